@@ -1,0 +1,136 @@
+#include "processor/PluginProcessor.h"
+
+#include "diagnostics/DiagnosticsEngine.h"
+
+namespace
+{
+constexpr float kSwitchThreshold = 0.5f;
+constexpr double kTailSeconds = 0.1;
+
+int clampMode (int mode) { return juce::jlimit (0, 2, mode); }
+} // namespace
+
+OrvaneAudioProcessor::OrvaneAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "OrvaneState", createParameterLayout())
+{
+    int index = 0;
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && index < kNumParameters)
+            rawParams[static_cast<size_t> (index++)] = apvts.getRawParameterValue (ranged->getParameterID());
+
+    setLatencySamples (kLatencySamples);
+
+    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
+    diagnostics.installCrashHandler();
+    diagnostics.logBreadcrumb ("OrvaneAudioProcessor constructed");
+}
+
+OrvaneAudioProcessor::~OrvaneAudioProcessor() = default;
+
+const juce::String OrvaneAudioProcessor::getName() const { return "Orvane"; }
+
+void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    currentSampleRate = juce::jmax (sampleRate, kMinimumSampleRate);
+    engine.prepare (sampleRate);
+    engine.reset();
+    setLatencySamples (kLatencySamples);
+
+    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
+    diagnostics.audioSampleRate.store (sampleRate, std::memory_order_relaxed);
+    diagnostics.audioBlockSize.store (maximumExpectedSamplesPerBlock, std::memory_order_relaxed);
+    diagnostics.audioNumChannels.store (getTotalNumOutputChannels(), std::memory_order_relaxed);
+}
+
+void OrvaneAudioProcessor::releaseResources() { engine.reset(); }
+
+Orvane::Parameters OrvaneAudioProcessor::makeBlockParameters() const noexcept
+{
+    const auto raw = [this] (int index)
+    {
+        const auto* value = rawParams[static_cast<size_t> (index)];
+        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+    };
+    const auto isOn = [&raw] (int index) { return raw (index) > kSwitchThreshold; };
+
+    Orvane::Parameters parameters;
+    parameters.depth = raw (kDepth);
+    parameters.sharpness = raw (kSharpness);
+    parameters.selectivity = raw (kSelectivity);
+    parameters.curveSmooth = raw (kCurveSmooth);
+    parameters.transientGuard = raw (kTransientGuard);
+    parameters.attackMs = raw (kAttackMs);
+    parameters.releaseMs = raw (kReleaseMs);
+    parameters.stereoLink = raw (kStereoLink);
+    parameters.msBalance = raw (kMsBalance);
+    parameters.mix = raw (kMix);
+    parameters.hardMode = isOn (kHardMode);
+    parameters.deltaListen = isOn (kDeltaListen);
+    parameters.autoGain = isOn (kAutoGain);
+    parameters.bypass = isOn (kBypass) || isOn (kHostBypass);
+    parameters.sub500AdaptiveFocus = dspSub500AdaptiveFocus.load (std::memory_order_relaxed);
+    parameters.adaptiveCeilingDb = dspAdaptiveCeilingDb.load (std::memory_order_relaxed);
+    parameters.notchAuditionInvert = dspNotchAuditionInvert.load (std::memory_order_relaxed);
+    parameters.auditionBlendAmount = dspAuditionBlendAmount.load (std::memory_order_relaxed);
+    parameters.depthOverdrive = clampMode (dspDepthOverdrive.load (std::memory_order_relaxed));
+    parameters.mixTelemetry = clampMode (dspMixTelemetry.load (std::memory_order_relaxed));
+    parameters.nodes = audioNodes[static_cast<size_t> (audioNodesIndex.load (std::memory_order_acquire) & 1)];
+    return parameters;
+}
+
+void OrvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto parameters = makeBlockParameters();
+    engine.processBlock (buffer, parameters);
+}
+
+void OrvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    auto parameters = makeBlockParameters();
+    parameters.bypass = true;
+    engine.processBlock (buffer, parameters);
+}
+
+double OrvaneAudioProcessor::getTailLengthSeconds() const { return kTailSeconds; }
+bool OrvaneAudioProcessor::acceptsMidi() const { return false; }
+bool OrvaneAudioProcessor::producesMidi() const { return false; }
+bool OrvaneAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorParameter* OrvaneAudioProcessor::getBypassParameter() const
+{
+    return apvts.getParameter ("hostBypass");
+}
+
+juce::AudioProcessorEditor* OrvaneAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool OrvaneAudioProcessor::hasEditor() const { return true; }
+
+int OrvaneAudioProcessor::getNumPrograms() { return kNumPrograms; }
+int OrvaneAudioProcessor::getCurrentProgram() { return activePresetIdx; }
+void OrvaneAudioProcessor::setCurrentProgram (int) {}
+const juce::String OrvaneAudioProcessor::getProgramName (int) { return {}; }
+void OrvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void OrvaneAudioProcessor::setStateInformation (const void*, int) {}
+
+bool OrvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+    const bool monoOrStereo = output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+    return input == output && monoOrStereo;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new OrvaneAudioProcessor();
+}
