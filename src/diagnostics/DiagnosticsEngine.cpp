@@ -27,6 +27,16 @@ void DiagnosticsEngine::logBreadcrumb (const juce::String& message)
         ++crumbCount;
 }
 
+juce::StringArray DiagnosticsEngine::getBreadcrumbs() const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    juce::StringArray result;
+    const auto oldest = (crumbWriteIndex + kNumCrumbs - crumbCount) % kNumCrumbs;
+    for (std::size_t i = 0; i < crumbCount; ++i)
+        result.add (crumbs[(oldest + i) % kNumCrumbs]);
+    return result;
+}
+
 bool DiagnosticsEngine::hasPreviousCrashReport() const
 {
     const auto file = getDiagnosticsDirectory().getChildFile ("last_crash.log");

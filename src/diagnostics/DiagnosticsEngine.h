@@ -24,6 +24,8 @@ public:
     bool hasPreviousCrashReport() const;
     juce::String generateDiagnosticReport (const juce::String& pluginState) const;
     void installCrashHandler();
+    // The breadcrumbs in the ring, oldest first.
+    juce::StringArray getBreadcrumbs() const;
 
     std::atomic<bool> crashHandlerInstalled { false };
     std::atomic<double> audioSampleRate { 48000.0 };
