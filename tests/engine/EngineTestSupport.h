@@ -65,6 +65,13 @@ struct SpectralResonanceEngineTestAccess
         e.shapeCurve (e.gainDb[c], e.computeFrameControls (p, 0.0f));
     }
 
+    // The snapshot fill and the detector on the spectra as they stand.
+    static void detect (Engine& e, UiSnapshot& snapshot)
+    {
+        e.fillSnapshot (snapshot, 1.0f);
+        e.detectResonances (snapshot);
+    }
+
     // Publishes a snapshot whose every input level is levelDb.
     static void publishUniformSnapshot (Engine& e, float levelDb)
     {
