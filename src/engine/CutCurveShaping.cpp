@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace Orvane::EngineMath;
 
@@ -28,6 +29,71 @@ constexpr float kDilationTaperExponent = 1.5f;
 float taper (int offset, int halfWidth) noexcept
 {
     return 0.5f * (1.0f + std::cos (kPi * static_cast<float> (std::abs (offset)) / static_cast<float> (halfWidth + 1)));
+}
+
+// The tap loops run on four-float vectors (the compiler's generic vector extension, so any
+// target builds it): each lane keeps its own partial sum and minimum, and the lanes are
+// combined at the end. A single running sum would pin the order of operations and keep the
+// loop scalar.
+using Float4 = float __attribute__ ((vector_size (16)));
+constexpr int kLanes = 4;
+
+inline Float4 load4 (const float* source) noexcept
+{
+    Float4 v;
+    std::memcpy (&v, source, sizeof (v));
+    return v;
+}
+
+inline Float4 splat4 (float x) noexcept { return Float4 { x, x, x, x }; }
+inline Float4 min4 (Float4 a, Float4 b) noexcept { return b < a ? b : a; }
+inline float minOfLanes (Float4 v) noexcept { return std::min (std::min (v[0], v[1]), std::min (v[2], v[3])); }
+inline float sumOfLanes (Float4 v) noexcept { return (v[0] + v[1]) + (v[2] + v[3]); }
+
+struct TaperSums
+{
+    float deepest, weighted, taper;
+};
+
+// Over the taps: the deepest of start and every squared-taper-weighted cut, the taper-weighted
+// sum of the cuts and the sum of the tapers.
+TaperSums taperedSums (const float* t, const float* tSquared, const float* cuts, int taps, float start) noexcept
+{
+    Float4 deepest = splat4 (start), weighted = splat4 (0.0f), taper = splat4 (0.0f);
+
+    int n = 0;
+    for (; n + kLanes <= taps; n += kLanes)
+    {
+        const Float4 c = load4 (cuts + n);
+        const Float4 tn = load4 (t + n);
+        deepest = min4 (deepest, load4 (tSquared + n) * c);
+        weighted += tn * c;
+        taper += tn;
+    }
+
+    TaperSums sums { minOfLanes (deepest), sumOfLanes (weighted), sumOfLanes (taper) };
+    for (; n < taps; ++n)
+    {
+        sums.deepest = std::min (sums.deepest, tSquared[n] * cuts[n]);
+        sums.weighted += t[n] * cuts[n];
+        sums.taper += t[n];
+    }
+    return sums;
+}
+
+// The deepest of start and every taper-weighted cut over the taps.
+float deepestTapered (const float* t, const float* cuts, int taps, float start) noexcept
+{
+    Float4 deepest = splat4 (start);
+
+    int n = 0;
+    for (; n + kLanes <= taps; n += kLanes)
+        deepest = min4 (deepest, load4 (t + n) * load4 (cuts + n));
+
+    float result = minOfLanes (deepest);
+    for (; n < taps; ++n)
+        result = std::min (result, t[n] * cuts[n]);
+    return result;
 }
 
 int roundedHalfWidth (float width, int maximum) noexcept
@@ -117,23 +183,10 @@ void SpectralResonanceEngine::spreadCurve (float* g, float sigma) noexcept
             continue;
         }
 
-        const float* t = spreadTaper[h] + (low - k + h);
-        const float* t2 = spreadTaperSquared[h] + (low - k + h);
-        const float* neighbours = g + low;
-        const int taps = high - low + 1;
-        float deepest = g[k];
-        float weightedSum = 0.0f;
-        float taperSum = 0.0f;
-
-        for (int n = 0; n < taps; ++n)
-        {
-            deepest = std::min (deepest, t2[n] * neighbours[n]);
-            weightedSum += t[n] * neighbours[n];
-            taperSum += t[n];
-        }
-
-        const float mean = weightedSum / std::max (taperSum, kTaperSumFloor);
-        scratch[k] = g[k] + (kSpreadMeanShare * mean + kSpreadLowShare * deepest - g[k]) * sigma;
+        const int offset = low - k + h;
+        const TaperSums sums = taperedSums (spreadTaper[h] + offset, spreadTaperSquared[h] + offset, g + low, high - low + 1, g[k]);
+        const float mean = sums.weighted / std::max (sums.taper, kTaperSumFloor);
+        scratch[k] = g[k] + (kSpreadMeanShare * mean + kSpreadLowShare * sums.deepest - g[k]) * sigma;
     }
 
     std::copy (scratch, scratch + kNumBins, g);
@@ -159,14 +212,7 @@ void SpectralResonanceEngine::dilateCurve (float* g, float smooth) noexcept
             continue;
         }
 
-        const float* t = dilationTaper[h] + (low - k + h);
-        const float* neighbours = g + low;
-        const int taps = high - low + 1;
-        float deepest = g[k];
-
-        for (int n = 0; n < taps; ++n)
-            deepest = std::min (deepest, t[n] * neighbours[n]);
-
+        const float deepest = deepestTapered (dilationTaper[h] + (low - k + h), g + low, high - low + 1, g[k]);
         scratch[k] = g[k] + (deepest - g[k]) * smooth;
     }
 
