@@ -126,21 +126,31 @@ void SpectralResonanceEngine::detectResonances (UiSnapshot& snapshot) noexcept
     }
 }
 
-// Fills the back record and makes it the front one. The record's sequence number is odd
-// while it is rewritten, so a reader still copying it from an earlier publication notices.
+// A record's sequence number is odd while the record is rewritten, so a reader still copying
+// it from an earlier publication notices and copies again.
+void SpectralResonanceEngine::beginSnapshotWrite (int index) noexcept
+{
+    auto& sequence = snapshotSequence[index];
+    sequence.store (sequence.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+}
+
+void SpectralResonanceEngine::endSnapshotWrite (int index) noexcept
+{
+    auto& sequence = snapshotSequence[index];
+    sequence.store (sequence.load (std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+// Fills the back record and makes it the front one.
 void SpectralResonanceEngine::publishSnapshot (float grScale) noexcept
 {
     const int back = 1 - frontSnapshot.load (std::memory_order_relaxed);
-    auto& sequence = snapshotSequence[back];
-    const auto before = sequence.load (std::memory_order_relaxed);
 
-    sequence.store (before + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
-
+    beginSnapshotWrite (back);
     fillSnapshot (snapshots[back], grScale);
     detectResonances (snapshots[back]);
+    endSnapshotWrite (back);
 
-    sequence.store (before + 2, std::memory_order_release);
     frontSnapshot.store (back, std::memory_order_release);
 }
 

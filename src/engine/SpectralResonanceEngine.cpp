@@ -160,11 +160,14 @@ void SpectralResonanceEngine::reset()
     dryPower = wetPower = kInitialPower;
     autoGainLevel = 1.0f;
 
-    for (auto& snapshot : snapshots)
+    for (int index = 0; index < 2; ++index)
     {
+        beginSnapshotWrite (index);
+        auto& snapshot = snapshots[index];
         snapshot.inputDb.fill (kDisplayFloorDb);
         snapshot.outputDb.fill (kDisplayFloorDb);
         snapshot.reductionDb.fill (0.0f);
+        endSnapshotWrite (index);
     }
 }
 

@@ -142,6 +142,8 @@ private:
     void fillSnapshot (UiSnapshot& snapshot, float grScale) const noexcept;
     void detectResonances (UiSnapshot& snapshot) noexcept;
     void publishSnapshot (float grScale) noexcept;
+    void beginSnapshotWrite (int index) noexcept;
+    void endSnapshotWrite (int index) noexcept;
 
     double sampleRate = kDefaultSampleRate;
     Orvane::RealFft fftSetup;
