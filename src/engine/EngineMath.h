@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 // Small helpers and level constants shared by the engine's source files.
 namespace Orvane::EngineMath
@@ -25,6 +26,11 @@ constexpr float kPowerFloor = 1.0e-12f;
 constexpr float kSilentDb = -100.0f;
 constexpr float kSqrtHalf = 0.70710677f;
 constexpr float kPi = 3.14159265358979323846f;
+// Level in dB of a power on the engine's scale: 10 log10 (power + floor) - 66.2266, taken
+// through the natural logarithm, which the maths library computes in half the time.
+constexpr float kDbPerNeperOfPower = 4.3429448f; // 10 / ln 10
+inline float powerToDb (float power) noexcept { return kDbPerNeperOfPower * std::log (power + kPowerFloor) - kLevelOffsetDb; }
+
 // |msBalance| above this switches the engine to mid/side.
 constexpr float kMidSideThreshold = 0.005f;
 } // namespace Orvane::EngineMath

@@ -79,8 +79,6 @@ float ringMeanPower (const double* prefix, int low, int high, double coreSum, in
     const int count = high - low + 1;
     return static_cast<float> (std::max (sum - coreSum, 0.0) / static_cast<double> (std::max (count - coreCount, 1)));
 }
-
-float powerToDb (float power) noexcept { return 10.0f * std::log10 (power + kPowerFloor) - kLevelOffsetDb; }
 } // namespace
 
 void SpectralResonanceEngine::accumulateSpectralFlux (int channel) noexcept

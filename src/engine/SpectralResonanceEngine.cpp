@@ -423,7 +423,7 @@ void SpectralResonanceEngine::analyseChannel (int channel, float* re, float* im)
 void SpectralResonanceEngine::computeLevels (int channel) noexcept
 {
     for (int k = 0; k < kNumBins; ++k)
-        specDb[channel][k] = 10.0f * std::log10 (power[channel][k] + kPowerFloor) - kLevelOffsetDb;
+        specDb[channel][k] = powerToDb (power[channel][k]);
     specDb[channel][0] = kSilentDb;
 
     accumulateSpectralFlux (channel);
