@@ -4,6 +4,8 @@
 // sizes, and prints for each: the real-time factor (audio seconds per CPU second of the
 // processing thread), the worst single block time, and on the output the tone reduction and
 // the broadband noise change (power outside the tones' neighbourhoods, 40 Hz to 16 kHz).
+// Block times are measured around each processBlock call; the real-time factor uses the
+// processing thread's CPU time.
 // Usage: engine_bench [seconds]   (60 by default)
 
 #include "processor/PluginProcessor.h"
@@ -165,7 +167,8 @@ void run (const Setting& setting, int blockSize, const Signal& input, const std:
     Signal output { std::vector<float> (input.left.size()), std::vector<float> (input.right.size()) };
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    double worstMicros = 0.0;
+    std::vector<double> blockMicros;
+    blockMicros.reserve (static_cast<size_t> (numSamples / blockSize + 1));
     const double cpuStart = threadCpuSeconds();
 
     for (int start = 0; start < numSamples; start += blockSize)
@@ -178,13 +181,16 @@ void run (const Setting& setting, int blockSize, const Signal& input, const std:
         const auto t0 = std::chrono::steady_clock::now();
         processor.processBlock (buffer, midi);
         const auto t1 = std::chrono::steady_clock::now();
-        worstMicros = std::max (worstMicros, std::chrono::duration<double, std::micro> (t1 - t0).count());
+        blockMicros.push_back (std::chrono::duration<double, std::micro> (t1 - t0).count());
 
         std::copy_n (buffer.getReadPointer (0), n, output.left.data() + start);
         std::copy_n (buffer.getReadPointer (1), n, output.right.data() + start);
     }
 
     const double cpuSeconds = threadCpuSeconds() - cpuStart;
+    std::sort (blockMicros.begin(), blockMicros.end());
+    const double worstMicros = blockMicros.back();
+    const double nearWorstMicros = blockMicros[static_cast<size_t> (0.999 * static_cast<double> (blockMicros.size() - 1))];
     const double audioSeconds = numSamples / kRate;
 
     // Align the output with the input by the latency before comparing spectra.
@@ -193,7 +199,8 @@ void run (const Setting& setting, int blockSize, const Signal& input, const std:
     const auto settle = static_cast<size_t> (kSettleSeconds * kRate);
     const auto outputSpectrum = averageSpectrum (aligned, settle, aligned.left.size());
 
-    std::printf ("%-37s %5d %9.1f %10.0f %9.0f", setting.name, blockSize, audioSeconds / cpuSeconds, worstMicros, 1.0e6 * blockSize / kRate);
+    std::printf ("%-37s %5d %9.1f %10.0f %10.0f %9.0f", setting.name, blockSize, audioSeconds / cpuSeconds, worstMicros, nearWorstMicros,
+                 1.0e6 * blockSize / kRate);
     for (const double f : kToneHz)
         std::printf (" %8.2f", 10.0 * std::log10 (tonePower (outputSpectrum, f) / tonePower (inputSpectrum, f)));
     std::printf (" %9.2f\n", 10.0 * std::log10 (noisePower (outputSpectrum) / noisePower (inputSpectrum)));
@@ -224,7 +231,10 @@ int main (int argc, char** argv)
 
     std::printf ("%.0f s of stereo 48 kHz pink noise (%.0f dBFS RMS) with tones at 700, 2500, 6200 Hz (%.0f dBFS peak)\n",
                  seconds, 20.0 * std::log10 (kNoiseRms), 20.0 * std::log10 (kToneAmplitude));
-    std::printf ("%-37s %5s %9s %10s %9s %8s %8s %8s %9s\n", "setting", "block", "RT-factor", "worst(us)", "budget", "700 dB", "2500 dB", "6200 dB", "noise dB");
+    std::printf ("Block times are wall-clock: on a loaded machine the worst block includes preemption; the\n"
+                 "99.9th percentile beside it is the steadier figure. Budget is the block's real-time duration.\n");
+    std::printf ("%-37s %5s %9s %10s %10s %9s %8s %8s %8s %9s\n", "setting", "block", "RT-factor", "worst(us)", "p99.9(us)", "budget",
+                 "700 dB", "2500 dB", "6200 dB", "noise dB");
     for (const auto& setting : settings)
         for (const int blockSize : { 512, 64 })
             run (setting, blockSize, input, inputSpectrum);

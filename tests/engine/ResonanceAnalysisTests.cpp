@@ -289,3 +289,34 @@ TEST_F (ResonanceAnalysis, SuddenBurstRaisesAndHoldsTheTransientAmount)
     EXPECT_GT (held, 0.5f);
     EXPECT_EQ (EngineAccess::holdFrames (*engine), 5);
 }
+
+// The same through the whole frame: a steady bin-centred sine is cut, frame after frame, while
+// its persistence climbs from the first frame on; neither the target nor the applied cut ever
+// goes beyond the ceiling.
+TEST_F (ResonanceAnalysis, SteadyBinCentredSineIsCutWithinTheCeiling)
+{
+    parameters.depth = 1.0f;
+    parameters.attackMs = 0.5f;
+    const float ceiling = 14.0f;
+    auto source = sines ({ { binCentreHz (kPeakBin), 0.25f } });
+
+    float expectedPersistence = 0.0f;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        process (*engine, parameters, kBlock, [&] (int n, float& l, float& r) { source (frame * kBlock + n, l, r); });
+        expectedPersistence = std::min (0.82f * expectedPersistence + 0.24f, 1.0f);
+        if (frame < 3)
+        {
+            EXPECT_NEAR (persistence (0, kPeakBin), expectedPersistence, 1e-5f) << "frame " << frame;
+        }
+
+        for (int c = 0; c < 2; ++c)
+            for (int k = 1; k < kBins; ++k)
+            {
+                ASSERT_GE (cut (c, k), -ceiling - 1e-4f) << "frame " << frame << ", bin " << k;
+                ASSERT_GE (EngineAccess::smoothGainDb (*engine, c)[k], -ceiling - 1e-4f) << "frame " << frame << ", bin " << k;
+            }
+    }
+    EXPECT_LT (EngineAccess::smoothGainDb (*engine, 0)[kPeakBin], -6.0f);
+    EXPECT_FLOAT_EQ (persistence (0, kPeakBin), 1.0f);
+}
