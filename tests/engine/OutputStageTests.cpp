@@ -238,3 +238,58 @@ TEST (OutputStage, ProcessingAllocatesNothingAtHeavySettings)
         engine->processBlock (buffer, p);
     EXPECT_EQ (allocations.count(), 0u);
 }
+
+// Delta listen outputs what the suppression removes, scaled by the mix unless the telemetry
+// mode says otherwise.
+TEST (OutputStage, DeltaFollowsTheMixOnlyInTheFirstTelemetryMode)
+{
+    const auto runDelta = [] (int telemetry)
+    {
+        auto engine = makeEngine();
+        auto p = neutralParameters();
+        p.depth = 1.0f;
+        p.deltaListen = true;
+        p.mix = 0.5f;
+        p.mixTelemetry = telemetry;
+        return process (*engine, p, 24000, sines ({ { binCentreHz (300), 0.3f } }));
+    };
+    const auto scaled = runDelta (0), full = runDelta (1);
+
+    const double scaledRms = rms (scaled.left, 12000, 24000);
+    EXPECT_GT (scaledRms, 0.01);
+    for (size_t n = 12000; n < 24000; ++n)
+        ASSERT_NEAR (full.left[n], 2.0f * scaled.left[n], 1e-6f) << n;
+}
+
+// When suppression removes energy the make-up gain rises, up to its limit of 1.65, and glides
+// back to 1 once automatic gain is switched off.
+TEST (OutputStage, AutomaticGainIsLimitedAndGlidesBackWhenOff)
+{
+    auto engine = makeEngine();
+    auto p = neutralParameters();
+    p.autoGain = true;
+    p.depth = 0.0f;
+    p.nodes[0].active = true;
+    p.nodes[0].freq = binCentreHz (300);
+    p.nodes[0].gain = -12.0f; // notches the tone by 72 dB; the noise around it passes
+    auto tone = sines ({ { binCentreHz (300), 0.3f } });
+    auto hiss = noise (9, 0.01f);
+    const auto source = [&] (int n, float& l, float& r)
+    {
+        float nl, nr;
+        hiss (n, nl, nr);
+        tone (n, l, r);
+        l += nl;
+        r += nr;
+    };
+    process (*engine, p, 96000, source);
+    EXPECT_NEAR (EngineAccess::autoGainLevel (*engine), 1.65f, 0.01f);
+
+    p.autoGain = false;
+    const float before = EngineAccess::autoGainLevel (*engine);
+    process (*engine, p, 1, source);
+    EXPECT_FLOAT_EQ (EngineAccess::autoGainLevel (*engine), 0.9992f * before + (1.0f - 0.9992f));
+    process (*engine, p, 20000, source);
+    // In single precision the glide comes to rest a few rounding steps from 1.
+    EXPECT_NEAR (EngineAccess::autoGainLevel (*engine), 1.0f, 5e-4f);
+}
