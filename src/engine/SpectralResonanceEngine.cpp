@@ -2,6 +2,7 @@
 
 #include "diagnostics/DiagnosticsEngine.h"
 #include "engine/EngineMath.h"
+#include "engine/EqNodeFormulas.h"
 
 #include <algorithm>
 #include <chrono>
@@ -184,7 +185,7 @@ SpectralResonanceEngine::BlockControls SpectralResonanceEngine::computeBlockCont
     block.autoGain = parameters.autoGain;
     block.deltaListen = parameters.deltaListen;
     block.anySolo = std::any_of (parameters.nodes.begin(), parameters.nodes.end(),
-                                 [] (const Orvane::EqTargetNode& node) { return node.active && ! node.bypassed && node.solo; });
+                                 [] (const Orvane::EqTargetNode& node) { return Orvane::isNodeApplied (node) && node.solo; });
     return block;
 }
 
