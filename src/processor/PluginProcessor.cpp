@@ -22,10 +22,13 @@ OrvaneAudioProcessor::OrvaneAudioProcessor()
             rawParams[static_cast<size_t> (index++)] = apvts.getRawParameterValue (ranged->getParameterID());
 
     setLatencySamples (kLatencySamples);
+    resetNodesFromCoreApvts();
 
     auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
     diagnostics.installCrashHandler();
     diagnostics.logBreadcrumb ("OrvaneAudioProcessor constructed");
+
+    coreParameterFollower.start();
 }
 
 OrvaneAudioProcessor::~OrvaneAudioProcessor() = default;
@@ -47,13 +50,9 @@ void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
 void OrvaneAudioProcessor::releaseResources() { engine.reset(); }
 
-Orvane::Parameters OrvaneAudioProcessor::makeBlockParameters() const noexcept
+Orvane::Parameters OrvaneAudioProcessor::makeBlockParameters() noexcept
 {
-    const auto raw = [this] (int index)
-    {
-        const auto* value = rawParams[static_cast<size_t> (index)];
-        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
-    };
+    const auto raw = [this] (int index) { return rawValue (index); };
     const auto isOn = [&raw] (int index) { return raw (index) > kSwitchThreshold; };
 
     Orvane::Parameters parameters;
@@ -77,7 +76,7 @@ Orvane::Parameters OrvaneAudioProcessor::makeBlockParameters() const noexcept
     parameters.auditionBlendAmount = dspAuditionBlendAmount.load (std::memory_order_relaxed);
     parameters.depthOverdrive = clampMode (dspDepthOverdrive.load (std::memory_order_relaxed));
     parameters.mixTelemetry = clampMode (dspMixTelemetry.load (std::memory_order_relaxed));
-    parameters.nodes = audioNodes[static_cast<size_t> (audioNodesIndex.load (std::memory_order_acquire) & 1)];
+    parameters.nodes = readAudioNodes();
     return parameters;
 }
 

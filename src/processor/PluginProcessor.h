@@ -2,11 +2,13 @@
 
 #include "engine/EngineRecords.h"
 #include "engine/SpectralResonanceEngine.h"
+#include "processor/UserSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 class OrvaneAudioProcessor : public juce::AudioProcessor
 {
@@ -15,6 +17,8 @@ public:
     static constexpr int kNumPrograms = 7;
     static constexpr int kLatencySamples = SpectralResonanceEngine::kLatency;
     static constexpr double kMinimumSampleRate = 8000.0;
+    static constexpr int kNumCoreNodes = 4;
+    static constexpr int kNumCoreParameters = 7;
 
     // Host order of the parameters, which is also the order of rawParams.
     enum ParameterIndex
@@ -52,6 +56,25 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    //==============================================================================
+    // EQ target nodes, message thread.
+    void resetNodesFromCoreApvts();
+    void updateEqNode (int index, const Orvane::EqTargetNode& node, bool syncParameters);
+    void publishNodes();
+    // The node set last handed to the audio thread, for message-thread readers such as the
+    // analyzer's curve.
+    const Orvane::EqNodeArray& getPublishedNodes() const noexcept;
+    void writeParameterPlain (const char* parameterId, float plainValue);
+
+    // The node set for one block: audio thread only, one caller at a time. Never blocks,
+    // never allocates, and always returns a complete set.
+    const Orvane::EqNodeArray& readAudioNodes() noexcept;
+
+    //==============================================================================
+    // User settings, message thread.
+    void setSettings (const Orvane::Settings& newSettings);
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
     SpectralResonanceEngine engine;
     int activePresetIdx = 6;
@@ -61,23 +84,62 @@ public:
     juce::uint32 uiLogoArgb = 0xFFFFA024;
     float uiGlowIntensity = 1.0f;
     int uiLogoStyle = 0;
+    Orvane::Settings settings;
     std::atomic<bool> dspSub500AdaptiveFocus { true };
     std::atomic<float> dspAdaptiveCeilingDb { -14.0f };
     std::atomic<bool> dspNotchAuditionInvert { false };
     std::atomic<float> dspAuditionBlendAmount { 0.75f };
     std::atomic<int> dspDepthOverdrive { 0 };
     std::atomic<int> dspMixTelemetry { 0 };
-    std::array<Orvane::EqNodeArray, 2> audioNodes {};
-    std::atomic<int> audioNodesIndex { 0 };
+
+    // Three node sets rotate between the message thread and the audio thread: one the audio
+    // thread reads, one waiting in the exchange, and one the message thread fills. A
+    // publication swaps its filled set into the exchange; a block swaps the waiting set out
+    // when it is newer. Neither side can see a set that the other is still writing, however
+    // many publications happen during one block.
+    static constexpr int kNumNodeSets = 3;
+    static constexpr int kNodeSetMask = 3;
+    static constexpr int kNodeSetFresh = 4;
+    std::array<Orvane::EqNodeArray, kNumNodeSets> audioNodes {};
+    // The set waiting in the exchange, with kNodeSetFresh while the audio thread has not taken it.
+    std::atomic<int> audioNodesIndex { 1 };
+private:
+    int audioReadSet = 0;       // audio thread
+    int nodeFillSet = 2;        // message thread
+    int lastPublishedSet = 1;   // message thread
+public:
     Orvane::EqNodeArray eqNodes {};
     double currentSampleRate = SpectralResonanceEngine::kDefaultSampleRate;
 
 private:
     // Builds the engine's record for one block from the parameters, the engine-facing
-    // settings and the published node bank. Runs on the audio thread.
-    Orvane::Parameters makeBlockParameters() const noexcept;
+    // settings and the published node set. Runs on the audio thread.
+    Orvane::Parameters makeBlockParameters() noexcept;
+
+    // Host automation of the seven EQ parameters moves their core nodes. The values are
+    // polled on the message thread, so nothing of it runs on the audio thread, where hosts
+    // deliver automation.
+    void followCoreParameters();
+    void rememberCoreParameterValues (int slot);
+    void rememberAllCoreParameterValues();
+    Orvane::EqTargetNode makeCoreNode (int slot) const;
+    float rawValue (int parameterIndex) const noexcept;
+
+    class CoreParameterFollower : private juce::Timer
+    {
+    public:
+        explicit CoreParameterFollower (OrvaneAudioProcessor& owner) : processor (owner) {}
+        ~CoreParameterFollower() override { stopTimer(); }
+        void start();
+
+    private:
+        void timerCallback() override;
+        OrvaneAudioProcessor& processor;
+    };
 
     std::array<std::atomic<float>*, kNumParameters> rawParams {};
+    std::array<float, kNumCoreParameters> followedCoreValues {};
+    CoreParameterFollower coreParameterFollower { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneAudioProcessor)
 };
