@@ -14,7 +14,7 @@ OrvaneAudioProcessor::OrvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "OrvaneState", createParameterLayout())
+      apvts (*this, nullptr, kStateType, createParameterLayout())
 {
     int index = 0;
     for (auto* parameter : getParameters())
@@ -27,6 +27,8 @@ OrvaneAudioProcessor::OrvaneAudioProcessor()
     auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
     diagnostics.installCrashHandler();
     diagnostics.logBreadcrumb ("OrvaneAudioProcessor constructed");
+
+    resetUndoHistory();
 
     coreParameterFollower.start();
 }
@@ -114,12 +116,7 @@ bool OrvaneAudioProcessor::hasEditor() const { return true; }
 
 int OrvaneAudioProcessor::getNumPrograms() { return kNumPrograms; }
 int OrvaneAudioProcessor::getCurrentProgram() { return activePresetIdx; }
-void OrvaneAudioProcessor::setCurrentProgram (int) {}
-const juce::String OrvaneAudioProcessor::getProgramName (int) { return {}; }
 void OrvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
-
-void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void OrvaneAudioProcessor::setStateInformation (const void*, int) {}
 
 bool OrvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -19,6 +19,9 @@ public:
     static constexpr double kMinimumSampleRate = 8000.0;
     static constexpr int kNumCoreNodes = 4;
     static constexpr int kNumCoreParameters = 7;
+    static constexpr int kInitProgram = 6;
+    static constexpr std::size_t kMaxUndoEntries = 256;
+    static constexpr const char* kStateType = "OrvaneState";
 
     // Host order of the parameters, which is also the order of rawParams.
     enum ParameterIndex
@@ -26,6 +29,15 @@ public:
         kDepth, kSharpness, kSelectivity, kCurveSmooth, kTransientGuard, kAttackMs, kReleaseMs,
         kStereoLink, kMsBalance, kMix, kHardMode, kDeltaListen, kAutoGain, kBypass, kHostBypass,
         kLowCutHz, kBell1Freq, kBell1Gain, kBell2Freq, kBell2Gain, kHighShelfHz, kHighShelfGain
+    };
+
+    // A whole-plug-in state for undo and the comparison slots. Stored snapshots are never
+    // modified: the tree is a deep copy taken at capture.
+    struct UndoSnapshot
+    {
+        juce::ValueTree state;
+        Orvane::EqNodeArray nodes {};
+        int activePresetIdx = kInitProgram;
     };
 
     OrvaneAudioProcessor();
@@ -75,9 +87,29 @@ public:
     void setSettings (const Orvane::Settings& newSettings);
 
     //==============================================================================
+    // Undo history and comparison slots, message thread. Callers commit; setters never do.
+    UndoSnapshot captureUndoSnapshot();
+    void commitUndoPoint();
+    void restoreUndoSnapshot (const UndoSnapshot& snapshot);
+    // Replaces the parameter tree's state with the given tree (which it takes over), except
+    // that Power Bypass keeps its current value: it is put into the tree first, so it never
+    // changes, not even for one block.
+    void replaceStateKeepingPowerBypass (juce::ValueTree newState);
+
+    //==============================================================================
+    // Factory programs, message thread.
+    void applyStudioPreset (int index);
+    void applyInitPreset();
+
+    //==============================================================================
+    // Saved state. The node element format is shared with user preset files.
+    static void serializeNodesToValueTree (juce::ValueTree& state, const Orvane::EqNodeArray& nodes);
+    static bool deserializeNodesFromValueTree (const juce::ValueTree& state, Orvane::EqNodeArray& nodes);
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
     SpectralResonanceEngine engine;
-    int activePresetIdx = 6;
+    int activePresetIdx = kInitProgram;
     int uiThemeIndex = 0;
     juce::uint32 uiGlowArgb = 0xFFFFA024;
     juce::uint32 uiOrvaTextArgb = 0xFFFF4200;
@@ -91,6 +123,9 @@ public:
     std::atomic<float> dspAuditionBlendAmount { 0.75f };
     std::atomic<int> dspDepthOverdrive { 0 };
     std::atomic<int> dspMixTelemetry { 0 };
+    int abActiveSlot = 0;
+    std::array<UndoSnapshot, 2> abSlots {};
+    std::array<bool, 2> abSlotValid { false, false };
 
     // Three node sets rotate between the message thread and the audio thread: one the audio
     // thread reads, one waiting in the exchange, and one the message thread fills. A
@@ -110,8 +145,14 @@ private:
 public:
     Orvane::EqNodeArray eqNodes {};
     double currentSampleRate = SpectralResonanceEngine::kDefaultSampleRate;
+    std::vector<UndoSnapshot> undoHistory;
+    int undoIndex = 0;
 
 private:
+    bool isRestoringUndo = false;
+
+    void resetUndoHistory();
+    bool matchesUndoEntry (const UndoSnapshot& entry, const UndoSnapshot& candidate) const;
     // Builds the engine's record for one block from the parameters, the engine-facing
     // settings and the published node set. Runs on the audio thread.
     Orvane::Parameters makeBlockParameters() noexcept;
