@@ -33,10 +33,20 @@ float storedParameterValue (const juce::ValueTree& parameter)
     return static_cast<float> (parameter.getProperty (kValueProperty, 0.0f));
 }
 
-// Parameters are paired by id: a tree from another source may hold them in another order.
+int countParameters (const juce::ValueTree& state)
+{
+    int count = 0;
+    for (const auto& child : state)
+        if (child.hasProperty (kIdProperty))
+            ++count;
+    return count;
+}
+
+// Parameters are paired by id: a tree from another source may hold them in another order,
+// and a loaded state carries further children after them.
 bool sameParametersForUndo (const juce::ValueTree& stored, const juce::ValueTree& candidate)
 {
-    if (stored.getNumChildren() != candidate.getNumChildren())
+    if (countParameters (stored) != countParameters (candidate))
         return false;
 
     for (const auto& parameter : stored)

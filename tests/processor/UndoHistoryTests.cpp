@@ -86,6 +86,19 @@ TEST_F (UndoHistoryTest, ParametersArePairedByIdNotByPosition)
     EXPECT_EQ (historySize(), 1u);
 }
 
+TEST_F (UndoHistoryTest, ASlotStoredBeforeAStateLoadComparesByItsParameters)
+{
+    OrvaneTest::switchComparisonSlot (*processor);
+    juce::MemoryBlock blob;
+    processor->getStateInformation (blob);
+    processor->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    ASSERT_EQ (historySize(), 1u);
+
+    // The loaded tree carries the node and settings elements; the slot's tree does not.
+    OrvaneTest::switchComparisonSlot (*processor);
+    EXPECT_EQ (historySize(), 1u);
+}
+
 TEST_F (UndoHistoryTest, UndoAndRedoRestoreEntriesAndACommitCutsTheRedoBranch)
 {
     for (const float mix : { 0.2f, 0.4f, 0.6f })
