@@ -165,19 +165,40 @@ bool declaresEntities (const juce::String& text)
     return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
 }
 
+// Follows tags the way the parser does, quoted attribute values included, so that nothing
+// inside a value can hide the real nesting.
 bool nestsTooDeeply (const juce::String& text)
 {
     int depth = 0;
+    bool inTag = false;
+    juce::juce_wchar quote = 0;
+
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
-        if (*p == '<' && p[1] != '/' && p[1] != '?' && p[1] != '!')
+        const auto c = *p;
+        const auto next = p[1];
+
+        if (quote != 0)
         {
-            if (++depth > kMaxElementDepth)
-                return true;
+            if (c == quote)
+                quote = 0;
         }
-        else if ((*p == '<' && p[1] == '/') || (*p == '/' && p[1] == '>'))
+        else if (inTag)
         {
-            --depth;
+            if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '>')
+                inTag = false;
+            else if (c == '/' && next == '>')
+                --depth;
+        }
+        else if (c == '<')
+        {
+            inTag = true;
+            if (next == '/')
+                --depth;
+            else if (next != '?' && next != '!' && ++depth > kMaxElementDepth)
+                return true;
         }
     }
     return false;

@@ -4,9 +4,9 @@ namespace Orvane
 {
 enum VisualLoadMode : int
 {
-    eco = 0,
-    ultra = 1,
-    adaptive = 2
+    ecoLoad = 0,
+    ultraLoad = 1,
+    adaptiveLoad = 2
 };
 
 // The user's interface and behaviour settings. Not host parameters: they are never automated
@@ -24,7 +24,7 @@ struct Settings
     bool precisionScrollQ = false;
     int auditionBlend = 1;      // 0 SUBTLE, 1 BALANCED, 2 FULL
     int ballistics = 2;         // 0 SILKY, 1 MUSICAL, 2 SNAPPY
-    int visualLoad = VisualLoadMode::adaptive;
+    int visualLoad = VisualLoadMode::adaptiveLoad;
     float adaptiveCeilingDb = -14.0f;
     int fontIndex = 0;
     int depthOverdrive = 0;     // 0 2X UNLOCK, 1 CEILING CAP, 2 EARLY 2X

@@ -112,7 +112,7 @@ struct SavedStateTest : OrvaneTest::ProcessorTest
         s.precisionScrollQ = true;
         s.auditionBlend = 0;
         s.ballistics = 1;
-        s.visualLoad = Orvane::VisualLoadMode::eco;
+        s.visualLoad = Orvane::VisualLoadMode::ecoLoad;
         s.adaptiveCeilingDb = -7.5f;
         s.fontIndex = 57;
         s.depthOverdrive = 2;
@@ -280,9 +280,13 @@ TEST_F (SavedStateTest, RefusedBlobsChangeNothing)
     const auto attributeOffset = static_cast<size_t> (8 + text.indexOf ("uiThemeIndex"));
     static_cast<juce::uint8*> (invalidUtf8.getData())[attributeOffset] = 0xff;
     static_cast<juce::uint8*> (invalidUtf8.getData())[attributeOffset + 1] = 0xfe;
-    std::string deepNesting;
-    for (int i = 0; i < 200000; ++i)
+    // Deep enough to exhaust the parser's stack if it ever got there.
+    std::string deepNesting, hiddenNesting;
+    for (int i = 0; i < 100000; ++i)
+    {
         deepNesting += "<OrvaneState>";
+        hiddenNesting += "<OrvaneState v=\"/>\">";
+    }
 
     struct RefusedCase
     {
@@ -300,6 +304,7 @@ TEST_F (SavedStateTest, RefusedBlobsChangeNothing)
         { "cut after the root start tag", makeBlob (text.substring (0, text.indexOf (rootTag, ">") + 1)) },
         { "cut inside a child", makeBlob (text.substring (0, text.indexOf ("<EqNodes") + 20)) },
         { "deep nesting", makeBlob (juce::String (deepNesting)) },
+        { "deep nesting behind values", makeBlob (juce::String (hiddenNesting)) },
         { "invalid UTF-8", invalidUtf8 },
     };
 

@@ -21,7 +21,7 @@ TEST_F (UserSettingsTest, AFreshProcessorHoldsTheDefaults)
     EXPECT_FALSE (s.precisionScrollQ);
     EXPECT_EQ (s.auditionBlend, 1);
     EXPECT_EQ (s.ballistics, 2);
-    EXPECT_EQ (s.visualLoad, Orvane::VisualLoadMode::adaptive);
+    EXPECT_EQ (s.visualLoad, Orvane::VisualLoadMode::adaptiveLoad);
     EXPECT_EQ (s.adaptiveCeilingDb, -14.0f);
     EXPECT_EQ (s.fontIndex, 0);
     EXPECT_EQ (s.depthOverdrive, 0);
