@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config ninja-build
-  juce-modules-source juce-tools
+  juce-modules-source
   libfftw3-dev libgtest-dev googletest
   libasound2-dev libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libxinerama-dev
   libxrandr-dev libxcursor-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev libcurl4-gnutls-dev

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "theme/ThemePalettes.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace OrvaneTheme
+{
+// Perceived brightness sqrt(0.241·R² + 0.691·G² + 0.068·B²) of the 8-bit channels scaled to
+// 0…1, alpha ignored: the window's one measure of text readability.
+float perceivedBrightness (juce::Colour colour);
+
+// A soft radial glow of the colour's hue (its own alpha ignored), fading from alpha at the
+// centre to nothing at the radius. Alpha is capped at 0.92; tiny or invisible glows draw nothing.
+void drawSoftRadialGlow (juce::Graphics& g, float centreX, float centreY, float radius, juce::Colour colour, float alpha);
+
+// The text colour, moved in steps toward near-black (light backgrounds) or white (dark ones)
+// until its brightness differs from the background's by at least minimumDifference. A colour
+// that already does comes back unchanged; when the goal is out of reach the last step is
+// returned short of it.
+juce::Colour ensureReadableText (juce::Colour text, juce::Colour background, float minimumDifference);
+
+// Upper-cased text in the shared look's typeface, shrunk to fit the area's width and drawn
+// without an ellipsis: whatever still does not fit is cut at the edge.
+void drawSafeFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                         float fontSize, bool bold, juce::Justification justification);
+
+// A hex-socket chassis screw of fixed size centred on the point.
+void drawChassisScrew (juce::Graphics& g, float centreX, float centreY, const ThemePalette& palette);
+
+// The recessed well behind a control group.
+void drawDeckWell (juce::Graphics& g, juce::Rectangle<float> area, const ThemePalette& palette, float cornerSize);
+} // namespace OrvaneTheme

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace OrvaneThemeTest
+{
+// A transparent software image the size of the area, drawn into by the painter.
+inline juce::Image renderImage (int width, int height, const std::function<void (juce::Graphics&)>& paint)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        paint (g);
+    }
+    return image;
+}
+
+// The component painted as it would be on screen (clipped to its bounds, children included).
+inline juce::Image renderComponent (juce::Component& component)
+{
+    return renderImage (component.getWidth(), component.getHeight(),
+                        [&component] (juce::Graphics& g) { component.paintEntireComponent (g, true); });
+}
+
+// Largest difference of the colour channels (alpha included).
+inline int channelDistance (juce::Colour a, juce::Colour b)
+{
+    const auto d = [] (juce::uint8 x, juce::uint8 y) { return std::abs ((int) x - (int) y); };
+    return juce::jmax (juce::jmax (d (a.getAlpha(), b.getAlpha()), d (a.getRed(), b.getRed())),
+                       juce::jmax (d (a.getGreen(), b.getGreen()), d (a.getBlue(), b.getBlue())));
+}
+
+inline int maximumAlpha (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int result = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            result = juce::jmax (result, (int) image.getPixelAt (x, y).getAlpha());
+
+    return result;
+}
+
+inline int maximumAlpha (const juce::Image& image)
+{
+    return maximumAlpha (image, image.getBounds());
+}
+
+// Number of opaque pixels whose colour lies within the tolerance of the colour.
+inline int countPixelsNear (const juce::Image& image, juce::Colour colour, int tolerance)
+{
+    int count = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (channelDistance (image.getPixelAt (x, y), colour) <= tolerance)
+                ++count;
+
+    return count;
+}
+
+inline bool imagesEqual (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+} // namespace OrvaneThemeTest
