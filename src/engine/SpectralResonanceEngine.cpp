@@ -370,13 +370,15 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
     // keep following the suppression for the meters and the analyzer.
     const float* audioGains = controls.soloIndex >= 0 ? auditionGain : gainLin;
 
+    float* const spectrumRe[2] { splitReA, splitReB };
+    float* const spectrumIm[2] { splitImA, splitImB };
     float frameReduction = 0.0f;
-    shapeCurve (gainDb[0], controls);
-    frameReduction = std::max (frameReduction, applyBallistics (0, coefficients));
-    applyGains (audioGains, splitReA, splitImA);
-    shapeCurve (gainDb[1], controls);
-    frameReduction = std::max (frameReduction, applyBallistics (1, coefficients));
-    applyGains (audioGains, splitReB, splitImB);
+    for (int c = 0; c < 2; ++c)
+    {
+        shapeCurve (gainDb[c], controls);
+        frameReduction = std::max (frameReduction, applyBallistics (c, coefficients));
+        applyGains (audioGains, spectrumRe[c], spectrumIm[c]);
+    }
 
     const float grScale = parameters.mixTelemetry == 2 ? 1.0f : clamp01 (parameters.mix);
     publishFrameReduction (frameReduction, grScale);
