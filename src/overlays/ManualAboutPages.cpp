@@ -444,6 +444,7 @@ void ManualAboutOverlay::ContentCanvas::drawPortrait (juce::Graphics& g, juce::R
         const auto transform = juce::AffineTransform::scale (scale).translated (area.getX() + (area.getWidth() - iw * scale) / 2.0f,
                                                                                 area.getY() + (area.getHeight() - ih * scale) / 2.0f);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.setOpacity (1.0f); // images take the current colour's alpha, still the shadow's here
         g.drawImageTransformed (portrait, transform);
 
         constexpr float glossHeight = 36.0f;
