@@ -22,8 +22,7 @@ juce::Array<juce::File> findUserPresetFiles (const juce::File& folder)
 {
     juce::Array<juce::File> presets;
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
-        if (file.getFileExtension().equalsIgnoreCase (OrvaneAudioProcessor::kUserPresetExtension)
-            && file.getFileNameWithoutExtension().isNotEmpty())
+        if (file.getFileExtension().equalsIgnoreCase (OrvaneAudioProcessor::kUserPresetExtension))
             presets.add (file);
 
     presets.sort();
@@ -51,6 +50,10 @@ bool writeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& n
     auto file = findUserPresetFile (folder, sanitised);
     if (file == juce::File())
         file = folder.getChildFile (sanitised + OrvaneAudioProcessor::kUserPresetExtension);
+
+    // Replacing the target would remove a folder of that name that happens to be empty.
+    if (file.isDirectory())
+        return false;
 
     auto state = processor.apvts.copyState();
     state.setProperty (kPresetNameProperty, sanitised, nullptr);

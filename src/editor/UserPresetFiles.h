@@ -20,7 +20,7 @@ inline constexpr juce::int64 kMaxUserPresetFileBytes = 64 * 1024;
 juce::String sanitizePresetFilename (const juce::String& name);
 
 // The preset files directly in the folder (extension matched without regard to case), sorted
-// by path. Files whose name is nothing but the extension are left out: they have no name to show.
+// by path.
 juce::Array<juce::File> findUserPresetFiles (const juce::File& folder);
 
 // The preset file in the folder whose name without extension equals the given one ignoring
