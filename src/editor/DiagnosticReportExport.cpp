@@ -60,7 +60,7 @@ bool exportDiagnosticReport (OrvaneAudioProcessor& processor)
     // Built once, so the file and the clipboard hold the same report.
     const auto report = diagnostics.generateDiagnosticReport (makePluginStateBlock (processor));
     const auto file = diagnostics.getDiagnosticsDirectory().getChildFile (makeDiagnosticReportFileName (juce::Time::getCurrentTime()));
-    const auto written = file.getParentDirectory().isDirectory() && file.replaceWithText (report, false, false, "\r\n");
+    const auto written = file.replaceWithText (report, false, false, "\r\n");
 
     juce::SystemClipboard::copyTextToClipboard (report);
     return written;

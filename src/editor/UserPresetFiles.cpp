@@ -1,5 +1,8 @@
 #include "editor/UserPresetFiles.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace Orvane
 {
 namespace
@@ -8,6 +11,14 @@ constexpr const char* kAllowedNameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef
 const juce::Identifier kPresetNameProperty { "presetName" };
 // The host's program index while a user preset is current: none of its programs.
 constexpr int kNoHostProgram = -1;
+
+// Only plain files (or links to them) can be presets. A pipe or a device under a preset's name
+// would block the message thread on opening or never end when read.
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
+}
 } // namespace
 
 juce::String sanitizePresetFilename (const juce::String& name)
@@ -22,7 +33,7 @@ juce::Array<juce::File> findUserPresetFiles (const juce::File& folder)
 {
     juce::Array<juce::File> presets;
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
-        if (file.getFileExtension().equalsIgnoreCase (OrvaneAudioProcessor::kUserPresetExtension))
+        if (file.getFileExtension().equalsIgnoreCase (OrvaneAudioProcessor::kUserPresetExtension) && isRegularFile (file))
             presets.add (file);
 
     presets.sort();
@@ -66,11 +77,13 @@ bool writeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& n
 bool readUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& shownName)
 {
     const auto file = findUserPresetFile (processor.getUserPresetsDirectory(), shownName.trim());
-    if (! file.existsAsFile() || file.getSize() > kMaxUserPresetFileBytes)
+    if (! isRegularFile (file) || file.getSize() > kMaxUserPresetFileBytes)
         return false;
 
+    // Read with a limit: the file may grow between the size check and the read.
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data) || data.getSize() > static_cast<size_t> (kMaxUserPresetFileBytes))
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk() || stream.readIntoMemoryBlock (data, kMaxUserPresetFileBytes + 1) > static_cast<size_t> (kMaxUserPresetFileBytes))
         return false;
 
     const auto xml = OrvaneAudioProcessor::parseStateDocument (static_cast<const char*> (data.getData()), data.getSize());
@@ -97,6 +110,6 @@ bool readUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& sh
 bool removeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& name)
 {
     const auto file = findUserPresetFile (processor.getUserPresetsDirectory(), name.trim());
-    return file.existsAsFile() && file.deleteFile();
+    return isRegularFile (file) && file.deleteFile();
 }
 } // namespace Orvane

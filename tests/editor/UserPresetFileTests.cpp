@@ -3,6 +3,8 @@
 #include "editor/UserPresetFiles.h"
 #include "processor/EqNodeLimits.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 using namespace OrvaneEditorTest;
@@ -254,8 +256,13 @@ TEST_F (UserPresetFileTest, RefusedFilesChangeNothing)
     ASSERT_TRUE (presetFile ("Binary.orvapreset").replaceWithData (binary, sizeof (binary)));
     ASSERT_TRUE (presetFile ("Folder.orvapreset").createDirectory());
 
+    // Things that are no files: reading a pipe or a device would hang or never end.
+    ASSERT_EQ (mkfifo (presetFile ("Pipe.orvapreset").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (presetFile ("Zero.orvapreset"), true));
+
     const auto before = observe();
-    for (const auto* name : { "OTHER ROOT", "NOT XML", "EMPTY", "CUT OFF", "ENTITIES", "DEEP", "HUGE", "BINARY", "FOLDER", "MISSING", "" })
+    for (const auto* name : { "OTHER ROOT", "NOT XML", "EMPTY", "CUT OFF", "ENTITIES", "DEEP", "HUGE", "BINARY", "FOLDER",
+                              "PIPE", "ZERO", "MISSING", "" })
     {
         EXPECT_FALSE (Orvane::readUserPresetFile (*processor, name)) << name;
         EXPECT_TRUE (observe() == before) << name;
@@ -299,6 +306,7 @@ TEST_F (UserPresetFileTest, OnlyPresetFilesDirectlyInTheFolderAreListedInPathOrd
     writePreset ("notes.txt", "x");
     ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
     ASSERT_TRUE (folder.getChildFile ("sub/Nested.orvapreset").replaceWithText ("x"));
+    ASSERT_EQ (mkfifo (presetFile ("Pipe.orvapreset").getFullPathName().toRawUTF8(), 0600), 0);
 
     const auto files = Orvane::findUserPresetFiles (folder);
     ASSERT_EQ (files.size(), 2);
