@@ -15,7 +15,7 @@
 namespace
 {
 constexpr int kScale = 2;
-constexpr int kGalleryThemes[] = { 0, 1, 4, 9 };
+constexpr int kGalleryThemes[] = { 0, 2, 13, 15 };
 constexpr float kLavaPhases[] = { 0.0f, 1.3f, 2.6f };
 
 void writePng (const juce::Image& image, const juce::File& file)

@@ -34,6 +34,8 @@ TEST_F (GlowPickerTest, SwatchesSitInARowAboveTheSelector)
         EXPECT_TRUE (swatch.getButtonText().isEmpty());
     }
     EXPECT_EQ (popup->getSelector().getBounds(), juce::Rectangle<int> (10, 56, 252, 242));
+    // Colour at the top, sliders and colour space; no alpha, not editable as text.
+    EXPECT_EQ (Orvane::GlowPickerPopup::kSelectorOptions, 0x1a);
 }
 
 TEST_F (GlowPickerTest, EveryChangeIsReportedOpaqueAndAnUnchangedColourNotAtAll)
@@ -103,7 +105,7 @@ TEST_F (GlowPickerTest, TheTitleIsDrawnOnTheThemeSurface)
 {
     ScopedLookState look;
     auto& shared = OrvaneTheme::getSharedLookAndFeel();
-    for (const auto theme : { 0, 1, 5, 12 })
+    for (const auto theme : { 0, 2, 13, 15 })
     {
         shared.applyTheme (theme, juce::Colour (0xffffa024));
         const auto& palette = shared.getCurrentPalette();
