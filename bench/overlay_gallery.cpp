@@ -14,6 +14,8 @@ namespace
 {
 constexpr int kWindowWidth = 1140;
 constexpr int kWindowHeight = 660;
+constexpr int kMinWindowWidth = 860;
+constexpr int kMinWindowHeight = 500;
 constexpr int kThemes[] = { 0, 2, 12, 15 };
 
 // A stand-in for the editor behind the overlay: its chassis gradient and a few shapes, so the
@@ -84,6 +86,17 @@ int main (int argc, char** argv)
             settings.setLookAndFeel (nullptr);
         }
         look.lightsOn = true;
+
+        {
+            // The window's minimum size: shorter rows and a lower card.
+            SettingsOverlay settings;
+            settings.setLookAndFeel (&look);
+            settings.setBounds (0, 0, kMinWindowWidth, kMinWindowHeight);
+            settings.syncVisualStates();
+            settings.setVisible (true);
+            written += save (renderOver (settings), folder.getChildFile (prefix + "_settings_min.png"));
+            settings.setLookAndFeel (nullptr);
+        }
 
         ManualAboutOverlay manual;
         manual.setLookAndFeel (&look);

@@ -125,7 +125,7 @@ void SettingsOverlay::MoltenGlassToggle::paintButton (juce::Graphics& g, bool ov
     const auto& look = OrvaneTheme::getSharedLookAndFeel();
     const auto w = (float) getWidth(), h = (float) getHeight();
     const juce::Rectangle<float> pill (1.5f, 1.5f, juce::jmax (w - 3.0f, 0.0f), juce::jmax (h - 3.0f, 0.0f));
-    const auto corner = juce::jmin (0.42f * (h - 3.0f), 6.0f);
+    const auto corner = juce::jlimit (0.0f, 6.0f, 0.42f * (h - 3.0f));
 
     juce::Colour textColour;
 
