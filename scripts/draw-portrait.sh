@@ -29,7 +29,7 @@ H=524
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Night-sky ground with three blurred light sources.
+# Night-sky ground with four blurred light sources.
 "$IM" -size ${W}x${H} gradient:'#0a0f1e'-'#261033' "$work/ground.png"
 "$IM" -size ${W}x${H} xc:none \
   -fill '#ff7a29' -draw "circle 318,150 318,40" \
@@ -59,16 +59,14 @@ done
   \( -size ${W}x${H} radial-gradient:'#ffb27a'-'#00000000' -geometry +90-120 \) -compose screen -composite \
   "$work/mask.png" -alpha off -compose copy_opacity -composite "$work/figure.png"
 
-# Sound rings spreading from the head, brighter toward the warm light.
+# Sound rings spreading from the head, fainter the further they travel.
 rings=()
 for i in $(seq 1 7); do
   r=$((92 + i * 22))
   rings+=(-stroke "rgba(255,$((200 - i * 12)),$((120 + i * 15)),0.$((60 - i * 6)))" -strokewidth "$(( (9 - i) / 3 + 1 ))"
           -draw "circle 216,196 $((216 + r)),196")
 done
-"$IM" -size ${W}x${H} xc:none -fill none "${rings[@]}" -blur 0x0.8 \
-  \( -size ${H}x${W} gradient:white-black -rotate 90 -blur 0x20 \) \
-  -compose dst_in -composite "$work/rings.png"
+"$IM" -size ${W}x${H} xc:none -fill none "${rings[@]}" -blur 0x0.8 "$work/rings.png"
 
 # A rim of light along the silhouette's edge.
 "$IM" "$work/mask.png" -alpha off -edge 2 -blur 0x2.5 -level 0,40% \
