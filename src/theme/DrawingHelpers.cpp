@@ -61,6 +61,7 @@ constexpr ScrewShadow kScrewShadows[] = { { 8.15f, 1.71f, 2.85f, 0x07, 0x10 },
 // Deck well.
 constexpr int kLiquidGlassMode = 2;
 const juce::Colour kGlassWellTop { 0xc8ffffff };
+const juce::Colour kGlassWellSurface { 0xffdce6f2 };
 const juce::Colour kGlassWellBottom { 0xa0d8e4f2 };
 const juce::Colour kGlassWellOutline { 0x456b84a6 };
 constexpr float kGlassOutlineWidth = 1.2f;
@@ -170,6 +171,14 @@ void drawSafeFittedText (juce::Graphics& g, const juce::String& text, juce::Rect
     const auto upper = text.toUpperCase();
     g.setFont (getSharedLookAndFeel().makeSafeFittedFont (upper, (float) area.getWidth(), (float) area.getHeight(), fontSize));
     g.drawText (upper, area.toFloat(), justification, false);
+}
+
+juce::Colour getDeckSurfaceColour (const ThemePalette& palette)
+{
+    if (palette.renderMode == kLiquidGlassMode)
+        return kGlassWellSurface;
+
+    return palette.isLight ? palette.c5 : palette.c3;
 }
 
 void drawChassisScrew (juce::Graphics& g, float centreX, float centreY, const ThemePalette& palette)

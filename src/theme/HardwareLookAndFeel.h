@@ -13,6 +13,18 @@ namespace Roles
 inline constexpr const char* isMomentaryGlow = "isMomentaryGlow";
 // The button text is preceded by a stroked triangle (DELTA).
 inline constexpr const char* isDeltaBtn = "isDeltaBtn";
+// The depth knob (0–200 %): overdrive colouring above the middle, fixed body and cap, accent ring.
+inline constexpr const char* isDepthKnob = "isDepthKnob";
+// The dry/wet mix knob: fixed blue-grey body and cap, accent ring.
+inline constexpr const char* isMixKnob = "isMixKnob";
+// The small glow-intensity knob: square, at the bottom of its bounds, with a 0 / 100 / 200 % scale.
+inline constexpr const char* isGlowDimmer = "isGlowDimmer";
+
+// Whether the component carries the role (an absent property means no).
+inline bool hasRole (const juce::Component& component, const char* role)
+{
+    return static_cast<bool> (component.getProperties().getWithDefault (role, false));
+}
 } // namespace Roles
 
 // The one look-and-feel of the window. Besides drawing the stock widgets in the hardware-panel
@@ -52,6 +64,11 @@ public:
     juce::Font getComboBoxFont (juce::ComboBox&) override;
 
     void drawLabel (juce::Graphics&, juce::Label&) override;
+
+    // Every rotary control: LED dot ring, track and glowing value arc, knurled metal body, cap,
+    // glass and a lit pointer; variants by the knob roles above and the mandala theme.
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
     // Live look state, read directly by every painter.
     int themeIndex = 0;                   // 0…15; written by applyTheme only
