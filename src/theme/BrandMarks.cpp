@@ -61,9 +61,13 @@ bool asksForColourPicker (const juce::MouseEvent& e)
     return e.mods.isCtrlDown() || e.mods.isRightButtonDown();
 }
 
+// The shimmer wave 0…1 in steps too fine to see, so that the marks can keep the image of each
+// step instead of drawing their glow strokes anew every frame.
+constexpr float kShimmerSteps = 64.0f;
+
 float shimmerWave (float phase)
 {
-    return 0.5f * std::sin (phase) + 0.5f;
+    return std::round ((0.5f * std::sin (phase) + 0.5f) * kShimmerSteps) / kShimmerSteps;
 }
 
 juce::PathStrokeType roundStroke (float width)
@@ -85,11 +89,11 @@ struct LogoLook
     float amount;    // glow amount 0…2
     float intensity; // glow strength with the shimmer
 
-    LogoLook (juce::Colour logoColour, const ThemePalette& palette, bool lights, float glowAmount, float shimmer)
+    LogoLook (juce::Colour logoColour, const ThemePalette& palette, bool lights, float glowAmount, float shimmerPulse)
         : background (OrvaneTheme::getDeckSurfaceColour (palette)),
           light (palette.isLight),
           lightsOn (lights),
-          pulse (shimmerWave (shimmer)),
+          pulse (shimmerPulse),
           amount (juce::jlimit (0.0f, 2.0f, glowAmount))
     {
         intensity = (0.35f * pulse + 0.65f) * amount;
@@ -286,6 +290,20 @@ void OrvaneWordmark::paint (juce::Graphics& g)
         rebuildGlyphPath();
 
     const auto& lf = OrvaneTheme::getSharedLookAndFeel();
+    const auto pulse = lf.lightsOn ? shimmerWave (kWordmarkShimmerRate * shimmer) : 0.0f;
+    const auto bounds = glyphPath.getBounds();
+    const auto key = OrvaneTheme::LayerKey()
+                         .add (getWidth()).add (getHeight()).add (pulse).add (lf.lightsOn).add (hovered).add (altColourOn)
+                         .add (textColour).add (lf.themeIndex).add (lf.fontIndex).add (lf.uiTextScale)
+                         .add (bounds.getX()).add (bounds.getY()).add (bounds.getWidth()).add (bounds.getHeight())
+                         .get();
+
+    image.draw (g, getLocalBounds(), key, [this, pulse] (juce::Graphics& ig) { paintMark (ig, pulse); });
+}
+
+void OrvaneWordmark::paintMark (juce::Graphics& g, float pulse)
+{
+    const auto& lf = OrvaneTheme::getSharedLookAndFeel();
     const auto& palette = lf.getCurrentPalette();
     const auto light = palette.isLight;
     const auto background = OrvaneTheme::getDeckSurfaceColour (palette);
@@ -299,7 +317,6 @@ void OrvaneWordmark::paint (juce::Graphics& g)
     }
     else
     {
-        const auto pulse = shimmerWave (kWordmarkShimmerRate * shimmer);
         const auto base = altColourOn ? kAltWordmarkColour : textColour;
         const auto ember = base.interpolatedWith (kWordmarkEmber, 0.45f);
         const auto gain = (hovered ? kHoverGain : 1.0f) * (0.42f * pulse + 0.72f);
@@ -376,8 +393,20 @@ void LogoButton::mouseUp (const juce::MouseEvent& e)
 void LogoButton::paint (juce::Graphics& g)
 {
     const auto& lf = OrvaneTheme::getSharedLookAndFeel();
+    const auto pulse = shimmerWave (shimmer);
+    const auto key = OrvaneTheme::LayerKey()
+                         .add (getWidth()).add (getHeight()).add (pulse).add (lf.lightsOn).add (lf.glowAmount).add (style)
+                         .add (logoColour).add (lf.themeIndex).add (lf.fontIndex).add (lf.uiTextScale)
+                         .get();
+
+    image.draw (g, getLocalBounds(), key, [this, pulse] (juce::Graphics& ig) { paintMark (ig, pulse); });
+}
+
+void LogoButton::paintMark (juce::Graphics& g, float pulse)
+{
+    const auto& lf = OrvaneTheme::getSharedLookAndFeel();
     const auto& palette = lf.getCurrentPalette();
-    const LogoLook look (logoColour, palette, lf.lightsOn, lf.glowAmount, shimmer);
+    const LogoLook look (logoColour, palette, lf.lightsOn, lf.glowAmount, pulse);
 
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
@@ -451,6 +480,6 @@ juce::String getLogoStyleName (int style)
 void drawQuenmarkLogo (juce::Graphics& g, juce::Rectangle<float> iconArea, int style, juce::Colour colour,
                        const OrvaneTheme::ThemePalette& palette, bool lightsOn, float glowAmount, float shimmer)
 {
-    drawLogoIcon (g, LogoLook (colour, palette, lightsOn, glowAmount, shimmer), iconArea, style);
+    drawLogoIcon (g, LogoLook (colour, palette, lightsOn, glowAmount, shimmerWave (shimmer)), iconArea, style);
 }
 } // namespace QuenmarkBrand

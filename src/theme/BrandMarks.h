@@ -1,5 +1,6 @@
 #pragma once
 
+#include "theme/LayerCache.h"
 #include "theme/ThemePalettes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,6 +41,10 @@ public:
 
 private:
     bool isGlyphPathStale() const;
+    void paintMark (juce::Graphics&, float pulse);
+
+    // The mark at each shimmer step is kept, so a frame mostly copies an image.
+    OrvaneTheme::LayerCache image;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneWordmark)
 };
@@ -64,6 +69,10 @@ public:
     bool lightsShown = true;
 
 private:
+    void paintMark (juce::Graphics&, float pulse);
+
+    OrvaneTheme::LayerCache image;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LogoButton)
 };
 

@@ -125,8 +125,11 @@ void drawSoftRadialGlow (juce::Graphics& g, float centreX, float centreY, float 
     for (const auto& stop : kGlowStops)
         gradient.addColour (stop.position, colour.withAlpha (a * stop.alphaProportion));
 
+    // The gradient is transparent from the radius outward, so filling the whole pixel square
+    // around the disc looks the same as filling the disc, without building an outline for it:
+    // glows are drawn by the hundred per frame.
     g.setGradientFill (gradient);
-    g.fillEllipse (centreX - radius, centreY - radius, 2.0f * radius, 2.0f * radius);
+    g.fillRect (juce::Rectangle<float> (centreX - radius, centreY - radius, 2.0f * radius, 2.0f * radius).getSmallestIntegerContainer());
 }
 
 juce::Colour ensureReadableText (juce::Colour text, juce::Colour background, float minimumDifference)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "theme/LayerCache.h"
 #include "theme/ThemePalettes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -66,9 +67,14 @@ public:
     void drawLabel (juce::Graphics&, juce::Label&) override;
 
     // Every rotary control: LED dot ring, track and glowing value arc, knurled metal body, cap,
-    // glass and a lit pointer; variants by the knob roles above and the mandala theme.
+    // glass and a lit pointer; variants by the knob roles above and the mandala theme. A knob
+    // whose look did not change since it was last drawn is copied from a kept image.
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+    // The knob drawn layer by layer, without the kept images.
+    void drawRotaryKnob (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                         float rotaryStartAngle, float rotaryEndAngle, juce::Slider&);
 
     // Live look state, read directly by every painter.
     int themeIndex = 0;                   // 0…15; written by applyTheme only
@@ -82,6 +88,9 @@ private:
     // Whether a button shows its "on" face: only with the lights on, and for momentary
     // buttons only while held down.
     bool isLit (const juce::Button&, bool isDown) const;
+
+    // Enough for every knob of a window, with room for the ones a gesture is changing.
+    LayerCachePool<24> knobImages;
 
     JUCE_DECLARE_NON_COPYABLE (HardwareLookAndFeel)
 };

@@ -16,6 +16,8 @@ namespace
 constexpr float kTwoPi = juce::MathConstants<float>::twoPi;
 constexpr int kMandalaMode = 4;
 constexpr float kNoGlowAmount = 0.01f;
+// How far a knob's drawing may reach past its box: ring dot glows and the glow knob's top label.
+constexpr int kKnobOverhang = 8;
 
 // --- Variants and motion ---------------------------------------------------------------------
 // Knobs below this diameter drop the LED ring and the mandala and draw thinner strokes.
@@ -562,6 +564,26 @@ KnobKind kindOf (const juce::Slider& slider)
 
 void HardwareLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
                                             float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    // Everything the drawing reads, so that an unchanged knob is a copy of its kept image.
+    const auto key = LayerKey()
+                         .add (width).add (height)
+                         .add (sliderPosProportional).add (rotaryStartAngle).add (rotaryEndAngle)
+                         .add (slider.findColour (juce::Slider::rotarySliderFillColourId))
+                         .add (Roles::hasRole (slider, Roles::isGlowDimmer))
+                         .add (Roles::hasRole (slider, Roles::isDepthKnob))
+                         .add (Roles::hasRole (slider, Roles::isMixKnob))
+                         .add (slider.isMouseButtonDown()).add (slider.isMouseOverOrDragging())
+                         .add (themeIndex).add (lightsOn).add (glowAmount).add (fontIndex).add (uiTextScale)
+                         .get();
+
+    const auto area = juce::Rectangle<int> (x, y, width, height).expanded (kKnobOverhang);
+    knobImages.draw (g, area, key, [&] (juce::Graphics& ig)
+                     { drawRotaryKnob (ig, x, y, width, height, sliderPosProportional, rotaryStartAngle, rotaryEndAngle, slider); });
+}
+
+void HardwareLookAndFeel::drawRotaryKnob (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
+                                          float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
     const auto dimmer = Roles::hasRole (slider, Roles::isGlowDimmer);
     const auto area = knobArea (x, y, width, height, dimmer);

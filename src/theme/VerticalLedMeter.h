@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/LayerCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -68,12 +70,27 @@ public:
     // Attack and release constants of one meter kind.
     struct Ballistics;
 
+    // A kept image of one segment glow, copied to every segment that glows alike.
+    struct GlowSprite
+    {
+        std::uint64_t key = 0;
+        LayerCache image;
+    };
+    using GlowSprites = std::array<GlowSprite, 6>;
+
 private:
 
     // The gain-reduction meter draws, and is decided by, its left channel only.
     int drawnChannels() const;
     bool isStillLit() const;
     bool update (const ChannelPair& targets, float deltaSeconds, const Ballistics& ballistics);
+    void paintBackground (juce::Graphics&);
+
+    // What does not move between frames (body, unlit segments, label), and the glow images.
+    LayerCache background;
+    LayerCache sheen;
+    std::array<LayerCache, 2> litColumns;
+    GlowSprites glowSprites;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerticalLedMeter)
 };

@@ -146,15 +146,16 @@ TEST_F (BrandMarks, LogoGlowFollowsTheGlowAmount)
 {
     look.lf.applyTheme (0, juce::Colour (0xffffa024));
     look.lf.lightsOn = true;
-    const auto glowsOf = [this] { return recordRadialGlows (138, 28, [this] (juce::Graphics& g) { logo.paintEntireComponent (g, true); }); };
+    // Above the sigil and left of the name only the halo and the glow strokes reach.
+    const auto glowAboveTheSigil = [this] { return maximumAlpha (renderComponent (logo), { 0, 0, 30, 2 }); };
 
     look.lf.glowAmount = 1.0f;
-    EXPECT_FALSE (glowsOf().empty()) << "the halo";
+    EXPECT_GT (glowAboveTheSigil(), 0);
     look.lf.glowAmount = 0.0f;
-    EXPECT_TRUE (glowsOf().empty());
+    EXPECT_EQ (glowAboveTheSigil(), 0);
     look.lf.glowAmount = 1.0f;
     look.lf.lightsOn = false;
-    EXPECT_TRUE (glowsOf().empty());
+    EXPECT_EQ (glowAboveTheSigil(), 0);
 
     // The name and the sigil stay visible in the dark and without glow.
     EXPECT_GT (maximumAlpha (renderComponent (logo)), 0);

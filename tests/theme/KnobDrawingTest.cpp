@@ -27,6 +27,15 @@ bool isAccent (juce::Colour c)
     return c.getAlpha() > 100 && c.getGreen() > 150 && c.getRed() < 120 && c.getBlue() < 120;
 }
 
+// Largest difference of the colour channels as stored, that is weighted by alpha: faint
+// pixels carry little precision in their colour.
+int premultipliedDistance (juce::Colour a, juce::Colour b)
+{
+    const auto pa = a.getPixelARGB(), pb = b.getPixelARGB();
+    return juce::jmax (juce::jmax (std::abs ((int) pa.getAlpha() - (int) pb.getAlpha()), std::abs ((int) pa.getRed() - (int) pb.getRed())),
+                       juce::jmax (std::abs ((int) pa.getGreen() - (int) pb.getGreen()), std::abs ((int) pa.getBlue() - (int) pb.getBlue())));
+}
+
 // Green of a pixel weighted by its coverage: glows are faint green, shadows are black.
 int greenCoverage (juce::Colour c)
 {
@@ -58,10 +67,17 @@ protected:
                             { look.lf.drawRotarySlider (g, 0, 0, width, height, position, kStart, kEnd, knob); });
     }
 
+    // The glows of the knob drawn layer by layer (a kept knob image hides them).
     std::vector<juce::Point<float>> glows (int size, float position)
     {
         return recordRadialGlows (size, size, [&] (juce::Graphics& g)
-                                  { look.lf.drawRotarySlider (g, 0, 0, size, size, position, kStart, kEnd, knob); });
+                                  { look.lf.drawRotaryKnob (g, 0, 0, size, size, position, kStart, kEnd, knob); });
+    }
+
+    juce::Image drawDirectly (int width, int height, float position)
+    {
+        return renderImage (width, height, [&] (juce::Graphics& g)
+                            { look.lf.drawRotaryKnob (g, 0, 0, width, height, position, kStart, kEnd, knob); });
     }
 
     // Accent pixels farther than the distance from the centre of a square image.
@@ -209,4 +225,37 @@ TEST_F (KnobDrawing, TinyBoxesDrawWithoutNegativeShapes)
             EXPECT_EQ (maximumAlpha (image) == 0, nothing) << (role ? role : "plain") << " in " << size << " px";
         }
     }
+}
+
+TEST_F (KnobDrawing, KeptImageLooksLikeTheKnobDrawnAnew)
+{
+    // The kept image must follow every input: value, variant, theme, lights and glow.
+    const auto compare = [this] (int size, float position)
+    {
+        const auto kept = draw (size, size, position);
+        const auto fresh = drawDirectly (size, size, position);
+        int worst = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                worst = juce::jmax (worst, premultipliedDistance (kept.getPixelAt (x, y), fresh.getPixelAt (x, y)));
+        return worst;
+    };
+
+    // Compositing a kept image rounds a little differently from drawing each layer.
+    look.lf.glowAmount = 1.0f;
+    EXPECT_LE (compare (94, 0.2f), 3);
+    EXPECT_LE (compare (94, 0.8f), 3);
+    EXPECT_LE (compare (78, 0.8f), 3);
+
+    setRole (Roles::isDepthKnob);
+    EXPECT_LE (compare (78, 0.8f), 3);
+    look.lf.applyTheme (15, juce::Colour (0xffe040fb));
+    EXPECT_LE (compare (78, 0.8f), 3);
+    look.lf.lightsOn = false;
+    EXPECT_LE (compare (78, 0.8f), 3);
+    look.lf.lightsOn = true;
+    look.lf.glowAmount = 2.0f;
+    EXPECT_LE (compare (78, 0.8f), 3);
+    knob.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xffff0000));
+    EXPECT_LE (compare (78, 0.8f), 3);
 }

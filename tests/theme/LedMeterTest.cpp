@@ -414,12 +414,13 @@ TEST_F (LedMeterDrawing, GlowingSegmentsAreTheSameAtEverySize)
     {
         stereo.setSize (width, height);
         const MeterLayout layout (width, height);
-        const auto glows = recordRadialGlows (width, height, [this] (juce::Graphics& g) { stereo.paintEntireComponent (g, true); });
+        const auto drawing = recordDrawing (width, height, [this] (juce::Graphics& g) { stereo.paintEntireComponent (g, true); });
 
+        // Segment glows are copies of a kept square glow image, placed to the nearest pixel.
         std::set<int> glowing;
-        for (const auto& centre : glows)
-            if (std::abs (centre.x - layout.columnCentreX (Mode::stereoLevel, 0)) < 0.01f)
-                glowing.insert (layout.indexAt (Mode::stereoLevel, centre.y));
+        for (const auto& draw : drawing->imageDraws)
+            if (draw.width == draw.height && std::abs (draw.centre.x - layout.columnCentreX (Mode::stereoLevel, 0)) <= 0.5f)
+                glowing.insert (layout.indexAt (Mode::stereoLevel, draw.centre.y));
 
         EXPECT_EQ (glowing, everyOther) << "height " << height;
     }

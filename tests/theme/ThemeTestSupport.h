@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace OrvaneThemeTest
@@ -120,12 +121,19 @@ inline juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<
                              juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1, false);
 }
 
-// A software renderer that notes the centre of every radial gradient it is asked to fill
-// with: each soft glow of the theme kit is one such fill.
-class RadialFillRecorder : public juce::LowLevelGraphicsSoftwareRenderer
+// A software renderer that notes the centre of every radial gradient it is asked to fill with
+// (each soft glow drawn directly is one) and of every image it is asked to copy (each glow
+// copied from a kept image is one), with the image's size.
+class DrawRecorder : public juce::LowLevelGraphicsSoftwareRenderer
 {
 public:
-    explicit RadialFillRecorder (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
+    struct ImageDraw
+    {
+        juce::Point<float> centre;
+        int width, height;
+    };
+
+    explicit DrawRecorder (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
 
     void setFill (const juce::FillType& fill) override
     {
@@ -135,18 +143,32 @@ public:
         juce::LowLevelGraphicsSoftwareRenderer::setFill (fill);
     }
 
+    void drawImage (const juce::Image& image, const juce::AffineTransform& transform) override
+    {
+        imageDraws.push_back ({ juce::Point<float> ((float) image.getWidth() / 2.0f, (float) image.getHeight() / 2.0f).transformedBy (transform),
+                                image.getWidth(), image.getHeight() });
+        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, transform);
+    }
+
     std::vector<juce::Point<float>> radialCentres;
+    std::vector<ImageDraw> imageDraws;
 };
 
-// The centres of the radial glows a painter draws into a transparent image of the given size.
-inline std::vector<juce::Point<float>> recordRadialGlows (int width, int height, const std::function<void (juce::Graphics&)>& paint)
+// What a painter draws into a transparent image of the given size, as the recorder saw it.
+inline std::unique_ptr<DrawRecorder> recordDrawing (int width, int height, const std::function<void (juce::Graphics&)>& paint)
 {
     juce::Image image (juce::Image::ARGB, juce::jmax (width, 1), juce::jmax (height, 1), true, juce::SoftwareImageType());
-    RadialFillRecorder recorder (image);
+    auto recorder = std::make_unique<DrawRecorder> (image);
     {
-        juce::Graphics g (recorder);
+        juce::Graphics g (*recorder);
         paint (g);
     }
-    return recorder.radialCentres;
+    return recorder;
+}
+
+// The centres of the radial glows a painter draws directly.
+inline std::vector<juce::Point<float>> recordRadialGlows (int width, int height, const std::function<void (juce::Graphics&)>& paint)
+{
+    return recordDrawing (width, height, paint)->radialCentres;
 }
 } // namespace OrvaneThemeTest
