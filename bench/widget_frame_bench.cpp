@@ -22,7 +22,9 @@ namespace
 {
 using OrvaneTheme::VerticalLedMeter;
 
-constexpr int kWarmUpFrames = 30;
+// A full shimmer cycle of the brand marks (about 3.9 s at 120 frames a second), so that the
+// figures are those of a window that has been open for a few seconds.
+constexpr int kWarmUpFrames = 480;
 constexpr int kDefaultFrames = 400;
 constexpr float kFrameStep = 1.0f / 120.0f;
 constexpr double kGoalMs = 3.0;

@@ -61,13 +61,10 @@ bool asksForColourPicker (const juce::MouseEvent& e)
     return e.mods.isCtrlDown() || e.mods.isRightButtonDown();
 }
 
-// The shimmer wave 0…1 in steps too fine to see, so that the marks can keep the image of each
-// step instead of drawing their glow strokes anew every frame.
-constexpr float kShimmerSteps = 64.0f;
-
+// The shimmer wave 0…1, in the steps the marks keep images of.
 float shimmerWave (float phase)
 {
-    return std::round ((0.5f * std::sin (phase) + 0.5f) * kShimmerSteps) / kShimmerSteps;
+    return std::round ((0.5f * std::sin (phase) + 0.5f) * (float) kShimmerSteps) / (float) kShimmerSteps;
 }
 
 juce::PathStrokeType roundStroke (float width)
@@ -298,7 +295,7 @@ void OrvaneWordmark::paint (juce::Graphics& g)
                          .add (bounds.getX()).add (bounds.getY()).add (bounds.getWidth()).add (bounds.getHeight())
                          .get();
 
-    image.draw (g, getLocalBounds(), key, [this, pulse] (juce::Graphics& ig) { paintMark (ig, pulse); });
+    images.draw (g, getLocalBounds(), key, [this, pulse] (juce::Graphics& ig) { paintMark (ig, pulse); });
 }
 
 void OrvaneWordmark::paintMark (juce::Graphics& g, float pulse)
@@ -399,7 +396,7 @@ void LogoButton::paint (juce::Graphics& g)
                          .add (logoColour).add (lf.themeIndex).add (lf.fontIndex).add (lf.uiTextScale)
                          .get();
 
-    image.draw (g, getLocalBounds(), key, [this, pulse] (juce::Graphics& ig) { paintMark (ig, pulse); });
+    images.draw (g, getLocalBounds(), key, [this, pulse] (juce::Graphics& ig) { paintMark (ig, pulse); });
 }
 
 void LogoButton::paintMark (juce::Graphics& g, float pulse)

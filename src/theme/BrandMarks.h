@@ -9,6 +9,12 @@
 
 namespace QuenmarkBrand
 {
+// The shimmer moves in 32 steps too fine to see; the marks keep an image of each step (and a
+// few more for hover and colour changes), so a frame copies an image instead of drawing glyph
+// glows anew.
+inline constexpr int kShimmerSteps = 32;
+inline constexpr size_t kKeptShimmerSteps = kShimmerSteps + 8;
+
 // The product name as glowing glyph outlines with two descriptor lines under it. A plain click
 // toggles an alternative colour; a right-click or ctrl-click asks the owner for a colour picker.
 // The owner's frame writes the shimmer phase and the lights state and repaints; the mark starts
@@ -43,8 +49,8 @@ private:
     bool isGlyphPathStale() const;
     void paintMark (juce::Graphics&, float pulse);
 
-    // The mark at each shimmer step is kept, so a frame mostly copies an image.
-    OrvaneTheme::LayerCache image;
+    // The mark at every shimmer step is kept, so a frame copies an image.
+    OrvaneTheme::LayerCachePool<kKeptShimmerSteps> images;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneWordmark)
 };
@@ -71,7 +77,7 @@ public:
 private:
     void paintMark (juce::Graphics&, float pulse);
 
-    OrvaneTheme::LayerCache image;
+    OrvaneTheme::LayerCachePool<kKeptShimmerSteps> images;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LogoButton)
 };

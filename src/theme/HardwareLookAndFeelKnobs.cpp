@@ -68,6 +68,17 @@ constexpr float kCapOffsetY = -1.2f;
 constexpr int kKnurlLines = 32;
 constexpr float kKnurlInner = 0.84f;
 
+// The shadow discs reach this far past the body and drop this far to the lower right.
+constexpr float kBodyShadowGrowth = 2.5f;
+const juce::Point<float> kBodyShadowDrop { 1.5f * kBodyShadowGrowth, 2.9f * kBodyShadowGrowth };
+
+enum class KeptLayer
+{
+    track,
+    bodyAndCap,
+    glass
+};
+
 struct BodyShadow
 {
     float grow;
@@ -264,13 +275,17 @@ void drawLedRing (juce::Graphics& g, const Knob& k)
     }
 }
 
-void drawArcs (juce::Graphics& g, const Knob& k)
+void drawTrack (juce::Graphics& g, const Knob& k)
+{
+    const auto& style = k.compact ? kCompactArc : kFullArc;
+    g.setColour (juce::Colours::black.withAlpha (k.palette.isLight ? (juce::uint8) 0x38 : (juce::uint8) 0xb8));
+    g.strokePath (makeArc (k.centre, style.radius * k.radius, k.start, k.end), roundStroke (style.trackWidth));
+}
+
+void drawValueArc (juce::Graphics& g, const Knob& k)
 {
     const auto& style = k.compact ? kCompactArc : kFullArc;
     const auto radius = style.radius * k.radius;
-
-    g.setColour (juce::Colours::black.withAlpha (k.palette.isLight ? (juce::uint8) 0x38 : (juce::uint8) 0xb8));
-    g.strokePath (makeArc (k.centre, radius, k.start, k.end), roundStroke (style.trackWidth));
 
     if (k.position <= kMinimumArcPosition || ! k.lightsOn)
         return;
@@ -627,26 +642,46 @@ void HardwareLookAndFeel::drawRotaryKnob (juce::Graphics& g, int x, int y, int w
     if (k.dimmer)
         drawDimmerScale (g, *this, k, x, y, width, area);
 
+    const auto bodyRadius = kBodyRadius * radius;
+    const auto capRadius = kCapRadius * bodyRadius;
+    const juce::Point<float> capCentre (k.centre.x + kCapOffsetX, k.centre.y + kCapOffsetY);
+    const auto mandalaDrawn = k.palette.renderMode == kMandalaMode && ! k.compact;
+
+    // The layers that never move (track, metal body and cap, glass) are kept as images per knob
+    // size, variant and theme; everything lit or turning is drawn between them.
+    const auto drawKept = [&] (KeptLayer layer, juce::Rectangle<float> bounds, auto&& paintLayer)
+    {
+        const auto key = LayerKey().add ((int) layer).add (x).add (y).add (width).add (height).add (dimmer).add ((int) kind)
+                             .add (rotaryStartAngle).add (rotaryEndAngle).add (themeIndex).get();
+        knobLayers.draw (g, bounds.getSmallestIntegerContainer(), key, [&] (juce::Graphics& lg) { paintLayer (lg); });
+    };
+
+    // The ring dots lie outside the track, so the track may go first.
+    drawKept (KeptLayer::track, area.expanded (1.0f), [&] (juce::Graphics& lg) { drawTrack (lg, k); });
+
     if (! k.compact)
         drawLedRing (g, k);
 
-    drawArcs (g, k);
+    drawValueArc (g, k);
 
-    const auto bodyRadius = kBodyRadius * radius;
-    drawBody (g, k, bodyRadius);
+    const auto shadowReach = bodyRadius + kBodyShadowGrowth;
+    const juce::Rectangle<float> bodyBounds (k.centre.x - shadowReach, k.centre.y - shadowReach,
+                                             2.0f * shadowReach + kBodyShadowDrop.x, 2.0f * shadowReach + kBodyShadowDrop.y);
+    drawKept (KeptLayer::bodyAndCap, bodyBounds.expanded (1.0f), [&] (juce::Graphics& lg)
+              {
+                  drawBody (lg, k, bodyRadius);
+                  drawCap (lg, k, capCentre, capRadius);
+              });
 
-    const auto capRadius = kCapRadius * bodyRadius;
-    const juce::Point<float> capCentre (k.centre.x + kCapOffsetX, k.centre.y + kCapOffsetY);
-    drawCap (g, k, capCentre, capRadius);
-
-    const auto mandalaDrawn = k.palette.renderMode == kMandalaMode && ! k.compact;
     if (mandalaDrawn)
         drawMandala (g, k, capCentre, capRadius);
 
     if (k.hasAccentRing())
         drawAccentRing (g, k, capCentre, capRadius);
 
-    drawGlassAndSpecular (g, k, capCentre, capRadius, mandalaDrawn);
+    drawKept (KeptLayer::glass, juce::Rectangle<float> (capCentre, capCentre).expanded (capRadius + 1.0f), [&] (juce::Graphics& lg)
+              { drawGlassAndSpecular (lg, k, capCentre, capRadius, mandalaDrawn); });
+
     drawKnobPointer (g, k, capCentre, capRadius);
 }
 } // namespace OrvaneTheme

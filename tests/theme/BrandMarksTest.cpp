@@ -160,3 +160,56 @@ TEST_F (BrandMarks, LogoGlowFollowsTheGlowAmount)
     // The name and the sigil stay visible in the dark and without glow.
     EXPECT_GT (maximumAlpha (renderComponent (logo)), 0);
 }
+
+TEST_F (BrandMarks, KeptImagesFollowEveryChange)
+{
+    // A mark that drew before a change must look like a mark drawing for the first time after it.
+    const auto wordmarkLooksFresh = [this]
+    {
+        OrvaneWordmark fresh;
+        fresh.setSize (wordmark.getWidth(), wordmark.getHeight());
+        fresh.textColour = wordmark.textColour;
+        fresh.shimmer = wordmark.shimmer;
+        fresh.hovered = wordmark.hovered;
+        fresh.altColourOn = wordmark.altColourOn;
+        return imagesEqual (renderComponent (wordmark), renderComponent (fresh));
+    };
+    const auto logoLooksFresh = [this]
+    {
+        LogoButton fresh;
+        fresh.setSize (logo.getWidth(), logo.getHeight());
+        fresh.logoColour = logo.logoColour;
+        fresh.shimmer = logo.shimmer;
+        fresh.style = logo.style;
+        return imagesEqual (renderComponent (logo), renderComponent (fresh));
+    };
+    const auto bothLookFresh = [&] { return wordmarkLooksFresh() && logoLooksFresh(); };
+
+    look.lf.applyTheme (0, juce::Colour (0xffffa024));
+    look.lf.lightsOn = true;
+    look.lf.glowAmount = 1.0f;
+    renderComponent (wordmark);
+    renderComponent (logo);
+
+    wordmark.shimmer = logo.shimmer = 1.3f;
+    EXPECT_TRUE (bothLookFresh()) << "shimmer";
+    wordmark.hovered = true;
+    wordmark.altColourOn = true;
+    EXPECT_TRUE (wordmarkLooksFresh()) << "hover and colour toggle";
+    wordmark.textColour = juce::Colour (0xff22d3ee);
+    logo.logoColour = juce::Colour (0xff22d3ee);
+    logo.style = 1;
+    EXPECT_TRUE (bothLookFresh()) << "colours and style";
+    look.lf.applyTheme (13, juce::Colour (0xff0a84ff));
+    EXPECT_TRUE (bothLookFresh()) << "theme";
+    look.lf.glowAmount = 0.2f;
+    EXPECT_TRUE (bothLookFresh()) << "glow amount";
+    look.lf.lightsOn = false;
+    EXPECT_TRUE (bothLookFresh()) << "lights";
+    look.lf.lightsOn = true;
+    look.lf.fontIndex = 36;
+    EXPECT_TRUE (bothLookFresh()) << "font";
+    wordmark.setSize (160, 40);
+    logo.setSize (120, 24);
+    EXPECT_TRUE (bothLookFresh()) << "size";
+}

@@ -435,3 +435,48 @@ TEST_F (LedMeterDrawing, TooNarrowForColumnsDrawsNoSegments)
 
     EXPECT_GT (countPixelsNear (draw (stereo, 12, 200), accentEmerald, 40), 0);
 }
+
+TEST_F (LedMeterDrawing, KeptLayersFollowEveryChange)
+{
+    // A meter that drew before a change must look like a meter drawing for the first time after it.
+    look.lf.glowAmount = 1.0f;
+    const auto looksFresh = [this] (VerticalLedMeter& used)
+    {
+        VerticalLedMeter fresh (used.mode, used.label);
+        fresh.level = used.level;
+        fresh.peak = used.peak;
+        fresh.glassPhase = used.glassPhase;
+        fresh.setSize (used.getWidth(), used.getHeight());
+        return imagesEqual (renderComponent (used), renderComponent (fresh));
+    };
+
+    for (auto* meter : { &stereo, &reduction })
+    {
+        meter->setSize (30, 300);
+        meter->level = { 0.4f, 0.7f };
+        meter->peak = { 0.6f, 0.9f };
+        renderComponent (*meter);
+
+        meter->level = { 0.8f, 0.2f };
+        EXPECT_TRUE (looksFresh (*meter)) << "level";
+        meter->peak = { 0.85f, 0.3f };
+        EXPECT_TRUE (looksFresh (*meter)) << "peak";
+        meter->glassPhase = 2.0f;
+        EXPECT_TRUE (looksFresh (*meter)) << "glass";
+        look.lf.applyTheme (2, juce::Colour (0xff2563eb));
+        EXPECT_TRUE (looksFresh (*meter)) << "theme and glow colour";
+        look.lf.glowAmount = 0.3f;
+        EXPECT_TRUE (looksFresh (*meter)) << "glow amount";
+        look.lf.lightsOn = false;
+        EXPECT_TRUE (looksFresh (*meter)) << "lights";
+        look.lf.lightsOn = true;
+        meter->setSize (26, 240);
+        EXPECT_TRUE (looksFresh (*meter)) << "size";
+        look.lf.fontIndex = 4;
+        EXPECT_TRUE (looksFresh (*meter)) << "font";
+
+        look.lf.applyTheme (0, juce::Colour (0xffffa024));
+        look.lf.glowAmount = 1.0f;
+        look.lf.fontIndex = 0;
+    }
+}
