@@ -16,13 +16,19 @@ class DiagnosticsEngine
 {
 public:
     static constexpr std::size_t kNumCrumbs = 32;
+    static constexpr const char* kCrashFileName = "last_crash.log";
 
+    // Created on first use, which may be on the audio thread; lives until the process exits.
     static DiagnosticsEngine& getInstance();
 
+    // The user's log folder for this plug-in; created, with its parents, when missing.
     juce::File getDiagnosticsDirectory() const;
     void logBreadcrumb (const juce::String& message);
     bool hasPreviousCrashReport() const;
+    // The plain-text report the user attaches to a support request. An empty pluginState
+    // leaves its section out. Message thread.
     juce::String generateDiagnosticReport (const juce::String& pluginState) const;
+    // Installs the fatal-signal handler once per process; later calls do nothing.
     void installCrashHandler();
     // The breadcrumbs in the ring, oldest first.
     juce::StringArray getBreadcrumbs() const;
@@ -40,6 +46,21 @@ public:
 
 private:
     DiagnosticsEngine() = default;
+
+    // Tests build fresh instances and look into the ring through this.
+    friend struct DiagnosticsEngineProbe;
+
+    juce::File getCrashFile() const;
+
+    // Calls visit with each stored breadcrumb, oldest first. The caller holds the mutex.
+    template <typename Visitor>
+    void visitCrumbsOldestFirst (Visitor&& visit) const
+    {
+        // With the ring full the oldest sits where the next write goes, otherwise in slot 0.
+        const auto oldest = crumbCount == kNumCrumbs ? crumbWriteIndex : std::size_t { 0 };
+        for (std::size_t i = 0; i < crumbCount; ++i)
+            visit (crumbs[(oldest + i) % kNumCrumbs]);
+    }
 
     mutable std::mutex mutex;
     std::array<juce::String, kNumCrumbs> crumbs;

@@ -1,22 +1,18 @@
 #include "engine/SpectralResonanceEngine.h"
 
 #include "diagnostics/DiagnosticsEngine.h"
+#include "engine/EngineMath.h"
+#include "engine/EqNodeFormulas.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+
+using namespace Orvane::EngineMath;
 
 namespace
 {
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kSqrtHalf = 0.70710677f;
-constexpr float kPowerFloor = 1.0e-12f;
-// 20 log10 2048: levels are read on the doubled forward-transform scale.
-constexpr float kLevelOffsetDb = 66.2266f;
-constexpr float kSilentDb = -100.0f;
 constexpr float kDisplayFloorDb = -90.0f;
-// 4096 for the transform pair times 2 for the overlap of the squared window at hop 512.
-constexpr float kSynthesisScale = 1.0f / 8192.0f;
-constexpr float kMsThreshold = 0.005f;
 // Back from the dry ring by the latency: (w - 2048) & mask.
 constexpr int kDryReadOffset = SpectralResonanceEngine::kRingSize - SpectralResonanceEngine::kLatency;
 
@@ -33,6 +29,24 @@ constexpr NeighbourhoodWidth kOuterWidth { 2.4f, 4, 140 };
 constexpr float kLog10Of20Hz = 1.30103f;
 constexpr double kDisplayTopFraction = 0.48;
 constexpr double kDisplayTopHz = 20000.0;
+
+// Transient envelopes: a fast follower that jumps most of the way up at once and a slow
+// one; their ratio marks a transient once the signal is above a floor.
+constexpr float kFastEnvelopeSeconds = 0.0007f;
+constexpr float kSlowEnvelopeSeconds = 0.028f;
+constexpr float kFastEnvelopeRiseKeep = 0.35f;
+constexpr float kTransientFloor = 0.003f;
+constexpr float kSlowEnvelopeFloor = 0.0015f;
+
+// Automatic gain: the power followers smooth over 250 ms; the level glides by this factor per
+// sample and is held to this range.
+constexpr float kPowerSmoothingSeconds = 0.25f;
+constexpr float kAutoGainKeep = 0.9992f;
+constexpr float kAutoGainMinimum = 0.95f;
+constexpr float kAutoGainMaximum = 1.65f;
+constexpr float kAutoGainWetFloor = 1.0e-7f;
+constexpr float kInitialEnvelope = 0.0001f;
+constexpr float kInitialPower = 0.0001f;
 
 float gaussianOctaveBump (float f, float centreHz, float widthOctaves)
 {
@@ -54,6 +68,22 @@ int halfWidthBins (const NeighbourhoodWidth& width, float erbHz, float binHz)
 }
 
 bool isFinite (float x) noexcept { return std::isfinite (x); }
+
+// Reads one input sample pair with the non-finite repair; a mono buffer feeds both sides.
+void readInputPair (const float* left, const float* right, int i, float& inL, float& inR, std::int64_t& repairs) noexcept
+{
+    inL = left[i];
+    if (! isFinite (inL)) { inL = 0.0f; ++repairs; }
+
+    if (right == nullptr)
+    {
+        inR = inL;
+        return;
+    }
+
+    inR = right[i];
+    if (! isFinite (inR)) { inR = 0.0f; ++repairs; }
+}
 } // namespace
 
 SpectralResonanceEngine::SpectralResonanceEngine()
@@ -65,6 +95,7 @@ SpectralResonanceEngine::SpectralResonanceEngine()
     for (int n = 0; n < kFftSize; ++n)
         window[n] = std::sqrt (std::max (0.0f, 0.5f * (1.0f - std::cos (2.0f * kPi * static_cast<float> (n) / static_cast<float> (kFftSize)))));
 
+    buildTaperTables();
     buildTables();
     reset();
 }
@@ -105,6 +136,9 @@ void SpectralResonanceEngine::buildTables()
         const float fu = std::pow (10.0f, kLog10Of20Hz + (static_cast<float> (u) / static_cast<float> (kDisplayPoints - 1)) * logSpan);
         displayBin[u] = std::clamp (static_cast<int> (std::round (fu / binHz)), 1, kNumBins - 1);
     }
+
+    // The node bias is per bin, so a new rate needs it rebuilt.
+    nodeTablesValid = false;
 }
 
 void SpectralResonanceEngine::reset()
@@ -121,18 +155,38 @@ void SpectralResonanceEngine::reset()
 
     writeIndex = 0;
     hopCounter = 0;
-    fastEnv = slowEnv = 0.0001f;
+    fastEnv = slowEnv = kInitialEnvelope;
     transientPeakRatio = transientHold = 0.0f;
     holdFrames = 0;
-    dryPower = wetPower = 0.0001f;
+    dryPower = wetPower = kInitialPower;
     autoGainLevel = 1.0f;
 
-    for (auto& snapshot : snapshots)
+    for (int index = 0; index < 2; ++index)
     {
+        beginSnapshotWrite (index);
+        auto& snapshot = snapshots[index];
         snapshot.inputDb.fill (kDisplayFloorDb);
         snapshot.outputDb.fill (kDisplayFloorDb);
         snapshot.reductionDb.fill (0.0f);
+        endSnapshotWrite (index);
     }
+}
+
+SpectralResonanceEngine::BlockControls SpectralResonanceEngine::computeBlockControls (const Orvane::Parameters& parameters) const noexcept
+{
+    const auto rate = static_cast<float> (sampleRate);
+
+    BlockControls block;
+    block.fastCoef = std::exp (-1.0f / (kFastEnvelopeSeconds * rate));
+    block.slowCoef = std::exp (-1.0f / (kSlowEnvelopeSeconds * rate));
+    block.powerCoef = std::exp (-1.0f / (kPowerSmoothingSeconds * rate));
+    block.mixAmount = clamp01 (parameters.mix);
+    block.deltaAmount = parameters.mixTelemetry != 0 ? 1.0f : block.mixAmount;
+    block.autoGain = parameters.autoGain;
+    block.deltaListen = parameters.deltaListen;
+    block.anySolo = std::any_of (parameters.nodes.begin(), parameters.nodes.end(),
+                                 [] (const Orvane::EqTargetNode& node) { return Orvane::isNodeApplied (node) && node.solo; });
+    return block;
 }
 
 void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, const Orvane::Parameters& parameters)
@@ -152,16 +206,18 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
 
     float* left = buffer.getWritePointer (0);
     float* right = numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
-    const float mix = std::clamp (parameters.mix, 0.0f, 1.0f);
+    const BlockControls block = computeBlockControls (parameters);
     std::int64_t repairs = 0;
+    float inputPeaks[2] { 0.0f, 0.0f };
+    float outputPeaks[2] { 0.0f, 0.0f };
 
     for (int i = 0; i < numSamples; ++i)
     {
-        float inL = left[i];
-        float inR = right != nullptr ? right[i] : inL;
-        if (! isFinite (inL)) { inL = 0.0f; ++repairs; }
-        if (right != nullptr && ! isFinite (inR)) { inR = 0.0f; ++repairs; }
-        if (right == nullptr) inR = inL;
+        float inL, inR;
+        readInputPair (left, right, i, inL, inR, repairs);
+        updateTransientEnvelopes (inL, inR, block);
+        inputPeaks[0] = std::max (inputPeaks[0], std::abs (inL));
+        inputPeaks[1] = std::max (inputPeaks[1], std::abs (inR));
 
         const int w = writeIndex;
         inRing[0][w] = inL;
@@ -185,23 +241,75 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
                 runAnalysisFrame (parameters);
         }
 
-        left[i] = mix * wetL + (1.0f - mix) * dryL;
+        float outL, outR;
+        mixOutputSample (dryL, dryR, wetL, wetR, block, outL, outR);
+        if (! isFinite (outL)) { outL = 0.0f; ++repairs; }
+        if (! isFinite (outR)) { outR = 0.0f; ++repairs; }
+
+        left[i] = outL;
         if (right != nullptr)
-            right[i] = mix * wetR + (1.0f - mix) * dryR;
+            right[i] = outR;
+        outputPeaks[0] = std::max (outputPeaks[0], std::abs (outL));
+        outputPeaks[1] = std::max (outputPeaks[1], std::abs (outR));
     }
 
-    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
-    if (repairs != 0)
-        diagnostics.nanInfFixes.fetch_add (repairs, std::memory_order_relaxed);
-    diagnostics.blocksRun.fetch_add (1, std::memory_order_relaxed);
+    publishBlockMeters (inputPeaks, outputPeaks);
 
     const auto elapsed = std::chrono::steady_clock::now() - blockStart;
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds> (elapsed).count();
-    auto peak = diagnostics.peakDspMicros.load (std::memory_order_relaxed);
-    while (micros > peak && ! diagnostics.peakDspMicros.compare_exchange_weak (peak, micros, std::memory_order_relaxed)) {}
-    const double budgetSeconds = 0.85 * numSamples / sampleRate;
-    if (std::chrono::duration<double> (elapsed).count() > budgetSeconds)
-        diagnostics.cpuOverruns.fetch_add (1, std::memory_order_relaxed);
+    countBlock (std::chrono::duration_cast<std::chrono::microseconds> (elapsed).count(), numSamples, repairs);
+}
+
+void SpectralResonanceEngine::updateTransientEnvelopes (float inL, float inR, const BlockControls& block) noexcept
+{
+    const float x = std::max (std::abs (inL), std::abs (inR));
+
+    if (fastEnv < x)
+        fastEnv = kFastEnvelopeRiseKeep * fastEnv + (1.0f - kFastEnvelopeRiseKeep) * x;
+    else
+        fastEnv = block.fastCoef * fastEnv + (1.0f - block.fastCoef) * x;
+
+    slowEnv = block.slowCoef * slowEnv + (1.0f - block.slowCoef) * x;
+
+    if (fastEnv > kTransientFloor)
+        transientPeakRatio = std::max (transientPeakRatio, fastEnv / std::max (slowEnv, kSlowEnvelopeFloor));
+}
+
+// Automatic gain, delta listen, solo audition and dry/wet mix for one sample pair; both
+// channels are computed as one pair.
+void SpectralResonanceEngine::mixOutputSample (float dryL, float dryR, float wetL, float wetR, const BlockControls& block,
+                                               float& outL, float& outR) noexcept
+{
+    dryPower = block.powerCoef * dryPower + (1.0f - block.powerCoef) * 0.5f * (dryL * dryL + dryR * dryR);
+    wetPower = block.powerCoef * wetPower + (1.0f - block.powerCoef) * 0.5f * (wetL * wetL + wetR * wetR);
+    const float mixAmount = block.mixAmount;
+
+    if (block.autoGain && ! block.deltaListen && ! block.anySolo && wetPower > kAutoGainWetFloor)
+    {
+        const float ratio = std::sqrt (dryPower / wetPower);
+        autoGainLevel = kAutoGainKeep * autoGainLevel + (1.0f - kAutoGainKeep) * std::clamp (ratio, kAutoGainMinimum, kAutoGainMaximum);
+        outL = dryL + mixAmount * (autoGainLevel * wetL - dryL);
+        outR = dryR + mixAmount * (autoGainLevel * wetR - dryR);
+        return;
+    }
+
+    // Glides back to unity while automatic gain is not in use.
+    autoGainLevel = kAutoGainKeep * autoGainLevel + (1.0f - kAutoGainKeep);
+
+    if (block.anySolo)
+    {
+        outL = wetL;
+        outR = wetR;
+    }
+    else if (block.deltaListen)
+    {
+        outL = block.deltaAmount * (dryL - wetL);
+        outR = block.deltaAmount * (dryR - wetR);
+    }
+    else
+    {
+        outL = dryL + mixAmount * (autoGainLevel * wetL - dryL);
+        outR = dryR + mixAmount * (autoGainLevel * wetR - dryR);
+    }
 }
 
 void SpectralResonanceEngine::processBypassBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
@@ -212,11 +320,8 @@ void SpectralResonanceEngine::processBypassBlock (juce::AudioBuffer<float>& buff
 
     for (int i = 0; i < numSamples; ++i)
     {
-        float inL = left[i];
-        float inR = right != nullptr ? right[i] : inL;
-        if (! isFinite (inL)) { inL = 0.0f; ++repairs; }
-        if (right != nullptr && ! isFinite (inR)) { inR = 0.0f; ++repairs; }
-        if (right == nullptr) inR = inL;
+        float inL, inR;
+        readInputPair (left, right, i, inL, inR, repairs);
 
         const int w = writeIndex;
         inRing[0][w] = inL;
@@ -240,16 +345,44 @@ void SpectralResonanceEngine::processBypassBlock (juce::AudioBuffer<float>& buff
 
 void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parameters)
 {
-    const bool msMode = std::abs (parameters.msBalance) > kMsThreshold;
+    const bool msMode = std::abs (parameters.msBalance) > kMidSideThreshold;
 
     gatherFrame (frame, 0, 1.0f, msMode);
     analyseChannel (0, splitReA, splitImA);
     gatherFrame (frame, 1, -1.0f, msMode);
     analyseChannel (1, splitReB, splitImB);
 
+    flux = SpectralFlux {};
     for (int c = 0; c < 2; ++c)
         computeLevels (c);
 
+    const FrameControls controls = computeFrameControls (parameters, computeTransientAmount (static_cast<float> (sampleRate) / kHop));
+    updateNodeTables (parameters);
+    computeTargetGains (0, controls.weightA, controls);
+    computeTargetGains (1, controls.weightB, controls);
+
+    linkChannels (controls);
+
+    const BallisticsCoefficients coefficients = computeBallistics (parameters, controls);
+    if (controls.soloIndex >= 0)
+        updateAuditionBand (parameters, controls.soloIndex);
+    // The audition band replaces the suppression gains for the audio only; the ballistics
+    // keep following the suppression for the meters and the analyzer.
+    const float* audioGains = controls.soloIndex >= 0 ? auditionGain : gainLin;
+
+    float* const spectrumRe[2] { splitReA, splitReB };
+    float* const spectrumIm[2] { splitImA, splitImB };
+    float frameReduction = 0.0f;
+    for (int c = 0; c < 2; ++c)
+    {
+        shapeCurve (gainDb[c], controls);
+        frameReduction = std::max (frameReduction, applyBallistics (c, coefficients));
+        applyGains (audioGains, spectrumRe[c], spectrumIm[c]);
+    }
+
+    const float grScale = parameters.mixTelemetry == 2 ? 1.0f : clamp01 (parameters.mix);
+    publishFrameReduction (frameReduction, grScale);
+    publishSnapshot (grScale);
     resynthesise (msMode);
 }
 
@@ -293,61 +426,9 @@ void SpectralResonanceEngine::analyseChannel (int channel, float* re, float* im)
 void SpectralResonanceEngine::computeLevels (int channel) noexcept
 {
     for (int k = 0; k < kNumBins; ++k)
-        specDb[channel][k] = 10.0f * std::log10 (power[channel][k] + kPowerFloor) - kLevelOffsetDb;
+        specDb[channel][k] = powerToDb (power[channel][k]);
     specDb[channel][0] = kSilentDb;
 
+    accumulateSpectralFlux (channel);
     std::copy (std::begin (specDb[channel]), std::end (specDb[channel]), std::begin (prevSpecDb[channel]));
-}
-
-void SpectralResonanceEngine::resynthesise (bool msMode) noexcept
-{
-    std::fill (std::begin (gainLin), std::end (gainLin), 1.0f);
-    applyGainsAndInverse (gainLin, splitReA, splitImA, synthA);
-    applyGainsAndInverse (gainLin, splitReB, splitImB, synthB);
-
-    if (msMode)
-    {
-        for (int n = 0; n < kFftSize; ++n)
-        {
-            const float mid = synthA[n];
-            const float side = synthB[n];
-            synthA[n] = (mid + side) * kSqrtHalf;
-            synthB[n] = (mid - side) * kSqrtHalf;
-        }
-    }
-
-    overlapAdd (synthA, synthB);
-}
-
-void SpectralResonanceEngine::applyGainsAndInverse (const float* gains, float* re, float* im, float* synth) noexcept
-{
-    // Bin 0 carries DC and Nyquist together and always keeps gain 1.
-    for (int k = 1; k < kNumBins; ++k)
-    {
-        re[k] *= gains[k];
-        im[k] *= gains[k];
-    }
-
-    fftSetup.inverse (re, im, synth);
-
-    for (int n = 0; n < kFftSize; ++n)
-        synth[n] *= window[n] * kSynthesisScale;
-}
-
-// Adds the new frames from the next sample onward, as two contiguous runs of the ring.
-void SpectralResonanceEngine::overlapAdd (const float* synthL, const float* synthR) noexcept
-{
-    const int start = writeIndex;
-    const int firstRun = std::min (kFftSize, kRingSize - start);
-
-    for (int j = 0; j < firstRun; ++j)
-    {
-        outAcc[0][start + j] += synthL[j];
-        outAcc[1][start + j] += synthR[j];
-    }
-    for (int j = firstRun; j < kFftSize; ++j)
-    {
-        outAcc[0][j - firstRun] += synthL[j];
-        outAcc[1][j - firstRun] += synthR[j];
-    }
 }

@@ -6,11 +6,16 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
-#include <chrono>
+#include <cstdint>
 
 // The short-time Fourier transform engine that suppresses resonances. All storage is inline
 // and fixed-size; the processor holds it by value. processBlock runs on the audio thread,
 // takes no lock and allocates nothing.
+//
+// Each analysis frame runs these steps in order: levels and spectral flux, transient amount,
+// frame controls, per-bin target gain (ResonanceAnalysis.cpp), stereo link and curve shaping
+// (CutCurveShaping.cpp), ballistics, audition and gain application (OutputStage.cpp), the
+// analyzer snapshot and detector (AnalyzerSnapshot.cpp), resynthesis and overlap-add.
 class SpectralResonanceEngine
 {
 public:
@@ -22,6 +27,9 @@ public:
     static constexpr int kLatency = 2048;
     static constexpr int kDisplayPoints = kUiDisplayPoints;
     static constexpr double kDefaultSampleRate = 48000.0;
+    // Widest half-widths of the spread and dilation passes, in bins.
+    static constexpr int kMaxSpreadHalfWidth = 48;
+    static constexpr int kMaxDilationHalfWidth = 24;
 
     SpectralResonanceEngine();
     ~SpectralResonanceEngine() = default;
@@ -33,24 +41,109 @@ public:
     void reset();
     void processBlock (juce::AudioBuffer<float>& buffer, const Orvane::Parameters& parameters);
 
+    // Copies the last published analyzer snapshot whole. Safe from any thread while audio
+    // runs: a copy that overlapped a rewrite of its record is retried, so the result is never
+    // a mix of two frames. Returns false (destination untouched) only if every attempt
+    // overlapped a rewrite.
+    bool copyFrontSnapshot (UiSnapshot& destination) const noexcept;
+
     // Read-only views for the window, the tests and the benchmarks.
     double getSampleRate() const noexcept { return sampleRate; }
     float getBinHz() const noexcept { return static_cast<float> (sampleRate) / static_cast<float> (kFftSize); }
     const float* getBinFrequencies() const noexcept { return binFreq; }
     const int* getDisplayBins() const noexcept { return displayBin; }
     int getHopCounter() const noexcept { return hopCounter; }
-    const UiSnapshot& getFrontSnapshot() const noexcept { return snapshots[frontSnapshot.load (std::memory_order_acquire)]; }
 
 private:
+    friend struct SpectralResonanceEngineTestAccess;
+
+    // Per-block values of the normal path.
+    struct BlockControls
+    {
+        float fastCoef = 0.0f, slowCoef = 0.0f, powerCoef = 0.0f;
+        float mixAmount = 1.0f;
+        float deltaAmount = 1.0f;
+        bool anySolo = false;
+        bool autoGain = false;
+        bool deltaListen = false;
+    };
+
+    // Per-frame values derived from the parameters and the transient detector.
+    struct FrameControls
+    {
+        bool msMode = false;
+        float frameRate = 0.0f;
+        float s = 0.0f;                // clamped sharpness
+        float transient = 0.0f;        // held transient amount T
+        float protect = 0.0f, push = 0.0f;
+        float transientDepth = 1.0f, transientBoost = 0.0f;
+        float d0 = 0.0f, depthGain = 0.0f, ceiling = 0.0f, floorCap = 0.0f, threshold = 0.0f;
+        float slope = 0.0f, kneeBase = 0.0f;
+        float excessScale = 1.0f, persistenceGain = 0.0f;
+        bool expand = false;
+        float expansion = 0.0f, expansionExponent = 1.0f, expansionTargetScale = 1.0f;
+        float weightA = 1.0f, weightB = 1.0f;
+        float smooth = 0.0f, link = 0.0f;
+        int soloIndex = -1;
+    };
+
+    struct BallisticsCoefficients
+    {
+        float attack = 0.0f, release = 0.0f;
+    };
+
+    struct SpectralFlux
+    {
+        int active = 0, rising = 0;
+        float sum = 0.0f;
+    };
+
+    // Framing (SpectralResonanceEngine.cpp)
     void buildTables();
+    void buildTaperTables();
     void processBypassBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
+    BlockControls computeBlockControls (const Orvane::Parameters& parameters) const noexcept;
+    void updateTransientEnvelopes (float inL, float inR, const BlockControls& block) noexcept;
+    void mixOutputSample (float dryL, float dryR, float wetL, float wetR, const BlockControls& block, float& outL, float& outR) noexcept;
     void runAnalysisFrame (const Orvane::Parameters& parameters);
     void gatherFrame (float* destination, int channel, float sign, bool msMode) noexcept;
     void analyseChannel (int channel, float* re, float* im) noexcept;
     void computeLevels (int channel) noexcept;
+
+    // Resonance analysis (ResonanceAnalysis.cpp)
+    void accumulateSpectralFlux (int channel) noexcept;
+    float computeTransientAmount (float frameRate) noexcept;
+    FrameControls computeFrameControls (const Orvane::Parameters& parameters, float transient) const noexcept;
+    void updateNodeTables (const Orvane::Parameters& parameters) noexcept;
+    void computeTargetGains (int channel, float channelWeight, const FrameControls& controls) noexcept;
+
+    // Cut curve shaping (CutCurveShaping.cpp)
+    void linkChannels (const FrameControls& controls) noexcept;
+    void shapeCurve (float* curve, const FrameControls& controls) noexcept;
+    void spreadCurve (float* curve, float sigma) noexcept;
+    void dilateCurve (float* curve, float smooth) noexcept;
+    void smoothCurve (float* curve, float smooth) noexcept;
+    void countNonZeroCuts (const float* curve) noexcept;
+    bool hasCutWithin (int low, int high) const noexcept;
+
+    // Ballistics, resynthesis and output (OutputStage.cpp)
+    static BallisticsCoefficients computeBallistics (const Orvane::Parameters& parameters, const FrameControls& controls) noexcept;
+    void updateAuditionBand (const Orvane::Parameters& parameters, int soloIndex) noexcept;
+    float applyBallistics (int channel, const BallisticsCoefficients& coefficients) noexcept;
+    void applyGains (const float* gains, float* re, float* im) noexcept;
+    void publishFrameReduction (float frameReduction, float grScale) noexcept;
     void resynthesise (bool msMode) noexcept;
-    void applyGainsAndInverse (const float* gains, float* re, float* im, float* synth) noexcept;
+    void inverseToSynthesis (const float* re, const float* im, float* synth) noexcept;
     void overlapAdd (const float* synthL, const float* synthR) noexcept;
+    void publishBlockMeters (const float inputPeaks[2], const float outputPeaks[2]) noexcept;
+    void countBlock (std::int64_t elapsedMicros, int numSamples, std::int64_t repairs) noexcept;
+
+    // Analyzer snapshot and detector (AnalyzerSnapshot.cpp)
+    void fillSnapshot (UiSnapshot& snapshot, float grScale) const noexcept;
+    void detectResonances (UiSnapshot& snapshot) noexcept;
+    void publishSnapshot (float grScale) noexcept;
+    void beginSnapshotWrite (int index) noexcept;
+    void endSnapshotWrite (int index) noexcept;
 
     double sampleRate = kDefaultSampleRate;
     Orvane::RealFft fftSetup;
@@ -73,7 +166,8 @@ private:
     float specDb[2][kNumBins] {};
     float persistence[2][kNumBins] {};
     float gainLin[kNumBins] {};
-    float prefix[kNumBins + 1] {};
+    // Running sums, in double: a loud low tone must not swamp the sums of quiet high bins.
+    double prefix[kNumBins + 1] {};
     float gainDb[2][kNumBins] {};
     float smoothGainDb[2][kNumBins] {};
     float scratch[kNumBins] {};
@@ -83,6 +177,26 @@ private:
     float dryPower = 0.0001f, wetPower = 0.0001f, autoGainLevel = 1.0f;
     UiSnapshot snapshots[2] {};
     std::atomic<int> frontSnapshot { 0 };
+    // Odd while the record is being rewritten; the reader retries a copy that saw it change.
+    std::atomic<std::uint32_t> snapshotSequence[2] {};
+
+    // Node bias, focus and audition band per bin: they depend only on the nodes and the rate,
+    // so they are built once for both channels and kept while the nodes stay the same.
+    float nodeBiasDb[kNumBins] {};
+    float focusWeight[kNumBins] {};
+    float auditionGain[kNumBins] {};
+    Orvane::EqNodeArray biasNodes {};
+    bool biasSub500Focus = true;
+    bool nodeTablesValid = false;
+
+    // Cosine tapers of the shaping passes, one row per half-width h, indexed by offset + h.
+    float spreadTaper[kMaxSpreadHalfWidth + 1][2 * kMaxSpreadHalfWidth + 1] {};
+    float spreadTaperSquared[kMaxSpreadHalfWidth + 1][2 * kMaxSpreadHalfWidth + 1] {};
+    float dilationTaper[kMaxDilationHalfWidth + 1][2 * kMaxDilationHalfWidth + 1] {};
+    // Number of non-zero cuts below each bin of the curve being shaped.
+    int cutCount[kNumBins + 1] {};
+
+    SpectralFlux flux;
 
 public:
     // Meters: raised by compare-and-swap maximum on the audio thread, taken by the editor

@@ -14,7 +14,7 @@ OrvaneAudioProcessor::OrvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "OrvaneState", createParameterLayout())
+      apvts (*this, nullptr, kStateType, createParameterLayout())
 {
     int index = 0;
     for (auto* parameter : getParameters())
@@ -22,10 +22,15 @@ OrvaneAudioProcessor::OrvaneAudioProcessor()
             rawParams[static_cast<size_t> (index++)] = apvts.getRawParameterValue (ranged->getParameterID());
 
     setLatencySamples (kLatencySamples);
+    resetNodesFromCoreApvts();
 
     auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
     diagnostics.installCrashHandler();
     diagnostics.logBreadcrumb ("OrvaneAudioProcessor constructed");
+
+    resetUndoHistory();
+
+    coreParameterFollower.start();
 }
 
 OrvaneAudioProcessor::~OrvaneAudioProcessor() = default;
@@ -47,13 +52,9 @@ void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
 void OrvaneAudioProcessor::releaseResources() { engine.reset(); }
 
-Orvane::Parameters OrvaneAudioProcessor::makeBlockParameters() const noexcept
+Orvane::Parameters OrvaneAudioProcessor::makeBlockParameters() noexcept
 {
-    const auto raw = [this] (int index)
-    {
-        const auto* value = rawParams[static_cast<size_t> (index)];
-        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
-    };
+    const auto raw = [this] (int index) { return rawValue (index); };
     const auto isOn = [&raw] (int index) { return raw (index) > kSwitchThreshold; };
 
     Orvane::Parameters parameters;
@@ -77,7 +78,7 @@ Orvane::Parameters OrvaneAudioProcessor::makeBlockParameters() const noexcept
     parameters.auditionBlendAmount = dspAuditionBlendAmount.load (std::memory_order_relaxed);
     parameters.depthOverdrive = clampMode (dspDepthOverdrive.load (std::memory_order_relaxed));
     parameters.mixTelemetry = clampMode (dspMixTelemetry.load (std::memory_order_relaxed));
-    parameters.nodes = audioNodes[static_cast<size_t> (audioNodesIndex.load (std::memory_order_acquire) & 1)];
+    parameters.nodes = readAudioNodes();
     return parameters;
 }
 
@@ -115,12 +116,7 @@ bool OrvaneAudioProcessor::hasEditor() const { return true; }
 
 int OrvaneAudioProcessor::getNumPrograms() { return kNumPrograms; }
 int OrvaneAudioProcessor::getCurrentProgram() { return activePresetIdx; }
-void OrvaneAudioProcessor::setCurrentProgram (int) {}
-const juce::String OrvaneAudioProcessor::getProgramName (int) { return {}; }
 void OrvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
-
-void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void OrvaneAudioProcessor::setStateInformation (const void*, int) {}
 
 bool OrvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -1,0 +1,179 @@
+// The analyzer snapshot for the window and the resonance detector.
+
+#include "engine/SpectralResonanceEngine.h"
+
+#include "engine/EngineMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace Orvane::EngineMath;
+
+namespace
+{
+constexpr float kDisplayFloorDb = -90.0f;
+constexpr float kDisplayCeilingDb = 0.0f;
+constexpr float kMaximumDisplayedReductionDb = 36.0f;
+
+constexpr int kDetectorFirstBin = 4;
+constexpr int kDetectorLastBin = 1019;
+constexpr float kDetectorLowestHz = 95.0f;
+constexpr float kDetectorHighestHz = 16500.0f;
+constexpr float kDetectorFloorDb = -56.0f;
+constexpr float kDetectorWeightShare = 0.65f;
+constexpr float kDetectorPersistenceGain = 2.2f;
+constexpr float kDetectorScoreOnset = 5.2f;
+constexpr float kDetectorScoreSpan = 11.5f;
+constexpr float kDetectorWeakestStrength = 0.15f;
+// One peak per neighbourhood of this many octaves.
+constexpr float kPeakMergeOctaves = 0.28f;
+constexpr float kLowestSlotHz = 20.0f;
+
+constexpr int kCopyAttempts = 8;
+
+bool isWithinMergeDistance (float f, const DetectorPeak& slot) noexcept
+{
+    return std::abs (std::log2 (f / std::max (slot.freqHz, kLowestSlotHz))) < kPeakMergeOctaves;
+}
+
+// Keeps at most one peak per neighbourhood, the strongest, and the eight strongest
+// neighbourhoods; slots keep their place when replaced.
+void mergePeak (DetectorPeak (&peaks)[kUiDetectorPeaks], const DetectorPeak& candidate) noexcept
+{
+    for (auto& slot : peaks)
+    {
+        if (slot.active != 0 && isWithinMergeDistance (candidate.freqHz, slot))
+        {
+            if (candidate.strength > slot.strength)
+                slot = candidate;
+            return;
+        }
+    }
+
+    for (auto& slot : peaks)
+    {
+        if (slot.active == 0)
+        {
+            slot = candidate;
+            return;
+        }
+    }
+
+    DetectorPeak* weakest = &peaks[0];
+    for (auto& slot : peaks)
+        if (slot.strength < weakest->strength)
+            weakest = &slot;
+
+    if (weakest->strength < candidate.strength)
+        *weakest = candidate;
+}
+} // namespace
+
+void SpectralResonanceEngine::fillSnapshot (UiSnapshot& snapshot, float grScale) const noexcept
+{
+    for (int u = 0; u < kDisplayPoints; ++u)
+    {
+        const int b = displayBin[u];
+        const float level = 0.5f * (specDb[0][b] + specDb[1][b]);
+        const float reduction = -0.5f * (smoothGainDb[0][b] + smoothGainDb[1][b]) * grScale;
+        const auto point = static_cast<size_t> (u);
+        snapshot.inputDb[point] = std::clamp (level, kDisplayFloorDb, kDisplayCeilingDb);
+        snapshot.outputDb[point] = std::clamp (level - reduction, kDisplayFloorDb, kDisplayCeilingDb);
+        snapshot.reductionDb[point] = std::clamp (reduction, 0.0f, kMaximumDisplayedReductionDb);
+    }
+
+    for (auto& peak : snapshot.peaks)
+        peak = DetectorPeak {};
+}
+
+// Finds ringing peaks: local maxima of the mean spectrum standing out of their 1.15-ERB
+// neighbourhood, helped by emphasis and persistence.
+void SpectralResonanceEngine::detectResonances (UiSnapshot& snapshot) noexcept
+{
+    const float* levelA = specDb[0];
+    const float* levelB = specDb[1];
+    const auto meanLevel = [levelA, levelB] (int j) { return 0.5f * (levelA[j] + levelB[j]); };
+
+    prefix[0] = 0.0;
+    for (int k = 0; k < kNumBins; ++k)
+        prefix[k + 1] = prefix[k] + static_cast<double> (meanLevel (k));
+
+    for (int k = kDetectorFirstBin; k <= kDetectorLastBin; ++k)
+    {
+        const float f = binFreq[k];
+        if (f < kDetectorLowestHz || f > kDetectorHighestHz)
+            continue;
+
+        const float m = meanLevel (k);
+        if (m < kDetectorFloorDb || meanLevel (k - 1) > m || meanLevel (k + 1) > m)
+            continue;
+
+        const int lo = surroundLow[k];
+        const int hi = surroundHigh[k];
+        const auto surround = static_cast<float> ((prefix[hi + 1] - prefix[lo]) / static_cast<double> (std::max (hi - lo, 0) + 1));
+        const float score = (m - surround) + kDetectorWeightShare * binWeightDb[k]
+                            + kDetectorPersistenceGain * 0.5f * (persistence[0][k] + persistence[1][k]);
+        if (score < kDetectorScoreOnset)
+            continue;
+
+        DetectorPeak candidate;
+        candidate.active = 1;
+        candidate.freqHz = f;
+        candidate.levelDb = std::clamp (m, kDisplayFloorDb, kDisplayCeilingDb);
+        candidate.strength = std::clamp ((score - kDetectorScoreOnset) / kDetectorScoreSpan, kDetectorWeakestStrength, 1.0f);
+        mergePeak (snapshot.peaks, candidate);
+    }
+}
+
+// A record's sequence number is odd while the record is rewritten, so a reader still copying
+// it from an earlier publication notices and copies again.
+void SpectralResonanceEngine::beginSnapshotWrite (int index) noexcept
+{
+    auto& sequence = snapshotSequence[index];
+    sequence.store (sequence.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+}
+
+void SpectralResonanceEngine::endSnapshotWrite (int index) noexcept
+{
+    auto& sequence = snapshotSequence[index];
+    sequence.store (sequence.load (std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+// Fills the back record and makes it the front one.
+void SpectralResonanceEngine::publishSnapshot (float grScale) noexcept
+{
+    const int back = 1 - frontSnapshot.load (std::memory_order_relaxed);
+
+    beginSnapshotWrite (back);
+    fillSnapshot (snapshots[back], grScale);
+    detectResonances (snapshots[back]);
+    endSnapshotWrite (back);
+
+    frontSnapshot.store (back, std::memory_order_release);
+}
+
+bool SpectralResonanceEngine::copyFrontSnapshot (UiSnapshot& destination) const noexcept
+{
+    for (int attempt = 0; attempt < kCopyAttempts; ++attempt)
+    {
+        const int front = frontSnapshot.load (std::memory_order_acquire);
+        const auto& sequence = snapshotSequence[front];
+        const auto before = sequence.load (std::memory_order_acquire);
+        if ((before & 1u) != 0)
+            continue;
+
+        UiSnapshot copy;
+        std::memcpy (&copy, &snapshots[front], sizeof (UiSnapshot));
+        std::atomic_thread_fence (std::memory_order_acquire);
+
+        if (sequence.load (std::memory_order_relaxed) == before)
+        {
+            destination = copy;
+            return true;
+        }
+    }
+
+    return false;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/EngineRecords.h"
+
+namespace Orvane
+{
+// The EQ target node shapes, shared by the engine's cut bias and the analyzer view's EQ
+// curve so that what is drawn is what is applied. f is a frequency in Hz.
+
+// Bell (type 1): a Gaussian in octaves whose width grows as q falls.
+float bellBiasDb (float f, const EqTargetNode& node) noexcept;
+
+// High shelf (type 2): a logistic in octaves, half its gain at its frequency.
+float shelfBiasDb (float f, const EqTargetNode& node) noexcept;
+
+// Low cut (type 0): 0 at and below its frequency, opening smoothly above it over a span set
+// by q; always open when the frequency is at the very bottom of the range.
+float lowCutGate (float f, const EqTargetNode& node) noexcept;
+
+// A node takes part in the engine's computation only when in use and not bypassed.
+inline bool isNodeApplied (const EqTargetNode& node) noexcept { return node.active && ! node.bypassed; }
+} // namespace Orvane

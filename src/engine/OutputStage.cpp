@@ -1,0 +1,199 @@
+// Gain ballistics, solo audition, gain application, resynthesis, and the block's meters and
+// diagnostics counters.
+
+#include "engine/SpectralResonanceEngine.h"
+
+#include "diagnostics/DiagnosticsEngine.h"
+#include "engine/EngineMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Orvane::EngineMath;
+
+namespace
+{
+// 4096 for the transform pair times 2 for the overlap of the squared window at hop 512.
+constexpr float kSynthesisScale = 1.0f / 8192.0f;
+// dB to linear as exp(dB * ln(10) / 20).
+constexpr float kDbToNeper = 0.115129255f;
+
+// Attack knob 0.5..60 ms maps to time constants of 3..148 ms; the lowest 0.8 % is instant.
+constexpr float kAttackKnobMinimumMs = 0.5f;
+constexpr float kAttackKnobSpanMs = 59.5f;
+constexpr float kInstantAttack = 0.008f;
+constexpr float kAttackBaseSeconds = 0.003f;
+constexpr float kAttackSpanSeconds = 0.145f;
+constexpr float kAttackCurve = 1.35f;
+constexpr float kShortestTimeSeconds = 0.00001f;
+// Release knob 15..350 ms maps to 7..687 ms, lengthened by curve smoothing.
+constexpr float kReleaseKnobMinimumMs = 15.0f;
+constexpr float kReleaseKnobSpanMs = 335.0f;
+constexpr float kReleaseBaseSeconds = 0.007f;
+constexpr float kReleaseSpanSeconds = 0.68f;
+constexpr float kReleaseCurve = 1.45f;
+constexpr float kReleaseSmoothStretch = 0.35f;
+constexpr float kShortestReleaseFrames = 0.18f;
+constexpr float kPushThreshold = 0.01f;
+constexpr float kSlowestProtectedAttack = 0.99f;
+
+// Audition band around the soloed node.
+constexpr float kAuditionFloor = 0.04f;
+constexpr float kAuditionInvertDepth = 0.94f;
+constexpr float kLowestAuditionHz = 10.0f;
+
+constexpr float kOverrunFraction = 0.85f;
+constexpr double kLowestTimingRate = 8000.0;
+} // namespace
+
+SpectralResonanceEngine::BallisticsCoefficients SpectralResonanceEngine::computeBallistics (const Orvane::Parameters& parameters,
+                                                                                           const FrameControls& fc) noexcept
+{
+    BallisticsCoefficients coefficients;
+
+    const float a = clamp01 ((parameters.attackMs - kAttackKnobMinimumMs) / kAttackKnobSpanMs);
+    if (a > kInstantAttack)
+    {
+        const float attackSeconds = kAttackBaseSeconds + kAttackSpanSeconds * std::pow (a, kAttackCurve);
+        if (attackSeconds > kShortestTimeSeconds)
+            coefficients.attack = std::exp (-1.0f / (attackSeconds * fc.frameRate));
+    }
+
+    const float r = (parameters.releaseMs - kReleaseKnobMinimumMs) / kReleaseKnobSpanMs;
+    const float releaseSeconds = r < 0.0f ? kReleaseBaseSeconds : kReleaseBaseSeconds + kReleaseSpanSeconds * std::pow (std::min (r, 1.0f), kReleaseCurve);
+    const float releaseFrames = (1.0f + kReleaseSmoothStretch * clamp01 (parameters.curveSmooth)) * releaseSeconds * fc.frameRate;
+    coefficients.release = std::exp (-1.0f / std::max (releaseFrames, kShortestReleaseFrames));
+
+    // A pushed guard speeds the attack during transients; a protecting guard slows the attack
+    // and speeds the release so that transients pass.
+    const float T = fc.transient;
+    if (fc.push > kPushThreshold)
+        coefficients.attack *= 1.0f - 0.96f * fc.push * T;
+    else
+        coefficients.attack = std::clamp (coefficients.attack + 0.95f * fc.protect * T * (1.0f - coefficients.attack), 0.0f, kSlowestProtectedAttack);
+    coefficients.release *= 1.0f - 0.97f * fc.protect * T;
+
+    return coefficients;
+}
+
+void SpectralResonanceEngine::updateAuditionBand (const Orvane::Parameters& parameters, int soloIndex) noexcept
+{
+    const auto& node = parameters.nodes[static_cast<size_t> (soloIndex)];
+    const float blend = std::clamp (parameters.auditionBlendAmount, 0.1f, 1.0f);
+    const float width = std::clamp (0.85f / std::max (node.q, 0.3f), 0.08f, 1.8f);
+    const float centre = std::max (node.freq, kLowestAuditionHz);
+
+    auditionGain[0] = 1.0f;
+    for (int k = 1; k < kNumBins; ++k)
+    {
+        const float x = std::log2 (std::max (binFreq[k], kLowestAuditionHz) / centre) / width;
+        const float g = std::exp (-0.5f * x * x);
+        const float band = parameters.notchAuditionInvert ? 1.0f - kAuditionInvertDepth * g : kAuditionFloor + (1.0f - kAuditionFloor) * g;
+        auditionGain[k] = 1.0f + (band - 1.0f) * blend;
+    }
+}
+
+// Moves each bin's applied gain towards its target (attack when the cut deepens, release
+// otherwise) and converts it to a linear gain. Returns the channel's deepest cut in dB.
+float SpectralResonanceEngine::applyBallistics (int channel, const BallisticsCoefficients& coefficients) noexcept
+{
+    const float* target = gainDb[channel];
+    float* current = smoothGainDb[channel];
+    float reduction = 0.0f;
+
+    for (int k = 1; k < kNumBins; ++k)
+    {
+        const float coef = target[k] < current[k] ? coefficients.attack : coefficients.release;
+        const float next = coef * current[k] + (1.0f - coef) * target[k];
+        current[k] = next;
+        reduction = std::max (reduction, -next);
+    }
+
+    gainLin[0] = 1.0f;
+    for (int k = 1; k < kNumBins; ++k)
+        gainLin[k] = std::exp (current[k] * kDbToNeper);
+
+    return reduction;
+}
+
+void SpectralResonanceEngine::applyGains (const float* gains, float* re, float* im) noexcept
+{
+    for (int k = 0; k < kNumBins; ++k)
+    {
+        re[k] *= gains[k];
+        im[k] *= gains[k];
+    }
+}
+
+void SpectralResonanceEngine::publishFrameReduction (float frameReduction, float grScale) noexcept
+{
+    const float frameGr = frameReduction * grScale;
+    raiseToMaximum (grPeak, frameGr);
+    grNow.store (frameGr, std::memory_order_relaxed);
+}
+
+void SpectralResonanceEngine::resynthesise (bool msMode) noexcept
+{
+    inverseToSynthesis (splitReA, splitImA, synthA);
+    inverseToSynthesis (splitReB, splitImB, synthB);
+
+    if (msMode)
+    {
+        for (int n = 0; n < kFftSize; ++n)
+        {
+            const float mid = synthA[n];
+            const float side = synthB[n];
+            synthA[n] = (mid + side) * kSqrtHalf;
+            synthB[n] = (mid - side) * kSqrtHalf;
+        }
+    }
+
+    overlapAdd (synthA, synthB);
+}
+
+void SpectralResonanceEngine::inverseToSynthesis (const float* re, const float* im, float* synth) noexcept
+{
+    fftSetup.inverse (re, im, synth);
+
+    for (int n = 0; n < kFftSize; ++n)
+        synth[n] *= window[n] * kSynthesisScale;
+}
+
+// Adds the new frames from the next sample onward, as two contiguous runs of the ring.
+void SpectralResonanceEngine::overlapAdd (const float* synthL, const float* synthR) noexcept
+{
+    const int start = writeIndex;
+    const int firstRun = std::min (kFftSize, kRingSize - start);
+
+    for (int j = 0; j < firstRun; ++j)
+    {
+        outAcc[0][start + j] += synthL[j];
+        outAcc[1][start + j] += synthR[j];
+    }
+    for (int j = firstRun; j < kFftSize; ++j)
+    {
+        outAcc[0][j - firstRun] += synthL[j];
+        outAcc[1][j - firstRun] += synthR[j];
+    }
+}
+
+void SpectralResonanceEngine::publishBlockMeters (const float inputPeaks[2], const float outputPeaks[2]) noexcept
+{
+    raiseToMaximum (inPeakL, inputPeaks[0]);
+    raiseToMaximum (inPeakR, inputPeaks[1]);
+    raiseToMaximum (outPeakL, outputPeaks[0]);
+    raiseToMaximum (outPeakR, outputPeaks[1]);
+}
+
+void SpectralResonanceEngine::countBlock (std::int64_t elapsedMicros, int numSamples, std::int64_t repairs) noexcept
+{
+    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
+    const double blockMicros = static_cast<double> (numSamples) / std::max (sampleRate, kLowestTimingRate) * 1.0e6;
+
+    diagnostics.blocksRun.fetch_add (1, std::memory_order_relaxed);
+    raiseToMaximum (diagnostics.peakDspMicros, elapsedMicros);
+    if (blockMicros > 0.0 && static_cast<double> (elapsedMicros) > kOverrunFraction * blockMicros)
+        diagnostics.cpuOverruns.fetch_add (1, std::memory_order_relaxed);
+    if (repairs != 0)
+        diagnostics.nanInfFixes.fetch_add (repairs, std::memory_order_relaxed);
+}

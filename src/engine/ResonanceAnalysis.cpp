@@ -1,0 +1,354 @@
+// Resonance analysis: from the spectra and the transient detector to each bin's target cut.
+
+#include "engine/SpectralResonanceEngine.h"
+
+#include "engine/EngineMath.h"
+#include "engine/EqNodeFormulas.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Orvane::EngineMath;
+
+namespace
+{
+// Spectral flux runs over the bins away from the two ends of the spectrum.
+constexpr int kFluxFirstBin = 10;
+constexpr int kFluxLastBin = 1007;
+constexpr float kFluxActiveDb = -62.0f;
+constexpr float kFluxRiseDb = 2.2f;
+
+// Transient amount from the envelope ratio and from how many bins rise, and by how much.
+constexpr float kRatioOnset = 1.12f;
+constexpr float kRatioSpan = 0.78f;
+constexpr float kFluxOnsetDb = 1.8f;
+constexpr float kFluxSpanDb = 6.0f;
+constexpr int kMinimumActiveBins = 24;
+constexpr float kSpreadOnset = 0.1f;
+constexpr float kSpreadGain = 3.8f;
+constexpr float kFluxSpreadGain = 1.3f;
+constexpr float kTransientDecaySeconds = 0.042f;
+constexpr float kHoldRetrigger = 0.85f;
+constexpr float kHoldMinimum = 0.12f;
+constexpr int kHoldFrames = 5;
+
+// Sub-500 Hz focus: closed at and below 500 Hz, fully open at about 734 Hz.
+constexpr float kFocusCornerHz = 500.0f;
+constexpr float kFocusSpanOctaves = 0.5555555f;
+
+// Per-bin decision.
+constexpr float kQuietBinDb = -72.0f;
+constexpr float kPersistenceQuietDecay = 0.85f;
+constexpr float kPersistenceRise = 0.24f;
+constexpr float kPersistenceRiseKeep = 0.82f;
+constexpr float kPersistenceFallKeep = 0.86f;
+constexpr float kPersistenceExcessDb = 2.2f;
+constexpr float kBiasMinimumDb = -18.0f;
+constexpr float kBiasMaximumDb = 14.0f;
+constexpr float kBoostCutOffDb = 11.6f;
+constexpr float kNotchOnsetDb = 8.0f;
+constexpr float kNotchSpanDb = 3.8f;
+constexpr float kNotchDepthDb = 72.0f;
+constexpr int kCoreHalfWidth = 2;
+constexpr int kInnerMinimumReach = 4;
+constexpr int kOuterMinimumReach = 6;
+constexpr float kCutScale = 1.95f;
+
+bool sameNodes (const Orvane::EqNodeArray& a, const Orvane::EqNodeArray& b) noexcept
+{
+    for (size_t n = 0; n < a.size(); ++n)
+        if (a[n].active != b[n].active || a[n].bypassed != b[n].bypassed || a[n].type != b[n].type
+            || a[n].freq != b[n].freq || a[n].gain != b[n].gain || a[n].q != b[n].q)
+            return false;
+    return true;
+}
+
+float subFocus (float f, bool sub500AdaptiveFocus) noexcept
+{
+    if (sub500AdaptiveFocus)
+        return 1.0f;
+    if (f <= kFocusCornerHz)
+        return 0.0f;
+    return smoothstep (clamp01 (std::log2 (f / kFocusCornerHz) / kFocusSpanOctaves));
+}
+
+// Mean power of the ring between an outer range and the core, from running sums.
+float ringMeanPower (const double* prefix, int low, int high, double coreSum, int coreCount) noexcept
+{
+    const double sum = prefix[high + 1] - prefix[low];
+    const int count = high - low + 1;
+    return static_cast<float> (std::max (sum - coreSum, 0.0) / static_cast<double> (std::max (count - coreCount, 1)));
+}
+} // namespace
+
+void SpectralResonanceEngine::accumulateSpectralFlux (int channel) noexcept
+{
+    const float* level = specDb[channel];
+    const float* previous = prevSpecDb[channel];
+
+    for (int k = kFluxFirstBin; k <= kFluxLastBin; ++k)
+    {
+        if (level[k] <= kFluxActiveDb)
+            continue;
+
+        ++flux.active;
+        const float rise = level[k] - previous[k];
+        if (rise > kFluxRiseDb)
+        {
+            ++flux.rising;
+            flux.sum += rise;
+        }
+    }
+}
+
+float SpectralResonanceEngine::computeTransientAmount (float frameRate) noexcept
+{
+    const float meanFlux = flux.sum / static_cast<float> (flux.rising < 2 ? 1 : flux.rising);
+    const float ratioTerm = clamp01 ((transientPeakRatio - kRatioOnset) / kRatioSpan);
+    transientPeakRatio = 0.0f;
+    const float fluxTerm = clamp01 ((meanFlux - kFluxOnsetDb) / kFluxSpanDb);
+    const float spreadTerm = clamp01 ((static_cast<float> (flux.rising) / static_cast<float> (std::max (flux.active, kMinimumActiveBins)) - kSpreadOnset) * kSpreadGain);
+    const float raw = clamp01 (std::max (kFluxSpreadGain * fluxTerm * spreadTerm, ratioTerm));
+    const float decay = std::exp (-1.0f / std::max (kTransientDecaySeconds * frameRate, 1.0f));
+
+    if (raw >= kHoldRetrigger * transientHold && raw > kHoldMinimum)
+    {
+        transientHold = std::max (raw, transientHold);
+        holdFrames = kHoldFrames;
+    }
+    else if (holdFrames > 0)
+    {
+        --holdFrames;
+    }
+    else
+    {
+        transientHold *= decay;
+    }
+
+    return transientHold;
+}
+
+SpectralResonanceEngine::FrameControls SpectralResonanceEngine::computeFrameControls (const Orvane::Parameters& parameters, float transient) const noexcept
+{
+    FrameControls fc;
+    fc.msMode = std::abs (parameters.msBalance) > kMidSideThreshold;
+    fc.frameRate = static_cast<float> (sampleRate) / static_cast<float> (kHop);
+    fc.s = clamp01 (parameters.sharpness);
+    fc.transient = transient;
+
+    // Below 0.5 the guard protects transients, above 0.5 it suppresses them harder.
+    const float guard = clamp01 (parameters.transientGuard);
+    fc.protect = clamp01 (1.0f - 2.0f * guard);
+    fc.push = clamp01 (2.0f * guard - 1.0f);
+    fc.transientDepth = (1.0f - 0.996f * fc.protect * transient) * (1.0f + 1.35f * fc.push * transient);
+    fc.transientBoost = 6.5f * fc.push * transient;
+
+    fc.d0 = std::clamp (parameters.depth, 0.0f, 2.0f);
+    const float over = clamp01 (fc.d0 - 1.0f);
+    float thresholdOffset = 0.0f;
+    float ceilingScale = 1.0f;
+
+    switch (parameters.depthOverdrive)
+    {
+        case 0: // 2X UNLOCK
+            fc.depthGain = fc.d0 + 0.55f * over * over;
+            thresholdOffset = -2.6f * over;
+            ceilingScale = 1.0f + over;
+            break;
+        case 1: // CEILING CAP
+            fc.depthGain = fc.d0 + 0.65f * over;
+            thresholdOffset = -2.8f * over;
+            ceilingScale = 1.0f;
+            break;
+        default: // EARLY 2X
+            fc.depthGain = 1.65f * fc.d0 + 0.35f * over;
+            thresholdOffset = -1.6f * std::min (fc.d0, 1.0f) - 1.6f * over;
+            ceilingScale = 1.0f + std::min (1.0f, fc.d0 / 2.0f);
+            break;
+    }
+
+    fc.threshold = std::max (thresholdOffset + 8.4f * parameters.selectivity + 1.1f, 0.25f);
+    fc.ceiling = std::clamp (ceilingScale * std::clamp (-parameters.adaptiveCeilingDb, 3.0f, 18.0f), 3.0f, 36.0f);
+    fc.floorCap = std::min (fc.depthGain, 1.0f) * fc.ceiling;
+
+    fc.slope = parameters.hardMode ? 1.8f : 1.18f;
+    fc.kneeBase = parameters.hardMode ? 1.8f : 4.4f;
+
+    fc.excessScale = 1.0f - 0.14f * fc.s;
+    fc.persistenceGain = 1.8f + 1.5f * fc.s;
+    fc.expand = fc.s > 0.35f;
+    if (fc.expand)
+    {
+        fc.expansion = (fc.s - 0.35f) / 0.65f;
+        fc.expansionExponent = 1.0f + 0.48f * fc.expansion;
+        fc.expansionTargetScale = 1.0f + 0.45f * fc.expansion;
+    }
+
+    // Positive balance focuses the suppression on the side signal, negative on the mid.
+    if (fc.msMode)
+    {
+        const float m = std::clamp (parameters.msBalance, -1.0f, 1.0f);
+        if (m > 0.0f)
+        {
+            fc.weightA = std::pow (1.0f - m, 1.6f);
+            fc.weightB = 1.0f + 0.45f * m;
+        }
+        else
+        {
+            fc.weightA = 1.0f + 0.45f * std::abs (m);
+            fc.weightB = std::pow (1.0f - std::abs (m), 1.6f);
+        }
+    }
+
+    fc.smooth = clamp01 (parameters.curveSmooth);
+    fc.link = clamp01 (parameters.stereoLink);
+
+    for (int n = 0; n < Orvane::kNumEqNodes; ++n)
+    {
+        const auto& node = parameters.nodes[static_cast<size_t> (n)];
+        if (Orvane::isNodeApplied (node) && node.solo)
+        {
+            fc.soloIndex = n;
+            break;
+        }
+    }
+
+    return fc;
+}
+
+void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parameters) noexcept
+{
+    if (nodeTablesValid && biasSub500Focus == parameters.sub500AdaptiveFocus && sameNodes (biasNodes, parameters.nodes))
+        return;
+
+    for (int k = 1; k < kNumBins; ++k)
+    {
+        nodeBiasDb[k] = 0.0f;
+        focusWeight[k] = subFocus (binFreq[k], parameters.sub500AdaptiveFocus);
+    }
+
+    for (const auto& node : parameters.nodes)
+    {
+        if (! Orvane::isNodeApplied (node))
+            continue;
+
+        switch (node.type)
+        {
+            case 0:
+                for (int k = 1; k < kNumBins; ++k)
+                    focusWeight[k] *= Orvane::lowCutGate (binFreq[k], node);
+                break;
+            case 1:
+                for (int k = 1; k < kNumBins; ++k)
+                    nodeBiasDb[k] += Orvane::bellBiasDb (binFreq[k], node);
+                break;
+            case 2:
+                for (int k = 1; k < kNumBins; ++k)
+                    nodeBiasDb[k] += Orvane::shelfBiasDb (binFreq[k], node);
+                break;
+            default:
+                break;
+        }
+    }
+
+    biasNodes = parameters.nodes;
+    biasSub500Focus = parameters.sub500AdaptiveFocus;
+    nodeTablesValid = true;
+}
+
+void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeight, const FrameControls& fc) noexcept
+{
+    float* cut = gainDb[channel];
+    float* persist = persistence[channel];
+    const float* level = specDb[channel];
+    cut[0] = 0.0f;
+
+    // A channel weighted out gets no cut, and its persistence is left as it is.
+    if (channelWeight <= 0.0001f)
+    {
+        std::fill (cut, cut + kNumBins, 0.0f);
+        return;
+    }
+
+    const float* channelPower = power[channel];
+    prefix[0] = 0.0;
+    for (int j = 0; j < kNumBins; ++j)
+        prefix[j + 1] = prefix[j] + static_cast<double> (channelPower[j]);
+
+    const float s = fc.s;
+    const float ceiling = fc.ceiling;
+
+    for (int k = 1; k < kNumBins; ++k)
+    {
+        const float L = level[k];
+        float P = persist[k];
+
+        if (L < kQuietBinDb)
+        {
+            persist[k] = kPersistenceQuietDecay * P;
+            cut[k] = 0.0f;
+            continue;
+        }
+
+        const float weight = focusWeight[k];
+        const float b = std::clamp (nodeBiasDb[k], kBiasMinimumDb, kBiasMaximumDb);
+        const float boost = std::max (b, 0.0f);
+        const float dip = std::max (-b, 0.0f);
+        const float boostAtten = square (1.0f - std::min (1.0f, boost / kBoostCutOffDb));
+
+        // A strong node boost switches suppression off here; with depth 0 only a dip can cut.
+        if (boostAtten <= 0.00001f || (dip <= 0.02f && fc.d0 <= 0.0001f))
+        {
+            persist[k] = kPersistenceQuietDecay * P;
+            cut[k] = 0.0f;
+            continue;
+        }
+
+        // References: an inner and an outer ring around the bin, both without the core.
+        const int coreLow = std::max (k, kCoreHalfWidth + 1) - kCoreHalfWidth;
+        const int coreHigh = std::min (k, kNumBins - 1 - kCoreHalfWidth) + kCoreHalfWidth;
+        const double coreSum = prefix[coreHigh + 1] - prefix[coreLow];
+        const int coreCount = coreHigh - coreLow + 1;
+        const int innerLo = std::max (std::min (innerLow[k], k - kInnerMinimumReach), 1);
+        const int innerHi = std::min (std::max (innerHigh[k], k + kInnerMinimumReach), kNumBins - 1);
+        const int outerLo = std::max (std::min (outerLow[k], k - kOuterMinimumReach), 1);
+        const int outerHi = std::min (std::max (outerHigh[k], k + kOuterMinimumReach), kNumBins - 1);
+        const float innerDb = powerToDb (ringMeanPower (prefix, innerLo, innerHi, coreSum, coreCount));
+        const float outerDb = powerToDb (ringMeanPower (prefix, outerLo, outerHi, coreSum, coreCount));
+
+        // The sharper the setting, the closer the reference moves to the inner ring.
+        const float excess = L - (outerDb + (innerDb - outerDb) * s);
+        const float peakness = L - 0.5f * (level[k - 1] + level[std::min (k, kNumBins - 2) + 1]);
+        const float score = excess * fc.excessScale + 0.95f * s * std::max (peakness, 0.0f);
+
+        P = excess > kPersistenceExcessDb ? std::min (kPersistenceRiseKeep * P + kPersistenceRise, 1.0f) : kPersistenceFallKeep * P;
+
+        const float x = score + P * fc.persistenceGain + fc.transientBoost + 0.55f * binWeightDb[k] + 1.1f * dip - 1.25f * boost - fc.threshold;
+        const float knee = std::clamp (fc.kneeBase * (1.0f + 0.18f * boost) / (1.0f + 0.18f * dip), 0.5f, 14.0f);
+        const float binDepth = std::clamp ((1.0f + 0.1f * dip) * fc.depthGain + 0.065f * dip, 0.0f, 3.8f);
+
+        float cutDb = 0.0f;
+        if (x > -0.5f * knee)
+        {
+            const float y = x > 0.5f * knee ? x : square (x + 0.5f * knee) / (2.0f * knee);
+            cutDb = (1.0f + 0.11f * dip) * fc.slope / (1.0f + 0.1f * boost) * y * binDepth * kCutScale;
+
+            // Expansion at high sharpness pushes cuts towards the ceiling.
+            if (fc.expand && cutDb > 0.0f && dip < 6.0f)
+            {
+                const float q = std::pow (std::min (1.0f, cutDb / ceiling), fc.expansionExponent);
+                cutDb = cutDb + (q * ceiling * fc.expansionTargetScale - cutDb) * fc.expansion;
+            }
+        }
+
+        // A node dip beyond 8 dB notches its band regardless of the spectrum.
+        const float notch = square (clamp01 ((dip - kNotchOnsetDb) / kNotchSpanDb));
+        const float amount = weight * boostAtten * (notch * (1.0f - fc.transientDepth) + fc.transientDepth) * channelWeight
+                             * std::max (kNotchDepthDb * notch, cutDb);
+        const float v = std::clamp (std::max (std::min (binDepth, 1.0f) * ceiling, fc.floorCap), 0.0f, ceiling);
+        const float cap = v + notch * (kNotchDepthDb - v);
+
+        cut[k] = amount > 0.0f ? -std::min (cap, amount) : 0.0f;
+        persist[k] = P;
+    }
+}

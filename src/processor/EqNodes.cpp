@@ -1,0 +1,191 @@
+#include "processor/EqNodeLimits.h"
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+// How often the message thread looks for automation of the EQ parameters: well inside one
+// display frame.
+constexpr int kCoreFollowIntervalMs = 10;
+constexpr int kNoParameter = -1;
+
+// The four fixed nodes and the parameters they mirror.
+struct CoreSlot
+{
+    int type;
+    int freqParameter;
+    int gainParameter;
+    const char* freqId;
+    const char* gainId;
+    float q;
+};
+
+constexpr CoreSlot kCoreSlots[OrvaneAudioProcessor::kNumCoreNodes] = {
+    { Orvane::lowCutNode, OrvaneAudioProcessor::kLowCutHz, kNoParameter, "lowCutHz", nullptr, 1.0f },
+    { Orvane::bellNode, OrvaneAudioProcessor::kBell1Freq, OrvaneAudioProcessor::kBell1Gain, "bell1Freq", "bell1Gain", 1.2f },
+    { Orvane::bellNode, OrvaneAudioProcessor::kBell2Freq, OrvaneAudioProcessor::kBell2Gain, "bell2Freq", "bell2Gain", 1.1f },
+    { Orvane::highShelfNode, OrvaneAudioProcessor::kHighShelfHz, OrvaneAudioProcessor::kHighShelfGain, "highShelfHz", "highShelfGain", 1.0f },
+};
+
+size_t followedIndex (int parameterIndex)
+{
+    return static_cast<size_t> (parameterIndex - OrvaneAudioProcessor::kLowCutHz);
+}
+} // namespace
+
+float OrvaneAudioProcessor::rawValue (int parameterIndex) const noexcept
+{
+    const auto* value = rawParams[static_cast<size_t> (parameterIndex)];
+    return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+}
+
+Orvane::EqTargetNode OrvaneAudioProcessor::makeCoreNode (int slot) const
+{
+    const auto& core = kCoreSlots[slot];
+    Orvane::EqTargetNode node;
+    node.active = true;
+    node.type = core.type;
+    node.freq = rawValue (core.freqParameter);
+    node.gain = core.gainParameter != kNoParameter ? rawValue (core.gainParameter) : 0.0f;
+    node.q = core.q;
+    return node;
+}
+
+void OrvaneAudioProcessor::resetNodesFromCoreApvts()
+{
+    eqNodes.fill (Orvane::EqTargetNode {});
+    for (int slot = 0; slot < kNumCoreNodes; ++slot)
+        eqNodes[static_cast<size_t> (slot)] = makeCoreNode (slot);
+
+    publishNodes();
+    rememberAllCoreParameterValues();
+}
+
+void OrvaneAudioProcessor::applyLoadedNodes (const Orvane::EqNodeArray& nodes)
+{
+    eqNodes = nodes;
+    publishNodes();
+    rememberAllCoreParameterValues();
+}
+
+void OrvaneAudioProcessor::updateEqNode (int index, const Orvane::EqTargetNode& node, bool syncParameters)
+{
+    if (static_cast<unsigned> (index) >= static_cast<unsigned> (Orvane::kNumEqNodes))
+        return;
+
+    auto stored = node;
+    // The state reader maps unknown types to a shelf too, so a save and reload keeps the sound.
+    stored.type = juce::jlimit (0, static_cast<int> (Orvane::highShelfNode), node.type);
+    stored.freq = juce::jlimit (Orvane::kMinNodeHz, Orvane::kMaxNodeHz, node.freq);
+    stored.gain = stored.type == Orvane::lowCutNode ? 0.0f
+                                                    : juce::jlimit (-Orvane::kMaxNodeGainDb, Orvane::kMaxNodeGainDb, node.gain);
+    stored.q = juce::jlimit (Orvane::kMinNodeQ, Orvane::kMaxNodeQ, node.q);
+
+    if (stored.solo)
+        for (auto& other : eqNodes)
+            other.solo = false;
+
+    eqNodes[static_cast<size_t> (index)] = stored;
+    publishNodes();
+
+    if (! syncParameters || ! stored.active || index >= kNumCoreNodes)
+        return;
+
+    const auto& core = kCoreSlots[index];
+    if (stored.type != core.type)
+        return;
+
+    // The parameter takes the nearest value it can hold; the node keeps its own frequency.
+    if (auto* freqParameter = apvts.getParameter (core.freqId))
+        writeParameterPlain (core.freqId, freqParameter->getNormalisableRange().getRange().clipValue (stored.freq));
+    if (core.gainId != nullptr)
+        writeParameterPlain (core.gainId, stored.gain);
+
+    // These parameter changes came from the node, so they must not move it again.
+    rememberCoreParameterValues (index);
+}
+
+void OrvaneAudioProcessor::publishNodes()
+{
+    audioNodes[static_cast<size_t> (nodeFillSet)] = eqNodes;
+    const int previous = audioNodesIndex.exchange (nodeFillSet | kNodeSetFresh, std::memory_order_acq_rel);
+    lastPublishedSet = nodeFillSet;
+    nodeFillSet = previous & kNodeSetMask;
+}
+
+const Orvane::EqNodeArray& OrvaneAudioProcessor::getPublishedNodes() const noexcept
+{
+    return audioNodes[static_cast<size_t> (lastPublishedSet)];
+}
+
+const Orvane::EqNodeArray& OrvaneAudioProcessor::readAudioNodes() noexcept
+{
+    if ((audioNodesIndex.load (std::memory_order_relaxed) & kNodeSetFresh) != 0)
+        audioReadSet = audioNodesIndex.exchange (audioReadSet, std::memory_order_acq_rel) & kNodeSetMask;
+
+    return audioNodes[static_cast<size_t> (audioReadSet)];
+}
+
+void OrvaneAudioProcessor::writeParameterPlain (const char* parameterId, float plainValue)
+{
+    if (auto* parameter = apvts.getParameter (parameterId))
+    {
+        const auto normalised = parameter->convertTo0to1 (plainValue);
+        parameter->setValue (normalised);
+        parameter->sendValueChangedMessageToListeners (normalised);
+    }
+}
+
+void OrvaneAudioProcessor::rememberCoreParameterValues (int slot)
+{
+    const auto& core = kCoreSlots[slot];
+    followedCoreValues[followedIndex (core.freqParameter)] = rawValue (core.freqParameter);
+    if (core.gainParameter != kNoParameter)
+        followedCoreValues[followedIndex (core.gainParameter)] = rawValue (core.gainParameter);
+}
+
+void OrvaneAudioProcessor::rememberAllCoreParameterValues()
+{
+    for (int slot = 0; slot < kNumCoreNodes; ++slot)
+        rememberCoreParameterValues (slot);
+}
+
+void OrvaneAudioProcessor::followCoreParameters()
+{
+    bool moved = false;
+
+    for (int slot = 0; slot < kNumCoreNodes; ++slot)
+    {
+        const auto& core = kCoreSlots[slot];
+        const auto changed = [this] (int parameter)
+        {
+            return parameter != kNoParameter && rawValue (parameter) != followedCoreValues[followedIndex (parameter)];
+        };
+
+        if (! changed (core.freqParameter) && ! changed (core.gainParameter))
+            continue;
+
+        rememberCoreParameterValues (slot);
+
+        // A live node of the slot's own kind keeps the shape the user gave it; anything else
+        // becomes the node the parameters describe.
+        auto& node = eqNodes[static_cast<size_t> (slot)];
+        const auto target = makeCoreNode (slot);
+        if (node.active && node.type == target.type)
+        {
+            node.freq = target.freq;
+            node.gain = target.gain;
+        }
+        else
+        {
+            node = target;
+        }
+        moved = true;
+    }
+
+    if (moved)
+        publishNodes();
+}
+
+void OrvaneAudioProcessor::CoreParameterFollower::start() { startTimer (kCoreFollowIntervalMs); }
+
+void OrvaneAudioProcessor::CoreParameterFollower::timerCallback() { processor.followCoreParameters(); }

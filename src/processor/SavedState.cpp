@@ -1,0 +1,419 @@
+#include "processor/EqNodeLimits.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <optional>
+
+namespace
+{
+constexpr juce::uint32 kStateMagic = 0x21324356; // "VC2!"
+constexpr int kBlobHeaderBytes = 8;
+constexpr int kMaxThemeIndex = 15;
+constexpr float kMaxGlowIntensity = 2.0f;
+constexpr int kUserPresetIndex = -1;
+constexpr juce::int64 kArgbMask = 0xFFFFFFFF;
+// Our documents are three elements deep; anything far deeper is not ours and could exhaust
+// the parser's stack.
+constexpr int kMaxElementDepth = 16;
+
+const juce::Identifier kParameterType { "PARAM" };
+const juce::Identifier kIdProperty { "id" };
+const juce::Identifier kValueProperty { "value" };
+const juce::Identifier kNodesType { "EqNodes" };
+const juce::Identifier kNodeType { "Node" };
+const juce::Identifier kSettingsType { "UserSettings" };
+
+const juce::Identifier kUiThemeIndex { "uiThemeIndex" };
+const juce::Identifier kUiGlowArgb { "uiGlowArgb" };
+const juce::Identifier kUiOrvaTextArgb { "uiOrvaTextArgb" };
+const juce::Identifier kUiLogoArgb { "uiLogoArgb" };
+const juce::Identifier kUiGlowIntensity { "uiGlowIntensity" };
+const juce::Identifier kUiLogoStyle { "uiLogoStyle" };
+const juce::Identifier kActivePresetIdx { "activePresetIdx" };
+
+const juce::Identifier kNodeIdx { "idx" };
+const juce::Identifier kNodeActive { "active" };
+const juce::Identifier kNodeBypassed { "bypassed" };
+const juce::Identifier kNodeTypeValue { "type" };
+const juce::Identifier kNodeFreq { "freq" };
+const juce::Identifier kNodeGain { "gain" };
+const juce::Identifier kNodeQ { "q" };
+
+//==============================================================================
+// Reading values. A value that is missing or not a finite number reads as missing, so that
+// "nan" or "inf" in a blob can never reach a parameter, a node or the engine.
+std::optional<double> readNumber (const juce::var& value)
+{
+    if (value.isVoid() || value.isUndefined())
+        return std::nullopt;
+
+    const auto number = value.isString() ? value.toString().trim().getDoubleValue() : static_cast<double> (value);
+    if (! std::isfinite (number))
+        return std::nullopt;
+    return number;
+}
+
+double readNumber (const juce::var& value, double fallback)
+{
+    return readNumber (value).value_or (fallback);
+}
+
+// Whole numbers are cut toward zero, as JUCE's own text-to-int reading does.
+int readInt (const juce::var& value, int fallback, int minimum, int maximum)
+{
+    if (const auto number = readNumber (value))
+        return static_cast<int> (juce::jlimit (static_cast<double> (minimum), static_cast<double> (maximum), *number));
+    return fallback;
+}
+
+bool readFlag (const juce::var& value, bool fallback)
+{
+    if (value.isString() && value.toString().trim().equalsIgnoreCase ("true"))
+        return true;
+    if (const auto number = readNumber (value))
+        return *number != 0.0;
+    return fallback;
+}
+
+float readFloat (const juce::var& value, float fallback, float minimum, float maximum)
+{
+    return static_cast<float> (juce::jlimit (static_cast<double> (minimum), static_cast<double> (maximum),
+                                             readNumber (value, fallback)));
+}
+
+std::optional<juce::uint32> readArgb (const juce::var& value)
+{
+    if (! readNumber (value).has_value())
+        return std::nullopt;
+
+    const auto number = value.isString() ? value.toString().trim().getLargeIntValue() : static_cast<juce::int64> (value);
+    return static_cast<juce::uint32> (number & kArgbMask);
+}
+
+//==============================================================================
+// The user settings record as attributes, one table for writing and reading.
+struct SettingsField
+{
+    const char* name;
+    bool Orvane::Settings::*flag;
+    int Orvane::Settings::*choice;
+    int maxChoice;
+    float Orvane::Settings::*decibels;
+};
+
+constexpr SettingsField flagField (const char* name, bool Orvane::Settings::*flag) { return { name, flag, nullptr, 0, nullptr }; }
+constexpr SettingsField choiceField (const char* name, int Orvane::Settings::*choice, int maxChoice) { return { name, nullptr, choice, maxChoice, nullptr }; }
+constexpr SettingsField decibelField (const char* name, float Orvane::Settings::*decibels) { return { name, nullptr, nullptr, 0, decibels }; }
+
+constexpr SettingsField kSettingsFields[] = {
+    flagField ("hoverGuidancePopouts", &Orvane::Settings::hoverGuidancePopouts),
+    flagField ("outputPeakTrace", &Orvane::Settings::outputPeakTrace),
+    flagField ("liveInputSpectrum", &Orvane::Settings::liveInputSpectrum),
+    flagField ("processedOutputSpectrum", &Orvane::Settings::processedOutputSpectrum),
+    flagField ("suppressionCurtain", &Orvane::Settings::suppressionCurtain),
+    flagField ("sub500AdaptiveFocus", &Orvane::Settings::sub500AdaptiveFocus),
+    flagField ("notchAuditionInvert", &Orvane::Settings::notchAuditionInvert),
+    flagField ("precisionScrollQ", &Orvane::Settings::precisionScrollQ),
+    choiceField ("auditionBlend", &Orvane::Settings::auditionBlend, Orvane::kMaxSettingsMode),
+    choiceField ("ballistics", &Orvane::Settings::ballistics, Orvane::kMaxSettingsMode),
+    choiceField ("visualLoad", &Orvane::Settings::visualLoad, Orvane::kMaxSettingsMode),
+    decibelField ("adaptiveCeilingDb", &Orvane::Settings::adaptiveCeilingDb),
+    choiceField ("fontIndex", &Orvane::Settings::fontIndex, Orvane::kMaxFontIndex),
+    choiceField ("depthOverdrive", &Orvane::Settings::depthOverdrive, Orvane::kMaxSettingsMode),
+    choiceField ("mixTelemetry", &Orvane::Settings::mixTelemetry, Orvane::kMaxSettingsMode),
+};
+
+juce::ValueTree makeSettingsTree (const Orvane::Settings& settings)
+{
+    juce::ValueTree tree (kSettingsType);
+    for (const auto& field : kSettingsFields)
+    {
+        const juce::Identifier name (field.name);
+        if (field.flag != nullptr)
+            tree.setProperty (name, settings.*field.flag, nullptr);
+        else if (field.choice != nullptr)
+            tree.setProperty (name, settings.*field.choice, nullptr);
+        else
+            tree.setProperty (name, static_cast<double> (settings.*field.decibels), nullptr);
+    }
+    return tree;
+}
+
+Orvane::Settings readSettingsTree (const juce::ValueTree& tree)
+{
+    Orvane::Settings settings;
+    for (const auto& field : kSettingsFields)
+    {
+        const auto& value = tree.getProperty (juce::Identifier (field.name));
+        if (field.flag != nullptr)
+            settings.*field.flag = readFlag (value, settings.*field.flag);
+        else if (field.choice != nullptr)
+            settings.*field.choice = readInt (value, settings.*field.choice, 0, field.maxChoice);
+        else
+            settings.*field.decibels = readFloat (value, settings.*field.decibels, Orvane::kMinAdaptiveCeilingDb,
+                                                  Orvane::kMaxAdaptiveCeilingDb);
+    }
+    return settings;
+}
+
+//==============================================================================
+// The blob's text, or nothing when it is not a complete document of the kind we write.
+bool declaresEntities (const juce::String& text)
+{
+    // Entity declarations can expand without bound inside the parser; our writer never emits them.
+    return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
+}
+
+// Follows tags the way the parser does, quoted attribute values included, so that nothing
+// inside a value can hide the real nesting.
+bool nestsTooDeeply (const juce::String& text)
+{
+    int depth = 0;
+    bool inTag = false;
+    juce::juce_wchar quote = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        const auto next = p[1];
+
+        if (quote != 0)
+        {
+            if (c == quote)
+                quote = 0;
+        }
+        else if (inTag)
+        {
+            if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '>')
+                inTag = false;
+            else if (c == '/' && next == '>')
+                --depth;
+        }
+        else if (c == '<')
+        {
+            inTag = true;
+            if (next == '/')
+                --depth;
+            else if (next != '?' && next != '!' && ++depth > kMaxElementDepth)
+                return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= kBlobHeaderBytes)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != kStateMagic)
+        return nullptr;
+
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    if (length <= 0)
+        return nullptr;
+
+    // The length field may claim more than the blob holds.
+    return OrvaneAudioProcessor::parseStateDocument (bytes + kBlobHeaderBytes,
+                                                     static_cast<size_t> (juce::jmin (length, sizeInBytes - kBlobHeaderBytes)));
+}
+
+void writeInterfaceAttributes (juce::ValueTree& state, const OrvaneAudioProcessor& processor)
+{
+    state.setProperty (kUiThemeIndex, processor.uiThemeIndex, nullptr);
+    state.setProperty (kUiGlowArgb, static_cast<juce::int64> (processor.uiGlowArgb), nullptr);
+    state.setProperty (kUiOrvaTextArgb, static_cast<juce::int64> (processor.uiOrvaTextArgb), nullptr);
+    state.setProperty (kUiLogoArgb, static_cast<juce::int64> (processor.uiLogoArgb), nullptr);
+    state.setProperty (kUiGlowIntensity, static_cast<double> (processor.uiGlowIntensity), nullptr);
+    state.setProperty (kUiLogoStyle, processor.uiLogoStyle, nullptr);
+    state.setProperty (kActivePresetIdx, processor.activePresetIdx, nullptr);
+}
+} // namespace
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> OrvaneAudioProcessor::parseStateDocument (const char* utf8Text, size_t numBytes)
+{
+    if (utf8Text == nullptr || numBytes == 0)
+        return nullptr;
+
+    // A copy with its own terminator, so that a character cut at the end cannot lead the
+    // decoder past the data.
+    const std::string raw (utf8Text, numBytes);
+    const auto textBytes = static_cast<int> (std::strlen (raw.c_str()));
+    if (! juce::CharPointer_UTF8::isValidString (raw.c_str(), textBytes))
+        return nullptr;
+
+    const auto text = juce::String::fromUTF8 (raw.c_str(), textBytes);
+    if (declaresEntities (text) || nestsTooDeeply (text))
+        return nullptr;
+
+    // JUCE's parser accepts a document cut inside the root's start tag as an empty root; a
+    // whole document ends with the end of its root element.
+    if (! text.trimEnd().endsWithChar ('>'))
+        return nullptr;
+
+    return juce::XmlDocument (text).getDocumentElement();
+}
+
+juce::ValueTree OrvaneAudioProcessor::copyKnownParameters (const juce::ValueTree& loaded) const
+{
+    juce::ValueTree state (kStateType);
+
+    // The last PARAM that names a parameter wins, as the parameter tree would apply them. One
+    // pass finds it, so a document with thousands of children costs no more than reading it.
+    const auto knownId = [this] (const juce::ValueTree& child)
+    {
+        const auto id = child.getProperty (kIdProperty).toString();
+        return child.hasType (kParameterType) && apvts.getParameter (id) != nullptr ? id : juce::String();
+    };
+
+    std::map<juce::String, int> lastChildOf;
+    for (int i = 0; i < loaded.getNumChildren(); ++i)
+        if (const auto id = knownId (loaded.getChild (i)); id.isNotEmpty())
+            lastChildOf[id] = i;
+
+    for (int i = 0; i < loaded.getNumChildren(); ++i)
+    {
+        const auto child = loaded.getChild (i);
+        const auto id = knownId (child);
+        if (id.isEmpty() || lastChildOf[id] != i)
+            continue;
+
+        juce::ValueTree clean (kParameterType);
+        clean.setProperty (kIdProperty, id, nullptr);
+        if (const auto value = readNumber (child.getProperty (kValueProperty)))
+            clean.setProperty (kValueProperty, *value, nullptr);
+        state.appendChild (clean, nullptr);
+    }
+    return state;
+}
+
+//==============================================================================
+void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = apvts.copyState();
+    writeInterfaceAttributes (state, *this);
+
+    serializeNodesToValueTree (state, eqNodes);
+
+    state.removeChild (state.getChildWithName (kSettingsType), nullptr);
+    state.appendChild (makeSettingsTree (settings), nullptr);
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = parseStateBlob (data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (kStateType))
+        return;
+
+    // Nothing can be refused from here on. The live tree keeps only what this system knows,
+    // so that nothing foreign rides along into every undo entry and preset.
+    const auto loaded = juce::ValueTree::fromXml (*xml);
+    // One PARAM per known parameter, in the document's order; a value that is missing or not
+    // finite takes the parameter's default from the tree.
+    auto state = copyKnownParameters (loaded);
+
+    uiThemeIndex = readInt (loaded.getProperty (kUiThemeIndex), uiThemeIndex, 0, kMaxThemeIndex);
+    for (const auto& [property, member] : { std::pair { kUiGlowArgb, &uiGlowArgb },
+                                            std::pair { kUiOrvaTextArgb, &uiOrvaTextArgb },
+                                            std::pair { kUiLogoArgb, &uiLogoArgb } })
+        if (const auto argb = readArgb (loaded.getProperty (property)))
+            *member = *argb;
+    uiGlowIntensity = readFloat (loaded.getProperty (kUiGlowIntensity), uiGlowIntensity, 0.0f, kMaxGlowIntensity);
+    if (const auto style = readNumber (loaded.getProperty (kUiLogoStyle)))
+        uiLogoStyle = *style > 0.0 ? 1 : 0;
+    activePresetIdx = readInt (loaded.getProperty (kActivePresetIdx), activePresetIdx, kUserPresetIndex, kInitProgram);
+    writeInterfaceAttributes (state, *this);
+
+    Orvane::EqNodeArray nodes;
+    const auto hasNodes = deserializeNodesFromValueTree (loaded, nodes);
+    if (hasNodes)
+        serializeNodesToValueTree (state, nodes);
+
+    const auto settingsTree = loaded.getChildWithName (kSettingsType);
+    const auto loadedSettings = readSettingsTree (settingsTree);
+    if (settingsTree.isValid())
+        state.appendChild (makeSettingsTree (loadedSettings), nullptr);
+
+    apvts.replaceState (state);
+
+    if (hasNodes)
+        applyLoadedNodes (nodes);
+    else
+        resetNodesFromCoreApvts();
+
+    if (settingsTree.isValid())
+        setSettings (loadedSettings);
+
+    resetUndoHistory();
+}
+
+//==============================================================================
+void OrvaneAudioProcessor::serializeNodesToValueTree (juce::ValueTree& state, const Orvane::EqNodeArray& nodes)
+{
+    state.removeChild (state.getChildWithName (kNodesType), nullptr);
+
+    juce::ValueTree list (kNodesType);
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        const auto& node = nodes[i];
+        juce::ValueTree element (kNodeType);
+        element.setProperty (kNodeIdx, static_cast<int> (i), nullptr);
+        element.setProperty (kNodeActive, node.active, nullptr);
+        element.setProperty (kNodeBypassed, node.bypassed, nullptr);
+        element.setProperty (kNodeTypeValue, node.type, nullptr);
+        element.setProperty (kNodeFreq, static_cast<double> (node.freq), nullptr);
+        element.setProperty (kNodeGain, static_cast<double> (node.gain), nullptr);
+        element.setProperty (kNodeQ, static_cast<double> (node.q), nullptr);
+        list.appendChild (element, nullptr);
+    }
+    state.appendChild (list, nullptr);
+}
+
+bool OrvaneAudioProcessor::deserializeNodesFromValueTree (const juce::ValueTree& state, Orvane::EqNodeArray& nodes)
+{
+    const auto list = state.getChildWithName (kNodesType);
+    if (! list.isValid())
+        return false;
+
+    const Orvane::EqTargetNode defaults;
+    nodes.fill (defaults);
+
+    // A later element for the same slot overwrites an earlier one.
+    for (const auto& element : list)
+    {
+        const auto index = readInt (element.getProperty (kNodeIdx), -1, -1, Orvane::kNumEqNodes);
+        if (index < 0 || index >= Orvane::kNumEqNodes)
+            continue;
+
+        auto& node = nodes[static_cast<size_t> (index)];
+        node.active = readFlag (element.getProperty (kNodeActive), false);
+        node.bypassed = readFlag (element.getProperty (kNodeBypassed), false);
+        node.solo = false;
+        node.type = readInt (element.getProperty (kNodeTypeValue), defaults.type, Orvane::lowCutNode, Orvane::highShelfNode);
+        node.freq = readFloat (element.getProperty (kNodeFreq), defaults.freq, Orvane::kMinNodeHz, Orvane::kMaxNodeHz);
+        node.gain = readFloat (element.getProperty (kNodeGain), defaults.gain, -Orvane::kMaxNodeGainDb, Orvane::kMaxNodeGainDb);
+        node.q = readFloat (element.getProperty (kNodeQ), defaults.q, Orvane::kMinNodeQ, Orvane::kMaxNodeQ);
+    }
+    return true;
+}
+
+//==============================================================================
+juce::File OrvaneAudioProcessor::getUserPresetsDirectory() const
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+                            .getChildFile ("QuenmarkAudio")
+                            .getChildFile ("Orvane")
+                            .getChildFile ("UserPresets");
+    if (! folder.isDirectory())
+        folder.createDirectory();
+    return folder;
+}

@@ -1,0 +1,195 @@
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+using namespace EngineTest;
+
+namespace
+{
+int countActive (const UiSnapshot& snapshot)
+{
+    int active = 0;
+    for (const auto& peak : snapshot.peaks)
+        active += peak.active != 0 ? 1 : 0;
+    return active;
+}
+
+// Steady tones in a quiet noise floor, long enough for persistence to settle.
+UiSnapshot detect (std::vector<std::pair<float, float>> tones, float noiseAmplitude = 0.0005f)
+{
+    auto engine = makeEngine();
+    auto p = neutralParameters();
+    p.depth = 0.0f;
+    auto tone = sines (std::move (tones));
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> floorNoise (-noiseAmplitude, noiseAmplitude);
+    process (*engine, p, 40 * 512, [&] (int n, float& l, float& r)
+    {
+        tone (n, l, r);
+        l += floorNoise (random);
+        r += floorNoise (random);
+    });
+
+    UiSnapshot snapshot;
+    EXPECT_TRUE (engine->copyFrontSnapshot (snapshot));
+    return snapshot;
+}
+} // namespace
+
+TEST (ResonanceDetector, SingleSteadyToneGivesOnePeakInSlotZero)
+{
+    const auto snapshot = detect ({ { 1000.0f, 0.5f } });
+
+    ASSERT_EQ (snapshot.peaks[0].active, 1);
+    EXPECT_NEAR (snapshot.peaks[0].freqHz, 1000.0f, 24.0f);
+    EXPECT_NEAR (snapshot.peaks[0].levelDb, -10.0f, 2.0f);
+    EXPECT_GE (snapshot.peaks[0].strength, 0.15f);
+    EXPECT_LE (snapshot.peaks[0].strength, 1.0f);
+    for (int slot = 1; slot < kUiDetectorPeaks; ++slot)
+    {
+        EXPECT_EQ (snapshot.peaks[slot].active, 0) << slot;
+        EXPECT_EQ (snapshot.peaks[slot].freqHz, 0.0f) << slot;
+        EXPECT_EQ (snapshot.peaks[slot].levelDb, -90.0f) << slot;
+        EXPECT_EQ (snapshot.peaks[slot].strength, 0.0f) << slot;
+    }
+}
+
+TEST (ResonanceDetector, OnePeakPerNeighbourhoodAndNothingOutsideItsRange)
+{
+    struct Case { const char* name; std::vector<std::pair<float, float>> tones; int peaks; };
+    const Case cases[] {
+        { "two tones 0.2 octave apart", { { 1000.0f, 0.3f }, { 1000.0f * std::pow (2.0f, 0.2f), 0.1f } }, 1 },
+        { "two tones an octave apart", { { 1000.0f, 0.3f }, { 2000.0f, 0.3f } }, 2 },
+        { "below 95 Hz", { { 80.0f, 0.5f } }, 0 },
+        { "above 16.5 kHz", { { 17500.0f, 0.5f } }, 0 },
+        { "below the level floor", { { 1000.0f, 0.0005f } }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto snapshot = detect (c.tones);
+        EXPECT_EQ (countActive (snapshot), c.peaks);
+        // Slots fill from the bottom.
+        for (int slot = 0; slot < c.peaks; ++slot)
+            EXPECT_EQ (snapshot.peaks[slot].active, 1) << slot;
+    }
+
+    const auto pair = detect ({ { 1000.0f, 0.3f }, { 1000.0f * std::pow (2.0f, 0.2f), 0.1f } });
+    EXPECT_NEAR (pair.peaks[0].freqHz, 1000.0f, 24.0f) << "the stronger tone holds the neighbourhood";
+}
+
+// More qualifying neighbourhoods than slots: each later candidate replaces the weakest stored
+// peak only when it is strictly stronger, so the eight strongest remain.
+TEST (ResonanceDetector, KeepsTheEightStrongestNeighbourhoods)
+{
+    constexpr int kPeaks = 10;
+    const int bins[kPeaks] { 10, 14, 20, 28, 40, 56, 80, 112, 160, 224 };
+    const float levels[kPeaks] { -50.0f, -51.0f, -55.5f, -50.0f, -52.0f, -53.0f, -50.5f, -54.5f, -51.5f, -52.5f };
+    const auto detectPeaks = [&] (std::initializer_list<int> which)
+    {
+        auto engine = makeEngine();
+        std::vector<float> spectrum (EngineAccess::kBins, -70.0f);
+        for (const int i : which)
+            spectrum[static_cast<size_t> (bins[i])] = levels[i];
+        EngineAccess::setLevels (*engine, 0, spectrum);
+        EngineAccess::setLevels (*engine, 1, spectrum);
+        UiSnapshot snapshot;
+        EngineAccess::detect (*engine, snapshot);
+        return snapshot;
+    };
+
+    std::vector<std::pair<float, float>> alone; // strength, frequency
+    for (int i = 0; i < kPeaks; ++i)
+    {
+        const auto snapshot = detectPeaks ({ i });
+        ASSERT_EQ (countActive (snapshot), 1) << i;
+        alone.push_back ({ snapshot.peaks[0].strength, snapshot.peaks[0].freqHz });
+    }
+    auto ranked = alone;
+    std::sort (ranked.begin(), ranked.end(), std::greater<>());
+    ASSERT_GT (ranked[7].first, ranked[8].first) << "the test needs distinct strengths";
+    ASSERT_LT (ranked[7].first, 1.0f) << "the test needs strengths below saturation";
+    const bool weakIsEarly = alone[2].first <= ranked[8].first || alone[7].first <= ranked[8].first;
+    ASSERT_TRUE (weakIsEarly) << "a weak peak must be stored before the slots run out";
+
+    const auto all = detectPeaks ({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 });
+    ASSERT_EQ (countActive (all), 8);
+    for (int n = 0; n < 8; ++n)
+    {
+        const bool kept = std::any_of (std::begin (all.peaks), std::end (all.peaks),
+                                       [&] (const DetectorPeak& peak) { return peak.freqHz == ranked[static_cast<size_t> (n)].second; });
+        EXPECT_TRUE (kept) << ranked[static_cast<size_t> (n)].second << " Hz";
+    }
+}
+
+TEST (AnalyzerSnapshot, BypassLeavesTheFrontSnapshotAsItWas)
+{
+    auto engine = makeEngine();
+    auto p = neutralParameters();
+    process (*engine, p, 8 * 512, sines ({ { 1000.0f, 0.5f } }));
+    UiSnapshot before, after;
+    ASSERT_TRUE (engine->copyFrontSnapshot (before));
+
+    p.bypass = true;
+    process (*engine, p, 8 * 512, sines ({ { 3000.0f, 0.5f } }));
+    ASSERT_TRUE (engine->copyFrontSnapshot (after));
+    EXPECT_EQ (std::memcmp (&before, &after, sizeof (UiSnapshot)), 0);
+}
+
+// A copy that overlaps a rewrite of its record is refused rather than handed out torn.
+TEST (AnalyzerSnapshot, CopyDuringARewriteIsRefused)
+{
+    auto engine = makeEngine();
+    EngineAccess::publishUniformSnapshot (*engine, -20.0f);
+    UiSnapshot copy;
+    copy.inputDb.fill (1.0f);
+
+    auto& sequence = EngineAccess::sequence (*engine, EngineAccess::frontIndex (*engine));
+    sequence.fetch_add (1); // as if the writer were inside the record
+    EXPECT_FALSE (engine->copyFrontSnapshot (copy));
+    EXPECT_EQ (copy.inputDb[0], 1.0f);
+
+    sequence.fetch_add (1);
+    EXPECT_TRUE (engine->copyFrontSnapshot (copy));
+    EXPECT_EQ (copy.inputDb[0], -20.0f);
+}
+
+// The writer publishes records whose every level is the same; a reader copying as fast as it
+// can must never see two values in one record.
+TEST (AnalyzerSnapshot, ConcurrentCopiesAreNeverTorn)
+{
+    auto engine = makeEngine();
+    EngineAccess::publishUniformSnapshot (*engine, -1.0f);
+    std::atomic<bool> done { false };
+
+    std::thread writer ([&]
+    {
+        for (int n = 0; n < 30000; ++n)
+            EngineAccess::publishUniformSnapshot (*engine, -static_cast<float> (1 + n % 80));
+        done = true;
+    });
+
+    int copies = 0, torn = 0;
+    UiSnapshot copy;
+    while (! done.load())
+    {
+        if (! engine->copyFrontSnapshot (copy))
+            continue;
+        ++copies;
+        for (const float level : copy.inputDb)
+            if (level != copy.inputDb[0])
+            {
+                ++torn;
+                break;
+            }
+    }
+    writer.join();
+
+    EXPECT_GT (copies, 0);
+    EXPECT_EQ (torn, 0);
+}

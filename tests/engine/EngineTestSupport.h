@@ -1,0 +1,163 @@
+#pragma once
+
+#include "engine/SpectralResonanceEngine.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Test-only window on the engine's internals: the per-frame steps and the per-bin arrays.
+struct SpectralResonanceEngineTestAccess
+{
+    using Engine = SpectralResonanceEngine;
+    static constexpr int kBins = Engine::kNumBins;
+
+    static float* gainDb (Engine& e, int c) { return e.gainDb[c]; }
+    static float* smoothGainDb (Engine& e, int c) { return e.smoothGainDb[c]; }
+    static float* persistence (Engine& e, int c) { return e.persistence[c]; }
+    static float* specDb (Engine& e, int c) { return e.specDb[c]; }
+    static float autoGainLevel (const Engine& e) { return e.autoGainLevel; }
+    static float transientHold (const Engine& e) { return e.transientHold; }
+    static int holdFrames (const Engine& e) { return e.holdFrames; }
+    static const float* binFreq (const Engine& e) { return e.binFreq; }
+    static std::atomic<std::uint32_t>& sequence (Engine& e, int index) { return e.snapshotSequence[index]; }
+    static int frontIndex (const Engine& e) { return e.frontSnapshot.load(); }
+
+    static auto frameControls (const Engine& e, const Orvane::Parameters& p, float transient = 0.0f)
+    {
+        return e.computeFrameControls (p, transient);
+    }
+
+    template <typename Controls>
+    static auto ballistics (const Orvane::Parameters& p, const Controls& fc)
+    {
+        return Engine::computeBallistics (p, fc);
+    }
+
+    // Sets a channel's spectrum from levels in dB (on the engine's scale) as a frame would.
+    static void setLevels (Engine& e, int c, const std::vector<float>& levelsDb)
+    {
+        for (int k = 0; k < kBins; ++k)
+            e.power[c][k] = k == 0 ? 0.0f : std::pow (10.0f, (levelsDb[static_cast<size_t> (k)] + 66.2266f) / 10.0f);
+        e.flux = Engine::SpectralFlux {};
+        e.computeLevels (c);
+    }
+
+    // One frame of the per-bin decision for both channels, on the spectra as they stand.
+    static void runTargetGains (Engine& e, const Orvane::Parameters& p, float transient = 0.0f)
+    {
+        const auto fc = e.computeFrameControls (p, transient);
+        e.updateNodeTables (p);
+        e.computeTargetGains (0, fc.weightA, fc);
+        e.computeTargetGains (1, fc.weightB, fc);
+    }
+
+    static void linkChannels (Engine& e, const Orvane::Parameters& p)
+    {
+        e.linkChannels (e.computeFrameControls (p, 0.0f));
+    }
+
+    static void shapeCurve (Engine& e, int c, const Orvane::Parameters& p)
+    {
+        e.shapeCurve (e.gainDb[c], e.computeFrameControls (p, 0.0f));
+    }
+
+    // The snapshot fill and the detector on the spectra as they stand.
+    static void detect (Engine& e, UiSnapshot& snapshot)
+    {
+        e.fillSnapshot (snapshot, 1.0f);
+        e.detectResonances (snapshot);
+    }
+
+    // Publishes a snapshot whose every input level is levelDb.
+    static void publishUniformSnapshot (Engine& e, float levelDb)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < kBins; ++k)
+            {
+                e.specDb[c][k] = levelDb;
+                e.smoothGainDb[c][k] = 0.0f;
+            }
+        e.publishSnapshot (1.0f);
+    }
+};
+
+using EngineAccess = SpectralResonanceEngineTestAccess;
+
+namespace EngineTest
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+
+inline float binCentreHz (int bin) { return static_cast<float> (bin) * static_cast<float> (kRate) / 2048.0f; }
+
+// Parameters with every node flat and the transient guard neutral, so that only what a test
+// sets changes the result.
+inline Orvane::Parameters neutralParameters()
+{
+    Orvane::Parameters p;
+    p.transientGuard = 0.5f;
+    p.autoGain = false;
+    return p;
+}
+
+// Runs numSamples of a stereo signal through the engine in blocks and returns the output.
+struct StereoSignal
+{
+    std::vector<float> left, right;
+};
+
+inline StereoSignal process (SpectralResonanceEngine& engine, const Orvane::Parameters& p, int numSamples,
+                             const std::function<void (int, float&, float&)>& source, int blockSize = kBlock)
+{
+    StereoSignal out;
+    out.left.resize (static_cast<size_t> (numSamples));
+    out.right.resize (static_cast<size_t> (numSamples));
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        const int n = std::min (blockSize, numSamples - start);
+        buffer.setSize (2, n, false, false, true);
+        for (int i = 0; i < n; ++i)
+            source (start + i, *buffer.getWritePointer (0, i), *buffer.getWritePointer (1, i));
+        engine.processBlock (buffer, p);
+        for (int i = 0; i < n; ++i)
+        {
+            out.left[static_cast<size_t> (start + i)] = buffer.getSample (0, i);
+            out.right[static_cast<size_t> (start + i)] = buffer.getSample (1, i);
+        }
+    }
+    return out;
+}
+
+inline std::function<void (int, float&, float&)> sines (std::vector<std::pair<float, float>> frequencyAndAmplitude)
+{
+    return [tones = std::move (frequencyAndAmplitude)] (int n, float& l, float& r)
+    {
+        double value = 0.0;
+        for (const auto& [f, a] : tones)
+            value += a * std::cos (2.0 * juce::MathConstants<double>::pi * f * n / kRate);
+        l = r = static_cast<float> (value);
+    };
+}
+
+inline double rms (const std::vector<float>& x, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i)
+        sum += static_cast<double> (x[i]) * x[i];
+    return std::sqrt (sum / static_cast<double> (to - from));
+}
+
+inline std::unique_ptr<SpectralResonanceEngine> makeEngine (double rate = kRate)
+{
+    auto engine = std::make_unique<SpectralResonanceEngine>();
+    engine->prepare (rate);
+    engine->reset();
+    return engine;
+}
+} // namespace EngineTest

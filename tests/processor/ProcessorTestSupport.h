@@ -1,0 +1,129 @@
+#pragma once
+
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace juce
+{
+// JUCE's own step of its Linux message loop. The build does not permit modal loops, so
+// MessageManager::runDispatchLoopUntil is not there for tests to use.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace OrvaneTest
+{
+// Delivers the messages (timer callbacks included) that arrive within the given time.
+inline void runMessageLoopFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+inline bool sameNode (const Orvane::EqTargetNode& a, const Orvane::EqTargetNode& b)
+{
+    return a.active == b.active && a.bypassed == b.bypassed && a.solo == b.solo && a.type == b.type
+        && a.freq == b.freq && a.gain == b.gain && a.q == b.q;
+}
+
+inline bool sameNodes (const Orvane::EqNodeArray& a, const Orvane::EqNodeArray& b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (! sameNode (a[i], b[i]))
+            return false;
+    return true;
+}
+
+inline Orvane::EqTargetNode makeNode (int type, float freq, float gain = 0.0f, float q = 1.0f, bool active = true)
+{
+    Orvane::EqTargetNode node;
+    node.active = active;
+    node.type = type;
+    node.freq = freq;
+    node.gain = gain;
+    node.q = q;
+    return node;
+}
+
+// Runs the message loop until the condition holds or a generous limit passes.
+inline bool runMessageLoopUntil (const std::function<bool()>& condition, int limitMs = 2000)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() - start > static_cast<juce::uint32> (limitMs))
+            return false;
+        runMessageLoopFor (5);
+    }
+    return true;
+}
+
+// The window's steps through the history and the comparison slots, as it takes them.
+inline bool undo (OrvaneAudioProcessor& p)
+{
+    if (p.undoIndex < 1 || p.undoHistory.empty())
+        return false;
+    --p.undoIndex;
+    p.restoreUndoSnapshot (p.undoHistory[static_cast<size_t> (p.undoIndex)]);
+    return true;
+}
+
+inline bool redo (OrvaneAudioProcessor& p)
+{
+    if (p.undoIndex + 1 >= static_cast<int> (p.undoHistory.size()))
+        return false;
+    ++p.undoIndex;
+    p.restoreUndoSnapshot (p.undoHistory[static_cast<size_t> (p.undoIndex)]);
+    return true;
+}
+
+inline void switchComparisonSlot (OrvaneAudioProcessor& p)
+{
+    const auto shown = static_cast<size_t> (p.abActiveSlot);
+    const auto other = 1 - shown;
+    p.abSlots[shown] = p.captureUndoSnapshot();
+    p.abSlotValid[shown] = true;
+    if (! p.abSlotValid[other])
+    {
+        p.abSlots[other] = p.captureUndoSnapshot();
+        p.abSlotValid[other] = true;
+    }
+    p.abActiveSlot = static_cast<int> (other);
+    p.restoreUndoSnapshot (p.abSlots[other]);
+    p.commitUndoPoint();
+}
+
+inline void copyToOtherSlot (OrvaneAudioProcessor& p)
+{
+    const auto snapshot = p.captureUndoSnapshot();
+    p.abSlots[0] = snapshot;
+    p.abSlots[1] = snapshot;
+    p.abSlotValid = { true, true };
+}
+
+// The plain value a stored tree holds for a parameter.
+inline float storedValue (const juce::ValueTree& state, const char* id)
+{
+    return static_cast<float> (state.getChildWithProperty ("id", id).getProperty ("value"));
+}
+
+struct ProcessorTest : ::testing::Test
+{
+    std::unique_ptr<OrvaneAudioProcessor> processor = std::make_unique<OrvaneAudioProcessor>();
+
+    // A change as a host or the standalone client makes it.
+    void setParameter (const char* id, float plainValue)
+    {
+        auto* parameter = processor->apvts.getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    float plain (const char* id) const { return processor->apvts.getRawParameterValue (id)->load(); }
+};
+} // namespace OrvaneTest
