@@ -68,9 +68,10 @@ constexpr float kCapOffsetY = -1.2f;
 constexpr int kKnurlLines = 32;
 constexpr float kKnurlInner = 0.84f;
 
-// The shadow discs reach this far past the body and drop this far to the lower right.
-constexpr float kBodyShadowGrowth = 2.5f;
-const juce::Point<float> kBodyShadowDrop { 1.5f * kBodyShadowGrowth, 2.9f * kBodyShadowGrowth };
+// Each shadow disc is the body grown a little and dropped to the lower right in proportion.
+constexpr float kShadowDropXPerGrowth = 1.5f;
+constexpr float kShadowDropYPerGrowth = 2.9f;
+constexpr float kBodyShadowGrowth = 2.5f; // the largest disc
 
 enum class KeptLayer
 {
@@ -84,7 +85,7 @@ struct BodyShadow
     float grow;
     juce::uint8 alphaLight, alphaDark;
 };
-constexpr BodyShadow kBodyShadows[] = { { 2.5f, 0x04, 0x07 }, { 2.0f, 0x08, 0x0e }, { 1.5f, 0x0b, 0x15 },
+constexpr BodyShadow kBodyShadows[] = { { kBodyShadowGrowth, 0x04, 0x07 }, { 2.0f, 0x08, 0x0e }, { 1.5f, 0x0b, 0x15 },
                                         { 1.0f, 0x0f, 0x1d }, { 0.5f, 0x13, 0x24 } };
 
 struct CapColours
@@ -316,7 +317,8 @@ void drawBody (juce::Graphics& g, const Knob& k, float bodyRadius)
     for (const auto& shadow : kBodyShadows)
     {
         g.setColour (juce::Colours::black.withAlpha (light ? shadow.alphaLight : shadow.alphaDark));
-        fillCircle (g, { k.centre.x + 1.5f * shadow.grow, k.centre.y + 2.9f * shadow.grow }, bodyRadius + shadow.grow);
+        fillCircle (g, { k.centre.x + kShadowDropXPerGrowth * shadow.grow, k.centre.y + kShadowDropYPerGrowth * shadow.grow },
+                    bodyRadius + shadow.grow);
     }
 
     juce::Colour face;
@@ -666,7 +668,8 @@ void HardwareLookAndFeel::drawRotaryKnob (juce::Graphics& g, int x, int y, int w
 
     const auto shadowReach = bodyRadius + kBodyShadowGrowth;
     const juce::Rectangle<float> bodyBounds (k.centre.x - shadowReach, k.centre.y - shadowReach,
-                                             2.0f * shadowReach + kBodyShadowDrop.x, 2.0f * shadowReach + kBodyShadowDrop.y);
+                                             2.0f * shadowReach + kShadowDropXPerGrowth * kBodyShadowGrowth,
+                                             2.0f * shadowReach + kShadowDropYPerGrowth * kBodyShadowGrowth);
     drawKept (KeptLayer::bodyAndCap, bodyBounds.expanded (1.0f), [&] (juce::Graphics& lg)
               {
                   drawBody (lg, k, bodyRadius);
