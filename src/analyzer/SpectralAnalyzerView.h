@@ -1,0 +1,139 @@
+#pragma once
+
+#include "engine/EngineRecords.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <utility>
+
+class OrvaneAudioProcessor;
+
+// One fading resonance marker of the graph, filled from the detector's peaks.
+struct DetectorMarker
+{
+    bool active = false;
+    float freqHz = 0.0f;
+    float levelDb = -90.0f;
+    float strength = 0.0f;
+    float lifeSec = 0.0f;
+};
+
+// The interactive spectrum graph: input and output spectra, peak trace, suppression curtain,
+// detector markers and the EQ target curve with the twelve node handles, which it edits by
+// mouse. Message thread only. It starts no timer: the editor's frame calls tickDisplayMotion.
+class SpectralAnalyzerView : public juce::Component
+{
+public:
+    // What the pointer is on, for hit tests, hover, cursor and gestures.
+    enum NodePart : int
+    {
+        partNone = 0,
+        partDot = 1,
+        partLeftHandle = 2,
+        partRightHandle = 3,
+        partSolo = 4,
+        partBypass = 5,
+        partDelete = 6
+    };
+
+    static constexpr int kNumMarkers = 12;
+
+    explicit SpectralAnalyzerView (OrvaneAudioProcessor&);
+    ~SpectralAnalyzerView() override;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // The per-frame motion step: measures its time step on the high-resolution clock, copies
+    // the engine's front snapshot while the lights are on and moves the display toward it.
+    void tickDisplayMotion();
+    // The same step with the snapshot and the clock reading given, so the editor (or a test)
+    // can drive it. The snapshot is only taken while the lights are on.
+    void tickDisplayMotion (const UiSnapshot& frontSnapshot, double nowMs);
+
+    // Hover help (title, body) for a point in view coordinates; an empty title means none.
+    std::pair<juce::String, juce::String> getHoverInfoAt (juce::Point<int> p) const;
+
+    static juce::String getNodeLabel (int slot, const Orvane::EqTargetNode& node);
+    static juce::String formatFreqShort (float hz);
+
+    // The mini-bar button or width handle of a node under the point (never partDot).
+    int findNodeSubPartAt (juce::Point<float> p, int slot, juce::Rectangle<float> plot) const;
+
+    // The plot rectangle for the view's current size.
+    juce::Rectangle<float> getPlotBounds() const noexcept;
+
+    std::function<void()> onNodeEditCommitted;
+
+private:
+    friend struct SpectralAnalyzerViewTestAccess;
+
+    OrvaneAudioProcessor& processor;
+
+public:
+    // View state, read by the editor's frame and by the tests.
+    UiSnapshot latestSnapshot {};
+    UiSnapshot displaySnapshot {};
+    std::array<float, kUiDisplayPoints> peakTrace {};
+    std::array<float, kUiDisplayPoints> peakHoldSec {};
+    std::array<float, kUiDisplayPoints> inFallVel {};
+    std::array<float, kUiDisplayPoints> outFallVel {};
+    std::array<float, kUiDisplayPoints> redFallVel {};
+    std::array<float, kUiDisplayPoints> peakFallVel {};
+    float animPhase = 0.0f;
+    std::array<DetectorMarker, kNumMarkers> markers {};
+    double lastMotionMs = 0.0;
+    juce::TextButton detectButton { "DETECT" };
+    juce::TextButton freezeButton { "FREEZE" };
+    juce::Point<float> mousePos { -1.0f, -1.0f };
+    bool mouseInPlot = false;
+    int selectedNode = -1;
+    int dragNode = -1;
+    int hoverNode = -1;
+    int dragPart = partNone;
+    int hoverPart = partNone;
+    float dragStartQ = 1.2f;
+    bool dragMoved = false;
+
+private:
+    // Motion (AnalyzerMotion.cpp).
+    void decayToSilence (float dt);
+    bool moveDisplayToward (const UiSnapshot& target, float dt);
+    bool updateMarkers (float dt);
+    void freezeClicked();
+
+    // Editing (AnalyzerEditing.cpp).
+    int findNearestNode (juce::Point<float> p, float radius) const;
+    void commitEdit();
+    void clearNode (int slot);
+
+    // Drawing (AnalyzerPlotPainter.cpp, AnalyzerNodePainter.cpp).
+    struct PaintContext;
+    PaintContext makePaintContext() const;
+    void paintPanel (juce::Graphics&, const PaintContext&) const;
+    void paintGrid (juce::Graphics&, const PaintContext&) const;
+    void paintSpectra (juce::Graphics&, const PaintContext&) const;
+    void paintSub500Zone (juce::Graphics&, const PaintContext&) const;
+    void paintCeilingLine (juce::Graphics&, const PaintContext&) const;
+    void paintSoloBand (juce::Graphics&, const PaintContext&) const;
+    void paintCurtain (juce::Graphics&, const PaintContext&) const;
+    void paintMarkers (juce::Graphics&, const PaintContext&) const;
+    void paintEqCurve (juce::Graphics&, const PaintContext&) const;
+    void paintMandala (juce::Graphics&, const PaintContext&) const;
+    void paintCursorReadout (juce::Graphics&, const PaintContext&) const;
+    void paintNodes (juce::Graphics&, const PaintContext&) const;
+    void paintTitle (juce::Graphics&, const PaintContext&) const;
+    void paintStatusPill (juce::Graphics&, const PaintContext&) const;
+    juce::String describeStatusNode (int slot, const PaintContext&) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralAnalyzerView)
+};
