@@ -115,7 +115,7 @@ void SpectralAnalyzerView::tickDisplayMotion()
     tickDisplayMotion (front, juce::Time::getMillisecondCounterHiRes());
 }
 
-void SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, double nowMs)
+bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, double nowMs)
 {
     const double step = lastMotionMs > 0.0 ? std::clamp ((nowMs - lastMotionMs) * kSecondsPerMs, kMinStepSec, kMaxStepSec)
                                            : kFirstStepSec;
@@ -125,28 +125,30 @@ void SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
     const auto& look = OrvaneTheme::getSharedLookAndFeel();
 
     if (! look.lightsOn)
-    {
-        decayToSilence (dt);
-        return;
-    }
+        return decayToSilence (dt);
 
     latestSnapshot = frontSnapshot;
     const bool changed = moveDisplayToward (latestSnapshot, dt);
     const bool live = updateMarkers (dt);
 
-    if (changed || live || dragNode >= 0)
-        repaint();
+    bool needsRepaint = changed || live || dragNode >= 0;
 
+    // The backdrop moves every frame, so its theme always repaints.
     if (look.getCurrentPalette().renderMode == kMandalaRenderMode)
     {
         animPhase += kMandalaPhaseRate * dt;
         if (animPhase > kMandalaPhaseWrap)
             animPhase -= kMandalaPhaseWrap;
-        repaint();
+        needsRepaint = true;
     }
+
+    if (needsRepaint)
+        repaint();
+
+    return needsRepaint;
 }
 
-void SpectralAnalyzerView::decayToSilence (float dt)
+bool SpectralAnalyzerView::decayToSilence (float dt)
 {
     const float a = std::exp (-dt / kLightsOffLevelTau);
     const float b = std::exp (-dt / kLightsOffTraceTau);
@@ -171,6 +173,8 @@ void SpectralAnalyzerView::decayToSilence (float dt)
 
     if (changed)
         repaint();
+
+    return changed;
 }
 
 bool SpectralAnalyzerView::moveDisplayToward (const UiSnapshot& target, float dt)
@@ -276,11 +280,15 @@ bool SpectralAnalyzerView::updateMarkers (float dt)
                     leastLife = marker.lifeSec;
                     slot = &marker;
                 }
-        }
 
-        // Only twelve markers with lives of 999 s or more could leave none; lives never exceed 2 s.
-        if (slot == nullptr)
-            continue;
+            // Only twelve markers with lives of 999 s or more could leave none; lives never exceed 2 s.
+            if (slot == nullptr)
+                continue;
+
+            // The evicted marker belonged to another resonance: blending its frequency, level
+            // and strength into the new one would put a marker where nothing rings.
+            *slot = DetectorMarker {};
+        }
 
         slot->freqHz = slot->lifeSec > kMarkerSmoothLifeSec
                            ? kMarkerFreqKeep * slot->freqHz + (1.0f - kMarkerFreqKeep) * peak.freqHz

@@ -57,8 +57,9 @@ public:
     // the engine's front snapshot while the lights are on and moves the display toward it.
     void tickDisplayMotion();
     // The same step with the snapshot and the clock reading given, so the editor (or a test)
-    // can drive it. The snapshot is only taken while the lights are on.
-    void tickDisplayMotion (const UiSnapshot& frontSnapshot, double nowMs);
+    // can drive it. The snapshot is only taken while the lights are on. Returns whether the
+    // step asked for a repaint.
+    bool tickDisplayMotion (const UiSnapshot& frontSnapshot, double nowMs);
 
     // Hover help (title, body) for a point in view coordinates; an empty title means none.
     std::pair<juce::String, juce::String> getHoverInfoAt (juce::Point<int> p) const;
@@ -106,7 +107,7 @@ public:
 
 private:
     // Motion (AnalyzerMotion.cpp).
-    void decayToSilence (float dt);
+    bool decayToSilence (float dt);
     bool moveDisplayToward (const UiSnapshot& target, float dt);
     bool updateMarkers (float dt);
     void freezeClicked();
