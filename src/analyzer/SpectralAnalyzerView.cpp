@@ -136,11 +136,20 @@ int SpectralAnalyzerView::findNodeSubPartAt (juce::Point<float> p, int slot, juc
     if (p.getDistanceFrom (bar.remove) <= AnalyzerGeometry::kMiniBarHitRadius)
         return partDelete;
 
+    // Near the plot's side edges a handle is squeezed to within a few pixels of its dot; a
+    // point nearer the dot than the handle stays the dot's, or a node at the edge could never
+    // be dragged away from it once selected or hovered.
     const auto handles = AnalyzerGeometry::widthHandles (node, plot);
+    const float dotDistance = p.getDistanceFrom (dot);
+    const auto onHandle = [&] (float handleX)
+    {
+        const float distance = p.getDistanceFrom ({ handleX, dot.y });
+        return distance <= AnalyzerGeometry::kHandleHitRadius && distance <= dotDistance;
+    };
 
-    if (p.getDistanceFrom ({ handles.left, dot.y }) <= AnalyzerGeometry::kHandleHitRadius)
+    if (onHandle (handles.left))
         return partLeftHandle;
-    if (p.getDistanceFrom ({ handles.right, dot.y }) <= AnalyzerGeometry::kHandleHitRadius)
+    if (onHandle (handles.right))
         return partRightHandle;
 
     return partNone;
