@@ -212,7 +212,6 @@ TEST_F (AnalyzerEditing, WidthHandleSetsQFromTheDistanceToTheDot)
 {
     select (5);
     const auto dot = dotOf (5);
-    const auto handles = AnalyzerGeometry::widthHandles (node (5), plot());
 
     struct Case
     {
@@ -233,7 +232,6 @@ TEST_F (AnalyzerEditing, WidthHandleSetsQFromTheDistanceToTheDot)
         EXPECT_EQ (node (5).gain, 6.0f);
     }
 
-    juce::ignoreUnused (handles);
     EXPECT_NEAR (node (5).q, 0.5f / (9.965784f / 800.0f * 80.0f), 1e-3f);
     EXPECT_EQ (commits, 4);
 }
@@ -340,14 +338,15 @@ TEST_F (AnalyzerEditing, HoverTextsFollowThePartUnderThePointer)
     EXPECT_EQ (view->getHoverInfoAt (miniBar (2, SpectralAnalyzerView::partBypass).toInt()).first, "NODE BYPASS (O)");
     EXPECT_EQ (view->getHoverInfoAt (miniBar (2, SpectralAnalyzerView::partSolo).toInt()).first, "RESONANCE AUDITION SOLO (S)");
 
-    // The buttons come first even when a node's mini-bar lies over them.
+    // The buttons come first even when a node's mini-bar lies over them: on a low view the
+    // mini-bar flips up into the title strip.
+    view->setSize (kViewWidth, 80);
     n = node (2);
-    n.freq = AnalyzerGeometry::xToFreq (214.0f, plot());
+    n.freq = AnalyzerGeometry::xToFreq (236.0f, plot());
     n.gain = 12.0f;
     processor->updateEqNode (2, n, false);
-    auto hidden = dotOf (2);
-    EXPECT_EQ (view->getHoverInfoAt ({ 214, 12 }).first, "ON-DEMAND RESONANCE & HARSHNESS DETECTOR");
-    juce::ignoreUnused (hidden);
+    ASSERT_EQ (view->findNodeSubPartAt ({ 236.0f, 10.0f }, 2, plot()), SpectralAnalyzerView::partBypass);
+    EXPECT_EQ (view->getHoverInfoAt ({ 236, 10 }).first, "ON-DEMAND RESONANCE & HARSHNESS DETECTOR");
 }
 
 TEST_F (AnalyzerEditing, EditsOnNodesThatBecameInactiveAreIgnored)
