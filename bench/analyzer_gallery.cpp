@@ -170,13 +170,29 @@ int main (int argc, char** argv)
         view.selectedNode = 2;
         render (view, folder.getChildFile ("solo_precision.png"), 1.0f);
 
-        juce::Image image (juce::Image::ARGB, kViewWidth, kViewHeight, true);
-        juce::Graphics g (image);
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        for (int i = 0; i < kTimedPaints; ++i)
-            view.paintEntireComponent (g, true);
-        const auto perPaint = (juce::Time::getMillisecondCounterHiRes() - start) / kTimedPaints;
-        std::cout << "paint " << kViewWidth << "x" << kViewHeight << " (adaptive load, software renderer): " << perPaint << " ms\n";
+        const auto timePaint = [&view] (const char* label)
+        {
+            juce::Image image (juce::Image::ARGB, kViewWidth, kViewHeight, true);
+            juce::Graphics g (image);
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            for (int i = 0; i < kTimedPaints; ++i)
+                view.paintEntireComponent (g, true);
+            const auto perPaint = (juce::Time::getMillisecondCounterHiRes() - start) / kTimedPaints;
+            std::cout << "paint " << kViewWidth << "x" << kViewHeight << " " << label << ": " << perPaint << " ms\n";
+        };
+
+        timePaint ("adaptive load, all layers");
+        processor.settings.visualLoad = Orvane::ecoLoad;
+        timePaint ("eco load, all layers");
+        processor.settings.visualLoad = Orvane::ultraLoad;
+        timePaint ("ultra load, all layers");
+        processor.settings.visualLoad = Orvane::adaptiveLoad;
+        processor.settings.liveInputSpectrum = processor.settings.processedOutputSpectrum = false;
+        processor.settings.outputPeakTrace = processor.settings.suppressionCurtain = false;
+        timePaint ("adaptive load, no spectra, trace or curtain");
+        look.glowAmount = 0.0f;
+        timePaint ("adaptive load, no spectra, glow 0");
+        look.glowAmount = 1.0f;
     }
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

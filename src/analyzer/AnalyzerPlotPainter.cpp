@@ -422,9 +422,12 @@ void SpectralAnalyzerView::paintSub500Zone (juce::Graphics& g, const PaintContex
         g.setGradientFill (juce::ColourGradient (withAlphaByte (emerald, 0x24), px, py,
                                                  withAlphaByte (emerald, 0x0d), px + zoneWidth, py, false));
         g.fillRect (juce::Rectangle<float> (px, py, zoneWidth, h));
-        g.setColour (withAlphaByte (emerald, 0x18));
+        // One path for all the hatch lines: the renderer builds one edge table, not sixty.
+        juce::Path hatch;
         for (float x = px - h; x < x500; x += kHatchSpacing)
-            g.drawLine (x, py + h, x + h, py, 0.9f);
+            hatch.addLineSegment ({ x, py + h, x + h, py }, 0.9f);
+        g.setColour (withAlphaByte (emerald, 0x18));
+        g.fillPath (hatch);
     }
 
     g.setColour (withAlphaByte (emerald, 0xc7));
