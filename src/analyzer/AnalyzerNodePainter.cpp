@@ -349,39 +349,28 @@ juce::String SpectralAnalyzerView::describeStatusNode (int slot, const PaintCont
     return text;
 }
 
-void SpectralAnalyzerView::paintStatusPill (juce::Graphics& g, const PaintContext& ctx) const
+SpectralAnalyzerView::StatusLine SpectralAnalyzerView::makeStatusLine (const PaintContext& ctx) const
 {
-    juce::String text;
-    juce::Colour colour;
     const int n = dragNode >= 0 ? dragNode : (hoverNode >= 0 ? hoverNode : selectedNode);
     const bool showsNode = static_cast<unsigned> (n) < static_cast<unsigned> (Orvane::kNumEqNodes)
                            && ctx.parameters.nodes[static_cast<size_t> (n)].active;
 
     if (! ctx.lightsOn)
-    {
-        text = ctx.powerBypass ? "POWER OFF  //  AUDIO PASSTHROUGH" : "BYPASSED  //  STANDBY MODE";
-        colour = juce::Colour (0xff6b7280);
-    }
-    else if (showsNode)
-    {
-        text = describeStatusNode (n, ctx);
-        colour = ctx.accent;
-    }
-    else if (ctx.parameters.deltaListen)
-    {
-        text = "DELTA SOLO  //  REMOVED RESONANCES ONLY";
-        colour = OrvaneTheme::accentRuby;
-    }
-    else if (freezeButton.getToggleState())
-    {
-        text = "DETECT FROZEN  //  UNFREEZE TO FADE OUT OVER 2S";
-        colour = juce::Colour (0xff00d8ff);
-    }
-    else
-    {
-        text = "DBL-CLICK LINE: ADD  |  DRAG DOT/HANDLES: MOVE & WIDTH  |  R-CLICK: DELETE";
-        colour = ctx.accent;
-    }
+        return { ctx.powerBypass ? "POWER OFF  //  AUDIO PASSTHROUGH" : "BYPASSED  //  STANDBY MODE", juce::Colour (0xff6b7280) };
+    if (showsNode)
+        return { describeStatusNode (n, ctx), ctx.accent };
+    if (ctx.parameters.deltaListen)
+        return { "DELTA SOLO  //  REMOVED RESONANCES ONLY", OrvaneTheme::accentRuby };
+    if (freezeButton.getToggleState())
+        return { "DETECT FROZEN  //  UNFREEZE TO FADE OUT OVER 2S", juce::Colour (0xff00d8ff) };
+    return { "DBL-CLICK LINE: ADD  |  DRAG DOT/HANDLES: MOVE & WIDTH  |  R-CLICK: DELETE", ctx.accent };
+}
+
+void SpectralAnalyzerView::paintStatusPill (juce::Graphics& g, const PaintContext& ctx) const
+{
+    const auto status = makeStatusLine (ctx);
+    const auto& text = status.text;
+    const auto colour = status.colour;
 
     constexpr float kStripRight = 346.0f, kMinPillWidth = 110.0f, kPillTop = 5.0f, kPillHeight = 18.0f, kCorner = 4.5f;
     const float maxWidth = std::max (ctx.width - kStripRight, kMinPillWidth);

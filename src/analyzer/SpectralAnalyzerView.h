@@ -134,6 +134,12 @@ private:
     void paintNodes (juce::Graphics&, const PaintContext&) const;
     void paintTitle (juce::Graphics&, const PaintContext&) const;
     void paintStatusPill (juce::Graphics&, const PaintContext&) const;
+    struct StatusLine
+    {
+        juce::String text;
+        juce::Colour colour;
+    };
+    StatusLine makeStatusLine (const PaintContext&) const;
     juce::String describeStatusNode (int slot, const PaintContext&) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralAnalyzerView)
