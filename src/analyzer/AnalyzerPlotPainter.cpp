@@ -108,6 +108,8 @@ constexpr float kQuietCurtainDb = 0.08f;
 
 constexpr juce::uint32 kWeakMarkerArgb = 0xffff9a2e;
 
+constexpr int kMandalaRenderMode = 4;
+
 constexpr float kEqCurveMinDb = -18.0f;
 constexpr float kEqCurveMaxDb = 14.0f;
 constexpr float kLowCutDepthDb = -12.0f;
@@ -271,12 +273,14 @@ void SpectralAnalyzerView::paint (juce::Graphics& g)
     const auto ctx = makePaintContext();
     const bool lit = ctx.lightsOn;
 
-    paintPanel (g, ctx);
+    const bool mandala = lit && ctx.palette.renderMode == kMandalaRenderMode;
+    paintBackdrop (g, ctx, ! mandala);
 
-    if (lit && ctx.palette.renderMode == 4)
+    if (mandala)
+    {
         paintMandala (g, ctx);
-
-    paintGrid (g, ctx);
+        paintGrid (g, ctx);
+    }
 
     if (lit)
     {
@@ -295,6 +299,45 @@ void SpectralAnalyzerView::paint (juce::Graphics& g)
     paintNodes (g, ctx);
     paintTitle (g, ctx);
     paintStatusPill (g, ctx);
+}
+
+bool SpectralAnalyzerView::BackdropKey::operator== (const BackdropKey& other) const noexcept
+{
+    return width == other.width && height == other.height && pixelScale == other.pixelScale && themeIndex == other.themeIndex
+           && glowArgb == other.glowArgb && lightsOn == other.lightsOn && glowAmount == other.glowAmount
+           && fontIndex == other.fontIndex && textScale == other.textScale && withGrid == other.withGrid;
+}
+
+void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext& ctx, bool withGrid)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const BackdropKey key { getWidth(), getHeight(), scale, ctx.look.themeIndex, ctx.look.glowColour.getARGB(), ctx.lightsOn,
+                            ctx.glow, ctx.look.fontIndex, ctx.look.uiTextScale, withGrid };
+    const int imageWidth = static_cast<int> (std::ceil (static_cast<float> (key.width) * scale));
+    const int imageHeight = static_cast<int> (std::ceil (static_cast<float> (key.height) * scale));
+
+    // A degenerate size or scale is drawn directly.
+    if (imageWidth < 1 || imageHeight < 1 || ! (scale > 0.0f))
+    {
+        paintPanel (g, ctx);
+        if (withGrid)
+            paintGrid (g, ctx);
+        return;
+    }
+
+    if (! (key == backdropKey) || ! backdropCache.isValid())
+    {
+        backdropCache = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true);
+        juce::Graphics cached (backdropCache);
+        cached.addTransform (juce::AffineTransform::scale (scale));
+        paintPanel (cached, ctx);
+        if (withGrid)
+            paintGrid (cached, ctx);
+        backdropKey = key;
+    }
+
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (backdropCache, juce::AffineTransform::scale (1.0f / scale));
 }
 
 void SpectralAnalyzerView::paintPanel (juce::Graphics& g, const PaintContext& ctx) const

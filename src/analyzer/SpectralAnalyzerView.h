@@ -120,6 +120,7 @@ private:
     // Drawing (AnalyzerPlotPainter.cpp, AnalyzerNodePainter.cpp).
     struct PaintContext;
     PaintContext makePaintContext() const;
+    void paintBackdrop (juce::Graphics&, const PaintContext&, bool withGrid);
     void paintPanel (juce::Graphics&, const PaintContext&) const;
     void paintGrid (juce::Graphics&, const PaintContext&) const;
     void paintSpectra (juce::Graphics&, const PaintContext&) const;
@@ -141,6 +142,26 @@ private:
     };
     StatusLine makeStatusLine (const PaintContext&) const;
     juce::String describeStatusNode (int slot, const PaintContext&) const;
+
+    // The panel, title strip, glow wash and (unless the animated backdrop must go between
+    // them) the grid change only with the size, the look state and the display scale, so
+    // they are drawn once into an image at the screen's pixel scale and reused.
+    struct BackdropKey
+    {
+        int width = 0, height = 0;
+        float pixelScale = 0.0f;
+        int themeIndex = -1;
+        juce::uint32 glowArgb = 0;
+        bool lightsOn = false;
+        float glowAmount = -1.0f;
+        int fontIndex = -1;
+        float textScale = 0.0f;
+        bool withGrid = false;
+
+        bool operator== (const BackdropKey&) const noexcept;
+    };
+    juce::Image backdropCache;
+    BackdropKey backdropKey;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralAnalyzerView)
 };

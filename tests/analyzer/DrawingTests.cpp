@@ -246,3 +246,49 @@ TEST_F (AnalyzerDrawing, EqCurveFollowsTheAppliedNodes)
     processor->updateEqNode (0, node, false);
     EXPECT_EQ (render().getPixelAt (x50Hz, 431), flat.getPixelAt (x50Hz, 431));
 }
+
+TEST_F (AnalyzerDrawing, CachedBackdropFollowsThemeLightsAndSize)
+{
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    const auto wellAt = [] (int theme, float y, float height)
+    {
+        const auto& palette = OrvaneTheme::getAllThemes()[static_cast<size_t> (theme)];
+        return palette.c3.interpolatedWith (palette.c4, (y + 0.5f) / height);
+    };
+
+    EXPECT_TRUE (isNear (pixel (20, 180), wellAt (0, 180.0f, kViewHeight), 3));
+    look.applyTheme (2, look.glowColour);
+    EXPECT_TRUE (isNear (pixel (20, 180), wellAt (2, 180.0f, kViewHeight), 3));
+
+    // The title strip's separator takes the accent with the lights on and a fixed grey without.
+    const auto litSeparator = pixel (300, 26);
+    lights (false);
+    EXPECT_NE (pixel (300, 26), litSeparator);
+    lights (true);
+    EXPECT_EQ (pixel (300, 26), litSeparator);
+
+    // A taller view stretches the gradient.
+    view->setSize (kViewWidth, 2 * kViewHeight);
+    juce::Image image (juce::Image::ARGB, kViewWidth, 2 * kViewHeight, true);
+    {
+        juce::Graphics g (image);
+        view->paintEntireComponent (g, true);
+    }
+    EXPECT_TRUE (isNear (image.getPixelAt (20, 180), wellAt (2, 180.0f, 2.0f * kViewHeight), 3));
+
+    // At twice the pixel scale the backdrop is as sharp as the rest: the 0 dB line is one
+    // logical pixel, two physical ones, not a blurred three. (+6 dB: clear of the flat EQ curve.)
+    view->setSize (kViewWidth, kViewHeight);
+    juce::Image doubled (juce::Image::ARGB, 2 * kViewWidth, 2 * kViewHeight, true);
+    {
+        juce::Graphics g (doubled);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        view->paintEntireComponent (g, true);
+    }
+    const int x = 2 * 700;
+    constexpr int kSixDbY = 132;
+    const auto line = doubled.getPixelAt (x, 2 * kSixDbY);
+    EXPECT_EQ (doubled.getPixelAt (x, 2 * kSixDbY + 1), line);
+    EXPECT_NE (doubled.getPixelAt (x, 2 * kSixDbY + 2), line);
+    EXPECT_NE (doubled.getPixelAt (x, 2 * kSixDbY - 1), line);
+}
