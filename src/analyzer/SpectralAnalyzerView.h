@@ -57,8 +57,9 @@ public:
     // the engine's front snapshot while the lights are on and moves the display toward it.
     void tickDisplayMotion();
     // The same step with the snapshot and the clock reading given, so the editor (or a test)
-    // can drive it. The snapshot is only taken while the lights are on. Returns whether the
-    // step asked for a repaint.
+    // can drive it; hand it latestSnapshot again when no fresh copy could be taken. The
+    // snapshot is only taken while the lights are on. Returns whether the step asked for a
+    // repaint. Allocates nothing.
     bool tickDisplayMotion (const UiSnapshot& frontSnapshot, double nowMs);
 
     // Hover help (title, body) for a point in view coordinates; an empty title means none.

@@ -1,5 +1,7 @@
 #include "AnalyzerTestSupport.h"
 
+#include "support/AllocationCounter.h"
+
 #include <cmath>
 
 using namespace AnalyzerTest;
@@ -336,4 +338,20 @@ TEST_F (AnalyzerMotion, TheNoArgumentStepCopiesTheEnginesFrontSnapshot)
     view->tickDisplayMotion();
     EXPECT_EQ (view->latestSnapshot.inputDb[0], 1.0f);
     p.releaseResources();
+}
+
+TEST_F (AnalyzerMotion, TheStepAllocatesNothing)
+{
+    view->detectButton.setToggleState (true, juce::dontSendNotification);
+    auto snapshot = flatSnapshot (-20.0f, -26.0f, 6.0f);
+    for (int k = 0; k < kUiDetectorPeaks; ++k)
+        snapshot.peaks[k] = peakAt (100.0f * std::exp2 (static_cast<float> (k)));
+    frames (snapshot, 2, 10.0);
+
+    OrvaneTest::ScopedAllocationCounter counter;
+    frames (flatSnapshot (-50.0f, -60.0f, 10.0f), 20, 10.0);
+    frames (snapshot, 20, 10.0);
+    OrvaneTheme::getSharedLookAndFeel().lightsOn = false;
+    frames (snapshot, 20, 10.0);
+    EXPECT_EQ (counter.count(), 0u);
 }
