@@ -18,7 +18,6 @@ namespace
 constexpr float kTwoPi = juce::MathConstants<float>::twoPi;
 constexpr juce::uint32 kNodeBodyArgb = 0xff0f1218;
 constexpr juce::uint32 kDimNodeArgb = 0xff525b6b;
-constexpr juce::uint32 kInvertCyanArgb = 0xff00e5ff;
 constexpr juce::uint32 kDarkLabelArgb = 0xff0b0e14;
 constexpr float kDraggedRadius = 11.2f;
 constexpr float kEmphasisedRadius = 10.2f;
@@ -26,11 +25,6 @@ constexpr float kNodeRadius = 9.0f;
 constexpr float kMiniBarDiameter = 13.6f;
 constexpr float kMiniBarLabelBox = 13.0f;
 constexpr float kReadableBrightness = 0.58f;
-
-juce::Colour withAlphaByte (juce::Colour colour, int alpha)
-{
-    return colour.withAlpha (static_cast<juce::uint8> (alpha));
-}
 
 juce::Colour hueColour (float phaseRate, float phase, float offset)
 {

@@ -31,8 +31,14 @@ namespace AnalyzerPaint
 using Values = std::array<float, kUiDisplayPoints>;
 using Points = std::array<juce::Point<float>, kUiDisplayPoints>;
 
+// The audition colour of an inverted (notch) solo.
+inline constexpr juce::uint32 kInvertCyanArgb = 0xff00e5ff;
+
 // A colour with a fractional alpha, converted as JUCE does but without its range assertion.
 juce::Colour withAlphaFraction (juce::Colour colour, float alpha) noexcept;
+
+// A colour with its alpha replaced by a byte.
+juce::Colour withAlphaByte (juce::Colour colour, int alpha) noexcept;
 
 // Full three-tap smoothing passes, floor (10·amount) of them, then a partial one.
 void applySmoothingPasses (Values& values, float amount) noexcept;

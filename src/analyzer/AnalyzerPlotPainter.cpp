@@ -19,6 +19,11 @@ juce::Colour withAlphaFraction (juce::Colour colour, float alpha) noexcept
     return colour.withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
 }
 
+juce::Colour withAlphaByte (juce::Colour colour, int alpha) noexcept
+{
+    return colour.withAlpha (static_cast<juce::uint8> (juce::jlimit (0, 255, alpha)));
+}
+
 void applySmoothingPasses (Values& values, float amount) noexcept
 {
     constexpr float kPassesPerUnit = 10.0f;
@@ -101,8 +106,6 @@ constexpr float kCeilingSpanDb = 18.0f;
 constexpr float kHighestCeilingDb = -3.0f;
 constexpr float kCeilingInset = 3.0f;
 
-constexpr juce::uint32 kInvertCyanArgb = 0xff00e5ff;
-
 constexpr float kCurtainFloorDb = 18.0f;
 constexpr float kQuietCurtainDb = 0.08f;
 
@@ -152,11 +155,6 @@ void strokeVitalGlowLine (juce::Graphics& g, const juce::Path& path, juce::Colou
 juce::Colour fixedColour (juce::uint32 argb)
 {
     return juce::Colour (argb);
-}
-
-juce::Colour withAlphaByte (juce::Colour colour, int alpha)
-{
-    return colour.withAlpha (static_cast<juce::uint8> (alpha));
 }
 
 Points spectrumPoints (const Values& values, juce::Rectangle<float> plot)
