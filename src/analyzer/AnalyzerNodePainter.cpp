@@ -25,6 +25,7 @@ constexpr float kNodeRadius = 9.0f;
 constexpr float kMiniBarDiameter = 13.6f;
 constexpr float kMiniBarLabelBox = 13.0f;
 constexpr float kReadableBrightness = 0.58f;
+constexpr int kNumCoreSlots = 4;
 
 juce::Colour hueColour (float phaseRate, float phase, float offset)
 {
@@ -204,15 +205,88 @@ void SpectralAnalyzerView::paintCursorReadout (juce::Graphics& g, const PaintCon
     drawFittedLabel (g, formatGainTag (gain), 4.0f, t, 28.0f, 15.0f, 8.0f, juce::Justification::centred);
 }
 
-void SpectralAnalyzerView::paintNodes (juce::Graphics& g, const PaintContext& ctx) const
+juce::Colour SpectralAnalyzerView::nodeColour (int slot, const Orvane::EqTargetNode& node, const PaintContext& ctx)
+{
+    if (! ctx.lightsOn || node.bypassed)
+        return juce::Colour (kDimNodeArgb);
+    if (node.solo)
+        return OrvaneTheme::accentRuby;
+    if (node.type == Orvane::highShelfNode)
+        return ctx.secondaryAccent;
+    if (node.type == Orvane::lowCutNode)
+        return OrvaneTheme::accentEmerald;
+    // Bells of the free slots lean toward the secondary accent, apart from the core four.
+    return slot < kNumCoreSlots ? ctx.accent : ctx.accent.interpolatedWith (ctx.secondaryAccent, 0.45f);
+}
+
+void SpectralAnalyzerView::paintNodeControls (juce::Graphics& g, int slot, const Orvane::EqTargetNode& node,
+                                              juce::Colour colour, const PaintContext& ctx) const
 {
     const auto& plot = ctx.plot;
     const float glow = ctx.glow;
     const bool precision = ctx.settings.precisionScrollQ;
     const bool eco = ctx.settings.visualLoad == Orvane::ecoLoad;
+    const auto dot = AnalyzerGeometry::nodeDot (node, plot);
+    const auto handles = AnalyzerGeometry::widthHandles (node, plot);
+
+    g.setColour (withAlphaByte (colour, precision ? 0x94 : 0x4c));
+    g.drawLine (handles.left, dot.y, handles.right, dot.y, 1.6f);
+
+    // The precision scale: alternate short and long ticks across the width bracket.
+    if (precision)
+    {
+        constexpr int kMinIntervals = 4, kMaxIntervals = 24;
+        constexpr float kTickSpacing = 6.0f;
+        int intervals = static_cast<int> ((handles.right - handles.left) / kTickSpacing);
+        intervals = intervals < 5 ? kMinIntervals : std::min (intervals, kMaxIntervals);
+        g.setColour (withAlphaByte (juce::Colours::white, 0xbf));
+
+        for (int k = 1; k < intervals; ++k)
+        {
+            const float x = handles.left + static_cast<float> (k) / static_cast<float> (intervals) * (handles.right - handles.left);
+            const float half = k % 2 == 1 ? 2.3f : 4.2f;
+            g.drawLine (x, dot.y - half, x, dot.y + half, 0.9f);
+        }
+    }
+
+    const auto drawNodeHandle = [&] (juce::Point<float> centre, bool hot)
+    {
+        const float r = hot ? 5.2f : (precision ? 4.8f : 4.0f);
+
+        if (glow > 0.01f && ! eco)
+            OrvaneTheme::drawSoftRadialGlow (g, centre.x, centre.y, (1.1f * glow + 2.2f) * r, colour,
+                                             std::min ((hot ? 0.45f : 0.28f) * glow, 0.8f));
+
+        g.setColour (juce::Colour (kNodeBodyArgb));
+        g.fillEllipse (centre.x - r, centre.y - r, 2.0f * r, 2.0f * r);
+        g.setColour (hot ? juce::Colours::white : colour.brighter (0.25f));
+        g.drawEllipse (centre.x - r, centre.y - r, 2.0f * r, 2.0f * r, 1.4f);
+
+        if (precision)
+        {
+            constexpr float kPlusHalf = 2.2f;
+            g.setColour (withAlphaByte (juce::Colours::white, 0xe6));
+            g.drawLine (centre.x - kPlusHalf, centre.y, centre.x + kPlusHalf, centre.y, 0.9f);
+            g.drawLine (centre.x, centre.y - kPlusHalf, centre.x, centre.y + kPlusHalf, 0.9f);
+        }
+    };
+
+    const bool hovered = slot == hoverNode;
+    const auto isHot = [&] (int part) { return (slot == dragNode && dragPart == part) || (hovered && hoverPart == part); };
+    drawNodeHandle ({ handles.left, dot.y }, isHot (partLeftHandle));
+    drawNodeHandle ({ handles.right, dot.y }, isHot (partRightHandle));
+
+    const auto bar = AnalyzerGeometry::miniBarCentres (dot, plot);
+    const bool invert = ctx.settings.notchAuditionInvert;
     const auto ruby = OrvaneTheme::accentRuby;
-    const juce::Colour cyan (kInvertCyanArgb);
-    const juce::Colour body (kNodeBodyArgb);
+    drawMiniBarButton (g, bar.solo, "S", node.solo, hovered && hoverPart == partSolo, invert ? juce::Colour (kInvertCyanArgb) : ruby, invert);
+    drawMiniBarButton (g, bar.bypass, "O", node.bypassed, hovered && hoverPart == partBypass, juce::Colour (0xff475569), false);
+    drawMiniBarButton (g, bar.remove, "X", false, hovered && hoverPart == partDelete, ruby, false);
+}
+
+void SpectralAnalyzerView::paintNodes (juce::Graphics& g, const PaintContext& ctx) const
+{
+    const float glow = ctx.glow;
 
     for (int i = 0; i < Orvane::kNumEqNodes; ++i)
     {
@@ -221,83 +295,22 @@ void SpectralAnalyzerView::paintNodes (juce::Graphics& g, const PaintContext& ct
         if (! node.active)
             continue;
 
-        const auto dot = AnalyzerGeometry::nodeDot (node, plot);
+        const auto dot = AnalyzerGeometry::nodeDot (node, ctx.plot);
         const bool dragged = i == dragNode;
         const bool emphasised = dragged || i == selectedNode || i == hoverNode;
         const float r = dragged ? kDraggedRadius : (emphasised ? kEmphasisedRadius : kNodeRadius);
-
-        juce::Colour colour;
-        if (! ctx.lightsOn || node.bypassed)
-            colour = juce::Colour (kDimNodeArgb);
-        else if (node.solo)
-            colour = ruby;
-        else if (node.type == Orvane::highShelfNode)
-            colour = ctx.secondaryAccent;
-        else if (node.type == Orvane::lowCutNode)
-            colour = OrvaneTheme::accentEmerald;
-        else
-            colour = i < 4 ? ctx.accent : ctx.accent.interpolatedWith (ctx.secondaryAccent, 0.45f);
+        const auto colour = nodeColour (i, node, ctx);
 
         if (ctx.lightsOn && emphasised)
-        {
-            const auto handles = AnalyzerGeometry::widthHandles (node, plot);
-            g.setColour (withAlphaByte (colour, precision ? 0x94 : 0x4c));
-            g.drawLine (handles.left, dot.y, handles.right, dot.y, 1.6f);
+            paintNodeControls (g, i, node, colour, ctx);
 
-            if (precision)
-            {
-                constexpr int kMinIntervals = 4, kMaxIntervals = 24;
-                int intervals = static_cast<int> ((handles.right - handles.left) / 6.0f);
-                intervals = intervals < 5 ? kMinIntervals : std::min (intervals, kMaxIntervals);
-                g.setColour (withAlphaByte (juce::Colours::white, 0xbf));
-
-                for (int k = 1; k < intervals; ++k)
-                {
-                    const float x = handles.left + static_cast<float> (k) / static_cast<float> (intervals) * (handles.right - handles.left);
-                    const float half = k % 2 == 1 ? 2.3f : 4.2f;
-                    g.drawLine (x, dot.y - half, x, dot.y + half, 0.9f);
-                }
-            }
-
-            const auto drawNodeHandle = [&] (juce::Point<float> centre, bool hot)
-            {
-                const float hr = hot ? 5.2f : (precision ? 4.8f : 4.0f);
-
-                if (glow > 0.01f && ! eco)
-                    OrvaneTheme::drawSoftRadialGlow (g, centre.x, centre.y, (1.1f * glow + 2.2f) * hr, colour,
-                                                     std::min ((hot ? 0.45f : 0.28f) * glow, 0.8f));
-
-                g.setColour (body);
-                g.fillEllipse (centre.x - hr, centre.y - hr, 2.0f * hr, 2.0f * hr);
-                g.setColour (hot ? juce::Colours::white : colour.brighter (0.25f));
-                g.drawEllipse (centre.x - hr, centre.y - hr, 2.0f * hr, 2.0f * hr, 1.4f);
-
-                if (precision)
-                {
-                    g.setColour (withAlphaByte (juce::Colours::white, 0xe6));
-                    g.drawLine (centre.x - 2.2f, centre.y, centre.x + 2.2f, centre.y, 0.9f);
-                    g.drawLine (centre.x, centre.y - 2.2f, centre.x, centre.y + 2.2f, 0.9f);
-                }
-            };
-
-            const auto isHot = [&] (int part) { return (dragged && dragPart == part) || (i == hoverNode && hoverPart == part); };
-            drawNodeHandle ({ handles.left, dot.y }, isHot (partLeftHandle));
-            drawNodeHandle ({ handles.right, dot.y }, isHot (partRightHandle));
-
-            const auto bar = AnalyzerGeometry::miniBarCentres (dot, plot);
-            const bool invert = ctx.settings.notchAuditionInvert;
-            const bool hovered = i == hoverNode;
-            drawMiniBarButton (g, bar.solo, "S", node.solo, hovered && hoverPart == partSolo, invert ? cyan : ruby, invert);
-            drawMiniBarButton (g, bar.bypass, "O", node.bypassed, hovered && hoverPart == partBypass, juce::Colour (0xff475569), false);
-            drawMiniBarButton (g, bar.remove, "X", false, hovered && hoverPart == partDelete, ruby, false);
-        }
-
+        // One, two or three lit dots above a soloed node show the audition blend.
         if (ctx.lightsOn && node.solo)
         {
-            constexpr float kDotDiameter = 4.2f, kDotSpacing = 6.5f;
-            const auto lit = ctx.settings.notchAuditionInvert ? cyan : ruby;
+            constexpr float kDotDiameter = 4.2f, kDotSpacing = 6.5f, kDotLift = 6.0f;
+            const auto lit = ctx.settings.notchAuditionInvert ? juce::Colour (kInvertCyanArgb) : OrvaneTheme::accentRuby;
             const auto unlit = withAlphaByte (juce::Colours::white, 0x38);
-            const float cy = dot.y - r - 6.0f;
+            const float cy = dot.y - r - kDotLift;
 
             for (int k = 0; k < 3; ++k)
             {
@@ -313,7 +326,7 @@ void SpectralAnalyzerView::paintNodes (juce::Graphics& g, const PaintContext& ct
             OrvaneTheme::drawSoftRadialGlow (g, dot.x, dot.y, (0.95f * glow + 1.85f) * r, colour, std::min (share * glow, 0.86f));
         }
 
-        g.setColour (body);
+        g.setColour (juce::Colour (kNodeBodyArgb));
         g.fillEllipse (dot.x - r, dot.y - r, 2.0f * r, 2.0f * r);
         g.setColour (withAlphaByte (colour, ! ctx.lightsOn ? 0x73 : (node.bypassed ? 0x8c : 0xff)));
         g.drawEllipse (dot.x - r, dot.y - r, 2.0f * r, 2.0f * r, dragged || i == selectedNode ? 2.4f : 1.7f);

@@ -134,6 +134,8 @@ private:
     void paintMandala (juce::Graphics&, const PaintContext&) const;
     void paintCursorReadout (juce::Graphics&, const PaintContext&) const;
     void paintNodes (juce::Graphics&, const PaintContext&) const;
+    void paintNodeControls (juce::Graphics&, int slot, const Orvane::EqTargetNode&, juce::Colour, const PaintContext&) const;
+    static juce::Colour nodeColour (int slot, const Orvane::EqTargetNode&, const PaintContext&);
     void paintTitle (juce::Graphics&, const PaintContext&) const;
     void paintStatusPill (juce::Graphics&, const PaintContext&) const;
     struct StatusLine
