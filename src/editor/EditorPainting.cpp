@@ -162,7 +162,12 @@ void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
     if ((backgroundDirty || ! backgroundCache.isValid()) && getWidth() > 0 && getHeight() > 0)
         rebuildBackgroundCache();
 
-    if (backgroundCache.isValid())
+    const auto onePixelPerPoint = std::abs (g.getInternalContext().getPhysicalPixelScaleFactor() - 1.0f) < 0.001f;
+    if (onePixelPerPoint && backgroundAtWindowSize.getBounds() == getLocalBounds())
+    {
+        g.drawImageAt (backgroundAtWindowSize, 0, 0);
+    }
+    else if (backgroundCache.isValid())
     {
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.drawImageTransformed (backgroundCache,
@@ -237,6 +242,7 @@ void OrvaneAudioProcessorEditor::rebuildBackgroundCache()
     const auto stripHeight = getKnobStripHeight();
     OrvaneTheme::drawDeckWell (g, { 30.0f, (float) (H - stripHeight - 14), (float) (W - 60), (float) stripHeight }, P, 8.0f);
 
+    backgroundAtWindowSize = backgroundCache.rescaled (W, H, juce::Graphics::highResamplingQuality);
     backgroundDirty = false;
 }
 

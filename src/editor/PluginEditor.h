@@ -142,6 +142,9 @@ public:
     juce::int64 hoverStartMs = 0;
     bool mouseInside = false;
     juce::Image backgroundCache;
+    // The cache brought down to the window's own size once per rebuild: on a display of scale 1
+    // a paint copies it instead of resampling the large image again.
+    juce::Image backgroundAtWindowSize;
     bool backgroundDirty = true;
     int lastProgram = OrvaneAudioProcessor::kInitProgram;
     float grReadoutDb = 0.0f;
