@@ -75,6 +75,7 @@ int main (int argc, char** argv)
 
     OrvaneAudioProcessor processor;
     processor.prepareToPlay (kSampleRate, kBlockSize);
+    processor.applyStudioPreset (0);
     SyntheticSource source;
     juce::AudioBuffer<float> buffer (2, kBlockSize);
     juce::MidiBuffer midi;

@@ -206,10 +206,18 @@ void OrvaneAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
         hoverStartMs = juce::Time::currentTimeMillis();
 }
 
-void OrvaneAudioProcessorEditor::mouseDown (const juce::MouseEvent&)
+void OrvaneAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
+    pressedControl = e.eventComponent;
     popover.hidePopover();
     hoverStartMs = juce::Time::currentTimeMillis() + kClickHoldOffMs;
+}
+
+// Listeners hear a release after the control has handled it, so a click's action still sees
+// the press.
+void OrvaneAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
+{
+    pressedControl = nullptr;
 }
 
 void OrvaneAudioProcessorEditor::mouseExit (const juce::MouseEvent& e)

@@ -239,8 +239,22 @@ void OrvaneAudioProcessorEditor::setupModeToggle (juce::Button& button, juce::Co
 {
     button.setClickingTogglesState (true);
     button.setColour (juce::TextButton::buttonOnColourId, onColour);
-    button.onClick = [this] { commitUndoAndRefresh(); };
+    // The parameter attachment reports host automation, presets and undo as clicks too;
+    // only the user's own click is an edit to record.
+    button.onClick = [this, &button]
+    {
+        if (isUserClick (button))
+            commitUndoAndRefresh();
+    };
     addAndMakeVisible (button);
+}
+
+bool OrvaneAudioProcessorEditor::isUserClick (const juce::Button& button) const
+{
+    if (pressedControl == &button)
+        return true;
+    return button.hasKeyboardFocus (false)
+        && (juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey) || juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::returnKey));
 }
 
 void OrvaneAudioProcessorEditor::commitUndoAndRefresh()

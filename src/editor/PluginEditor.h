@@ -46,6 +46,7 @@ public:
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
@@ -141,6 +142,9 @@ public:
     juce::Point<int> lastHoverPos { -1, -1 };
     juce::int64 hoverStartMs = 0;
     bool mouseInside = false;
+    // The control under the press of the mouse button that is down now (compared, never
+    // followed): a mode toggle commits an undo point only for a click the user made on it.
+    const juce::Component* pressedControl = nullptr;
     juce::Image backgroundCache;
     // The cache brought down to the window's own size once per rebuild: on a display of scale 1
     // a paint copies it instead of resampling the large image again.
@@ -164,6 +168,7 @@ private:
 
     void setupKnob (juce::Slider& slider, juce::Colour fill, bool isMix);
     void setupModeToggle (juce::Button& button, juce::Colour onColour);
+    bool isUserClick (const juce::Button& button) const;
     void onKnobValueChanged (juce::Slider& knob);
     void commitUndoAndRefresh();
     void setProgramSelection (int program);

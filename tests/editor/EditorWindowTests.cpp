@@ -36,6 +36,18 @@ struct EditorTest : OrvaneTest::ProcessorTest
     }
 
     OrvaneAudioProcessorEditor& e() { return *editor; }
+
+    // A click on a toggle as the window receives it: the press reaches the editor as a
+    // listener, the button flips and acts, then the release reaches the editor.
+    void userClick (juce::Button& button)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                      &button, &button, now, {}, now, 1, false);
+        e().mouseDown (event);
+        button.setToggleState (! button.getToggleState(), juce::sendNotificationSync);
+        e().mouseUp (event);
+    }
 };
 
 //==============================================================================
@@ -480,11 +492,10 @@ TEST_F (EditorTest, ComparisonSlotsSwitchAndCopy)
 //==============================================================================
 TEST_F (EditorTest, ModeTogglesAndInitCommitUndoPoints)
 {
-    e().hardButton.triggerClick();
-    OrvaneTest::runMessageLoopUntil ([this] { return processor->undoHistory.size() == 2; });
+    userClick (e().hardButton);
+    EXPECT_EQ (processor->undoHistory.size(), 2u);
     EXPECT_EQ (plain ("hardMode"), 1.0f);
-    e().hardButton.triggerClick();
-    OrvaneTest::runMessageLoopUntil ([this] { return processor->undoHistory.size() == 3; });
+    userClick (e().hardButton);
     EXPECT_EQ (processor->undoHistory.size(), 3u);
     EXPECT_EQ (plain ("hardMode"), 0.0f);
     ASSERT_TRUE (e().undoStep());
@@ -501,6 +512,25 @@ TEST_F (EditorTest, ModeTogglesAndInitCommitUndoPoints)
     const auto entries = processor->undoHistory.size();
     e().applyInitialPreset();
     EXPECT_EQ (processor->undoHistory.size(), entries);
+}
+
+TEST_F (EditorTest, ModeChangesFromHostAndPresetsRecordNoEditOfTheirOwn)
+{
+    // Automation of the mode parameters reaches the buttons as clicks; none is an edit.
+    for (const auto* id : { "hardMode", "deltaListen", "autoGain", "bypass" })
+        setParameter (id, 1.0f);
+    EXPECT_EQ (processor->undoHistory.size(), 1u);
+    EXPECT_TRUE (e().bypassButton.getToggleState());
+    for (const auto* id : { "hardMode", "deltaListen", "autoGain", "bypass" })
+        setParameter (id, 0.0f);
+
+    // A preset that switches modes is one entry, never a half-loaded one before it.
+    for (int program = 0; program < 6; ++program)
+    {
+        const auto before = processor->undoHistory.size();
+        e().presetBox.setSelectedId (program + 1, juce::sendNotificationSync);
+        EXPECT_LE (processor->undoHistory.size(), before + 1) << program;
+    }
 }
 
 TEST_F (EditorTest, ThemeMenuGlowSliderAndBrandStyle)
