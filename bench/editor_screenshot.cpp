@@ -99,6 +99,17 @@ int main (int argc, char** argv)
         std::cout << file.getFullPathName() << "\n";
     }
 
+    // Hover help over a knob and over the analyzer.
+    for (const auto& [name, point] : { std::pair { "knob", editor->knobs[3].getBounds().getCentre() },
+                                       std::pair { "graph", editor->analyzerView.getBounds().getCentre() } })
+    {
+        const auto info = editor->resolveHoverInfo (point);
+        editor->popover.showAt (point, info.first, info.second, editor->getLocalBounds());
+        writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+                  folder.getChildFile (juce::String ("editor_hover_") + name + ".png"));
+    }
+    editor->popover.hidePopover();
+
     // Bypassed: the lights go out and the lava lamp runs.
     processor.apvts.getParameter ("bypass")->setValueNotifyingHost (1.0f);
     runAudioAndFrames (processor, *editor, source, clockMs, kFramesPerShot);
