@@ -75,9 +75,13 @@ constexpr float kReductionLightFrom = 0.72f;
 constexpr float kGlowRubyFrom = 0.92f;
 const juce::Colour kAmber { 0xfff59e0b };
 const juce::Colour kDarkSegment { 0x6b232833 };
+constexpr float kNoGlowAmount = 0.01f;
 constexpr float kLitGlowFactor = 0.2f;
 constexpr float kPeakGlowFactor = 0.42f;
 constexpr float kPeakBrightening = 0.42f;
+// Peaks this low carry no marker; levels this low cast no glow on the glass.
+constexpr float kNoPeakMarker = 0.01f;
+constexpr float kLevelGlowFrom = 0.015f;
 
 float clampedTimeStep (double elapsedMs)
 {
@@ -177,7 +181,6 @@ namespace
 {
 using MeterGeometry = VerticalLedMeter::Geometry;
 
-
 // An unlit segment: a faint tint of its colour, or dark grey with the lights off.
 void paintUnlitSegment (juce::Graphics& g, const Segment& s, bool lightsOn)
 {
@@ -209,7 +212,7 @@ public:
     {
         const auto colour = s.isPeak ? s.colour.brighter (kPeakBrightening) : s.colour;
 
-        if (glowAmount > 0.01f && s.glows)
+        if (glowAmount > kNoGlowAmount && s.glows)
             drawGlow (g, s, glowAmount);
 
         if (! gatherFill)
@@ -304,7 +307,7 @@ int litSegments (float level)
 // The segment that carries the peak marker, or -1 for none.
 int peakSegment (float peak)
 {
-    if (peak <= 0.01f)
+    if (peak <= kNoPeakMarker)
         return -1;
 
     return juce::jlimit (0, VerticalLedMeter::numSegments - 1, (int) std::lround (peak * (float) VerticalLedMeter::numSegments) - 1);
@@ -570,7 +573,7 @@ void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry&
         const auto unlitSide = [&] (int row) { return reduction ? juce::Rectangle<int> (0, row, getWidth(), getHeight() - row)
                                                                 : juce::Rectangle<int> (0, 0, getWidth(), row); };
 
-        if (glowAmount > 0.01f)
+        if (glowAmount > kNoGlowAmount)
         {
             // Deep inside the bar every pixel gets the glows of all its neighbours, which the kept
             // image of the fully lit column's glows holds; only the glows that reach past the
@@ -681,7 +684,7 @@ void VerticalLedMeter::paint (juce::Graphics& g)
 
             const auto shown = reduction ? level[0] : juce::jmax (level[0], level[1]);
 
-            if (shown > 0.015f && glowAmount > 0.01f)
+            if (shown > kLevelGlowFrom && glowAmount > kNoGlowAmount)
             {
                 const auto glowY = reduction ? kInnerInset + shown * ih : kInnerInset + ih - shown * ih;
                 const auto colour = reduction ? reductionColour : stereoBandColour (shown, kGlowRubyFrom);
