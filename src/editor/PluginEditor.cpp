@@ -204,6 +204,9 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
     addChildComponent (popover);
 
     addMouseListener (this, true);
+    // Undo, redo and Escape arrive here whenever the window itself was clicked last, not
+    // only while a button holds the focus.
+    setWantsKeyboardFocus (true);
 
     vblankAttachment = std::make_unique<juce::VBlankAttachment> (this, [this]
     {
