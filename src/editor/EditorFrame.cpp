@@ -38,9 +38,7 @@ constexpr int kReadoutRepaintWidth = 158;
 constexpr int kReadoutRepaintHeight = 30;
 
 constexpr float kGlowAmountTolerance = 0.005f;
-constexpr float kMaxGlowAmount = 2.0f;
 constexpr double kKnobMoveTolerance = 0.00001;
-constexpr int kEcoVisualLoad = 0;
 } // namespace
 
 bool OrvaneAudioProcessorEditor::onDisplayRefresh (double nowMs)
@@ -126,13 +124,7 @@ bool OrvaneAudioProcessorEditor::updateLights()
         powerOff = nowPowerOff;
         OrvaneTheme::getSharedLookAndFeel().lightsOn = lit;
         backgroundDirty = true;
-        wordmark.repaint();
-        logoButton.repaint();
-        analyzerView.repaint();
-        inMeter.repaint();
-        grMeter.repaint();
-        outMeter.repaint();
-        repaint();
+        repaintGlowingWidgets();
     }
     return bypass;
 }

@@ -22,14 +22,18 @@ constexpr double kDepthDoubleClickValue = 0.0;
 
 constexpr double kGlowSliderMax = 200.0;
 constexpr double kGlowSliderDefault = 100.0;
-constexpr float kMaxGlowAmount = 2.0f;
 
 constexpr juce::uint32 kBypassOnArgb = 0xffff4d2e;
 constexpr float kDisabledAlpha = 0.4f;
 
 constexpr int kEcoTimerHz = 60;
 constexpr int kFullTimerHz = 120;
-constexpr int kEcoVisualLoad = 0;
+
+// Depth and mix wear their own accents; every other knob the glow colour.
+juce::Colour knobFill (int knobIndex, const KnobAccentColours& accents, juce::Colour glow)
+{
+    return knobIndex == kDepthKnob ? accents.depth : (knobIndex == kMixKnob ? accents.mix : glow);
+}
 
 juce::String upperThemeName (int index)
 {
@@ -185,10 +189,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
     knobs[kDepthKnob].getProperties().set (OrvaneTheme::Roles::isDepthKnob, true);
     knobs[kDepthKnob].setDoubleClickReturnValue (true, kDepthDoubleClickValue);
     for (int k = 0; k < kNumKnobs; ++k)
-    {
-        const auto fill = k == kDepthKnob ? accents.depth : (k == kMixKnob ? accents.mix : glow);
-        setupKnob (knobs[(size_t) k], fill, k == kMixKnob);
-    }
+        setupKnob (knobs[(size_t) k], knobFill (k, accents, glow), k == kMixKnob);
     for (int k = 0; k < kNumKnobs; ++k)
         knobAttachments[(size_t) k] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
             audioProcessor.apvts, kKnobParameterIds[(size_t) k], knobs[(size_t) k]);
@@ -301,13 +302,7 @@ void OrvaneAudioProcessorEditor::repaintClipped (juce::Rectangle<int> area)
 }
 
 //==============================================================================
-KnobAccentColours OrvaneAudioProcessorEditor::getCurrentKnobAccents() const
-{
-    const auto& look = OrvaneTheme::getSharedLookAndFeel();
-    return makeKnobAccentColours (look.glowColour, look.getCurrentPalette());
-}
-
-void OrvaneAudioProcessorEditor::repaintLookDependents (bool includeSettingsPanel)
+void OrvaneAudioProcessorEditor::repaintGlowingWidgets()
 {
     wordmark.repaint();
     logoButton.repaint();
@@ -315,6 +310,12 @@ void OrvaneAudioProcessorEditor::repaintLookDependents (bool includeSettingsPane
     inMeter.repaint();
     grMeter.repaint();
     outMeter.repaint();
+    repaint();
+}
+
+void OrvaneAudioProcessorEditor::repaintLookDependents (bool includeSettingsPanel)
+{
+    repaintGlowingWidgets();
     if (includeSettingsPanel)
         settingsOverlay.repaint();
 
@@ -327,7 +328,6 @@ void OrvaneAudioProcessorEditor::repaintLookDependents (bool includeSettingsPane
     if (manualOverlay.canvas != nullptr)
         manualOverlay.canvas->repaint();
     manualOverlay.repaint();
-    repaint();
 }
 
 void OrvaneAudioProcessorEditor::applyVisualTheme (int themeIndex, juce::Colour glow)
@@ -346,10 +346,7 @@ void OrvaneAudioProcessorEditor::applyVisualTheme (int themeIndex, juce::Colour 
         button->setColour (juce::TextButton::buttonOnColourId, glow);
 
     for (int k = 0; k < kNumKnobs; ++k)
-    {
-        const auto fill = k == kDepthKnob ? accents.depth : (k == kMixKnob ? accents.mix : glow);
-        knobs[(size_t) k].setColour (juce::Slider::rotarySliderFillColourId, fill);
-    }
+        knobs[(size_t) k].setColour (juce::Slider::rotarySliderFillColourId, knobFill (k, accents, glow));
 
     backgroundDirty = true;
     sendLookAndFeelChange();
@@ -543,13 +540,7 @@ void OrvaneAudioProcessorEditor::applyGlowIntensityFromSlider()
     const auto v = juce::jlimit (0.0f, kMaxGlowAmount, (float) (glowSlider.getValue() / 100.0));
     audioProcessor.uiGlowIntensity = v;
     OrvaneTheme::getSharedLookAndFeel().glowAmount = v;
-    wordmark.repaint();
-    logoButton.repaint();
-    analyzerView.repaint();
-    inMeter.repaint();
-    grMeter.repaint();
-    outMeter.repaint();
-    repaint();
+    repaintGlowingWidgets();
 }
 
 void OrvaneAudioProcessorEditor::applyInitialPreset()

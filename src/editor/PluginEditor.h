@@ -39,6 +39,8 @@ public:
     static constexpr int kMinHeight = 500;
     static constexpr int kMaxWidth = 1920;
     static constexpr int kMaxHeight = 1200;
+    static constexpr float kMaxGlowAmount = 2.0f;
+    static constexpr int kEcoVisualLoad = 0;
 
     explicit OrvaneAudioProcessorEditor (OrvaneAudioProcessor&);
     ~OrvaneAudioProcessorEditor() override;
@@ -105,7 +107,6 @@ public:
     juce::Rectangle<int> getKnobStripArea() const;
     juce::Rectangle<int> getGainReadoutArea() const;
     juce::Rectangle<int> getKnobHoverArea (int knobIndex) const;
-    KnobAccentColours getCurrentKnobAccents() const;
 
     //==============================================================================
     OrvaneAudioProcessor& audioProcessor;
@@ -172,6 +173,8 @@ private:
     void onKnobValueChanged (juce::Slider& knob);
     void commitUndoAndRefresh();
     void setProgramSelection (int program);
+    // The widgets that draw with the lights and the glow, then the whole window.
+    void repaintGlowingWidgets();
     void repaintLookDependents (bool includeSettingsPanel);
     void repaintClipped (juce::Rectangle<int> area);
     bool readSwitch (const char* parameterId) const;
