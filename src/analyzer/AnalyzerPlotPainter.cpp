@@ -119,6 +119,30 @@ constexpr float kLowCutDepthDb = -12.0f;
 constexpr float kEqSmoothingShare = 0.65f;
 constexpr float kMinEqJoin = 0.25f;
 
+struct GlowLayers
+{
+    int count = 0;      // layers beyond the innermost one; none at ECO load or without glow
+    float base = 0.0f;  // the widest layer's extra width, in stroke widths
+};
+
+GlowLayers glowLayersFor (float c, Orvane::VisualLoadMode mode) noexcept
+{
+    if (mode == Orvane::ecoLoad || c <= 0.01f)
+        return {};
+
+    const bool ultra = mode == Orvane::ultraLoad;
+    return { ultra ? 11 : 7, 4.2f * c + (ultra ? 6.4f : 5.2f) };
+}
+
+constexpr float kGlowInnerWidth = 1.25f;
+
+// The widest stroke of a glow line, for the area it can touch.
+float glowLineWidest (float glow, Orvane::VisualLoadMode mode, float width) noexcept
+{
+    const auto layers = glowLayersFor (juce::jlimit (0.0f, 2.0f, glow), mode);
+    return layers.count > 0 ? (layers.base + kGlowInnerWidth) * width : width;
+}
+
 // Strokes a path as a soft glow of widening translucent layers under a bright core and a
 // thin highlight. ECO load draws only the core and the highlight.
 void strokeVitalGlowLine (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float glow,
@@ -130,18 +154,17 @@ void strokeVitalGlowLine (juce::Graphics& g, const juce::Path& path, juce::Colou
         g.strokePath (path, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     };
 
-    if (mode != Orvane::ecoLoad && c > 0.01f)
-    {
-        const bool ultra = mode == Orvane::ultraLoad;
-        const int layers = ultra ? 11 : 7;
-        const float base = 4.2f * c + (ultra ? 6.4f : 5.2f);
-        const float layerShare = 8.0f / static_cast<float> (layers + 1);
+    const auto layers = glowLayersFor (c, mode);
 
-        for (int k = layers; k >= 0; --k)
+    if (layers.count > 0)
+    {
+        const float layerShare = 8.0f / static_cast<float> (layers.count + 1);
+
+        for (int k = layers.count; k >= 0; --k)
         {
-            const float d = static_cast<float> (k) / static_cast<float> (layers);
+            const float d = static_cast<float> (k) / static_cast<float> (layers.count);
             g.setColour (withAlphaFraction (colour, std::min (0.28f, std::exp (-2.8f * d * d) * layerShare * 0.095f * c)));
-            stroke ((d * base + 1.25f) * width);
+            stroke ((d * layers.base + kGlowInnerWidth) * width);
         }
     }
 
@@ -335,7 +358,11 @@ void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext&
     }
 
     g.setOpacity (1.0f);
-    g.drawImageTransformed (backdropCache, juce::AffineTransform::scale (1.0f / scale));
+    // At one pixel per point the plain copy is much cheaper than the resampling one.
+    if (scale == 1.0f)
+        g.drawImageAt (backdropCache, 0, 0);
+    else
+        g.drawImageTransformed (backdropCache, juce::AffineTransform::scale (1.0f / scale));
 }
 
 void SpectralAnalyzerView::paintPanel (juce::Graphics& g, const PaintContext& ctx) const
@@ -647,12 +674,21 @@ void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& 
     }
 }
 
-void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& ctx) const
+void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& ctx)
 {
     const auto& plot = ctx.plot;
+    const auto& nodes = ctx.parameters.nodes;
+    const auto load = static_cast<Orvane::VisualLoadMode> (ctx.settings.visualLoad);
+
+    OrvaneTheme::LayerKey key;
+    key.add (ctx.lightsOn).add (ctx.accent).add (ctx.glow).add (ctx.smooth).add (static_cast<int> (load));
+    key.add (plot.getX()).add (plot.getY()).add (plot.getWidth()).add (plot.getHeight());
+    for (const auto& node : nodes)
+        key.add (node.active).add (node.bypassed).add (node.type).add (node.freq).add (node.gain).add (node.q);
+
     Values curve;
     for (size_t i = 0; i < kUiDisplayPoints; ++i)
-        curve[i] = eqCurveDb (AnalyzerGeometry::displayPointFreq (static_cast<int> (i)), ctx.parameters.nodes);
+        curve[i] = eqCurveDb (AnalyzerGeometry::displayPointFreq (static_cast<int> (i)), nodes);
 
     const float smoothing = juce::jlimit (0.0f, 1.0f, kEqSmoothingShare * ctx.smooth);
     if (smoothing > 0.005f)
@@ -664,18 +700,31 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
 
     const auto path = joinSmoothed (points, std::min (1.0f, std::max (ctx.smooth, kMinEqJoin) * kJoinPerSmoothing));
 
-    if (! ctx.lightsOn)
+    // Everything the curve draws: its fill reaches the 0 dB line, its widest stroke half a width
+    // around the path (the path's bounds hold its control points, so the curve lies inside).
+    constexpr float kCurveWidth = 2.0f, kDimCurveWidth = 1.4f, kAntialiasMargin = 2.0f;
+    const float reach = 0.5f * (ctx.lightsOn ? glowLineWidest (ctx.glow, load, kCurveWidth) : kDimCurveWidth) + kAntialiasMargin;
+    const auto area = path.getBounds()
+                          .getUnion ({ plot.getX(), plot.getCentreY(), plot.getWidth(), 0.0f })
+                          .expanded (reach)
+                          .getSmallestIntegerContainer()
+                          .getIntersection (getLocalBounds());
+
+    eqCurveCache.draw (g, area, key.get(), [&] (juce::Graphics& cg)
     {
-        g.setColour (fixedColour (0x61475060));
-        g.strokePath (path, juce::PathStrokeType (1.4f));
-        return;
-    }
+        if (! ctx.lightsOn)
+        {
+            cg.setColour (fixedColour (0x61475060));
+            cg.strokePath (path, juce::PathStrokeType (kDimCurveWidth));
+            return;
+        }
 
-    const float a = std::min (0.15f * ctx.glow + 0.13f, 0.5f);
-    juce::ColourGradient fill = verticalGradient (plot, withAlphaFraction (ctx.accent, a), withAlphaFraction (ctx.accent, 0.72f * a));
-    fill.addColour (0.5, withAlphaByte (ctx.accent, 0x05));
-    g.setGradientFill (fill);
-    g.fillPath (closedToLevel (path, plot, plot.getCentreY()));
+        const float a = std::min (0.15f * ctx.glow + 0.13f, 0.5f);
+        juce::ColourGradient fill = verticalGradient (plot, withAlphaFraction (ctx.accent, a), withAlphaFraction (ctx.accent, 0.72f * a));
+        fill.addColour (0.5, withAlphaByte (ctx.accent, 0x05));
+        cg.setGradientFill (fill);
+        cg.fillPath (closedToLevel (path, plot, plot.getCentreY()));
 
-    strokeVitalGlowLine (g, path, ctx.accent, ctx.glow, static_cast<Orvane::VisualLoadMode> (ctx.settings.visualLoad), 2.0f);
+        strokeVitalGlowLine (cg, path, ctx.accent, ctx.glow, load, kCurveWidth);
+    });
 }

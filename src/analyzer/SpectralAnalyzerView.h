@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineRecords.h"
+#include "theme/LayerCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -130,7 +131,7 @@ private:
     void paintSoloBand (juce::Graphics&, const PaintContext&) const;
     void paintCurtain (juce::Graphics&, const PaintContext&) const;
     void paintMarkers (juce::Graphics&, const PaintContext&) const;
-    void paintEqCurve (juce::Graphics&, const PaintContext&) const;
+    void paintEqCurve (juce::Graphics&, const PaintContext&);
     void paintMandala (juce::Graphics&, const PaintContext&) const;
     void paintCursorReadout (juce::Graphics&, const PaintContext&) const;
     void paintNodes (juce::Graphics&, const PaintContext&) const;
@@ -165,6 +166,10 @@ private:
     };
     juce::Image backdropCache;
     BackdropKey backdropKey;
+
+    // The EQ target curve moves only with the nodes, the smoothing knob, the size and the look,
+    // so its glow strokes are kept in an image of the area they cover.
+    OrvaneTheme::LayerCache eqCurveCache;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralAnalyzerView)
 };

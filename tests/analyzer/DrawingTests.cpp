@@ -292,3 +292,39 @@ TEST_F (AnalyzerDrawing, CachedBackdropFollowsThemeLightsAndSize)
     EXPECT_NE (doubled.getPixelAt (x, 2 * kSixDbY + 2), line);
     EXPECT_NE (doubled.getPixelAt (x, 2 * kSixDbY - 1), line);
 }
+
+TEST_F (AnalyzerDrawing, KeptEqCurveFollowsItsInputs)
+{
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    setNodes ({ makeNode (1, kMidHz, 0.0f) });
+    const auto flat = render();
+    const auto onLine = [] (const juce::Image& image) { return image.getPixelAt (kMidX + 100, kZeroDbY); };
+
+    // Each input the curve is drawn from changes the pixels on the 0 dB line, and going back
+    // gives the first drawing again.
+    const auto changes = [&] (const char* what, const std::function<void()>& change, const std::function<void()>& undo)
+    {
+        change();
+        EXPECT_NE (onLine (render()), onLine (flat)) << what;
+        undo();
+        EXPECT_EQ (onLine (render()), onLine (flat)) << what;
+    };
+
+    changes ("accent", [&] { look.glowColour = juce::Colour (0xff20ff40); }, [&, c = look.glowColour] { look.glowColour = c; });
+    changes ("glow", [&] { look.glowAmount = 2.0f; }, [&] { look.glowAmount = 1.0f; });
+    changes ("lights", [&] { lights (false); }, [&] { lights (true); });
+    changes ("visual load", [&] { processor->settings.visualLoad = Orvane::ecoLoad; },
+             [&, v = processor->settings.visualLoad] { processor->settings.visualLoad = v; });
+    changes ("node", [&] { setNodes ({ makeNode (1, kMidHz, 9.0f, 0.4f) }); },
+             [&] { setNodes ({ makeNode (1, kMidHz, 0.0f) }); });
+
+    // A taller view moves the 0 dB line and the curve with it.
+    view->setSize (kViewWidth, kViewHeight + 100);
+    juce::Image taller (juce::Image::ARGB, kViewWidth, kViewHeight + 100, true);
+    {
+        juce::Graphics g (taller);
+        view->paintEntireComponent (g, true);
+    }
+    const int tallerZeroDbY = static_cast<int> (view->getPlotBounds().getCentreY());
+    EXPECT_EQ (taller.getPixelAt (kMidX + 100, tallerZeroDbY), onLine (flat));
+}
