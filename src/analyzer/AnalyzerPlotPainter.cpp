@@ -349,20 +349,55 @@ void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext&
     if (! (key == backdropKey) || ! backdropCache.isValid())
     {
         backdropCache = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true);
-        juce::Graphics cached (backdropCache);
-        cached.addTransform (juce::AffineTransform::scale (scale));
-        paintPanel (cached, ctx);
-        if (withGrid)
-            paintGrid (cached, ctx);
+        {
+            juce::Graphics cached (backdropCache);
+            cached.addTransform (juce::AffineTransform::scale (scale));
+            paintPanel (cached, ctx);
+            if (withGrid)
+                paintGrid (cached, ctx);
+        }
+        // Copying opaque pixels without alpha skips the blend: a third of the cost.
+        opaqueBackdrop = backdropCache.convertedToFormat (juce::Image::RGB);
         backdropKey = key;
     }
 
+    const auto placement = juce::AffineTransform::scale (1.0f / scale);
+    const auto opaque = getOpaqueArea();
     g.setOpacity (1.0f);
-    // At one pixel per point the plain copy is much cheaper than the resampling one.
-    if (scale == 1.0f)
-        g.drawImageAt (backdropCache, 0, 0);
-    else
-        g.drawImageTransformed (backdropCache, juce::AffineTransform::scale (1.0f / scale));
+
+    if (opaque.isEmpty())
+    {
+        g.drawImageTransformed (backdropCache, placement);
+        return;
+    }
+
+    juce::RectangleList<int> corners (getLocalBounds());
+    corners.subtract (opaque);
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (opaque);
+        g.drawImageTransformed (opaqueBackdrop, placement);
+    }
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (corners);
+    g.drawImageTransformed (backdropCache, placement);
+}
+
+juce::RectangleList<int> SpectralAnalyzerView::getOpaqueArea() const
+{
+    const auto& palette = OrvaneTheme::getSharedLookAndFeel().getCurrentPalette();
+    juce::RectangleList<int> area;
+
+    // The panel's gradient between two opaque colours covers every whole pixel outside its
+    // rounded corners; whatever is drawn over an opaque pixel leaves it opaque.
+    if (! palette.c3.isOpaque() || ! palette.c4.isOpaque())
+        return area;
+
+    const int corner = static_cast<int> (std::ceil (kPanelCorner));
+    const auto bounds = getLocalBounds();
+    area.add (bounds.reduced (corner, 0));
+    area.add (bounds.reduced (0, corner));
+    return area;
 }
 
 void SpectralAnalyzerView::paintPanel (juce::Graphics& g, const PaintContext& ctx) const

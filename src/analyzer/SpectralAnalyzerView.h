@@ -75,6 +75,11 @@ public:
     // The plot rectangle for the view's current size.
     juce::Rectangle<float> getPlotBounds() const noexcept;
 
+    // The part of the view (its own coordinates) whose every pixel the panel paints opaque:
+    // all but the rounded corners, or nothing while the theme's well is translucent. What lies
+    // beneath it need not be drawn.
+    juce::RectangleList<int> getOpaqueArea() const;
+
     std::function<void()> onNodeEditCommitted;
 
 private:
@@ -165,6 +170,7 @@ private:
         bool operator== (const BackdropKey&) const noexcept;
     };
     juce::Image backdropCache;
+    juce::Image opaqueBackdrop; // the same drawing without alpha, for the opaque area
     BackdropKey backdropKey;
 
     // The EQ target curve moves only with the nodes, the smoothing knob, the size and the look,

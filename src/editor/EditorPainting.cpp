@@ -159,6 +159,16 @@ juce::String formatBalance (double v)
 
 void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // The analyzer repaints every frame and covers its area but for the rounded corners, so
+    // the window's background is not drawn beneath it.
+    if (analyzerView.isVisible())
+    {
+        auto covered = analyzerView.getOpaqueArea();
+        covered.offsetAll (analyzerView.getPosition());
+        for (const auto& r : covered)
+            g.excludeClipRegion (r);
+    }
+
     if ((backgroundDirty || ! backgroundCache.isValid()) && getWidth() > 0 && getHeight() > 0)
         rebuildBackgroundCache();
 

@@ -328,3 +328,35 @@ TEST_F (AnalyzerDrawing, KeptEqCurveFollowsItsInputs)
     const int tallerZeroDbY = static_cast<int> (view->getPlotBounds().getCentreY());
     EXPECT_EQ (taller.getPixelAt (kMidX + 100, tallerZeroDbY), onLine (flat));
 }
+
+TEST_F (AnalyzerDrawing, OpaqueAreaIsPaintedOpaqueInEveryTheme)
+{
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    const auto& themes = OrvaneTheme::getAllThemes();
+
+    for (size_t theme = 0; theme < themes.size(); ++theme)
+    {
+        look.applyTheme (static_cast<int> (theme), look.glowColour);
+
+        for (const bool on : { true, false })
+        {
+            lights (on);
+            const auto image = render();
+            const auto opaque = view->getOpaqueArea();
+
+            // All but the corners, which show what lies beneath the panel.
+            ASSERT_FALSE (opaque.isEmpty()) << theme;
+            EXPECT_FALSE (opaque.containsPoint ({ 0, 0 }));
+            EXPECT_FALSE (opaque.containsPoint ({ kViewWidth - 1, kViewHeight - 1 }));
+            EXPECT_TRUE (opaque.containsPoint ({ 0, kViewHeight / 2 }));
+            EXPECT_TRUE (opaque.containsPoint ({ kViewWidth / 2, 0 }));
+
+            int translucent = 0;
+            for (const auto& r : opaque)
+                for (int y = r.getY(); y < r.getBottom(); ++y)
+                    for (int x = r.getX(); x < r.getRight(); ++x)
+                        translucent += image.getPixelAt (x, y).getAlpha() != 255 ? 1 : 0;
+            EXPECT_EQ (translucent, 0) << "theme " << theme << (on ? " lit" : " dark");
+        }
+    }
+}

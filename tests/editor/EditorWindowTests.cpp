@@ -683,7 +683,9 @@ TEST_F (EditorTest, PaintedWindowHasNoTransparentHoles)
     for (const auto theme : { 0, 1, 2, 3, 4, 15 })
     {
         e().applyVisualTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12);
-        const auto image = OrvaneEditorTest::renderImage (e().getWidth(), e().getHeight(), [this] (juce::Graphics& g) { e().paint (g); });
+        // The whole window: the editor leaves the analyzer's opaque area to the analyzer.
+        const auto image = OrvaneEditorTest::renderImage (e().getWidth(), e().getHeight(),
+                                                          [this] (juce::Graphics& g) { e().paintEntireComponent (g, true); });
         EXPECT_FALSE (e().backgroundDirty);
         int holes = 0;
         for (int y = 0; y < image.getHeight(); y += 3)
