@@ -745,6 +745,29 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
                           .getSmallestIntegerContainer()
                           .getIntersection (getLocalBounds());
 
+    // Most of that box is empty: the copy is clipped to narrow strips, each as tall as the
+    // curve, its fill and its glow are within it (the points hold every segment's corners).
+    constexpr int kStripWidth = 32;
+    const float margin = reach + 2.0f * plot.getWidth() / static_cast<float> (kUiDisplayPoints - 1);
+    juce::RectangleList<int> strips;
+    for (int x0 = area.getX(); x0 < area.getRight(); x0 += kStripWidth)
+    {
+        float top = plot.getCentreY(), bottom = plot.getCentreY();
+        for (const auto& p : points)
+        {
+            if (p.x >= static_cast<float> (x0) - margin && p.x <= static_cast<float> (x0 + kStripWidth) + margin)
+            {
+                top = std::min (top, p.y);
+                bottom = std::max (bottom, p.y);
+            }
+        }
+        strips.add (juce::Rectangle<float> (static_cast<float> (x0), top - reach, static_cast<float> (kStripWidth), bottom - top + 2.0f * reach)
+                        .getSmallestIntegerContainer()
+                        .getIntersection (area));
+    }
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (strips);
     eqCurveCache.draw (g, area, key.get(), [&] (juce::Graphics& cg)
     {
         if (! ctx.lightsOn)
