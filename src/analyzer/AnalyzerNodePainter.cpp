@@ -336,11 +336,25 @@ void SpectralAnalyzerView::paintNodes (juce::Graphics& g, const PaintContext& ct
     }
 }
 
-void SpectralAnalyzerView::paintTitle (juce::Graphics& g, const PaintContext& ctx) const
+namespace
 {
-    g.setColour (juce::Colour (ctx.lightsOn ? 0xcccbd5e1 : 0x59cbd5e1));
-    OrvaneTheme::drawSafeFittedText (g, "SPECTRAL EQ  //  20 HZ - 20 KHZ", { 12, 2, 192, 24 }, 8.8f, true,
-                                     juce::Justification::centredLeft);
+// What any text of the view is laid out with, besides the text itself.
+OrvaneTheme::LayerKey textKey (const OrvaneTheme::HardwareLookAndFeel& look, bool lightsOn)
+{
+    OrvaneTheme::LayerKey key;
+    key.add (lightsOn).add (look.fontIndex).add (look.uiTextScale);
+    return key;
+}
+} // namespace
+
+void SpectralAnalyzerView::paintTitle (juce::Graphics& g, const PaintContext& ctx)
+{
+    const juce::Rectangle<int> box { 12, 2, 192, 24 };
+    titleCache.draw (g, box, textKey (ctx.look, ctx.lightsOn).get(), [&] (juce::Graphics& cg)
+    {
+        cg.setColour (juce::Colour (ctx.lightsOn ? 0xcccbd5e1 : 0x59cbd5e1));
+        OrvaneTheme::drawSafeFittedText (cg, "SPECTRAL EQ  //  20 HZ - 20 KHZ", box, 8.8f, true, juce::Justification::centredLeft);
+    });
 }
 
 juce::String SpectralAnalyzerView::describeStatusNode (int slot, const PaintContext& ctx) const
@@ -373,7 +387,7 @@ SpectralAnalyzerView::StatusLine SpectralAnalyzerView::makeStatusLine (const Pai
     return { "DBL-CLICK LINE: ADD  |  DRAG DOT/HANDLES: MOVE & WIDTH  |  R-CLICK: DELETE", ctx.accent };
 }
 
-void SpectralAnalyzerView::paintStatusPill (juce::Graphics& g, const PaintContext& ctx) const
+void SpectralAnalyzerView::paintStatusPill (juce::Graphics& g, const PaintContext& ctx)
 {
     const auto status = makeStatusLine (ctx);
     const auto& text = status.text;
@@ -381,18 +395,28 @@ void SpectralAnalyzerView::paintStatusPill (juce::Graphics& g, const PaintContex
 
     constexpr float kStripRight = 346.0f, kMinPillWidth = 110.0f, kPillTop = 5.0f, kPillHeight = 18.0f, kCorner = 4.5f;
     const float maxWidth = std::max (ctx.width - kStripRight, kMinPillWidth);
-    const auto font = ctx.look.makeSafeFittedFont (text, maxWidth - 14.0f, 16.0f, 8.4f);
-    const float textWidth = OrvaneCompat::getSingleLineTextWidth (font, text);
-    const float pillWidth = std::min (textWidth + 18.0f, maxWidth);
-    const juce::Rectangle<float> pill (ctx.width - 10.0f - pillWidth, kPillTop, pillWidth, kPillHeight);
 
-    g.setColour (juce::Colour (0xe8080a0f));
-    g.fillRoundedRectangle (pill, kCorner);
-    g.setColour (withAlphaByte (colour, ctx.lightsOn ? 0x8c : 0x40));
-    g.drawRoundedRectangle (pill, kCorner, 1.0f);
+    // The pill is never wider than maxWidth, so this box holds it and its outline.
+    const auto box = juce::Rectangle<float> (ctx.width - 10.0f - maxWidth, kPillTop, maxWidth, kPillHeight)
+                         .expanded (1.0f)
+                         .getSmallestIntegerContainer();
+    const auto key = textKey (ctx.look, ctx.lightsOn).add (text).add (colour).add (ctx.width);
 
-    g.setFont (font);
-    g.setColour (ctx.lightsOn ? withAlphaByte (juce::Colours::white, 0xf2) : juce::Colour (0x8c9ca3af));
-    g.drawFittedText (text, juce::Rectangle<float> (pill.getX() + 6.0f, kPillTop, std::max (pillWidth - 12.0f, 0.0f), kPillHeight).toNearestInt(),
-                      juce::Justification::centred, 1, 0.0f);
+    statusPillCache.draw (g, box, key.get(), [&] (juce::Graphics& cg)
+    {
+        const auto font = ctx.look.makeSafeFittedFont (text, maxWidth - 14.0f, 16.0f, 8.4f);
+        const float textWidth = OrvaneCompat::getSingleLineTextWidth (font, text);
+        const float pillWidth = std::min (textWidth + 18.0f, maxWidth);
+        const juce::Rectangle<float> pill (ctx.width - 10.0f - pillWidth, kPillTop, pillWidth, kPillHeight);
+
+        cg.setColour (juce::Colour (0xe8080a0f));
+        cg.fillRoundedRectangle (pill, kCorner);
+        cg.setColour (withAlphaByte (colour, ctx.lightsOn ? 0x8c : 0x40));
+        cg.drawRoundedRectangle (pill, kCorner, 1.0f);
+
+        cg.setFont (font);
+        cg.setColour (ctx.lightsOn ? withAlphaByte (juce::Colours::white, 0xf2) : juce::Colour (0x8c9ca3af));
+        cg.drawFittedText (text, juce::Rectangle<float> (pill.getX() + 6.0f, kPillTop, std::max (pillWidth - 12.0f, 0.0f), kPillHeight).toNearestInt(),
+                           juce::Justification::centred, 1, 0.0f);
+    });
 }

@@ -142,8 +142,8 @@ private:
     void paintNodes (juce::Graphics&, const PaintContext&) const;
     void paintNodeControls (juce::Graphics&, int slot, const Orvane::EqTargetNode&, juce::Colour, const PaintContext&) const;
     static juce::Colour nodeColour (int slot, const Orvane::EqTargetNode&, const PaintContext&);
-    void paintTitle (juce::Graphics&, const PaintContext&) const;
-    void paintStatusPill (juce::Graphics&, const PaintContext&) const;
+    void paintTitle (juce::Graphics&, const PaintContext&);
+    void paintStatusPill (juce::Graphics&, const PaintContext&);
     struct StatusLine
     {
         juce::String text;
@@ -176,6 +176,8 @@ private:
     // The EQ target curve moves only with the nodes, the smoothing knob, the size and the look,
     // so its glow strokes are kept in an image of the area they cover.
     OrvaneTheme::LayerCache eqCurveCache;
+    // The title and the status pill: text, laid out and drawn only when it changes.
+    OrvaneTheme::LayerCache titleCache, statusPillCache;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralAnalyzerView)
 };

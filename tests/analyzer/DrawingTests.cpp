@@ -360,3 +360,37 @@ TEST_F (AnalyzerDrawing, OpaqueAreaIsPaintedOpaqueInEveryTheme)
         }
     }
 }
+
+TEST_F (AnalyzerDrawing, KeptStatusPillAndTitleFollowTheirText)
+{
+    setNodes ({ makeNode (1, kMidHz, 3.0f) });
+    const auto pillArea = juce::Rectangle<int> (kViewWidth - 10 - (kViewWidth - 346), 5, kViewWidth - 346, 18);
+    const auto titleArea = juce::Rectangle<int> (12, 2, 192, 24);
+    const auto hint = render();
+    const auto same = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    view->hoverNode = 0;
+    EXPECT_FALSE (same (render(), hint, pillArea)) << "the hovered node's description";
+    view->hoverNode = -1;
+    EXPECT_TRUE (same (render(), hint, pillArea));
+
+    processor->apvts.getParameter ("deltaListen")->setValueNotifyingHost (1.0f);
+    EXPECT_FALSE (same (render(), hint, pillArea)) << "delta solo";
+    processor->apvts.getParameter ("deltaListen")->setValueNotifyingHost (0.0f);
+
+    lights (false);
+    const auto dark = render();
+    EXPECT_FALSE (same (dark, hint, pillArea));
+    EXPECT_FALSE (same (dark, hint, titleArea));
+    lights (true);
+    const auto relit = render();
+    EXPECT_TRUE (same (relit, hint, pillArea));
+    EXPECT_TRUE (same (relit, hint, titleArea));
+}
