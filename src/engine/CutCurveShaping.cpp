@@ -11,6 +11,10 @@
 
 using namespace Orvane::EngineMath;
 
+// The eight-float vectors below never cross a call boundary (their helpers are inlined), so
+// the calling convention that differs between targets never applies.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace
 {
 constexpr float kLinkOnThreshold = 0.005f;
@@ -31,70 +35,32 @@ float taper (int offset, int halfWidth) noexcept
     return 0.5f * (1.0f + std::cos (kPi * static_cast<float> (std::abs (offset)) / static_cast<float> (halfWidth + 1)));
 }
 
-// The tap loops run on four-float vectors (the compiler's generic vector extension, so any
-// target builds it): each lane keeps its own partial sum and minimum, and the lanes are
-// combined at the end. A single running sum would pin the order of operations and keep the
-// loop scalar.
-using Float4 = float __attribute__ ((vector_size (16)));
-constexpr int kLanes = 4;
+// The tap loops run across bins: eight neighbouring bins share one vector (the compiler's
+// generic vector extension, so any target builds it) and every lane adds its taps in
+// ascending order, exactly as a loop over one bin at a time would, so the sums are the same
+// to the last bit. A lane's taps beyond its own half-width have a zero taper and add nothing.
+using Float8 = float __attribute__ ((vector_size (32)));
+using Int8 = int __attribute__ ((vector_size (32)));
+constexpr int kLanes = 8;
 
-inline Float4 load4 (const float* source) noexcept
+inline Float8 load8 (const float* source) noexcept
 {
-    Float4 v;
+    Float8 v;
     std::memcpy (&v, source, sizeof (v));
     return v;
 }
 
-inline Float4 splat4 (float x) noexcept { return Float4 { x, x, x, x }; }
-inline Float4 min4 (Float4 a, Float4 b) noexcept { return b < a ? b : a; }
-inline float minOfLanes (Float4 v) noexcept { return std::min (std::min (v[0], v[1]), std::min (v[2], v[3])); }
-inline float sumOfLanes (Float4 v) noexcept { return (v[0] + v[1]) + (v[2] + v[3]); }
-
-struct TaperSums
+inline Int8 load8 (const int* source) noexcept
 {
-    float deepest, weighted, taper;
-};
-
-// Over the taps: the deepest of start and every squared-taper-weighted cut, the taper-weighted
-// sum of the cuts and the sum of the tapers.
-TaperSums taperedSums (const float* t, const float* tSquared, const float* cuts, int taps, float start) noexcept
-{
-    Float4 deepest = splat4 (start), weighted = splat4 (0.0f), taper = splat4 (0.0f);
-
-    int n = 0;
-    for (; n + kLanes <= taps; n += kLanes)
-    {
-        const Float4 c = load4 (cuts + n);
-        const Float4 tn = load4 (t + n);
-        deepest = min4 (deepest, load4 (tSquared + n) * c);
-        weighted += tn * c;
-        taper += tn;
-    }
-
-    TaperSums sums { minOfLanes (deepest), sumOfLanes (weighted), sumOfLanes (taper) };
-    for (; n < taps; ++n)
-    {
-        sums.deepest = std::min (sums.deepest, tSquared[n] * cuts[n]);
-        sums.weighted += t[n] * cuts[n];
-        sums.taper += t[n];
-    }
-    return sums;
+    Int8 v;
+    std::memcpy (&v, source, sizeof (v));
+    return v;
 }
 
-// The deepest of start and every taper-weighted cut over the taps.
-float deepestTapered (const float* t, const float* cuts, int taps, float start) noexcept
-{
-    Float4 deepest = splat4 (start);
-
-    int n = 0;
-    for (; n + kLanes <= taps; n += kLanes)
-        deepest = min4 (deepest, load4 (t + n) * load4 (cuts + n));
-
-    float result = minOfLanes (deepest);
-    for (; n < taps; ++n)
-        result = std::min (result, t[n] * cuts[n]);
-    return result;
-}
+inline void store8 (float* destination, Float8 v) noexcept { std::memcpy (destination, &v, sizeof (v)); }
+inline Float8 splat8 (float x) noexcept { return Float8 { x, x, x, x, x, x, x, x }; }
+inline Float8 min8 (Float8 a, Float8 b) noexcept { return b < a ? b : a; }
+inline Float8 max8 (Float8 a, Float8 b) noexcept { return a < b ? b : a; }
 
 int roundedHalfWidth (float width, int maximum) noexcept
 {
@@ -105,16 +71,20 @@ int roundedHalfWidth (float width, int maximum) noexcept
 void SpectralResonanceEngine::buildTaperTables()
 {
     for (int h = 1; h <= kMaxSpreadHalfWidth; ++h)
+    {
+        spreadTaperSum[h] = 0.0f;
         for (int d = -h; d <= h; ++d)
         {
             const float t = taper (d, h);
-            spreadTaper[h][d + h] = t;
-            spreadTaperSquared[h][d + h] = t * t;
+            spreadTaper[h][d + kMaxSpreadHalfWidth] = t;
+            spreadTaperSquared[h][d + kMaxSpreadHalfWidth] = t * t;
+            spreadTaperSum[h] += t;
         }
+    }
 
     for (int h = 1; h <= kMaxDilationHalfWidth; ++h)
         for (int d = -h; d <= h; ++d)
-            dilationTaper[h][d + h] = std::pow (taper (d, h), kDilationTaperExponent);
+            dilationTaper[h][d + kMaxDilationHalfWidth] = std::pow (taper (d, h), kDilationTaperExponent);
 }
 
 void SpectralResonanceEngine::linkChannels (const FrameControls& fc) noexcept
@@ -161,62 +131,140 @@ void SpectralResonanceEngine::countNonZeroCuts (const float* curve) noexcept
 
 bool SpectralResonanceEngine::hasCutWithin (int low, int high) const noexcept
 {
-    return cutCount[high + 1] != cutCount[low];
+    return cutCount[std::min (high, kNumBins - 1) + 1] != cutCount[std::max (low, 1)];
 }
 
-// Widens and softens narrow cuts: each bin moves towards a blend of the taper-weighted mean
-// and the deepest tapered cut around it. A bin with no cut in reach stays at 0.
-void SpectralResonanceEngine::spreadCurve (float* g, float sigma) noexcept
+void SpectralResonanceEngine::loadPaddedCurve (const float* curve) noexcept
 {
-    countNonZeroCuts (g);
-    scratch[0] = 0.0f;
+    std::copy (curve, curve + kNumBins, paddedCurve + kCurvePad);
+    paddedCurve[kCurvePad] = 0.0f;
+}
+
+void SpectralResonanceEngine::updateSpreadWidths (float sigma) noexcept
+{
+    if (sigma == spreadWidthFor)
+        return;
 
     for (int k = 1; k < kNumBins; ++k)
     {
         const int h = roundedHalfWidth ((3.0f + 0.075f * static_cast<float> (k)) * sigma, kMaxSpreadHalfWidth);
-        const int low = std::max (k - h, 1);
-        const int high = std::min (k + h, kNumBins - 1);
+        spreadHalfWidth[k] = h;
 
-        if (! hasCutWithin (low, high))
+        // Near the ends of the spectrum only the taps inside it count, in tap order.
+        if (k - h >= 1 && k + h <= kNumBins - 1)
         {
-            scratch[k] = g[k];
+            spreadTaperSumOf[k] = spreadTaperSum[h];
+            continue;
+        }
+        float sum = 0.0f;
+        for (int j = std::max (k - h, 1); j <= std::min (k + h, kNumBins - 1); ++j)
+            sum += spreadTaper[h][j - k + kMaxSpreadHalfWidth];
+        spreadTaperSumOf[k] = sum;
+    }
+
+    for (int k = kNumBins; k < kPaddedBins; ++k)
+    {
+        spreadHalfWidth[k] = spreadHalfWidth[kNumBins - 1];
+        spreadTaperSumOf[k] = 1.0f;
+    }
+    spreadWidthFor = sigma;
+}
+
+void SpectralResonanceEngine::updateDilationWidths (float smooth) noexcept
+{
+    if (smooth == dilationWidthFor)
+        return;
+
+    for (int k = 1; k < kNumBins; ++k)
+        dilationHalfWidth[k] = roundedHalfWidth ((1.2f + 0.03f * static_cast<float> (k)) * smooth, kMaxDilationHalfWidth);
+    for (int k = kNumBins; k < kPaddedBins; ++k)
+        dilationHalfWidth[k] = dilationHalfWidth[kNumBins - 1];
+    dilationWidthFor = smooth;
+}
+
+// Widens and softens narrow cuts: each bin moves towards a blend of the taper-weighted mean
+// and the deepest tapered cut around it. A group of bins with no cut in reach stays at 0.
+// The half-width grows with the bin, so a group of eight holds at most two half-widths.
+__attribute__ ((target_clones ("avx2", "default")))
+void SpectralResonanceEngine::spreadCurve (float* g, float sigma) noexcept
+{
+    static_assert (kLanes == kLaneGroup, "the width tables are padded by one lane group");
+    updateSpreadWidths (sigma);
+    countNonZeroCuts (g);
+    loadPaddedCurve (g);
+    const float* curve = paddedCurve + kCurvePad;
+
+    for (int k0 = 1; k0 < kNumBins; k0 += kLanes)
+    {
+        const int hLow = spreadHalfWidth[k0];
+        const int hHigh = spreadHalfWidth[k0 + kLanes - 1];
+        if (! hasCutWithin (k0 - hHigh, k0 + kLanes - 1 + hHigh))
+        {
+            store8 (shapedCurve + k0, load8 (curve + k0));
             continue;
         }
 
-        const int offset = low - k + h;
-        const TaperSums sums = taperedSums (spreadTaper[h] + offset, spreadTaperSquared[h] + offset, g + low, high - low + 1, g[k]);
-        const float mean = sums.weighted / std::max (sums.taper, kTaperSumFloor);
-        scratch[k] = g[k] + (kSpreadMeanShare * mean + kSpreadLowShare * sums.deepest - g[k]) * sigma;
+        const Int8 upper = load8 (spreadHalfWidth + k0) == hHigh;
+        const float* tLow = spreadTaper[hLow] + kMaxSpreadHalfWidth;
+        const float* tHigh = spreadTaper[hHigh] + kMaxSpreadHalfWidth;
+        const float* tSquaredLow = spreadTaperSquared[hLow] + kMaxSpreadHalfWidth;
+        const float* tSquaredHigh = spreadTaperSquared[hHigh] + kMaxSpreadHalfWidth;
+        const Float8 centre = load8 (curve + k0);
+        Float8 deepest = centre, weighted = splat8 (0.0f);
+
+        for (int d = -hHigh; d <= hHigh; ++d)
+        {
+            const Float8 t = upper ? splat8 (tHigh[d]) : splat8 (tLow[d]);
+            const Float8 tSquared = upper ? splat8 (tSquaredHigh[d]) : splat8 (tSquaredLow[d]);
+            const Float8 cut = load8 (curve + k0 + d);
+            deepest = min8 (deepest, tSquared * cut);
+            weighted += t * cut;
+        }
+
+        const Float8 mean = weighted / max8 (load8 (spreadTaperSumOf + k0), splat8 (kTaperSumFloor));
+        store8 (shapedCurve + k0, centre + (splat8 (kSpreadMeanShare) * mean + splat8 (kSpreadLowShare) * deepest - centre) * sigma);
     }
 
-    std::copy (scratch, scratch + kNumBins, g);
+    std::copy (shapedCurve + 1, shapedCurve + kNumBins, g + 1);
 }
 
 // Lets deep cuts spill into their neighbours with a tapered shoulder. Cuts are never
 // positive, so a neighbour's tapered cut can only deepen the bin when the neighbour is deeper
 // than it, and the deepest tapered neighbour is taken in one pass.
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::dilateCurve (float* g, float smooth) noexcept
 {
+    updateDilationWidths (smooth);
     countNonZeroCuts (g);
-    scratch[0] = 0.0f;
+    loadPaddedCurve (g);
+    const float* curve = paddedCurve + kCurvePad;
 
-    for (int k = 1; k < kNumBins; ++k)
+    for (int k0 = 1; k0 < kNumBins; k0 += kLanes)
     {
-        const int h = roundedHalfWidth ((1.2f + 0.03f * static_cast<float> (k)) * smooth, kMaxDilationHalfWidth);
-        const int low = std::max (k - h, 1);
-        const int high = std::min (k + h, kNumBins - 1);
-
-        if (! hasCutWithin (low, high))
+        const int hLow = dilationHalfWidth[k0];
+        const int hHigh = dilationHalfWidth[k0 + kLanes - 1];
+        if (! hasCutWithin (k0 - hHigh, k0 + kLanes - 1 + hHigh))
         {
-            scratch[k] = g[k];
+            store8 (shapedCurve + k0, load8 (curve + k0));
             continue;
         }
 
-        const float deepest = deepestTapered (dilationTaper[h] + (low - k + h), g + low, high - low + 1, g[k]);
-        scratch[k] = g[k] + (deepest - g[k]) * smooth;
+        const Int8 upper = load8 (dilationHalfWidth + k0) == hHigh;
+        const float* tLow = dilationTaper[hLow] + kMaxDilationHalfWidth;
+        const float* tHigh = dilationTaper[hHigh] + kMaxDilationHalfWidth;
+        const Float8 centre = load8 (curve + k0);
+        Float8 deepest = centre;
+
+        for (int d = -hHigh; d <= hHigh; ++d)
+        {
+            const Float8 t = upper ? splat8 (tHigh[d]) : splat8 (tLow[d]);
+            deepest = min8 (deepest, t * load8 (curve + k0 + d));
+        }
+
+        store8 (shapedCurve + k0, centre + (deepest - centre) * smooth);
     }
 
-    std::copy (scratch, scratch + kNumBins, g);
+    std::copy (shapedCurve + 1, shapedCurve + kNumBins, g + 1);
 }
 
 // Three-tap smoothing: floor(4 * smooth) full passes, then one partial pass for the rest.

@@ -73,11 +73,11 @@ float subFocus (float f, bool sub500AdaptiveFocus) noexcept
 }
 
 // Mean power of the ring between an outer range and the core, from running sums.
-float ringMeanPower (const double* prefix, int low, int high, double coreSum, int coreCount) noexcept
+double ringMeanPower (const double* prefix, int low, int high, double coreSum, int coreCount) noexcept
 {
     const double sum = prefix[high + 1] - prefix[low];
     const int count = high - low + 1;
-    return static_cast<float> (std::max (sum - coreSum, 0.0) / static_cast<double> (std::max (count - coreCount, 1)));
+    return std::max (sum - coreSum, 0.0) / static_cast<double> (std::max (count - coreCount, 1));
 }
 } // namespace
 

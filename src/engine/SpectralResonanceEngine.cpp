@@ -42,6 +42,8 @@ constexpr float kSlowEnvelopeFloor = 0.0015f;
 // sample and is held to this range.
 constexpr float kPowerSmoothingSeconds = 0.25f;
 constexpr float kAutoGainKeep = 0.9992f;
+// The new value's share, as written: 1 - 0.9992 in single precision would be 0.00079995.
+constexpr float kAutoGainStep = 0.0008f;
 constexpr float kAutoGainMinimum = 0.95f;
 constexpr float kAutoGainMaximum = 1.65f;
 constexpr float kAutoGainWetFloor = 1.0e-7f;
@@ -286,14 +288,14 @@ void SpectralResonanceEngine::mixOutputSample (float dryL, float dryR, float wet
     if (block.autoGain && ! block.deltaListen && ! block.anySolo && wetPower > kAutoGainWetFloor)
     {
         const float ratio = std::sqrt (dryPower / wetPower);
-        autoGainLevel = kAutoGainKeep * autoGainLevel + (1.0f - kAutoGainKeep) * std::clamp (ratio, kAutoGainMinimum, kAutoGainMaximum);
+        autoGainLevel = kAutoGainKeep * autoGainLevel + kAutoGainStep * std::clamp (ratio, kAutoGainMinimum, kAutoGainMaximum);
         outL = dryL + mixAmount * (autoGainLevel * wetL - dryL);
         outR = dryR + mixAmount * (autoGainLevel * wetR - dryR);
         return;
     }
 
     // Glides back to unity while automatic gain is not in use.
-    autoGainLevel = kAutoGainKeep * autoGainLevel + (1.0f - kAutoGainKeep);
+    autoGainLevel = kAutoGainKeep * autoGainLevel + kAutoGainStep;
 
     if (block.anySolo)
     {

@@ -122,6 +122,9 @@ private:
     void shapeCurve (float* curve, const FrameControls& controls) noexcept;
     void spreadCurve (float* curve, float sigma) noexcept;
     void dilateCurve (float* curve, float smooth) noexcept;
+    void updateSpreadWidths (float sigma) noexcept;
+    void updateDilationWidths (float smooth) noexcept;
+    void loadPaddedCurve (const float* curve) noexcept;
     void smoothCurve (float* curve, float smooth) noexcept;
     void countNonZeroCuts (const float* curve) noexcept;
     bool hasCutWithin (int low, int high) const noexcept;
@@ -189,10 +192,31 @@ private:
     bool biasSub500Focus = true;
     bool nodeTablesValid = false;
 
-    // Cosine tapers of the shaping passes, one row per half-width h, indexed by offset + h.
-    float spreadTaper[kMaxSpreadHalfWidth + 1][2 * kMaxSpreadHalfWidth + 1] {};
-    float spreadTaperSquared[kMaxSpreadHalfWidth + 1][2 * kMaxSpreadHalfWidth + 1] {};
-    float dilationTaper[kMaxDilationHalfWidth + 1][2 * kMaxDilationHalfWidth + 1] {};
+    // Cosine tapers of the shaping passes, one row per half-width h, centred on the row's
+    // middle and zero beyond h, so that every row spans the widest reach.
+    static constexpr int kSpreadRow = 2 * kMaxSpreadHalfWidth + 1;
+    static constexpr int kDilationRow = 2 * kMaxDilationHalfWidth + 1;
+    float spreadTaper[kMaxSpreadHalfWidth + 1][kSpreadRow] {};
+    float spreadTaperSquared[kMaxSpreadHalfWidth + 1][kSpreadRow] {};
+    float dilationTaper[kMaxDilationHalfWidth + 1][kDilationRow] {};
+    // Sum of each whole spread row, added in tap order.
+    float spreadTaperSum[kMaxSpreadHalfWidth + 1] {};
+
+    // Half-width of each bin's spread and dilation, and the spread's taper sum over the taps
+    // that lie inside the spectrum; rebuilt only when the sharpness or the smoothing changes.
+    // One lane group of padding at the top.
+    static constexpr int kLaneGroup = 8;
+    static constexpr int kPaddedBins = kNumBins + kLaneGroup;
+    int spreadHalfWidth[kPaddedBins] {};
+    float spreadTaperSumOf[kPaddedBins] {};
+    int dilationHalfWidth[kPaddedBins] {};
+    float spreadWidthFor = -1.0f;
+    float dilationWidthFor = -1.0f;
+    // The curve being shaped with zeros on both sides, so that taps beyond the spectrum add
+    // nothing, and the pass's output.
+    static constexpr int kCurvePad = kMaxSpreadHalfWidth;
+    float paddedCurve[kCurvePad + kPaddedBins + kCurvePad] {};
+    float shapedCurve[kPaddedBins] {};
     // Number of non-zero cuts below each bin of the curve being shaped.
     int cutCount[kNumBins + 1] {};
 

@@ -23,6 +23,12 @@ struct SpectralResonanceEngineTestAccess
     static float transientHold (const Engine& e) { return e.transientHold; }
     static int holdFrames (const Engine& e) { return e.holdFrames; }
     static const float* binFreq (const Engine& e) { return e.binFreq; }
+    static const float* binWeightDb (const Engine& e) { return e.binWeightDb; }
+    static const float* window (const Engine& e) { return e.window; }
+    static const int* innerLow (const Engine& e) { return e.innerLow; }
+    static const int* innerHigh (const Engine& e) { return e.innerHigh; }
+    static const int* outerLow (const Engine& e) { return e.outerLow; }
+    static const int* outerHigh (const Engine& e) { return e.outerHigh; }
     static std::atomic<std::uint32_t>& sequence (Engine& e, int index) { return e.snapshotSequence[index]; }
     static int frontIndex (const Engine& e) { return e.frontSnapshot.load(); }
 
