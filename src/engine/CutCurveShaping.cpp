@@ -58,7 +58,9 @@ inline Int8 load8 (const int* source) noexcept
 }
 
 inline void store8 (float* destination, Float8 v) noexcept { std::memcpy (destination, &v, sizeof (v)); }
-inline Float8 splat8 (float x) noexcept { return Float8 { x, x, x, x, x, x, x, x }; }
+// Adding to a zero vector compiles to one broadcast; it only turns -0 into +0, and the values
+// broadcast here are tapers and constants, never -0.
+inline Float8 splat8 (float x) noexcept { return Float8 {} + x; }
 inline Float8 min8 (Float8 a, Float8 b) noexcept { return b < a ? b : a; }
 inline Float8 max8 (Float8 a, Float8 b) noexcept { return a < b ? b : a; }
 

@@ -4,6 +4,7 @@
 
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
+#include "engine/VectorLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,6 +255,44 @@ void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parame
     biasNodes = parameters.nodes;
     biasSub500Focus = parameters.sub500AdaptiveFocus;
     nodeTablesValid = true;
+    binControlsValid = false;
+}
+
+void SpectralResonanceEngine::updateBinControls (const FrameControls& fc) noexcept
+{
+    const BinControlKey key { fc.d0, fc.depthGain, fc.ceiling, fc.floorCap, fc.slope, fc.kneeBase };
+    if (binControlsValid && key == binControlKey)
+        return;
+
+    const float ceiling = fc.ceiling;
+    for (int k = 1; k < kNumBins; ++k)
+    {
+        const float b = std::clamp (nodeBiasDb[k], kBiasMinimumDb, kBiasMaximumDb);
+        const float boost = std::max (b, 0.0f);
+        const float dip = std::max (-b, 0.0f);
+        const float boostAtten = square (1.0f - std::min (1.0f, boost / kBoostCutOffDb));
+
+        // A strong node boost switches suppression off here; with depth 0 only a dip can cut.
+        binCuts[k] = ! (boostAtten <= 0.00001f || (dip <= 0.02f && fc.d0 <= 0.0001f));
+        binDip[k] = dip;
+        binEmphasis[k] = 0.55f * binWeightDb[k];
+        binDipTerm[k] = 1.1f * dip;
+        binBoostTerm[k] = 1.25f * boost;
+        const float knee = std::clamp (fc.kneeBase * (1.0f + 0.18f * boost) / (1.0f + 0.18f * dip), 0.5f, 14.0f);
+        binKnee[k] = knee;
+        binHalfKnee[k] = 0.5f * knee;
+        const float depth = std::clamp ((1.0f + 0.1f * dip) * fc.depthGain + 0.065f * dip, 0.0f, 3.8f);
+        binDepth[k] = depth;
+        binSlope[k] = (1.0f + 0.11f * dip) * fc.slope / (1.0f + 0.1f * boost);
+        binWeight[k] = focusWeight[k] * boostAtten;
+        const float notch = square (clamp01 ((dip - kNotchOnsetDb) / kNotchSpanDb));
+        binNotch[k] = notch;
+        const float v = std::clamp (std::max (std::min (depth, 1.0f) * ceiling, fc.floorCap), 0.0f, ceiling);
+        binCap[k] = v + notch * (kNotchDepthDb - v);
+    }
+
+    binControlKey = key;
+    binControlsValid = true;
 }
 
 void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeight, const FrameControls& fc) noexcept
@@ -270,41 +309,25 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
         return;
     }
 
+    updateBinControls (fc);
+
     const float* channelPower = power[channel];
     prefix[0] = 0.0;
     for (int j = 0; j < kNumBins; ++j)
         prefix[j + 1] = prefix[j] + static_cast<double> (channelPower[j]);
 
-    const float s = fc.s;
-    const float ceiling = fc.ceiling;
-
+    // Quiet bins and bins where the cut is switched off only let their persistence decay; the
+    // others get their reference rings (both without the core) gathered for the logarithms.
+    int numActive = 0;
     for (int k = 1; k < kNumBins; ++k)
     {
-        const float L = level[k];
-        float P = persist[k];
-
-        if (L < kQuietBinDb)
+        if (level[k] < kQuietBinDb || ! binCuts[k])
         {
-            persist[k] = kPersistenceQuietDecay * P;
+            persist[k] = kPersistenceQuietDecay * persist[k];
             cut[k] = 0.0f;
             continue;
         }
 
-        const float weight = focusWeight[k];
-        const float b = std::clamp (nodeBiasDb[k], kBiasMinimumDb, kBiasMaximumDb);
-        const float boost = std::max (b, 0.0f);
-        const float dip = std::max (-b, 0.0f);
-        const float boostAtten = square (1.0f - std::min (1.0f, boost / kBoostCutOffDb));
-
-        // A strong node boost switches suppression off here; with depth 0 only a dip can cut.
-        if (boostAtten <= 0.00001f || (dip <= 0.02f && fc.d0 <= 0.0001f))
-        {
-            persist[k] = kPersistenceQuietDecay * P;
-            cut[k] = 0.0f;
-            continue;
-        }
-
-        // References: an inner and an outer ring around the bin, both without the core.
         const int coreLow = std::max (k, kCoreHalfWidth + 1) - kCoreHalfWidth;
         const int coreHigh = std::min (k, kNumBins - 1 - kCoreHalfWidth) + kCoreHalfWidth;
         const double coreSum = prefix[coreHigh + 1] - prefix[coreLow];
@@ -313,28 +336,48 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
         const int innerHi = std::min (std::max (innerHigh[k], k + kInnerMinimumReach), kNumBins - 1);
         const int outerLo = std::max (std::min (outerLow[k], k - kOuterMinimumReach), 1);
         const int outerHi = std::min (std::max (outerHigh[k], k + kOuterMinimumReach), kNumBins - 1);
-        const float innerDb = powerToDb (ringMeanPower (prefix, innerLo, innerHi, coreSum, coreCount));
-        const float outerDb = powerToDb (ringMeanPower (prefix, outerLo, outerHi, coreSum, coreCount));
+        activeBin[numActive] = k;
+        innerPower[numActive] = ringMeanPower (prefix, innerLo, innerHi, coreSum, coreCount);
+        outerPower[numActive] = ringMeanPower (prefix, outerLo, outerHi, coreSum, coreCount);
+        ++numActive;
+    }
+
+    // At sharpness 0 the reference is the outer ring alone (the inner ring's share is
+    // multiplied by 0), so the inner levels are not needed.
+    const float s = fc.s;
+    const bool innerShare = s > 0.0f;
+    if (innerShare)
+        Orvane::EngineMath::powersToDb (innerPower, innerDb, numActive);
+    Orvane::EngineMath::powersToDb (outerPower, outerDb, numActive);
+
+    const float ceiling = fc.ceiling;
+    const float peakWeight = 0.95f * s;
+    const float transientDepth = fc.transientDepth;
+
+    for (int n = 0; n < numActive; ++n)
+    {
+        const int k = activeBin[n];
+        const float L = level[k];
+        float P = persist[k];
 
         // The sharper the setting, the closer the reference moves to the inner ring.
-        const float excess = L - (outerDb + (innerDb - outerDb) * s);
+        const float excess = L - (innerShare ? outerDb[n] + (innerDb[n] - outerDb[n]) * s : outerDb[n]);
         const float peakness = L - 0.5f * (level[k - 1] + level[std::min (k, kNumBins - 2) + 1]);
-        const float score = excess * fc.excessScale + 0.95f * s * std::max (peakness, 0.0f);
+        const float score = excess * fc.excessScale + peakWeight * std::max (peakness, 0.0f);
 
         P = excess > kPersistenceExcessDb ? std::min (kPersistenceRiseKeep * P + kPersistenceRise, 1.0f) : kPersistenceFallKeep * P;
 
-        const float x = score + P * fc.persistenceGain + fc.transientBoost + 0.55f * binWeightDb[k] + 1.1f * dip - 1.25f * boost - fc.threshold;
-        const float knee = std::clamp (fc.kneeBase * (1.0f + 0.18f * boost) / (1.0f + 0.18f * dip), 0.5f, 14.0f);
-        const float binDepth = std::clamp ((1.0f + 0.1f * dip) * fc.depthGain + 0.065f * dip, 0.0f, 3.8f);
+        const float x = score + P * fc.persistenceGain + fc.transientBoost + binEmphasis[k] + binDipTerm[k] - binBoostTerm[k] - fc.threshold;
+        const float halfKnee = binHalfKnee[k];
 
         float cutDb = 0.0f;
-        if (x > -0.5f * knee)
+        if (x > -halfKnee)
         {
-            const float y = x > 0.5f * knee ? x : square (x + 0.5f * knee) / (2.0f * knee);
-            cutDb = (1.0f + 0.11f * dip) * fc.slope / (1.0f + 0.1f * boost) * y * binDepth * kCutScale;
+            const float y = x > halfKnee ? x : square (x + halfKnee) / (2.0f * binKnee[k]);
+            cutDb = binSlope[k] * y * binDepth[k] * kCutScale;
 
             // Expansion at high sharpness pushes cuts towards the ceiling.
-            if (fc.expand && cutDb > 0.0f && dip < 6.0f)
+            if (fc.expand && cutDb > 0.0f && binDip[k] < 6.0f)
             {
                 const float q = std::pow (std::min (1.0f, cutDb / ceiling), fc.expansionExponent);
                 cutDb = cutDb + (q * ceiling * fc.expansionTargetScale - cutDb) * fc.expansion;
@@ -342,13 +385,9 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
         }
 
         // A node dip beyond 8 dB notches its band regardless of the spectrum.
-        const float notch = square (clamp01 ((dip - kNotchOnsetDb) / kNotchSpanDb));
-        const float amount = weight * boostAtten * (notch * (1.0f - fc.transientDepth) + fc.transientDepth) * channelWeight
-                             * std::max (kNotchDepthDb * notch, cutDb);
-        const float v = std::clamp (std::max (std::min (binDepth, 1.0f) * ceiling, fc.floorCap), 0.0f, ceiling);
-        const float cap = v + notch * (kNotchDepthDb - v);
-
-        cut[k] = amount > 0.0f ? -std::min (cap, amount) : 0.0f;
+        const float notch = binNotch[k];
+        const float amount = binWeight[k] * (notch * (1.0f - transientDepth) + transientDepth) * channelWeight * std::max (kNotchDepthDb * notch, cutDb);
+        cut[k] = amount > 0.0f ? -std::min (binCap[k], amount) : 0.0f;
         persist[k] = P;
     }
 }

@@ -3,6 +3,7 @@
 #include "diagnostics/DiagnosticsEngine.h"
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
+#include "engine/VectorLevels.h"
 
 #include <algorithm>
 #include <chrono>
@@ -427,8 +428,7 @@ void SpectralResonanceEngine::analyseChannel (int channel, float* re, float* im)
 
 void SpectralResonanceEngine::computeLevels (int channel) noexcept
 {
-    for (int k = 0; k < kNumBins; ++k)
-        specDb[channel][k] = powerToDb (power[channel][k]);
+    Orvane::EngineMath::powersToDb (power[channel], specDb[channel], kNumBins);
     specDb[channel][0] = kSilentDb;
 
     accumulateSpectralFlux (channel);

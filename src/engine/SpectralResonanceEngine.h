@@ -115,6 +115,7 @@ private:
     float computeTransientAmount (float frameRate) noexcept;
     FrameControls computeFrameControls (const Orvane::Parameters& parameters, float transient) const noexcept;
     void updateNodeTables (const Orvane::Parameters& parameters) noexcept;
+    void updateBinControls (const FrameControls& controls) noexcept;
     void computeTargetGains (int channel, float channelWeight, const FrameControls& controls) noexcept;
 
     // Cut curve shaping (CutCurveShaping.cpp)
@@ -174,6 +175,9 @@ private:
     float gainDb[2][kNumBins] {};
     float smoothGainDb[2][kNumBins] {};
     float scratch[kNumBins] {};
+    // Mean powers of the active bins' inner and outer reference rings and their levels.
+    double innerPower[kNumBins] {}, outerPower[kNumBins] {};
+    float innerDb[kNumBins] {}, outerDb[kNumBins] {};
     float prevSpecDb[2][kNumBins] {};
     float fastEnv = 0.0001f, slowEnv = 0.0001f, transientPeakRatio = 0.0f, transientHold = 0.0f;
     int holdFrames = 0;
@@ -191,6 +195,33 @@ private:
     Orvane::EqNodeArray biasNodes {};
     bool biasSub500Focus = true;
     bool nodeTablesValid = false;
+
+    // The parts of each bin's decision that depend only on the node bias and the depth,
+    // ceiling and mode controls, kept while those stay the same. Products are stored as the
+    // decision forms them, so the per-frame arithmetic is the same to the last bit.
+    struct BinControlKey
+    {
+        float d0 = -1.0f, depthGain = 0.0f, ceiling = 0.0f, floorCap = 0.0f, slope = 0.0f, kneeBase = 0.0f;
+        bool operator== (const BinControlKey& other) const noexcept
+        {
+            return d0 == other.d0 && depthGain == other.depthGain && ceiling == other.ceiling && floorCap == other.floorCap
+                   && slope == other.slope && kneeBase == other.kneeBase;
+        }
+    };
+    BinControlKey binControlKey {};
+    bool binControlsValid = false;
+    bool binCuts[kNumBins] {};          // false where a boost or depth 0 switches the cut off
+    float binDip[kNumBins] {};
+    float binEmphasis[kNumBins] {}, binDipTerm[kNumBins] {}, binBoostTerm[kNumBins] {}; // 0.55, 1.1 and 1.25 times
+    float binHalfKnee[kNumBins] {}, binKnee[kNumBins] {};
+    float binDepth[kNumBins] {};
+    float binSlope[kNumBins] {};        // (1 + 0.11 dip) * slope / (1 + 0.1 boost)
+    float binWeight[kNumBins] {};       // focus weight times boost attenuation
+    float binNotch[kNumBins] {};
+    float binCap[kNumBins] {};
+    // Bins that take part in this frame's decision, and their reference powers and levels in
+    // that dense order, so that the logarithms run on vector lanes over exactly those bins.
+    int activeBin[kNumBins] {};
 
     // Cosine tapers of the shaping passes, one row per half-width h, centred on the row's
     // middle and zero beyond h, so that every row spans the widest reach.

@@ -1,0 +1,118 @@
+#include "engine/VectorLevels.h"
+
+#include "engine/EngineMath.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+// Four-double vectors never cross a call boundary here: the helpers are forced inline, so
+// that each dispatched copy of the entry points gets them compiled for its own target, and
+// the calling convention that differs between targets never applies.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace Orvane::EngineMath
+{
+namespace
+{
+using Double4 = double __attribute__ ((vector_size (32)));
+using Int4 = std::int64_t __attribute__ ((vector_size (32)));
+using Float4 = float __attribute__ ((vector_size (16)));
+constexpr int kLanes = 4;
+
+// ln 2 split so that e * kLn2High is exact for every exponent of a double.
+constexpr double kLn2High = 6.93147180369123816490e-01;
+constexpr double kLn2Low = 1.90821492927058770002e-10;
+constexpr double kSqrt2 = 1.41421356237309504880;
+constexpr double kDbPerNeper = 4.34294481903251827651; // 10 / ln 10
+constexpr std::int64_t kMantissaMask = 0x000fffffffffffffLL;
+constexpr std::int64_t kExponentOfOne = 0x3ff0000000000000LL;
+constexpr int kMantissaBits = 52;
+constexpr double kExponentBias = 1023.0;
+// A small integer n written into the low bits of 2^52 reads as 2^52 + n.
+constexpr std::int64_t kTwoTo52Bits = 0x4330000000000000LL;
+constexpr double kTwoTo52 = 4503599627370496.0;
+
+[[gnu::always_inline]] inline Double4 splat (double x) noexcept { return Double4 {} + x; }
+
+// ln x for positive normal x: x = m 2^e with m in [sqrt(1/2), sqrt(2)), and
+// ln m = 2 atanh f, f = (m - 1) / (m + 1), |f| < 0.1716, summed to the term f^21 / 21, whose
+// successor lies below a thousandth of the double's last place.
+[[gnu::always_inline]] inline Double4 naturalLog (Double4 x) noexcept
+{
+    Int4 bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    const Int4 exponentField = ((bits >> kMantissaBits) & 0x7ff) | kTwoTo52Bits;
+    const Int4 mantissaBits = (bits & kMantissaMask) | kExponentOfOne;
+    Double4 e, m;
+    std::memcpy (&e, &exponentField, sizeof (e));
+    std::memcpy (&m, &mantissaBits, sizeof (m));
+
+    const Int4 high = m >= splat (kSqrt2);
+    m = high ? m * 0.5 : m;
+    e = (e - kTwoTo52) - (high ? splat (kExponentBias - 1.0) : splat (kExponentBias));
+
+    const Double4 f = (m - 1.0) / (m + 1.0);
+    const Double4 s = f * f;
+    // The series in s = f^2, sum over k = 0..9 of s^k / (2k + 3), in pairs (Estrin's
+    // scheme) so that the lanes' work does not wait on one long chain.
+    const Double4 s2 = s * s;
+    const Double4 s4 = s2 * s2;
+    const Double4 s8 = s4 * s4;
+    const Double4 p01 = splat (1.0 / 3.0) + s * (1.0 / 5.0);
+    const Double4 p23 = splat (1.0 / 7.0) + s * (1.0 / 9.0);
+    const Double4 p45 = splat (1.0 / 11.0) + s * (1.0 / 13.0);
+    const Double4 p67 = splat (1.0 / 15.0) + s * (1.0 / 17.0);
+    const Double4 p89 = splat (1.0 / 19.0) + s * (1.0 / 21.0);
+    const Double4 series = (p01 + s2 * p23) + s4 * (p45 + s2 * p67) + s8 * p89;
+    const Double4 twoF = f + f;
+    const Double4 logM = twoF + twoF * (s * series);
+    return e * kLn2High + (e * kLn2Low + logM);
+}
+
+[[gnu::always_inline]] inline Double4 levelsOf (Double4 power) noexcept
+{
+    const Double4 x = power + kPowerFloor;
+    const Double4 level = naturalLog (x) * kDbPerNeper - kLevelOffsetDb;
+    // Infinite and NaN powers keep their scalar levels (+inf and NaN).
+    return x < std::numeric_limits<double>::infinity() ? level : x;
+}
+
+template <typename Power>
+[[gnu::always_inline]] inline void powersToDbOnLanes (const Power* power, float* levelDb, int count) noexcept
+{
+    int k = 0;
+    for (; k + kLanes <= count; k += kLanes)
+    {
+        Double4 p;
+        if constexpr (std::is_same_v<Power, float>)
+        {
+            Float4 narrow;
+            std::memcpy (&narrow, power + k, sizeof (narrow));
+            p = __builtin_convertvector (narrow, Double4);
+        }
+        else
+        {
+            std::memcpy (&p, power + k, sizeof (p));
+        }
+        const Float4 level = __builtin_convertvector (levelsOf (p), Float4);
+        std::memcpy (levelDb + k, &level, sizeof (level));
+    }
+    for (; k < count; ++k)
+        levelDb[k] = powerToDb (static_cast<double> (power[k]));
+}
+} // namespace
+
+__attribute__ ((target_clones ("avx2", "default")))
+void powersToDb (const double* power, float* levelDb, int count) noexcept
+{
+    powersToDbOnLanes (power, levelDb, count);
+}
+
+__attribute__ ((target_clones ("avx2", "default")))
+void powersToDb (const float* power, float* levelDb, int count) noexcept
+{
+    powersToDbOnLanes (power, levelDb, count);
+}
+} // namespace Orvane::EngineMath
