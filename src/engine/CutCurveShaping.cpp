@@ -42,6 +42,8 @@ float taper (int offset, int halfWidth) noexcept
 using Float8 = float __attribute__ ((vector_size (32)));
 using Int8 = int __attribute__ ((vector_size (32)));
 constexpr int kLanes = 8;
+constexpr int kGroups = 4;
+constexpr int kBlock = kLanes * kGroups;
 
 inline Float8 load8 (const float* source) noexcept
 {
@@ -58,9 +60,16 @@ inline Int8 load8 (const int* source) noexcept
 }
 
 inline void store8 (float* destination, Float8 v) noexcept { std::memcpy (destination, &v, sizeof (v)); }
-// Adding to a zero vector compiles to one broadcast; it only turns -0 into +0, and the values
-// broadcast here are tapers and constants, never -0.
 inline Float8 splat8 (float x) noexcept { return Float8 {} + x; }
+
+// One value from memory in every lane, written as a shuffle of lane 0, which compiles to a
+// broadcast (a brace list of eight copies compiles to a chain of lane inserts).
+inline Float8 broadcast8 (const float* source) noexcept
+{
+    Float8 v {};
+    v[0] = *source;
+    return __builtin_shuffle (v, Int8 {});
+}
 inline Float8 min8 (Float8 a, Float8 b) noexcept { return b < a ? b : a; }
 inline Float8 max8 (Float8 a, Float8 b) noexcept { return a < b ? b : a; }
 
@@ -185,46 +194,67 @@ void SpectralResonanceEngine::updateDilationWidths (float smooth) noexcept
 }
 
 // Widens and softens narrow cuts: each bin moves towards a blend of the taper-weighted mean
-// and the deepest tapered cut around it. A group of bins with no cut in reach stays at 0.
-// The half-width grows with the bin, so a group of eight holds at most two half-widths.
+// and the deepest tapered cut around it. A block of bins with no cut in reach stays at 0.
+// Four lane groups run side by side, so that their sums, each a chain of dependent additions,
+// overlap. The half-width grows with the bin, so a group of eight holds at most two.
 __attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::spreadCurve (float* g, float sigma) noexcept
 {
-    static_assert (kLanes == kLaneGroup, "the width tables are padded by one lane group");
+    static_assert (kLanes == kLaneGroup && (kNumBins - 2) / kBlock * kBlock + 1 + kBlock <= kPaddedBins, "the tables cover the last block");
     updateSpreadWidths (sigma);
     countNonZeroCuts (g);
+    if (cutCount[kNumBins] == 0)
+        return;
     loadPaddedCurve (g);
     const float* curve = paddedCurve + kCurvePad;
 
-    for (int k0 = 1; k0 < kNumBins; k0 += kLanes)
+    for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
     {
-        const int hLow = spreadHalfWidth[k0];
-        const int hHigh = spreadHalfWidth[k0 + kLanes - 1];
-        if (! hasCutWithin (k0 - hHigh, k0 + kLanes - 1 + hHigh))
+        const int hTop = spreadHalfWidth[k0 + kBlock - 1];
+        if (! hasCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop))
         {
-            store8 (shapedCurve + k0, load8 (curve + k0));
+            std::copy (curve + k0, curve + k0 + kBlock, shapedCurve + k0);
             continue;
         }
 
-        const Int8 upper = load8 (spreadHalfWidth + k0) == hHigh;
-        const float* tLow = spreadTaper[hLow] + kMaxSpreadHalfWidth;
-        const float* tHigh = spreadTaper[hHigh] + kMaxSpreadHalfWidth;
-        const float* tSquaredLow = spreadTaperSquared[hLow] + kMaxSpreadHalfWidth;
-        const float* tSquaredHigh = spreadTaperSquared[hHigh] + kMaxSpreadHalfWidth;
-        const Float8 centre = load8 (curve + k0);
-        Float8 deepest = centre, weighted = splat8 (0.0f);
-
-        for (int d = -hHigh; d <= hHigh; ++d)
+        Int8 upper[kGroups];
+        const float *tLow[kGroups], *tHigh[kGroups], *tSquaredLow[kGroups], *tSquaredHigh[kGroups];
+        Float8 centre[kGroups], deepest[kGroups], weighted[kGroups];
+        for (int group = 0; group < kGroups; ++group)
         {
-            const Float8 t = upper ? splat8 (tHigh[d]) : splat8 (tLow[d]);
-            const Float8 tSquared = upper ? splat8 (tSquaredHigh[d]) : splat8 (tSquaredLow[d]);
-            const Float8 cut = load8 (curve + k0 + d);
-            deepest = min8 (deepest, tSquared * cut);
-            weighted += t * cut;
+            const int first = k0 + group * kLanes;
+            const int hLow = spreadHalfWidth[first];
+            const int hHigh = spreadHalfWidth[first + kLanes - 1];
+            upper[group] = load8 (spreadHalfWidth + first) == hHigh;
+            tLow[group] = spreadTaper[hLow] + kMaxSpreadHalfWidth;
+            tHigh[group] = spreadTaper[hHigh] + kMaxSpreadHalfWidth;
+            tSquaredLow[group] = spreadTaperSquared[hLow] + kMaxSpreadHalfWidth;
+            tSquaredHigh[group] = spreadTaperSquared[hHigh] + kMaxSpreadHalfWidth;
+            centre[group] = load8 (curve + first);
+            deepest[group] = centre[group];
+            weighted[group] = splat8 (0.0f);
         }
 
-        const Float8 mean = weighted / max8 (load8 (spreadTaperSumOf + k0), splat8 (kTaperSumFloor));
-        store8 (shapedCurve + k0, centre + (splat8 (kSpreadMeanShare) * mean + splat8 (kSpreadLowShare) * deepest - centre) * sigma);
+        for (int d = -hTop; d <= hTop; ++d)
+        {
+#pragma GCC unroll 4
+            for (int group = 0; group < kGroups; ++group)
+            {
+                const Float8 t = upper[group] ? broadcast8 (tHigh[group] + d) : broadcast8 (tLow[group] + d);
+                const Float8 tSquared = upper[group] ? broadcast8 (tSquaredHigh[group] + d) : broadcast8 (tSquaredLow[group] + d);
+                const Float8 cut = load8 (curve + k0 + group * kLanes + d);
+                deepest[group] = min8 (deepest[group], tSquared * cut);
+                weighted[group] += t * cut;
+            }
+        }
+
+        for (int group = 0; group < kGroups; ++group)
+        {
+            const int first = k0 + group * kLanes;
+            const Float8 mean = weighted[group] / max8 (load8 (spreadTaperSumOf + first), splat8 (kTaperSumFloor));
+            store8 (shapedCurve + first,
+                    centre[group] + (splat8 (kSpreadMeanShare) * mean + splat8 (kSpreadLowShare) * deepest[group] - centre[group]) * sigma);
+        }
     }
 
     std::copy (shapedCurve + 1, shapedCurve + kNumBins, g + 1);
@@ -238,32 +268,50 @@ void SpectralResonanceEngine::dilateCurve (float* g, float smooth) noexcept
 {
     updateDilationWidths (smooth);
     countNonZeroCuts (g);
+    if (cutCount[kNumBins] == 0)
+        return;
     loadPaddedCurve (g);
     const float* curve = paddedCurve + kCurvePad;
 
-    for (int k0 = 1; k0 < kNumBins; k0 += kLanes)
+    for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
     {
-        const int hLow = dilationHalfWidth[k0];
-        const int hHigh = dilationHalfWidth[k0 + kLanes - 1];
-        if (! hasCutWithin (k0 - hHigh, k0 + kLanes - 1 + hHigh))
+        const int hTop = dilationHalfWidth[k0 + kBlock - 1];
+        if (! hasCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop))
         {
-            store8 (shapedCurve + k0, load8 (curve + k0));
+            std::copy (curve + k0, curve + k0 + kBlock, shapedCurve + k0);
             continue;
         }
 
-        const Int8 upper = load8 (dilationHalfWidth + k0) == hHigh;
-        const float* tLow = dilationTaper[hLow] + kMaxDilationHalfWidth;
-        const float* tHigh = dilationTaper[hHigh] + kMaxDilationHalfWidth;
-        const Float8 centre = load8 (curve + k0);
-        Float8 deepest = centre;
-
-        for (int d = -hHigh; d <= hHigh; ++d)
+        Int8 upper[kGroups];
+        const float *tLow[kGroups], *tHigh[kGroups];
+        Float8 centre[kGroups], deepest[kGroups];
+        for (int group = 0; group < kGroups; ++group)
         {
-            const Float8 t = upper ? splat8 (tHigh[d]) : splat8 (tLow[d]);
-            deepest = min8 (deepest, t * load8 (curve + k0 + d));
+            const int first = k0 + group * kLanes;
+            const int hLow = dilationHalfWidth[first];
+            const int hHigh = dilationHalfWidth[first + kLanes - 1];
+            upper[group] = load8 (dilationHalfWidth + first) == hHigh;
+            tLow[group] = dilationTaper[hLow] + kMaxDilationHalfWidth;
+            tHigh[group] = dilationTaper[hHigh] + kMaxDilationHalfWidth;
+            centre[group] = load8 (curve + first);
+            deepest[group] = centre[group];
         }
 
-        store8 (shapedCurve + k0, centre + (deepest - centre) * smooth);
+        for (int d = -hTop; d <= hTop; ++d)
+        {
+#pragma GCC unroll 4
+            for (int group = 0; group < kGroups; ++group)
+            {
+                const Float8 t = upper[group] ? broadcast8 (tHigh[group] + d) : broadcast8 (tLow[group] + d);
+                deepest[group] = min8 (deepest[group], t * load8 (curve + k0 + group * kLanes + d));
+            }
+        }
+
+        for (int group = 0; group < kGroups; ++group)
+        {
+            const int first = k0 + group * kLanes;
+            store8 (shapedCurve + first, centre[group] + (deepest[group] - centre[group]) * smooth);
+        }
     }
 
     std::copy (shapedCurve + 1, shapedCurve + kNumBins, g + 1);

@@ -311,13 +311,7 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
 
     updateBinControls (fc);
 
-    const float* channelPower = power[channel];
-    prefix[0] = 0.0;
-    for (int j = 0; j < kNumBins; ++j)
-        prefix[j + 1] = prefix[j] + static_cast<double> (channelPower[j]);
-
-    // Quiet bins and bins where the cut is switched off only let their persistence decay; the
-    // others get their reference rings (both without the core) gathered for the logarithms.
+    // Quiet bins and bins where the cut is switched off only let their persistence decay.
     int numActive = 0;
     for (int k = 1; k < kNumBins; ++k)
     {
@@ -327,7 +321,21 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
             cut[k] = 0.0f;
             continue;
         }
+        activeBin[numActive++] = k;
+    }
 
+    if (numActive == 0)
+        return;
+
+    const float* channelPower = power[channel];
+    prefix[0] = 0.0;
+    for (int j = 0; j < kNumBins; ++j)
+        prefix[j + 1] = prefix[j] + static_cast<double> (channelPower[j]);
+
+    // The active bins' reference rings, both without the core, gathered for the logarithms.
+    for (int n = 0; n < numActive; ++n)
+    {
+        const int k = activeBin[n];
         const int coreLow = std::max (k, kCoreHalfWidth + 1) - kCoreHalfWidth;
         const int coreHigh = std::min (k, kNumBins - 1 - kCoreHalfWidth) + kCoreHalfWidth;
         const double coreSum = prefix[coreHigh + 1] - prefix[coreLow];
@@ -336,10 +344,8 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
         const int innerHi = std::min (std::max (innerHigh[k], k + kInnerMinimumReach), kNumBins - 1);
         const int outerLo = std::max (std::min (outerLow[k], k - kOuterMinimumReach), 1);
         const int outerHi = std::min (std::max (outerHigh[k], k + kOuterMinimumReach), kNumBins - 1);
-        activeBin[numActive] = k;
-        innerPower[numActive] = ringMeanPower (prefix, innerLo, innerHi, coreSum, coreCount);
-        outerPower[numActive] = ringMeanPower (prefix, outerLo, outerHi, coreSum, coreCount);
-        ++numActive;
+        innerPower[n] = ringMeanPower (prefix, innerLo, innerHi, coreSum, coreCount);
+        outerPower[n] = ringMeanPower (prefix, outerLo, outerHi, coreSum, coreCount);
     }
 
     // At sharpness 0 the reference is the outer ring alone (the inner ring's share is

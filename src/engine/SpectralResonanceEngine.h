@@ -235,9 +235,9 @@ private:
 
     // Half-width of each bin's spread and dilation, and the spread's taper sum over the taps
     // that lie inside the spectrum; rebuilt only when the sharpness or the smoothing changes.
-    // One lane group of padding at the top.
+    // Padded at the top to a whole block of the passes' lane groups.
     static constexpr int kLaneGroup = 8;
-    static constexpr int kPaddedBins = kNumBins + kLaneGroup;
+    static constexpr int kPaddedBins = kNumBins + 4 * kLaneGroup;
     int spreadHalfWidth[kPaddedBins] {};
     float spreadTaperSumOf[kPaddedBins] {};
     int dilationHalfWidth[kPaddedBins] {};
