@@ -87,19 +87,22 @@ void SpectralResonanceEngine::accumulateSpectralFlux (int channel) noexcept
     const float* level = specDb[channel];
     const float* previous = prevSpecDb[channel];
 
+    // Without branches: whether a bin counts is as good as random, and adding 0 to the sum
+    // leaves it as it is.
+    int active = 0, rising = 0;
+    float sum = flux.sum;
     for (int k = kFluxFirstBin; k <= kFluxLastBin; ++k)
     {
-        if (level[k] <= kFluxActiveDb)
-            continue;
-
-        ++flux.active;
+        const bool isActive = level[k] > kFluxActiveDb;
         const float rise = level[k] - previous[k];
-        if (rise > kFluxRiseDb)
-        {
-            ++flux.rising;
-            flux.sum += rise;
-        }
+        const bool isRising = isActive && rise > kFluxRiseDb;
+        active += isActive ? 1 : 0;
+        rising += isRising ? 1 : 0;
+        sum += isRising ? rise : 0.0f;
     }
+    flux.active += active;
+    flux.rising += rising;
+    flux.sum = sum;
 }
 
 float SpectralResonanceEngine::computeTransientAmount (float frameRate) noexcept
@@ -312,16 +315,15 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
     updateBinControls (fc);
 
     // Quiet bins and bins where the cut is switched off only let their persistence decay.
+    // Without branches: which bins are quiet is as good as random from bin to bin.
     int numActive = 0;
     for (int k = 1; k < kNumBins; ++k)
     {
-        if (level[k] < kQuietBinDb || ! binCuts[k])
-        {
-            persist[k] = kPersistenceQuietDecay * persist[k];
-            cut[k] = 0.0f;
-            continue;
-        }
-        activeBin[numActive++] = k;
+        const bool active = ! (level[k] < kQuietBinDb) && binCuts[k];
+        persist[k] = active ? persist[k] : kPersistenceQuietDecay * persist[k];
+        cut[k] = 0.0f;
+        activeBin[numActive] = k;
+        numActive += active ? 1 : 0;
     }
 
     if (numActive == 0)

@@ -222,17 +222,19 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
         inputPeaks[0] = std::max (inputPeaks[0], std::abs (inL));
         inputPeaks[1] = std::max (inputPeaks[1], std::abs (inR));
 
+        // Reads before writes: the dry read lies a multiple of 4 KiB away from the cells
+        // written, and a read issued after such a write waits for it on many processors.
         const int w = writeIndex;
+        const int dryIndex = (w + kDryReadOffset) & kRingMask;
+        const float dryL = dryRing[0][dryIndex];
+        const float dryR = dryRing[1][dryIndex];
+        const float wetL = outAcc[0][w];
+        const float wetR = outAcc[1][w];
         inRing[0][w] = inL;
         inRing[1][w] = inR;
         dryRing[0][w] = inL;
         dryRing[1][w] = inR;
-        const float wetL = outAcc[0][w];
-        const float wetR = outAcc[1][w];
         outAcc[0][w] = outAcc[1][w] = 0.0f;
-        const int dryIndex = (w + kDryReadOffset) & kRingMask;
-        const float dryL = dryRing[0][dryIndex];
-        const float dryR = dryRing[1][dryIndex];
         writeIndex = (w + 1) & kRingMask;
 
         const int h = hopCounter;

@@ -84,28 +84,47 @@ constexpr double kTwoTo52 = 4503599627370496.0;
 }
 
 template <typename Power>
+[[gnu::always_inline]] inline Double4 loadPowers (const Power* power) noexcept
+{
+    Double4 p;
+    if constexpr (std::is_same_v<Power, float>)
+    {
+        Float4 narrow;
+        std::memcpy (&narrow, power, sizeof (narrow));
+        p = __builtin_convertvector (narrow, Double4);
+    }
+    else
+    {
+        std::memcpy (&p, power, sizeof (p));
+    }
+    return p;
+}
+
+[[gnu::always_inline]] inline void storeLevels (float* levelDb, Double4 level) noexcept
+{
+    const Float4 narrow = __builtin_convertvector (level, Float4);
+    std::memcpy (levelDb, &narrow, sizeof (narrow));
+}
+
+// Two vectors per step: each one's logarithm is a long chain of dependent operations, and
+// two independent chains keep the arithmetic units busy.
+template <typename Power>
 [[gnu::always_inline]] inline void powersToDbOnLanes (const Power* power, float* levelDb, int count) noexcept
 {
     int k = 0;
-    for (; k + kLanes <= count; k += kLanes)
+    for (; k + 2 * kLanes <= count; k += 2 * kLanes)
     {
-        Double4 p;
-        if constexpr (std::is_same_v<Power, float>)
-        {
-            Float4 narrow;
-            std::memcpy (&narrow, power + k, sizeof (narrow));
-            p = __builtin_convertvector (narrow, Double4);
-        }
-        else
-        {
-            std::memcpy (&p, power + k, sizeof (p));
-        }
-        const Float4 level = __builtin_convertvector (levelsOf (p), Float4);
-        std::memcpy (levelDb + k, &level, sizeof (level));
+        const Double4 first = levelsOf (loadPowers (power + k));
+        const Double4 second = levelsOf (loadPowers (power + k + kLanes));
+        storeLevels (levelDb + k, first);
+        storeLevels (levelDb + k + kLanes, second);
     }
+    for (; k + kLanes <= count; k += kLanes)
+        storeLevels (levelDb + k, levelsOf (loadPowers (power + k)));
     for (; k < count; ++k)
         levelDb[k] = powerToDb (static_cast<double> (power[k]));
 }
+
 [[gnu::always_inline]] inline Float8 splatFloat (float x) noexcept { return Float8 {} + x; }
 
 // e^x on float lanes: x = n ln 2 + r with |r| <= ln 2 / 2 (ln 2 in two parts, so that r is
