@@ -4,16 +4,13 @@
 #include "engine/SpectralResonanceEngine.h"
 
 #include "engine/EngineMath.h"
+#include "engine/LaneVectors.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 using namespace Orvane::EngineMath;
-
-// The eight-float vectors below never cross a call boundary (their helpers are inlined), so
-// the calling convention that differs between targets never applies.
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace
 {
@@ -35,43 +32,19 @@ float taper (int offset, int halfWidth) noexcept
     return 0.5f * (1.0f + std::cos (kPi * static_cast<float> (std::abs (offset)) / static_cast<float> (halfWidth + 1)));
 }
 
-// The tap loops run across bins: eight neighbouring bins share one vector (the compiler's
-// generic vector extension, so any target builds it) and every lane adds its taps in
-// ascending order, exactly as a loop over one bin at a time would, so the sums are the same
-// to the last bit. A lane's taps beyond its own half-width have a zero taper and add nothing.
-using Float8 = float __attribute__ ((vector_size (32)));
-using Int8 = int __attribute__ ((vector_size (32)));
-constexpr int kLanes = 8;
+// The tap loops run across bins: eight neighbouring bins share one vector and every lane adds
+// its taps in ascending order, exactly as a loop over one bin at a time would, so the sums
+// are the same to the last bit. A lane's taps beyond its own half-width have a zero taper and
+// add nothing.
+using Orvane::Lanes::Float8;
+using Orvane::Lanes::Int8;
+constexpr int kLanes = Orvane::Lanes::kWidth;
 constexpr int kGroups = 4;
 constexpr int kBlock = kLanes * kGroups;
-
-inline Float8 load8 (const float* source) noexcept
-{
-    Float8 v;
-    std::memcpy (&v, source, sizeof (v));
-    return v;
-}
-
-inline Int8 load8 (const int* source) noexcept
-{
-    Int8 v;
-    std::memcpy (&v, source, sizeof (v));
-    return v;
-}
-
-inline void store8 (float* destination, Float8 v) noexcept { std::memcpy (destination, &v, sizeof (v)); }
-inline Float8 splat8 (float x) noexcept { return Float8 {} + x; }
-
-// One value from memory in every lane, written as a shuffle of lane 0, which compiles to a
-// broadcast (a brace list of eight copies compiles to a chain of lane inserts).
-inline Float8 broadcast8 (const float* source) noexcept
-{
-    Float8 v {};
-    v[0] = *source;
-    return __builtin_shuffle (v, Int8 {});
-}
-inline Float8 min8 (Float8 a, Float8 b) noexcept { return b < a ? b : a; }
-inline Float8 max8 (Float8 a, Float8 b) noexcept { return a < b ? b : a; }
+using Orvane::Lanes::broadcast;
+using Orvane::Lanes::load;
+using Orvane::Lanes::store;
+using Orvane::Lanes::splat;
 
 int roundedHalfWidth (float width, int maximum) noexcept
 {
@@ -225,14 +198,14 @@ void SpectralResonanceEngine::spreadCurve (float* g, float sigma) noexcept
             const int first = k0 + group * kLanes;
             const int hLow = spreadHalfWidth[first];
             const int hHigh = spreadHalfWidth[first + kLanes - 1];
-            upper[group] = load8 (spreadHalfWidth + first) == hHigh;
+            upper[group] = load (spreadHalfWidth + first) == hHigh;
             tLow[group] = spreadTaper[hLow] + kMaxSpreadHalfWidth;
             tHigh[group] = spreadTaper[hHigh] + kMaxSpreadHalfWidth;
             tSquaredLow[group] = spreadTaperSquared[hLow] + kMaxSpreadHalfWidth;
             tSquaredHigh[group] = spreadTaperSquared[hHigh] + kMaxSpreadHalfWidth;
-            centre[group] = load8 (curve + first);
+            centre[group] = load (curve + first);
             deepest[group] = centre[group];
-            weighted[group] = splat8 (0.0f);
+            weighted[group] = splat (0.0f);
         }
 
         for (int d = -hTop; d <= hTop; ++d)
@@ -240,10 +213,10 @@ void SpectralResonanceEngine::spreadCurve (float* g, float sigma) noexcept
 #pragma GCC unroll 4
             for (int group = 0; group < kGroups; ++group)
             {
-                const Float8 t = upper[group] ? broadcast8 (tHigh[group] + d) : broadcast8 (tLow[group] + d);
-                const Float8 tSquared = upper[group] ? broadcast8 (tSquaredHigh[group] + d) : broadcast8 (tSquaredLow[group] + d);
-                const Float8 cut = load8 (curve + k0 + group * kLanes + d);
-                deepest[group] = min8 (deepest[group], tSquared * cut);
+                const Float8 t = upper[group] ? broadcast (tHigh[group] + d) : broadcast (tLow[group] + d);
+                const Float8 tSquared = upper[group] ? broadcast (tSquaredHigh[group] + d) : broadcast (tSquaredLow[group] + d);
+                const Float8 cut = load (curve + k0 + group * kLanes + d);
+                deepest[group] = Orvane::Lanes::min (deepest[group], tSquared * cut);
                 weighted[group] += t * cut;
             }
         }
@@ -251,9 +224,9 @@ void SpectralResonanceEngine::spreadCurve (float* g, float sigma) noexcept
         for (int group = 0; group < kGroups; ++group)
         {
             const int first = k0 + group * kLanes;
-            const Float8 mean = weighted[group] / max8 (load8 (spreadTaperSumOf + first), splat8 (kTaperSumFloor));
-            store8 (shapedCurve + first,
-                    centre[group] + (splat8 (kSpreadMeanShare) * mean + splat8 (kSpreadLowShare) * deepest[group] - centre[group]) * sigma);
+            const Float8 mean = weighted[group] / Orvane::Lanes::max (load (spreadTaperSumOf + first), splat (kTaperSumFloor));
+            store (shapedCurve + first,
+                    centre[group] + (splat (kSpreadMeanShare) * mean + splat (kSpreadLowShare) * deepest[group] - centre[group]) * sigma);
         }
     }
 
@@ -290,10 +263,10 @@ void SpectralResonanceEngine::dilateCurve (float* g, float smooth) noexcept
             const int first = k0 + group * kLanes;
             const int hLow = dilationHalfWidth[first];
             const int hHigh = dilationHalfWidth[first + kLanes - 1];
-            upper[group] = load8 (dilationHalfWidth + first) == hHigh;
+            upper[group] = load (dilationHalfWidth + first) == hHigh;
             tLow[group] = dilationTaper[hLow] + kMaxDilationHalfWidth;
             tHigh[group] = dilationTaper[hHigh] + kMaxDilationHalfWidth;
-            centre[group] = load8 (curve + first);
+            centre[group] = load (curve + first);
             deepest[group] = centre[group];
         }
 
@@ -302,15 +275,15 @@ void SpectralResonanceEngine::dilateCurve (float* g, float smooth) noexcept
 #pragma GCC unroll 4
             for (int group = 0; group < kGroups; ++group)
             {
-                const Float8 t = upper[group] ? broadcast8 (tHigh[group] + d) : broadcast8 (tLow[group] + d);
-                deepest[group] = min8 (deepest[group], t * load8 (curve + k0 + group * kLanes + d));
+                const Float8 t = upper[group] ? broadcast (tHigh[group] + d) : broadcast (tLow[group] + d);
+                deepest[group] = Orvane::Lanes::min (deepest[group], t * load (curve + k0 + group * kLanes + d));
             }
         }
 
         for (int group = 0; group < kGroups; ++group)
         {
             const int first = k0 + group * kLanes;
-            store8 (shapedCurve + first, centre[group] + (deepest[group] - centre[group]) * smooth);
+            store (shapedCurve + first, centre[group] + (deepest[group] - centre[group]) * smooth);
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
+#include "engine/LaneVectors.h"
 #include "engine/VectorLevels.h"
 
 #include <algorithm>
@@ -322,6 +323,7 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
         const bool active = ! (level[k] < kQuietBinDb) && binCuts[k];
         persist[k] = active ? persist[k] : kPersistenceQuietDecay * persist[k];
         cut[k] = 0.0f;
+        activeMask[k] = active ? -1 : 0;
         activeBin[numActive] = k;
         numActive += active ? 1 : 0;
     }
@@ -358,44 +360,116 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
         Orvane::EngineMath::powersToDb (innerPower, innerDb, numActive);
     Orvane::EngineMath::powersToDb (outerPower, outerDb, numActive);
 
-    const float ceiling = fc.ceiling;
-    const float peakWeight = 0.95f * s;
-    const float transientDepth = fc.transientDepth;
-
+    // The sharper the setting, the closer the reference moves to the inner ring.
     for (int n = 0; n < numActive; ++n)
+        referenceDb[activeBin[n]] = innerShare ? outerDb[n] + (innerDb[n] - outerDb[n]) * s : outerDb[n];
+
+    decideCuts (channel, channelWeight, fc);
+}
+
+namespace
+{
+using Orvane::Lanes::Float8;
+using Orvane::Lanes::Int8;
+
+// The decision for one bin or eight at once: the same operations in the same order, written
+// once for a float and for a vector of eight. Value is float or Float8; Mask is bool or the
+// lanes' comparison result.
+template <typename Value>
+struct BinDecision
+{
+    Value cut, persistence;
+};
+
+template <typename Value>
+[[gnu::always_inline]] inline Value select (bool condition, Value a, Value b) noexcept { return condition ? a : b; }
+
+[[gnu::always_inline]] inline Float8 select (Int8 condition, Float8 a, Float8 b) noexcept { return condition ? a : b; }
+
+template <typename Value>
+[[gnu::always_inline]] inline Value lesser (Value a, Value b) noexcept { return select (b < a, b, a); }
+
+template <typename Value>
+[[gnu::always_inline]] inline Value greater (Value a, Value b) noexcept { return select (a < b, b, a); }
+
+struct DecisionInputs
+{
+    float excessScale, peakWeight, persistenceGain, transientBoost, threshold, transientDepth, channelWeight;
+};
+
+template <typename Value, typename Expand>
+[[gnu::always_inline]] inline BinDecision<Value> decide (Value L, Value P, Value reference, Value below, Value above, Value emphasis, Value dipTerm,
+                                                         Value boostTerm, Value halfKnee, Value knee, Value slope, Value depth, Value weight,
+                                                         Value notch, Value cap, const DecisionInputs& in, Expand&& expand) noexcept
+{
+    const Value zero = Value {} + 0.0f;
+    const Value excess = L - reference;
+    const Value peakness = L - 0.5f * (below + above);
+    const Value score = excess * in.excessScale + in.peakWeight * greater (peakness, zero);
+
+    const Value risen = lesser (kPersistenceRiseKeep * P + kPersistenceRise, zero + 1.0f);
+    P = select (excess > kPersistenceExcessDb, risen, kPersistenceFallKeep * P);
+
+    const Value x = score + P * in.persistenceGain + in.transientBoost + emphasis + dipTerm - boostTerm - in.threshold;
+    const Value y = select (x > halfKnee, x, (x + halfKnee) * (x + halfKnee) / (2.0f * knee));
+    const Value cutDb = expand (select (x > -halfKnee, slope * y * depth * kCutScale, zero));
+
+    const Value amount = weight * (notch * (1.0f - in.transientDepth) + in.transientDepth) * in.channelWeight * greater (kNotchDepthDb * notch, cutDb);
+    return { select (amount > 0.0f, -lesser (cap, amount), zero), P };
+}
+} // namespace
+
+// Each active bin's cut from its level, persistence and reference, eight bins at a time.
+// Lanes of inactive bins are computed and discarded.
+__attribute__ ((target_clones ("avx2", "default")))
+void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, const FrameControls& fc) noexcept
+{
+    using namespace Orvane::Lanes;
+    float* cut = gainDb[channel];
+    float* persist = persistence[channel];
+    const float* level = specDb[channel];
+    const DecisionInputs in { fc.excessScale, 0.95f * fc.s, fc.persistenceGain, fc.transientBoost, fc.threshold, fc.transientDepth, channelWeight };
+
+    // Expansion at high sharpness pushes cuts towards the ceiling; it needs a power, so it
+    // runs lane by lane, on the lanes that take it.
+    const auto expandOne = [&fc] (float cutDb, float dip)
     {
-        const int k = activeBin[n];
-        const float L = level[k];
-        float P = persist[k];
+        if (! (fc.expand && cutDb > 0.0f && dip < 6.0f))
+            return cutDb;
+        const float q = std::pow (std::min (1.0f, cutDb / fc.ceiling), fc.expansionExponent);
+        return cutDb + (q * fc.ceiling * fc.expansionTargetScale - cutDb) * fc.expansion;
+    };
 
-        // The sharper the setting, the closer the reference moves to the inner ring.
-        const float excess = L - (innerShare ? outerDb[n] + (innerDb[n] - outerDb[n]) * s : outerDb[n]);
-        const float peakness = L - 0.5f * (level[k - 1] + level[std::min (k, kNumBins - 2) + 1]);
-        const float score = excess * fc.excessScale + peakWeight * std::max (peakness, 0.0f);
-
-        P = excess > kPersistenceExcessDb ? std::min (kPersistenceRiseKeep * P + kPersistenceRise, 1.0f) : kPersistenceFallKeep * P;
-
-        const float x = score + P * fc.persistenceGain + fc.transientBoost + binEmphasis[k] + binDipTerm[k] - binBoostTerm[k] - fc.threshold;
-        const float halfKnee = binHalfKnee[k];
-
-        float cutDb = 0.0f;
-        if (x > -halfKnee)
+    int k = 1;
+    for (; k + kWidth <= kNumBins - 1; k += kWidth)
+    {
+        const Int8 active = load (activeMask + k);
+        const Float8 P = load (persist + k);
+        const auto expandLanes = [&] (Float8 cutDb)
         {
-            const float y = x > halfKnee ? x : square (x + halfKnee) / (2.0f * binKnee[k]);
-            cutDb = binSlope[k] * y * binDepth[k] * kCutScale;
+            if (fc.expand)
+                for (int lane = 0; lane < kWidth; ++lane)
+                    if (active[lane] != 0)
+                        cutDb[lane] = expandOne (cutDb[lane], binDip[k + lane]);
+            return cutDb;
+        };
+        const auto d = decide<Float8> (load (level + k), P, load (referenceDb + k), load (level + k - 1), load (level + k + 1),
+                                      load (binEmphasis + k), load (binDipTerm + k), load (binBoostTerm + k), load (binHalfKnee + k),
+                                      load (binKnee + k), load (binSlope + k), load (binDepth + k), load (binWeight + k), load (binNotch + k),
+                                      load (binCap + k), in, expandLanes);
+        store (cut + k, active ? d.cut : load (cut + k));
+        store (persist + k, active ? d.persistence : P);
+    }
 
-            // Expansion at high sharpness pushes cuts towards the ceiling.
-            if (fc.expand && cutDb > 0.0f && binDip[k] < 6.0f)
-            {
-                const float q = std::pow (std::min (1.0f, cutDb / ceiling), fc.expansionExponent);
-                cutDb = cutDb + (q * ceiling * fc.expansionTargetScale - cutDb) * fc.expansion;
-            }
-        }
+    for (; k < kNumBins; ++k)
+    {
+        if (activeMask[k] == 0)
+            continue;
 
-        // A node dip beyond 8 dB notches its band regardless of the spectrum.
-        const float notch = binNotch[k];
-        const float amount = binWeight[k] * (notch * (1.0f - transientDepth) + transientDepth) * channelWeight * std::max (kNotchDepthDb * notch, cutDb);
-        cut[k] = amount > 0.0f ? -std::min (binCap[k], amount) : 0.0f;
-        persist[k] = P;
+        const auto d = decide<float> (level[k], persist[k], referenceDb[k], level[k - 1], level[std::min (k, kNumBins - 2) + 1], binEmphasis[k],
+                                      binDipTerm[k], binBoostTerm[k], binHalfKnee[k], binKnee[k], binSlope[k], binDepth[k], binWeight[k],
+                                      binNotch[k], binCap[k], in, [&] (float cutDb) { return expandOne (cutDb, binDip[k]); });
+        cut[k] = d.cut;
+        persist[k] = d.persistence;
     }
 }

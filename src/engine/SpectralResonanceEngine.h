@@ -117,6 +117,7 @@ private:
     void updateNodeTables (const Orvane::Parameters& parameters) noexcept;
     void updateBinControls (const FrameControls& controls) noexcept;
     void computeTargetGains (int channel, float channelWeight, const FrameControls& controls) noexcept;
+    void decideCuts (int channel, float channelWeight, const FrameControls& controls) noexcept;
 
     // Cut curve shaping (CutCurveShaping.cpp)
     void linkChannels (const FrameControls& controls) noexcept;
@@ -222,6 +223,10 @@ private:
     // Bins that take part in this frame's decision, and their reference powers and levels in
     // that dense order, so that the logarithms run on vector lanes over exactly those bins.
     int activeBin[kNumBins] {};
+    // Per bin: -1 where the bin takes part (all bits set, a lane mask), else 0; and the
+    // reference level of the sharpness-weighted rings.
+    int activeMask[kNumBins] {};
+    float referenceDb[kNumBins] {};
 
     // Cosine tapers of the shaping passes, one row per half-width h, centred on the row's
     // middle and zero beyond h, so that every row spans the widest reach.

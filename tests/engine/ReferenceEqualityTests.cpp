@@ -80,6 +80,9 @@ const std::vector<Case>& cases()
         { "guard pushing, boosting node", [] (Orvane::Parameters& p) { p.depth = 1.0f; p.transientGuard = 1.0f; p.nodes[0] = node (1, 2500.0f, 12.0f, 0.7f); } },
         { "delta listen at half mix", [] (Orvane::Parameters& p) { p.depth = 1.0f; p.deltaListen = true; p.mix = 0.5f; p.mixTelemetry = 1; } },
         { "half mix with automatic gain, depth 0", [] (Orvane::Parameters& p) { p.depth = 0.0f; p.mix = 0.5f; p.autoGain = true; setFourNodes (p); } },
+        { "sharpness 0.3, hard, nodes, guard pushing",
+          [] (Orvane::Parameters& p) { p.depth = 1.6f; p.sharpness = 0.3f; p.hardMode = true; p.transientGuard = 0.8f; setFourNodes (p); } },
+        { "sharpness 0.8, expansion and nodes", [] (Orvane::Parameters& p) { p.depth = 1.0f; p.sharpness = 0.8f; setFourNodes (p); } },
         { "slow attack, long release", [] (Orvane::Parameters& p) { p.depth = 1.0f; p.attackMs = 60.0f; p.releaseMs = 350.0f; p.curveSmooth = 0.7f; } },
     };
     return table;
