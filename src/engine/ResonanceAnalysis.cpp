@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace Orvane::EngineMath;
 
@@ -277,7 +278,7 @@ void SpectralResonanceEngine::updateBinControls (const FrameControls& fc) noexce
         const float boostAtten = square (1.0f - std::min (1.0f, boost / kBoostCutOffDb));
 
         // A strong node boost switches suppression off here; with depth 0 only a dip can cut.
-        binCuts[k] = ! (boostAtten <= 0.00001f || (dip <= 0.02f && fc.d0 <= 0.0001f));
+        binCuts[k] = boostAtten <= 0.00001f || (dip <= 0.02f && fc.d0 <= 0.0001f) ? 0 : -1;
         binDip[k] = dip;
         binEmphasis[k] = 0.55f * binWeightDb[k];
         binDipTerm[k] = 1.1f * dip;
@@ -302,8 +303,6 @@ void SpectralResonanceEngine::updateBinControls (const FrameControls& fc) noexce
 void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeight, const FrameControls& fc) noexcept
 {
     float* cut = gainDb[channel];
-    float* persist = persistence[channel];
-    const float* level = specDb[channel];
     cut[0] = 0.0f;
 
     // A channel weighted out gets no cut, and its persistence is left as it is.
@@ -315,19 +314,7 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
 
     updateBinControls (fc);
 
-    // Quiet bins and bins where the cut is switched off only let their persistence decay.
-    // Without branches: which bins are quiet is as good as random from bin to bin.
-    int numActive = 0;
-    for (int k = 1; k < kNumBins; ++k)
-    {
-        const bool active = ! (level[k] < kQuietBinDb) && binCuts[k];
-        persist[k] = active ? persist[k] : kPersistenceQuietDecay * persist[k];
-        cut[k] = 0.0f;
-        activeMask[k] = active ? -1 : 0;
-        activeBin[numActive] = k;
-        numActive += active ? 1 : 0;
-    }
-
+    const int numActive = markActiveBins (channel);
     if (numActive == 0)
         return;
 
@@ -382,15 +369,15 @@ struct BinDecision
 };
 
 template <typename Value>
-[[gnu::always_inline]] inline Value select (bool condition, Value a, Value b) noexcept { return condition ? a : b; }
+[[gnu::always_inline]] inline Value select (bool condition, const Value& a, const Value& b) noexcept { return condition ? a : b; }
 
-[[gnu::always_inline]] inline Float8 select (Int8 condition, Float8 a, Float8 b) noexcept { return condition ? a : b; }
-
-template <typename Value>
-[[gnu::always_inline]] inline Value lesser (Value a, Value b) noexcept { return select (b < a, b, a); }
+[[gnu::always_inline]] inline Float8 select (const Int8& condition, const Float8& a, const Float8& b) noexcept { return condition ? a : b; }
 
 template <typename Value>
-[[gnu::always_inline]] inline Value greater (Value a, Value b) noexcept { return select (a < b, b, a); }
+[[gnu::always_inline]] inline Value lesser (const Value& a, const Value& b) noexcept { return select (b < a, b, a); }
+
+template <typename Value>
+[[gnu::always_inline]] inline Value greater (const Value& a, const Value& b) noexcept { return select (a < b, b, a); }
 
 struct DecisionInputs
 {
@@ -398,17 +385,18 @@ struct DecisionInputs
 };
 
 template <typename Value, typename Expand>
-[[gnu::always_inline]] inline BinDecision<Value> decide (Value L, Value P, Value reference, Value below, Value above, Value emphasis, Value dipTerm,
-                                                         Value boostTerm, Value halfKnee, Value knee, Value slope, Value depth, Value weight,
-                                                         Value notch, Value cap, const DecisionInputs& in, Expand&& expand) noexcept
+[[gnu::always_inline]] inline BinDecision<Value> decide (const Value& L, const Value& previousP, const Value& reference, const Value& below, const Value& above,
+                                                         const Value& emphasis, const Value& dipTerm, const Value& boostTerm, const Value& halfKnee,
+                                                         const Value& knee, const Value& slope, const Value& depth, const Value& weight,
+                                                         const Value& notch, const Value& cap, const DecisionInputs& in, Expand&& expand) noexcept
 {
     const Value zero = Value {} + 0.0f;
     const Value excess = L - reference;
     const Value peakness = L - 0.5f * (below + above);
     const Value score = excess * in.excessScale + in.peakWeight * greater (peakness, zero);
 
-    const Value risen = lesser (kPersistenceRiseKeep * P + kPersistenceRise, zero + 1.0f);
-    P = select (excess > kPersistenceExcessDb, risen, kPersistenceFallKeep * P);
+    const Value risen = lesser (kPersistenceRiseKeep * previousP + kPersistenceRise, zero + 1.0f);
+    const Value P = select (excess > kPersistenceExcessDb, risen, kPersistenceFallKeep * previousP);
 
     const Value x = score + P * in.persistenceGain + in.transientBoost + emphasis + dipTerm - boostTerm - in.threshold;
     const Value y = select (x > halfKnee, x, (x + halfKnee) * (x + halfKnee) / (2.0f * knee));
@@ -445,8 +433,9 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
     {
         const Int8 active = load (activeMask + k);
         const Float8 P = load (persist + k);
-        const auto expandLanes = [&] (Float8 cutDb)
+        const auto expandLanes = [&] (const Float8& unexpanded)
         {
+            Float8 cutDb = unexpanded;
             if (fc.expand)
                 for (int lane = 0; lane < kWidth; ++lane)
                     if (active[lane] != 0)
@@ -472,4 +461,45 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
         cut[k] = d.cut;
         persist[k] = d.persistence;
     }
+}
+
+// Quiet bins and bins where the cut is switched off only let their persistence decay; the
+// others are listed. Without branches, on vector lanes: which bins are quiet is as good as
+// random from bin to bin.
+__attribute__ ((target_clones ("avx2", "default")))
+int SpectralResonanceEngine::markActiveBins (int channel) noexcept
+{
+    using namespace Orvane::Lanes;
+    float* cut = gainDb[channel];
+    float* persist = persistence[channel];
+    const float* level = specDb[channel];
+
+    const auto markOne = [&] (int k)
+    {
+        const bool active = ! (level[k] < kQuietBinDb) && binCuts[k] != 0;
+        persist[k] = active ? persist[k] : kPersistenceQuietDecay * persist[k];
+        cut[k] = 0.0f;
+        activeMask[k] = active ? -1 : 0;
+    };
+
+    int k = 1;
+    for (; k + kWidth <= kNumBins; k += kWidth)
+    {
+        const Int8 quiet = load (level + k) < splat (kQuietBinDb);
+        const Int8 active = ~quiet & load (binCuts + k);
+        const Float8 P = load (persist + k);
+        store (persist + k, active ? P : kPersistenceQuietDecay * P);
+        store (cut + k, splat (0.0f));
+        std::memcpy (activeMask + k, &active, sizeof (active));
+    }
+    for (; k < kNumBins; ++k)
+        markOne (k);
+
+    int numActive = 0;
+    for (k = 1; k < kNumBins; ++k)
+    {
+        activeBin[numActive] = k;
+        numActive -= activeMask[k];
+    }
+    return numActive;
 }

@@ -118,6 +118,7 @@ private:
     void updateBinControls (const FrameControls& controls) noexcept;
     void computeTargetGains (int channel, float channelWeight, const FrameControls& controls) noexcept;
     void decideCuts (int channel, float channelWeight, const FrameControls& controls) noexcept;
+    int markActiveBins (int channel) noexcept;
 
     // Cut curve shaping (CutCurveShaping.cpp)
     void linkChannels (const FrameControls& controls) noexcept;
@@ -211,7 +212,7 @@ private:
     };
     BinControlKey binControlKey {};
     bool binControlsValid = false;
-    bool binCuts[kNumBins] {};          // false where a boost or depth 0 switches the cut off
+    int binCuts[kNumBins] {};           // -1 (a lane mask), or 0 where a boost or depth 0 switches the cut off
     float binDip[kNumBins] {};
     float binEmphasis[kNumBins] {}, binDipTerm[kNumBins] {}, binBoostTerm[kNumBins] {}; // 0.55, 1.1 and 1.25 times
     float binHalfKnee[kNumBins] {}, binKnee[kNumBins] {};
