@@ -29,7 +29,7 @@ constexpr int kWidth = 8;
     return v;
 }
 
-[[gnu::always_inline]] inline void store (float* destination, Float8 v) noexcept { std::memcpy (destination, &v, sizeof (v)); }
+[[gnu::always_inline]] inline void store (float* destination, const Float8& v) noexcept { std::memcpy (destination, &v, sizeof (v)); }
 
 // Adding to a zero vector turns -0 into +0 only; used for constants.
 [[gnu::always_inline]] inline Float8 splat (float x) noexcept { return Float8 {} + x; }
@@ -44,6 +44,6 @@ constexpr int kWidth = 8;
 }
 
 // The selections of std::min and std::max, lane by lane.
-[[gnu::always_inline]] inline Float8 min (Float8 a, Float8 b) noexcept { return b < a ? b : a; }
-[[gnu::always_inline]] inline Float8 max (Float8 a, Float8 b) noexcept { return a < b ? b : a; }
+[[gnu::always_inline]] inline Float8 min (const Float8& a, const Float8& b) noexcept { return b < a ? b : a; }
+[[gnu::always_inline]] inline Float8 max (const Float8& a, const Float8& b) noexcept { return a < b ? b : a; }
 } // namespace Orvane::Lanes

@@ -43,7 +43,7 @@ constexpr double kTwoTo52 = 4503599627370496.0;
 // ln x for positive normal x: x = m 2^e with m in [sqrt(1/2), sqrt(2)), and
 // ln m = 2 atanh f, f = (m - 1) / (m + 1), |f| < 0.1716, summed to the term f^21 / 21, whose
 // successor lies below a thousandth of the double's last place.
-[[gnu::always_inline]] inline Double4 naturalLog (Double4 x) noexcept
+[[gnu::always_inline]] inline Double4 naturalLog (const Double4& x) noexcept
 {
     Int4 bits;
     std::memcpy (&bits, &x, sizeof (bits));
@@ -75,7 +75,7 @@ constexpr double kTwoTo52 = 4503599627370496.0;
     return e * kLn2High + (e * kLn2Low + logM);
 }
 
-[[gnu::always_inline]] inline Double4 levelsOf (Double4 power) noexcept
+[[gnu::always_inline]] inline Double4 levelsOf (const Double4& power) noexcept
 {
     const Double4 x = power + kPowerFloor;
     const Double4 level = naturalLog (x) * kDbPerNeper - kLevelOffsetDb;
@@ -100,7 +100,7 @@ template <typename Power>
     return p;
 }
 
-[[gnu::always_inline]] inline void storeLevels (float* levelDb, Double4 level) noexcept
+[[gnu::always_inline]] inline void storeLevels (float* levelDb, const Double4& level) noexcept
 {
     const Float4 narrow = __builtin_convertvector (level, Float4);
     std::memcpy (levelDb, &narrow, sizeof (narrow));
@@ -129,8 +129,9 @@ template <typename Power>
 
 // e^x on float lanes: x = n ln 2 + r with |r| <= ln 2 / 2 (ln 2 in two parts, so that r is
 // exact), e^r from its Taylor-like minimax polynomial, and 2^n written into the exponent.
-[[gnu::always_inline]] inline Float8 exponential (Float8 x) noexcept
+[[gnu::always_inline]] inline Float8 exponential (const Float8& exponent) noexcept
 {
+    Float8 x = exponent;
     constexpr float kLog2e = 1.44269504088896341f;
     constexpr float kLn2HighPart = 0.693359375f;
     constexpr float kLn2LowPart = -2.12194440e-4f;
