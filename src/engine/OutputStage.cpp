@@ -111,8 +111,12 @@ float SpectralResonanceEngine::applyBallistics (int channel, const BallisticsCoe
     for (int k = 1; k < kNumBins; ++k)
         deepest = std::min (deepest, current[k]);
 
+    // Cuts are never positive, so with no cut anywhere every gain is exactly 1.
     gainLin[0] = 1.0f;
-    Orvane::EngineMath::decibelsToGains (current + 1, gainLin + 1, kNumBins - 1);
+    if (deepest < 0.0f)
+        Orvane::EngineMath::decibelsToGains (current + 1, gainLin + 1, kNumBins - 1);
+    else
+        std::fill (gainLin + 1, gainLin + kNumBins, 1.0f);
     return -deepest;
 }
 
@@ -153,10 +157,11 @@ void SpectralResonanceEngine::resynthesise (bool msMode) noexcept
 
 void SpectralResonanceEngine::inverseToSynthesis (const float* re, const float* im, float* synth) noexcept
 {
-    fftSetup.inverse (re, im, synth);
+    fftSetup.inverseToTime (re, im);
+    const float* frameTimes4096 = fftSetup.timeSamples();
 
     for (int n = 0; n < kFftSize; ++n)
-        synth[n] *= window[n] * kSynthesisScale;
+        synth[n] = frameTimes4096[n] * (window[n] * kSynthesisScale);
 }
 
 // Adds the new frames from the next sample onward, as two contiguous runs of the ring.

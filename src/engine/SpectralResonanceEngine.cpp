@@ -352,9 +352,10 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
 {
     const bool msMode = std::abs (parameters.msBalance) > kMidSideThreshold;
 
-    gatherFrame (frame, 0, 1.0f, msMode);
+    // The windowed frame is gathered straight into the transform's own buffer.
+    gatherFrame (fftSetup.timeSamples(), 0, 1.0f, msMode);
     analyseChannel (0, splitReA, splitImA);
-    gatherFrame (frame, 1, -1.0f, msMode);
+    gatherFrame (fftSetup.timeSamples(), 1, -1.0f, msMode);
     analyseChannel (1, splitReB, splitImB);
 
     flux = SpectralFlux {};
@@ -421,7 +422,7 @@ void SpectralResonanceEngine::gatherFrame (float* destination, int channel, floa
 
 void SpectralResonanceEngine::analyseChannel (int channel, float* re, float* im) noexcept
 {
-    fftSetup.forward (frame, re, im);
+    fftSetup.forwardFromTime (re, im);
 
     for (int k = 0; k < kNumBins; ++k)
         power[channel][k] = re[k] * re[k] + im[k] * im[k];

@@ -165,7 +165,6 @@ private:
     float dryRing[2][kRingSize] {};
     int writeIndex = 0;
     int hopCounter = 0;
-    float frame[kFftSize] {};
     float synthA[kFftSize] {}, synthB[kFftSize] {};
     float splitReA[kNumBins] {}, splitReB[kNumBins] {}, splitImA[kNumBins] {}, splitImB[kNumBins] {};
     float power[2][kNumBins] {};
