@@ -222,7 +222,8 @@ private:
     float binCap[kNumBins] {};
     // Bins that take part in this frame's decision, and their reference powers and levels in
     // that dense order, so that the logarithms run on vector lanes over exactly those bins.
-    int activeBin[kNumBins] {};
+    int activeBin[kNumBins] {};         // also the detector's candidate list
+    float meanDb[kNumBins] {};          // the detector's mean level of both channels
     // Per bin: -1 where the bin takes part (all bits set, a lane mask), else 0; and the
     // reference level of the sharpness-weighted rings.
     int activeMask[kNumBins] {};
