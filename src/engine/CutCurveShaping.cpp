@@ -95,8 +95,28 @@ void SpectralResonanceEngine::linkChannels (const FrameControls& fc) noexcept
     }
 }
 
+namespace
+{
+// Whether any bin of the curve holds a cut: with none, spread and dilation leave it as it is
+// (the smoothing of an all-zero curve gives zeros too).
+__attribute__ ((target_clones ("avx2", "default")))
+bool hasAnyCut (const float* curve) noexcept
+{
+    Int8 any {};
+    for (int k = 0; k + kLanes <= SpectralResonanceEngine::kNumBins; k += kLanes)
+        any |= load (curve + k) != splat (0.0f);
+    for (int lane = 0; lane < kLanes; ++lane)
+        if (any[lane] != 0)
+            return true;
+    return false;
+}
+} // namespace
+
 void SpectralResonanceEngine::shapeCurve (float* curve, const FrameControls& fc) noexcept
 {
+    if (! hasAnyCut (curve))
+        return;
+
     const float sigma = 1.0f - fc.s;
     if (sigma > kSpreadOnThreshold)
         spreadCurve (curve, sigma);
