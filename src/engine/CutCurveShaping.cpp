@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 using namespace Orvane::EngineMath;
 
 namespace
@@ -190,7 +192,6 @@ void SpectralResonanceEngine::updateDilationWidths (float smooth) noexcept
 // and the deepest tapered cut around it. A block of bins with no cut in reach stays at 0.
 // Four lane groups run side by side, so that their sums, each a chain of dependent additions,
 // overlap. The half-width grows with the bin, so a group of eight holds at most two.
-__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::spreadCurve (float* g, float sigma) noexcept
 {
     static_assert (kLanes == kLaneGroup && (kNumBins - 2) / kBlock * kBlock + 1 + kBlock <= kPaddedBins, "the tables cover the last block");
@@ -199,6 +200,15 @@ void SpectralResonanceEngine::spreadCurve (float* g, float sigma) noexcept
     if (cutCount[kNumBins] == 0)
         return;
     loadPaddedCurve (g);
+    if (wideLanes)
+        spreadBlocksWide (sigma);
+    else
+        spreadBlocks (sigma);
+    std::copy (shapedCurve + 1, shapedCurve + kNumBins, g + 1);
+}
+
+void SpectralResonanceEngine::spreadBlocks (float sigma) noexcept
+{
     const float* curve = paddedCurve + kCurvePad;
 
     for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
@@ -250,13 +260,11 @@ void SpectralResonanceEngine::spreadCurve (float* g, float sigma) noexcept
         }
     }
 
-    std::copy (shapedCurve + 1, shapedCurve + kNumBins, g + 1);
 }
 
 // Lets deep cuts spill into their neighbours with a tapered shoulder. Cuts are never
 // positive, so a neighbour's tapered cut can only deepen the bin when the neighbour is deeper
 // than it, and the deepest tapered neighbour is taken in one pass.
-__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::dilateCurve (float* g, float smooth) noexcept
 {
     updateDilationWidths (smooth);
@@ -264,6 +272,15 @@ void SpectralResonanceEngine::dilateCurve (float* g, float smooth) noexcept
     if (cutCount[kNumBins] == 0)
         return;
     loadPaddedCurve (g);
+    if (wideLanes)
+        dilateBlocksWide (smooth);
+    else
+        dilateBlocks (smooth);
+    std::copy (shapedCurve + 1, shapedCurve + kNumBins, g + 1);
+}
+
+void SpectralResonanceEngine::dilateBlocks (float smooth) noexcept
+{
     const float* curve = paddedCurve + kCurvePad;
 
     for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
@@ -307,7 +324,6 @@ void SpectralResonanceEngine::dilateCurve (float* g, float smooth) noexcept
         }
     }
 
-    std::copy (shapedCurve + 1, shapedCurve + kNumBins, g + 1);
 }
 
 // Three-tap smoothing: floor(4 * smooth) full passes, then one partial pass for the rest.
@@ -334,5 +350,115 @@ void SpectralResonanceEngine::smoothCurve (float* g, float smooth) noexcept
             scratch[k] = g[k] + (0.25f * g[k - 1] + 0.5f * g[k] + 0.25f * g[k + 1] - g[k]) * frac;
         scratch[last] = g[last];
         std::copy (scratch, scratch + kNumBins, g);
+    }
+}
+
+// The same passes with AVX2 instructions written out: the generic vectors above compile a
+// broadcast of one taper value to three instructions, and the tap loops are made of little
+// else. Same operations in the same order, so the same results to the last bit.
+__attribute__ ((target ("avx2")))
+void SpectralResonanceEngine::spreadBlocksWide (float sigma) noexcept
+{
+    const float* curve = paddedCurve + kCurvePad;
+    const __m256 floor = _mm256_set1_ps (kTaperSumFloor);
+    const __m256 meanShare = _mm256_set1_ps (kSpreadMeanShare);
+    const __m256 lowShare = _mm256_set1_ps (kSpreadLowShare);
+    const __m256 sigmas = _mm256_set1_ps (sigma);
+
+    for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
+    {
+        const int hTop = spreadHalfWidth[k0 + kBlock - 1];
+        if (! hasCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop))
+        {
+            std::copy (curve + k0, curve + k0 + kBlock, shapedCurve + k0);
+            continue;
+        }
+
+        __m256 upper[kGroups], centre[kGroups], deepest[kGroups], weighted[kGroups];
+        const float *tLow[kGroups], *tHigh[kGroups], *tSquaredLow[kGroups], *tSquaredHigh[kGroups];
+        for (int group = 0; group < kGroups; ++group)
+        {
+            const int first = k0 + group * kLanes;
+            const int hLow = spreadHalfWidth[first];
+            const int hHigh = spreadHalfWidth[first + kLanes - 1];
+            const __m256i widths = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (spreadHalfWidth + first));
+            upper[group] = _mm256_castsi256_ps (_mm256_cmpeq_epi32 (widths, _mm256_set1_epi32 (hHigh)));
+            tLow[group] = spreadTaper[hLow] + kMaxSpreadHalfWidth;
+            tHigh[group] = spreadTaper[hHigh] + kMaxSpreadHalfWidth;
+            tSquaredLow[group] = spreadTaperSquared[hLow] + kMaxSpreadHalfWidth;
+            tSquaredHigh[group] = spreadTaperSquared[hHigh] + kMaxSpreadHalfWidth;
+            centre[group] = _mm256_loadu_ps (curve + first);
+            deepest[group] = centre[group];
+            weighted[group] = _mm256_setzero_ps();
+        }
+
+        for (int d = -hTop; d <= hTop; ++d)
+        {
+#pragma GCC unroll 4
+            for (int group = 0; group < kGroups; ++group)
+            {
+                const __m256 t = _mm256_blendv_ps (_mm256_broadcast_ss (tLow[group] + d), _mm256_broadcast_ss (tHigh[group] + d), upper[group]);
+                const __m256 tSquared = _mm256_blendv_ps (_mm256_broadcast_ss (tSquaredLow[group] + d), _mm256_broadcast_ss (tSquaredHigh[group] + d), upper[group]);
+                const __m256 cut = _mm256_loadu_ps (curve + k0 + group * kLanes + d);
+                deepest[group] = _mm256_min_ps (_mm256_mul_ps (tSquared, cut), deepest[group]);
+                weighted[group] = _mm256_add_ps (weighted[group], _mm256_mul_ps (t, cut));
+            }
+        }
+
+        for (int group = 0; group < kGroups; ++group)
+        {
+            const int first = k0 + group * kLanes;
+            const __m256 mean = _mm256_div_ps (weighted[group], _mm256_max_ps (_mm256_loadu_ps (spreadTaperSumOf + first), floor));
+            const __m256 blend = _mm256_add_ps (_mm256_mul_ps (meanShare, mean), _mm256_mul_ps (lowShare, deepest[group]));
+            _mm256_storeu_ps (shapedCurve + first, _mm256_add_ps (centre[group], _mm256_mul_ps (_mm256_sub_ps (blend, centre[group]), sigmas)));
+        }
+    }
+}
+
+__attribute__ ((target ("avx2")))
+void SpectralResonanceEngine::dilateBlocksWide (float smooth) noexcept
+{
+    const float* curve = paddedCurve + kCurvePad;
+    const __m256 smooths = _mm256_set1_ps (smooth);
+
+    for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
+    {
+        const int hTop = dilationHalfWidth[k0 + kBlock - 1];
+        if (! hasCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop))
+        {
+            std::copy (curve + k0, curve + k0 + kBlock, shapedCurve + k0);
+            continue;
+        }
+
+        __m256 upper[kGroups], centre[kGroups], deepest[kGroups];
+        const float *tLow[kGroups], *tHigh[kGroups];
+        for (int group = 0; group < kGroups; ++group)
+        {
+            const int first = k0 + group * kLanes;
+            const int hLow = dilationHalfWidth[first];
+            const int hHigh = dilationHalfWidth[first + kLanes - 1];
+            const __m256i widths = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (dilationHalfWidth + first));
+            upper[group] = _mm256_castsi256_ps (_mm256_cmpeq_epi32 (widths, _mm256_set1_epi32 (hHigh)));
+            tLow[group] = dilationTaper[hLow] + kMaxDilationHalfWidth;
+            tHigh[group] = dilationTaper[hHigh] + kMaxDilationHalfWidth;
+            centre[group] = _mm256_loadu_ps (curve + first);
+            deepest[group] = centre[group];
+        }
+
+        for (int d = -hTop; d <= hTop; ++d)
+        {
+#pragma GCC unroll 4
+            for (int group = 0; group < kGroups; ++group)
+            {
+                const __m256 t = _mm256_blendv_ps (_mm256_broadcast_ss (tLow[group] + d), _mm256_broadcast_ss (tHigh[group] + d), upper[group]);
+                deepest[group] = _mm256_min_ps (_mm256_mul_ps (t, _mm256_loadu_ps (curve + k0 + group * kLanes + d)), deepest[group]);
+            }
+        }
+
+        for (int group = 0; group < kGroups; ++group)
+        {
+            const __m256 shaped = _mm256_add_ps (centre[group], _mm256_mul_ps (_mm256_sub_ps (deepest[group], centre[group]), smooths));
+            _mm256_storeu_ps (shapedCurve + k0 + group * kLanes, shaped);
+        }
     }
 }

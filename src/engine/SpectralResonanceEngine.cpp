@@ -98,6 +98,9 @@ SpectralResonanceEngine::SpectralResonanceEngine()
     for (int n = 0; n < kFftSize; ++n)
         window[n] = std::sqrt (std::max (0.0f, 0.5f * (1.0f - std::cos (2.0f * kPi * static_cast<float> (n) / static_cast<float> (kFftSize)))));
 
+    __builtin_cpu_init();
+    wideLanes = __builtin_cpu_supports ("avx2") != 0;
+
     buildTaperTables();
     buildTables();
     reset();

@@ -125,6 +125,10 @@ private:
     void shapeCurve (float* curve, const FrameControls& controls) noexcept;
     void spreadCurve (float* curve, float sigma) noexcept;
     void dilateCurve (float* curve, float smooth) noexcept;
+    void spreadBlocks (float sigma) noexcept;
+    void spreadBlocksWide (float sigma) noexcept;
+    void dilateBlocks (float smooth) noexcept;
+    void dilateBlocksWide (float smooth) noexcept;
     void updateSpreadWidths (float sigma) noexcept;
     void updateDilationWidths (float smooth) noexcept;
     void loadPaddedCurve (const float* curve) noexcept;
@@ -254,6 +258,8 @@ private:
     static constexpr int kCurvePad = kMaxSpreadHalfWidth;
     float paddedCurve[kCurvePad + kPaddedBins + kCurvePad] {};
     float shapedCurve[kPaddedBins] {};
+    // The processor has AVX2: the shaping passes take their AVX2 form.
+    bool wideLanes = false;
     // Number of non-zero cuts below each bin of the curve being shaped.
     int cutCount[kNumBins + 1] {};
 

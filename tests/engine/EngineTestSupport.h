@@ -31,6 +31,9 @@ struct SpectralResonanceEngineTestAccess
     static const int* outerHigh (const Engine& e) { return e.outerHigh; }
     static std::atomic<std::uint32_t>& sequence (Engine& e, int index) { return e.snapshotSequence[index]; }
     static int frontIndex (const Engine& e) { return e.frontSnapshot.load(); }
+    // Whether the shaping passes take their AVX2 form (when the processor has it).
+    static bool wideLanes (const Engine& e) { return e.wideLanes; }
+    static void setWideLanes (Engine& e, bool wide) { e.wideLanes = wide; }
 
     static auto frameControls (const Engine& e, const Orvane::Parameters& p, float transient = 0.0f)
     {
