@@ -75,12 +75,23 @@ float subFocus (float f, bool sub500AdaptiveFocus) noexcept
     return smoothstep (clamp01 (std::log2 (f / kFocusCornerHz) / kFocusSpanOctaves));
 }
 
-// Mean power of the ring between an outer range and the core, from running sums.
-double ringMeanPower (const double* prefix, int low, int high, double coreSum, int coreCount) noexcept
+// A ring's mean power is the power between an outer range and the core, from running sums,
+// over the number of bins between them.
+double ringExcessPower (const double* prefix, int low, int high, double coreSum) noexcept
 {
-    const double sum = prefix[high + 1] - prefix[low];
-    const int count = high - low + 1;
-    return std::max (sum - coreSum, 0.0) / static_cast<double> (std::max (count - coreCount, 1));
+    return std::max (prefix[high + 1] - prefix[low] - coreSum, 0.0);
+}
+
+double ringCount (int low, int high, int coreCount) noexcept
+{
+    return static_cast<double> (std::max (high - low + 1 - coreCount, 1));
+}
+
+__attribute__ ((target_clones ("avx2", "default")))
+void divideOnLanes (double* numerator, const double* denominator, int count) noexcept
+{
+    for (int n = 0; n < count; ++n)
+        numerator[n] /= denominator[n];
 }
 } // namespace
 
@@ -323,7 +334,13 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
     for (int j = 0; j < kNumBins; ++j)
         prefix[j + 1] = prefix[j] + static_cast<double> (channelPower[j]);
 
-    // The active bins' reference rings, both without the core, gathered for the logarithms.
+    // At sharpness 0 the reference is the outer ring alone (the inner ring's share is
+    // multiplied by 0), so the inner ring is not needed.
+    const float s = fc.s;
+    const bool innerShare = s > 0.0f;
+
+    // The active bins' reference rings, both without the core: the sums here, the means (a
+    // division each) and the logarithms on vector lanes below.
     for (int n = 0; n < numActive; ++n)
     {
         const int k = activeBin[n];
@@ -331,20 +348,25 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
         const int coreHigh = std::min (k, kNumBins - 1 - kCoreHalfWidth) + kCoreHalfWidth;
         const double coreSum = prefix[coreHigh + 1] - prefix[coreLow];
         const int coreCount = coreHigh - coreLow + 1;
-        const int innerLo = std::max (std::min (innerLow[k], k - kInnerMinimumReach), 1);
-        const int innerHi = std::min (std::max (innerHigh[k], k + kInnerMinimumReach), kNumBins - 1);
+        if (innerShare)
+        {
+            const int innerLo = std::max (std::min (innerLow[k], k - kInnerMinimumReach), 1);
+            const int innerHi = std::min (std::max (innerHigh[k], k + kInnerMinimumReach), kNumBins - 1);
+            innerPower[n] = ringExcessPower (prefix, innerLo, innerHi, coreSum);
+            innerCount[n] = ringCount (innerLo, innerHi, coreCount);
+        }
         const int outerLo = std::max (std::min (outerLow[k], k - kOuterMinimumReach), 1);
         const int outerHi = std::min (std::max (outerHigh[k], k + kOuterMinimumReach), kNumBins - 1);
-        innerPower[n] = ringMeanPower (prefix, innerLo, innerHi, coreSum, coreCount);
-        outerPower[n] = ringMeanPower (prefix, outerLo, outerHi, coreSum, coreCount);
+        outerPower[n] = ringExcessPower (prefix, outerLo, outerHi, coreSum);
+        outerCount[n] = ringCount (outerLo, outerHi, coreCount);
     }
 
-    // At sharpness 0 the reference is the outer ring alone (the inner ring's share is
-    // multiplied by 0), so the inner levels are not needed.
-    const float s = fc.s;
-    const bool innerShare = s > 0.0f;
     if (innerShare)
+    {
+        divideOnLanes (innerPower, innerCount, numActive);
         Orvane::EngineMath::powersToDb (innerPower, innerDb, numActive);
+    }
+    divideOnLanes (outerPower, outerCount, numActive);
     Orvane::EngineMath::powersToDb (outerPower, outerDb, numActive);
 
     // The sharper the setting, the closer the reference moves to the inner ring.

@@ -182,6 +182,7 @@ private:
     float scratch[kNumBins] {};
     // Mean powers of the active bins' inner and outer reference rings and their levels.
     double innerPower[kNumBins] {}, outerPower[kNumBins] {};
+    double innerCount[kNumBins] {}, outerCount[kNumBins] {};
     float innerDb[kNumBins] {}, outerDb[kNumBins] {};
     float prevSpecDb[2][kNumBins] {};
     float fastEnv = 0.0001f, slowEnv = 0.0001f, transientPeakRatio = 0.0f, transientHold = 0.0f;
