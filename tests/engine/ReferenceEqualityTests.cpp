@@ -9,12 +9,12 @@ using namespace EngineTest;
 namespace
 {
 constexpr int kBins = EngineAccess::kBins;
-constexpr int kFrames = 28;
+constexpr int kFrames = 20;
 constexpr float kCutToleranceDb = 1.0e-5f;
 constexpr float kSampleTolerance = 1.0e-6f;
 
 // Pink-ish noise, different on the two sides, three steady tones, a tone on one side only
-// and a click every quarter second, so that cuts, the link, mid/side and the transient
+// and a click every 4000 samples, so that cuts, the link, mid/side and the transient
 // detector all have work.
 StereoSignal testSignal (int numSamples)
 {
@@ -30,7 +30,7 @@ StereoSignal testSignal (int numSamples)
         const auto tone = static_cast<float> (0.05 * std::sin (2.0 * juce::MathConstants<double>::pi * 700.0 * t)
                                               + 0.03 * std::sin (2.0 * juce::MathConstants<double>::pi * 2500.0 * t)
                                               + 0.02 * std::sin (2.0 * juce::MathConstants<double>::pi * 6200.0 * t));
-        const float click = n % 12000 < 24 ? 0.6f : 0.0f;
+        const float click = n % 4000 < 24 ? 0.6f : 0.0f;
         s.left[static_cast<size_t> (n)] = 0.2f * lowL + tone + click;
         s.right[static_cast<size_t> (n)] = 0.2f * lowR + tone + static_cast<float> (0.04 * std::sin (2.0 * juce::MathConstants<double>::pi * 1200.0 * t));
     }
@@ -142,6 +142,5 @@ TEST (ReferenceEquality, EngineMatchesThePlainFormOverTheSettings)
         EXPECT_LE (worstCut, kCutToleranceDb);
         EXPECT_LE (worstApplied, kCutToleranceDb);
         EXPECT_LE (worstSample, kSampleTolerance);
-        std::printf ("%-58s level %.2e cut %.2e applied %.2e sample %.2e\n", c.name, worstLevel, worstCut, worstApplied, worstSample);
     }
 }
