@@ -2,11 +2,11 @@
 
 #include "engine/EngineMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
 // Four-double vectors never cross a call boundary here: the helpers are forced inline, so
 // that each dispatched copy of the entry points gets them compiled for its own target, and
@@ -83,20 +83,10 @@ constexpr double kTwoTo52 = 4503599627370496.0;
     return x < std::numeric_limits<double>::infinity() ? level : x;
 }
 
-template <typename Power>
-[[gnu::always_inline]] inline Double4 loadPowers (const Power* power) noexcept
+[[gnu::always_inline]] inline Double4 loadPowers (const double* power) noexcept
 {
     Double4 p;
-    if constexpr (std::is_same_v<Power, float>)
-    {
-        Float4 narrow;
-        std::memcpy (&narrow, power, sizeof (narrow));
-        p = __builtin_convertvector (narrow, Double4);
-    }
-    else
-    {
-        std::memcpy (&p, power, sizeof (p));
-    }
+    std::memcpy (&p, power, sizeof (p));
     return p;
 }
 
@@ -108,8 +98,7 @@ template <typename Power>
 
 // Two vectors per step: each one's logarithm is a long chain of dependent operations, and
 // two independent chains keep the arithmetic units busy.
-template <typename Power>
-[[gnu::always_inline]] inline void powersToDbOnLanes (const Power* power, float* levelDb, int count) noexcept
+[[gnu::always_inline]] inline void powersToDbOnLanes (const double* power, float* levelDb, int count) noexcept
 {
     int k = 0;
     for (; k + 2 * kLanes <= count; k += 2 * kLanes)
@@ -122,7 +111,7 @@ template <typename Power>
     for (; k + kLanes <= count; k += kLanes)
         storeLevels (levelDb + k, levelsOf (loadPowers (power + k)));
     for (; k < count; ++k)
-        levelDb[k] = powerToDb (static_cast<double> (power[k]));
+        levelDb[k] = powerToDb (power[k]);
 }
 
 [[gnu::always_inline]] inline Float8 splatFloat (float x) noexcept { return Float8 {} + x; }
@@ -183,6 +172,16 @@ void powersToDb (const double* power, float* levelDb, int count) noexcept
 __attribute__ ((target_clones ("avx2", "default")))
 void powersToDb (const float* power, float* levelDb, int count) noexcept
 {
-    powersToDbOnLanes (power, levelDb, count);
+    // Widened in a plain loop first: the vector conversion of four floats at a time compiles
+    // to two halves through memory.
+    constexpr int kChunk = 256;
+    double wide[kChunk];
+    for (int start = 0; start < count; start += kChunk)
+    {
+        const int n = std::min (kChunk, count - start);
+        for (int k = 0; k < n; ++k)
+            wide[k] = static_cast<double> (power[start + k]);
+        powersToDbOnLanes (wide, levelDb + start, n);
+    }
 }
 } // namespace Orvane::EngineMath
