@@ -95,26 +95,33 @@ void divideOnLanes (double* numerator, const double* denominator, int count) noe
 }
 } // namespace
 
+// The counts on vector lanes; the rises of the rising bins are listed and then added in
+// ascending order, so the sum is the one a loop over every bin gives (adding 0 changes
+// nothing) with a much shorter chain of dependent additions.
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::accumulateSpectralFlux (int channel) noexcept
 {
     const float* level = specDb[channel];
     const float* previous = prevSpecDb[channel];
+    float* rises = scratch;
 
-    // Without branches: whether a bin counts is as good as random, and adding 0 to the sum
-    // leaves it as it is.
-    int active = 0, rising = 0;
-    float sum = flux.sum;
+    int active = 0, numRising = 0;
     for (int k = kFluxFirstBin; k <= kFluxLastBin; ++k)
     {
         const bool isActive = level[k] > kFluxActiveDb;
         const float rise = level[k] - previous[k];
         const bool isRising = isActive && rise > kFluxRiseDb;
         active += isActive ? 1 : 0;
-        rising += isRising ? 1 : 0;
-        sum += isRising ? rise : 0.0f;
+        rises[numRising] = rise;
+        numRising += isRising ? 1 : 0;
     }
+
+    float sum = flux.sum;
+    for (int n = 0; n < numRising; ++n)
+        sum += rises[n];
+
     flux.active += active;
-    flux.rising += rising;
+    flux.rising += numRising;
     flux.sum = sum;
 }
 

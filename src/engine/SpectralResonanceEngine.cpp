@@ -271,10 +271,11 @@ void SpectralResonanceEngine::updateTransientEnvelopes (float inL, float inR, co
 {
     const float x = std::max (std::abs (inL), std::abs (inR));
 
-    if (fastEnv < x)
-        fastEnv = kFastEnvelopeRiseKeep * fastEnv + (1.0f - kFastEnvelopeRiseKeep) * x;
-    else
-        fastEnv = block.fastCoef * fastEnv + (1.0f - block.fastCoef) * x;
+    // Both candidates, then a choice by index: whether the follower rises is as good as
+    // random from sample to sample, and a branch on it would be mispredicted half the time.
+    const float next[2] { block.fastCoef * fastEnv + (1.0f - block.fastCoef) * x,
+                          kFastEnvelopeRiseKeep * fastEnv + (1.0f - kFastEnvelopeRiseKeep) * x };
+    fastEnv = next[fastEnv < x ? 1 : 0];
 
     slowEnv = block.slowCoef * slowEnv + (1.0f - block.slowCoef) * x;
 
