@@ -194,7 +194,8 @@ void SpectralResonanceEngine::updateDilationWidths (float smooth) noexcept
 // overlap. The half-width grows with the bin, so a group of eight holds at most two.
 void SpectralResonanceEngine::spreadCurve (float* g, float sigma) noexcept
 {
-    static_assert (kLanes == kLaneGroup && (kNumBins - 2) / kBlock * kBlock + 1 + kBlock <= kPaddedBins, "the tables cover the last block");
+    static_assert (kLanes == kLaneGroup && kBlock == kLaneBlock && (kNumBins - 2) / kBlock * kBlock + 1 + kBlock <= kPaddedBins,
+                   "the tables cover the last block");
     updateSpreadWidths (sigma);
     countNonZeroCuts (g);
     if (cutCount[kNumBins] == 0)

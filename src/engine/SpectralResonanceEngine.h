@@ -246,9 +246,10 @@ private:
 
     // Half-width of each bin's spread and dilation, and the spread's taper sum over the taps
     // that lie inside the spectrum; rebuilt only when the sharpness or the smoothing changes.
-    // Padded at the top to a whole block of the passes' lane groups.
+    // Padded at the top to a whole block of the passes: four groups of eight lanes.
     static constexpr int kLaneGroup = 8;
-    static constexpr int kPaddedBins = kNumBins + 4 * kLaneGroup;
+    static constexpr int kLaneBlock = 4 * kLaneGroup;
+    static constexpr int kPaddedBins = kNumBins + kLaneBlock;
     int spreadHalfWidth[kPaddedBins] {};
     float spreadTaperSumOf[kPaddedBins] {};
     int dilationHalfWidth[kPaddedBins] {};
