@@ -1,15 +1,19 @@
 // Renders every widget of the theme kit in each theme, with the lights on and off, at 1x and
 // 2x, into PNG files for looking at. Usage: theme_gallery <output folder>
 
+#include "theme/BrandMarks.h"
 #include "theme/DrawingHelpers.h"
 #include "theme/FontCatalogue.h"
 #include "theme/HardwareLookAndFeel.h"
 #include "theme/ThemePalettes.h"
+#include "theme/VerticalLedMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <functional>
 #include <iostream>
+#include <utility>
 
 namespace
 {
@@ -41,13 +45,9 @@ void paintButtonAt (juce::Graphics& g, juce::TextButton& button, int x, int y, b
     lf.drawButtonText (g, button, highlighted, down);
 }
 
-// The colour a deck well shows behind its contents, for choosing readable text on it.
 juce::Colour wellSurface (const ThemePalette& p)
 {
-    constexpr int liquidGlass = 2;
-    if (p.renderMode == liquidGlass)
-        return juce::Colour (0xffdce6f2);
-    return p.isLight ? p.c5 : p.c3;
+    return getDeckSurfaceColour (p);
 }
 
 void caption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Colour colour,
@@ -268,6 +268,193 @@ void drawSwatches (juce::Graphics& g, const ThemePalette& p)
     }
 }
 
+// --- Knobs, meters and brand marks ------------------------------------------------------------
+
+// The knob accents the window gives its depth and mix knobs for a glow colour.
+juce::Colour depthColourFor (juce::Colour glow, const ThemePalette& p)
+{
+    const auto hue = glow.getHue();
+    if (glow.getSaturation() > 0.0f && hue >= 0.17f && hue <= 0.70f)
+        return juce::Colour (p.isLight ? 0xffdc2626 : 0xffff2e4c);
+    if (p.renderMode == 4)
+        return juce::Colour (0xff1eff6e);
+    return juce::Colour (p.isLight ? 0xff059669 : 0xff10e88a);
+}
+
+juce::Colour mixColourFor (juce::Colour glow)
+{
+    const auto hue = glow.getSaturation() > 0.0f ? glow.getHue() : 0.0f;
+    return juce::Colour::fromHSV (std::fmod (hue + 0.46f, 1.0f), 0.88f, 0.96f, 1.0f);
+}
+
+struct Controls
+{
+    struct KnobShown
+    {
+        int x, y, size;
+        double value;
+        const char* role;
+        const char* note;
+        float glow; // the look's glow amount while this knob is drawn (-1: the page's own)
+    };
+
+    Controls()
+    {
+        auto& lf = getSharedLookAndFeel();
+        knob.setLookAndFeel (&lf);
+        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        knob.setRange (0.0, 1.0);
+        dimmer.setLookAndFeel (&lf);
+        dimmer.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        dimmer.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        dimmer.setRange (0.0, 200.0, 1.0);
+        dimmer.getProperties().set (Roles::isGlowDimmer, true);
+        dimmer.setSize (70, 35);
+
+        for (auto* m : { &inMeter, &grMeter, &outMeter })
+            m->setSize (m == &grMeter ? 26 : 28, 300);
+
+        inMeter.level = { 0.62f, 0.55f };
+        inMeter.peak = { 0.74f, 0.66f };
+        grMeter.level = { 0.28f, 0.28f };
+        grMeter.peak = { 0.41f, 0.0f };
+        outMeter.level = { 0.84f, 0.97f };
+        outMeter.peak = { 0.9f, 1.0f };
+        outMeter.clickFlash = 0.5f;
+
+        wordmark.setSize (122, 35);
+        altWordmark.setSize (122, 35);
+        altWordmark.altColourOn = true;
+        altWordmark.hovered = true;
+        logo.setSize (138, 28);
+        tribalLogo.setSize (138, 28);
+        tribalLogo.style = 1;
+    }
+
+    ~Controls()
+    {
+        knob.setLookAndFeel (nullptr);
+        dimmer.setLookAndFeel (nullptr);
+    }
+
+    void paintKnob (juce::Graphics& g, const KnobShown& shown, juce::Colour fill)
+    {
+        auto& lf = getSharedLookAndFeel();
+        const auto pageGlow = lf.glowAmount;
+        if (shown.glow >= 0.0f)
+            lf.glowAmount = shown.glow;
+
+        auto& props = knob.getProperties();
+        props.remove (Roles::isDepthKnob);
+        props.remove (Roles::isMixKnob);
+        if (shown.role != nullptr)
+            props.set (shown.role, true);
+
+        knob.setColour (juce::Slider::rotarySliderFillColourId, fill);
+        knob.setSize (shown.size, shown.size);
+        knob.setValue (shown.value, juce::dontSendNotification);
+        paintAt (g, knob, shown.x, shown.y);
+        lf.glowAmount = pageGlow;
+    }
+
+    juce::Slider knob, dimmer;
+    VerticalLedMeter inMeter { VerticalLedMeter::Mode::stereoLevel, "IN" };
+    VerticalLedMeter grMeter { VerticalLedMeter::Mode::gainReduction, "GR" };
+    VerticalLedMeter outMeter { VerticalLedMeter::Mode::stereoLevel, "OUT" };
+    QuenmarkBrand::OrvaneWordmark wordmark, altWordmark;
+    QuenmarkBrand::LogoButton logo, tribalLogo;
+};
+
+void drawBrandSection (juce::Graphics& g, Controls& c, const ThemePalette& p)
+{
+    drawDeckWell (g, { 36.0f, 44.0f, 728.0f, 58.0f }, p, 7.0f);
+    // A shimmer phase near the wave's crest, so the glow shows at its fullest.
+    c.wordmark.shimmer = 1.8f;
+    c.altWordmark.shimmer = 0.4f;
+    c.logo.shimmer = 1.6f;
+    c.tribalLogo.shimmer = 4.0f;
+    paintAt (g, c.wordmark, 52, 55);
+    paintAt (g, c.altWordmark, 186, 55);
+    paintAt (g, c.logo, 322, 58);
+    paintAt (g, c.tribalLogo, 470, 58);
+
+    for (const auto& [x, value] : { std::pair<int, double> (612, 100.0), std::pair<int, double> (684, 170.0) })
+    {
+        c.dimmer.setValue (value, juce::dontSendNotification);
+        c.dimmer.setColour (juce::Slider::rotarySliderFillColourId, getSharedLookAndFeel().glowColour);
+        paintAt (g, c.dimmer, x, 58);
+    }
+}
+
+void drawKnobSection (juce::Graphics& g, Controls& c, const ThemePalette& p)
+{
+    auto& lf = getSharedLookAndFeel();
+    drawDeckWell (g, { 36.0f, 116.0f, 556.0f, 310.0f }, p, 8.0f);
+    const auto muted = ensureReadableText (p.c8, wellSurface (p), 0.38f);
+    const auto depth = depthColourFor (lf.glowColour, p);
+    const auto mix = mixColourFor (lf.glowColour);
+
+    const Controls::KnobShown row1[] = { { 50, 130, 94, 0.4, Roles::isDepthKnob, "depth 80%", -1.0f },
+                                         { 156, 138, 78, 0.0, nullptr, "min", -1.0f },
+                                         { 242, 138, 78, 0.35, nullptr, "35%", -1.0f },
+                                         { 328, 138, 78, 0.7, nullptr, "70%", -1.0f },
+                                         { 414, 138, 78, 1.0, nullptr, "max", -1.0f },
+                                         { 500, 138, 78, 0.5, Roles::isMixKnob, "mix", -1.0f } };
+    const Controls::KnobShown row2[] = { { 50, 262, 94, 0.85, Roles::isDepthKnob, "depth 170%", -1.0f },
+                                         { 156, 270, 78, 1.0, Roles::isDepthKnob, "depth 200%", -1.0f },
+                                         { 242, 270, 78, 0.6, nullptr, "glow 0", 0.0f },
+                                         { 328, 270, 78, 0.6, nullptr, "glow 200%", 2.0f },
+                                         { 414, 290, 37, 0.6, nullptr, "compact 37", -1.0f },
+                                         { 462, 282, 52, 0.45, nullptr, "52", -1.0f },
+                                         { 522, 302, 14, 0.5, nullptr, "14", -1.0f },
+                                         { 552, 306, 5, 0.5, nullptr, "5", -1.0f } };
+
+    const auto show = [&] (const Controls::KnobShown& k)
+    {
+        const auto fill = k.role == Roles::isDepthKnob ? depth : (k.role == Roles::isMixKnob ? mix : lf.glowColour);
+        c.paintKnob (g, k, fill);
+        caption (g, k.note, { k.x - 8, k.y + k.size + 2, k.size + 16, 12 }, muted, juce::Justification::centred);
+    };
+
+    for (const auto& k : row1)
+        show (k);
+    for (const auto& k : row2)
+        show (k);
+}
+
+void drawMeterSection (juce::Graphics& g, Controls& c, const ThemePalette& p)
+{
+    drawDeckWell (g, { 606.0f, 116.0f, 158.0f, 310.0f }, p, 8.0f);
+    paintAt (g, c.inMeter, 626, 122);
+    paintAt (g, c.grMeter, 672, 122);
+    paintAt (g, c.outMeter, 716, 122);
+}
+
+juce::Image renderControlsPage (Controls& controls, int themeIndex, bool lightsOn, float scale)
+{
+    auto& lf = getSharedLookAndFeel();
+    const auto& p = getAllThemes()[(size_t) themeIndex];
+    lf.applyTheme (themeIndex, p.c12);
+    lf.lightsOn = lightsOn;
+    lf.glowAmount = 1.0f;
+
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) kGalleryWidth * scale),
+                       juce::roundToInt ((float) kGalleryHeight * scale), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+
+    drawChassis (g, p);
+    const auto title = juce::String (p.name) + "  -  knobs, meters, brand marks  -  lights " + (lightsOn ? "on" : "off")
+                     + "  -  " + juce::String (scale, 0) + "x";
+    caption (g, title, { 40, 18, 720, 18 }, ensureReadableText (p.c7, p.c1, 0.46f), juce::Justification::centred);
+
+    drawBrandSection (g, controls, p);
+    drawKnobSection (g, controls, p);
+    drawMeterSection (g, controls, p);
+    return image;
+}
+
 juce::Image renderPage (Widgets& widgets, int themeIndex, bool lightsOn, float scale)
 {
     auto& lf = getSharedLookAndFeel();
@@ -340,11 +527,11 @@ bool writePng (const juce::Image& image, const juce::File& file)
     return out.openedOk() && png.writeImageToStream (image, out);
 }
 
-juce::String fileNameFor (int themeIndex, bool lightsOn, float scale)
+juce::String fileNameFor (const juce::String& page, int themeIndex, bool lightsOn, float scale)
 {
     const auto name = juce::String (getAllThemes()[(size_t) themeIndex].name).toLowerCase()
                           .retainCharacters ("abcdefghijklmnopqrstuvwxyz ").trim().replace (" ", "-");
-    return "theme-" + juce::String (themeIndex).paddedLeft ('0', 2) + "-" + name + (lightsOn ? "-lights-on-" : "-lights-off-")
+    return page + "-" + juce::String (themeIndex).paddedLeft ('0', 2) + "-" + name + (lightsOn ? "-lights-on-" : "-lights-off-")
          + juce::String ((int) scale) + "x.png";
 }
 } // namespace
@@ -369,20 +556,23 @@ int main (int argc, char** argv)
     int written = 0;
     {
         Widgets widgets;
+        Controls controls;
 
         for (int theme = 0; theme < numThemes; ++theme)
             for (const auto lightsOn : { true, false })
                 for (const auto scale : kScales)
                 {
-                    const auto file = folder.getChildFile (fileNameFor (theme, lightsOn, scale));
+                    const auto themeFile = folder.getChildFile (fileNameFor ("theme", theme, lightsOn, scale));
+                    const auto controlsFile = folder.getChildFile (fileNameFor ("controls", theme, lightsOn, scale));
 
-                    if (! writePng (renderPage (widgets, theme, lightsOn, scale), file))
+                    if (! writePng (renderPage (widgets, theme, lightsOn, scale), themeFile)
+                        || ! writePng (renderControlsPage (controls, theme, lightsOn, scale), controlsFile))
                     {
-                        std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                        std::cerr << "cannot write into " << folder.getFullPathName() << "\n";
                         return 1;
                     }
 
-                    ++written;
+                    written += 2;
                 }
     }
 

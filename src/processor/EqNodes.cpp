@@ -60,6 +60,13 @@ void OrvaneAudioProcessor::resetNodesFromCoreApvts()
     rememberAllCoreParameterValues();
 }
 
+void OrvaneAudioProcessor::applyLoadedNodes (const Orvane::EqNodeArray& nodes)
+{
+    eqNodes = nodes;
+    publishNodes();
+    rememberAllCoreParameterValues();
+}
+
 void OrvaneAudioProcessor::updateEqNode (int index, const Orvane::EqTargetNode& node, bool syncParameters)
 {
     if (static_cast<unsigned> (index) >= static_cast<unsigned> (Orvane::kNumEqNodes))

@@ -73,6 +73,9 @@ public:
     void resetNodesFromCoreApvts();
     void updateEqNode (int index, const Orvane::EqTargetNode& node, bool syncParameters);
     void publishNodes();
+    // Takes a whole loaded node set (state, preset or undo): publishes it, and the EQ
+    // parameters' current values count as followed, so the loaded core nodes stay as loaded.
+    void applyLoadedNodes (const Orvane::EqNodeArray& nodes);
     // The node set last handed to the audio thread, for message-thread readers such as the
     // analyzer's curve.
     const Orvane::EqNodeArray& getPublishedNodes() const noexcept;
@@ -105,6 +108,20 @@ public:
     // Saved state. The node element format is shared with user preset files.
     static void serializeNodesToValueTree (juce::ValueTree& state, const Orvane::EqNodeArray& nodes);
     static bool deserializeNodesFromValueTree (const juce::ValueTree& state, Orvane::EqNodeArray& nodes);
+    // The XML document in UTF-8 text (cut at the first NUL), or nothing when it is not a
+    // complete document of the kind this plug-in writes: invalid text, entity declarations,
+    // runaway nesting and cut-off documents are refused before the parser sees them. Shared by
+    // the state blob and the user preset files.
+    static std::unique_ptr<juce::XmlElement> parseStateDocument (const char* utf8Text, size_t numBytes);
+    // A fresh state tree holding one clean PARAM per known parameter of the loaded tree, in
+    // the loaded tree's order: unknown ids, duplicates and values that are not finite numbers
+    // never reach the parameters (a missing value takes the parameter's default).
+    juce::ValueTree copyKnownParameters (const juce::ValueTree& loaded) const;
+
+    //==============================================================================
+    // User preset folder: created with its parents when missing (a failed creation is ignored).
+    static constexpr const char* kUserPresetExtension = ".orvapreset";
+    juce::File getUserPresetsDirectory() const;
 
     //==============================================================================
     juce::AudioProcessorValueTreeState apvts;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
 
 namespace
@@ -217,9 +218,32 @@ std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBy
     if (length <= 0)
         return nullptr;
 
-    // A copy with its own terminator: the length field may claim more than the blob holds,
-    // and a character cut at the end must not lead the decoder past it.
-    const std::string raw (bytes + kBlobHeaderBytes, static_cast<size_t> (juce::jmin (length, sizeInBytes - kBlobHeaderBytes)));
+    // The length field may claim more than the blob holds.
+    return OrvaneAudioProcessor::parseStateDocument (bytes + kBlobHeaderBytes,
+                                                     static_cast<size_t> (juce::jmin (length, sizeInBytes - kBlobHeaderBytes)));
+}
+
+void writeInterfaceAttributes (juce::ValueTree& state, const OrvaneAudioProcessor& processor)
+{
+    state.setProperty (kUiThemeIndex, processor.uiThemeIndex, nullptr);
+    state.setProperty (kUiGlowArgb, static_cast<juce::int64> (processor.uiGlowArgb), nullptr);
+    state.setProperty (kUiOrvaTextArgb, static_cast<juce::int64> (processor.uiOrvaTextArgb), nullptr);
+    state.setProperty (kUiLogoArgb, static_cast<juce::int64> (processor.uiLogoArgb), nullptr);
+    state.setProperty (kUiGlowIntensity, static_cast<double> (processor.uiGlowIntensity), nullptr);
+    state.setProperty (kUiLogoStyle, processor.uiLogoStyle, nullptr);
+    state.setProperty (kActivePresetIdx, processor.activePresetIdx, nullptr);
+}
+} // namespace
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> OrvaneAudioProcessor::parseStateDocument (const char* utf8Text, size_t numBytes)
+{
+    if (utf8Text == nullptr || numBytes == 0)
+        return nullptr;
+
+    // A copy with its own terminator, so that a character cut at the end cannot lead the
+    // decoder past the data.
+    const std::string raw (utf8Text, numBytes);
     const auto textBytes = static_cast<int> (std::strlen (raw.c_str()));
     if (! juce::CharPointer_UTF8::isValidString (raw.c_str(), textBytes))
         return nullptr;
@@ -236,27 +260,38 @@ std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBy
     return juce::XmlDocument (text).getDocumentElement();
 }
 
-void writeInterfaceAttributes (juce::ValueTree& state, const OrvaneAudioProcessor& processor)
+juce::ValueTree OrvaneAudioProcessor::copyKnownParameters (const juce::ValueTree& loaded) const
 {
-    state.setProperty (kUiThemeIndex, processor.uiThemeIndex, nullptr);
-    state.setProperty (kUiGlowArgb, static_cast<juce::int64> (processor.uiGlowArgb), nullptr);
-    state.setProperty (kUiOrvaTextArgb, static_cast<juce::int64> (processor.uiOrvaTextArgb), nullptr);
-    state.setProperty (kUiLogoArgb, static_cast<juce::int64> (processor.uiLogoArgb), nullptr);
-    state.setProperty (kUiGlowIntensity, static_cast<double> (processor.uiGlowIntensity), nullptr);
-    state.setProperty (kUiLogoStyle, processor.uiLogoStyle, nullptr);
-    state.setProperty (kActivePresetIdx, processor.activePresetIdx, nullptr);
-}
+    juce::ValueTree state (kStateType);
 
-// The last PARAM child that names the given parameter, as the parameter tree would apply them.
-juce::ValueTree findParameterChild (const juce::ValueTree& state, const juce::String& id)
-{
-    juce::ValueTree found;
-    for (const auto& child : state)
-        if (child.hasType (kParameterType) && child.getProperty (kIdProperty).toString() == id)
-            found = child;
-    return found;
+    // The last PARAM that names a parameter wins, as the parameter tree would apply them. One
+    // pass finds it, so a document with thousands of children costs no more than reading it.
+    const auto knownId = [this] (const juce::ValueTree& child)
+    {
+        const auto id = child.getProperty (kIdProperty).toString();
+        return child.hasType (kParameterType) && apvts.getParameter (id) != nullptr ? id : juce::String();
+    };
+
+    std::map<juce::String, int> lastChildOf;
+    for (int i = 0; i < loaded.getNumChildren(); ++i)
+        if (const auto id = knownId (loaded.getChild (i)); id.isNotEmpty())
+            lastChildOf[id] = i;
+
+    for (int i = 0; i < loaded.getNumChildren(); ++i)
+    {
+        const auto child = loaded.getChild (i);
+        const auto id = knownId (child);
+        if (id.isEmpty() || lastChildOf[id] != i)
+            continue;
+
+        juce::ValueTree clean (kParameterType);
+        clean.setProperty (kIdProperty, id, nullptr);
+        if (const auto value = readNumber (child.getProperty (kValueProperty)))
+            clean.setProperty (kValueProperty, *value, nullptr);
+        state.appendChild (clean, nullptr);
+    }
+    return state;
 }
-} // namespace
 
 //==============================================================================
 void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -282,7 +317,9 @@ void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInByte
     // Nothing can be refused from here on. The live tree keeps only what this system knows,
     // so that nothing foreign rides along into every undo entry and preset.
     const auto loaded = juce::ValueTree::fromXml (*xml);
-    juce::ValueTree state (kStateType);
+    // One PARAM per known parameter, in the document's order; a value that is missing or not
+    // finite takes the parameter's default from the tree.
+    auto state = copyKnownParameters (loaded);
 
     uiThemeIndex = readInt (loaded.getProperty (kUiThemeIndex), uiThemeIndex, 0, kMaxThemeIndex);
     for (const auto& [property, member] : { std::pair { kUiGlowArgb, &uiGlowArgb },
@@ -295,21 +332,6 @@ void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInByte
         uiLogoStyle = *style > 0.0 ? 1 : 0;
     activePresetIdx = readInt (loaded.getProperty (kActivePresetIdx), activePresetIdx, kUserPresetIndex, kInitProgram);
     writeInterfaceAttributes (state, *this);
-
-    // One PARAM per known parameter, in the document's order; a value that is missing or not
-    // finite takes the parameter's default from the tree.
-    for (const auto& child : loaded)
-    {
-        const auto id = child.getProperty (kIdProperty).toString();
-        if (! child.hasType (kParameterType) || apvts.getParameter (id) == nullptr || findParameterChild (loaded, id) != child)
-            continue;
-
-        juce::ValueTree clean (kParameterType);
-        clean.setProperty (kIdProperty, id, nullptr);
-        if (const auto value = readNumber (child.getProperty (kValueProperty)))
-            clean.setProperty (kValueProperty, *value, nullptr);
-        state.appendChild (clean, nullptr);
-    }
 
     Orvane::EqNodeArray nodes;
     const auto hasNodes = deserializeNodesFromValueTree (loaded, nodes);
@@ -324,15 +346,9 @@ void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInByte
     apvts.replaceState (state);
 
     if (hasNodes)
-    {
-        eqNodes = nodes;
-        publishNodes();
-        rememberAllCoreParameterValues();
-    }
+        applyLoadedNodes (nodes);
     else
-    {
         resetNodesFromCoreApvts();
-    }
 
     if (settingsTree.isValid())
         setSettings (loadedSettings);
@@ -388,4 +404,16 @@ bool OrvaneAudioProcessor::deserializeNodesFromValueTree (const juce::ValueTree&
         node.q = readFloat (element.getProperty (kNodeQ), defaults.q, Orvane::kMinNodeQ, Orvane::kMaxNodeQ);
     }
     return true;
+}
+
+//==============================================================================
+juce::File OrvaneAudioProcessor::getUserPresetsDirectory() const
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+                            .getChildFile ("QuenmarkAudio")
+                            .getChildFile ("Orvane")
+                            .getChildFile ("UserPresets");
+    if (! folder.isDirectory())
+        folder.createDirectory();
+    return folder;
 }

@@ -119,9 +119,7 @@ void OrvaneAudioProcessor::restoreUndoSnapshot (const UndoSnapshot& snapshot)
         replaceStateKeepingPowerBypass (snapshot.state.createCopy());
 
     activePresetIdx = snapshot.activePresetIdx;
-    eqNodes = snapshot.nodes;
-    publishNodes();
-    rememberAllCoreParameterValues();
+    applyLoadedNodes (snapshot.nodes);
 }
 
 void OrvaneAudioProcessor::replaceStateKeepingPowerBypass (juce::ValueTree newState)

@@ -61,6 +61,7 @@ constexpr ScrewShadow kScrewShadows[] = { { 8.15f, 1.71f, 2.85f, 0x07, 0x10 },
 // Deck well.
 constexpr int kLiquidGlassMode = 2;
 const juce::Colour kGlassWellTop { 0xc8ffffff };
+const juce::Colour kGlassWellSurface { 0xffdce6f2 };
 const juce::Colour kGlassWellBottom { 0xa0d8e4f2 };
 const juce::Colour kGlassWellOutline { 0x456b84a6 };
 constexpr float kGlassOutlineWidth = 1.2f;
@@ -124,8 +125,11 @@ void drawSoftRadialGlow (juce::Graphics& g, float centreX, float centreY, float 
     for (const auto& stop : kGlowStops)
         gradient.addColour (stop.position, colour.withAlpha (a * stop.alphaProportion));
 
+    // The gradient is transparent from the radius outward, so filling the whole pixel square
+    // around the disc looks the same as filling the disc, without building an outline for it:
+    // glows are drawn by the hundred per frame.
     g.setGradientFill (gradient);
-    g.fillEllipse (centreX - radius, centreY - radius, 2.0f * radius, 2.0f * radius);
+    g.fillRect (juce::Rectangle<float> (centreX - radius, centreY - radius, 2.0f * radius, 2.0f * radius).getSmallestIntegerContainer());
 }
 
 juce::Colour ensureReadableText (juce::Colour text, juce::Colour background, float minimumDifference)
@@ -170,6 +174,14 @@ void drawSafeFittedText (juce::Graphics& g, const juce::String& text, juce::Rect
     const auto upper = text.toUpperCase();
     g.setFont (getSharedLookAndFeel().makeSafeFittedFont (upper, (float) area.getWidth(), (float) area.getHeight(), fontSize));
     g.drawText (upper, area.toFloat(), justification, false);
+}
+
+juce::Colour getDeckSurfaceColour (const ThemePalette& palette)
+{
+    if (palette.renderMode == kLiquidGlassMode)
+        return kGlassWellSurface;
+
+    return palette.isLight ? palette.c5 : palette.c3;
 }
 
 void drawChassisScrew (juce::Graphics& g, float centreX, float centreY, const ThemePalette& palette)

@@ -25,6 +25,11 @@ juce::Colour ensureReadableText (juce::Colour text, juce::Colour background, flo
 void drawSafeFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
                          float fontSize, bool bold, juce::Justification justification);
 
+// The colour a deck well shows behind the controls on it (the liquid-glass well is pale, the
+// others take the surface of light palettes and the dark well top of dark ones); text and marks
+// drawn on a well are made readable against it.
+juce::Colour getDeckSurfaceColour (const ThemePalette& palette);
+
 // A hex-socket chassis screw of fixed size centred on the point.
 void drawChassisScrew (juce::Graphics& g, float centreX, float centreY, const ThemePalette& palette);
 

@@ -58,11 +58,6 @@ constexpr float kChevronStrokeWidth = 1.4f;
 constexpr float kComboTextSize = 9.6f;
 constexpr float kLabelTextSize = 9.6f;
 constexpr float kDisabledLabelAlpha = 0.5f;
-
-bool hasRole (const juce::Component& component, const char* role)
-{
-    return static_cast<bool> (component.getProperties().getWithDefault (role, false));
-}
 } // namespace
 
 HardwareLookAndFeel::HardwareLookAndFeel()
@@ -127,7 +122,7 @@ juce::Font HardwareLookAndFeel::makeSafeFittedFont (const juce::String& text, fl
 
 bool HardwareLookAndFeel::isLit (const juce::Button& button, bool isDown) const
 {
-    return lightsOn && (hasRole (button, Roles::isMomentaryGlow) ? isDown : button.getToggleState());
+    return lightsOn && (Roles::hasRole (button, Roles::isMomentaryGlow) ? isDown : button.getToggleState());
 }
 
 void HardwareLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
@@ -142,7 +137,7 @@ void HardwareLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button&
     const juce::Rectangle<float> body (1.0f, 1.0f, w, h);
     const auto corner = juce::jmin (kButtonCornerProportion * h, kMaximumButtonCorner);
 
-    const auto momentary = hasRole (button, Roles::isMomentaryGlow);
+    const auto momentary = Roles::hasRole (button, Roles::isMomentaryGlow);
     const auto lit = isLit (button, down);
     const auto base = lit ? button.findColour (juce::TextButton::buttonOnColourId) : backgroundColour;
 
@@ -241,7 +236,7 @@ void HardwareLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& b
 
     g.setColour (colour);
 
-    if (! hasRole (button, Roles::isDeltaBtn))
+    if (! Roles::hasRole (button, Roles::isDeltaBtn))
     {
         g.setFont (makeSafeFittedFont (label, (float) w, (float) h, kButtonTextSize));
         g.drawText (label, juce::Rectangle<int> (3, y0, w, h), juce::Justification::centred, false);

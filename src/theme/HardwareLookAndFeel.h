@@ -1,5 +1,6 @@
 #pragma once
 
+#include "theme/LayerCache.h"
 #include "theme/ThemePalettes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,6 +14,18 @@ namespace Roles
 inline constexpr const char* isMomentaryGlow = "isMomentaryGlow";
 // The button text is preceded by a stroked triangle (DELTA).
 inline constexpr const char* isDeltaBtn = "isDeltaBtn";
+// The depth knob (0–200 %): overdrive colouring above the middle, fixed body and cap, accent ring.
+inline constexpr const char* isDepthKnob = "isDepthKnob";
+// The dry/wet mix knob: fixed blue-grey body and cap, accent ring.
+inline constexpr const char* isMixKnob = "isMixKnob";
+// The small glow-intensity knob: square, at the bottom of its bounds, with a 0 / 100 / 200 % scale.
+inline constexpr const char* isGlowDimmer = "isGlowDimmer";
+
+// Whether the component carries the role (an absent property means no).
+inline bool hasRole (const juce::Component& component, const char* role)
+{
+    return static_cast<bool> (component.getProperties().getWithDefault (role, false));
+}
 } // namespace Roles
 
 // The one look-and-feel of the window. Besides drawing the stock widgets in the hardware-panel
@@ -53,6 +66,16 @@ public:
 
     void drawLabel (juce::Graphics&, juce::Label&) override;
 
+    // Every rotary control: LED dot ring, track and glowing value arc, knurled metal body, cap,
+    // glass and a lit pointer; variants by the knob roles above and the mandala theme. A knob
+    // whose look did not change since it was last drawn is copied from a kept image.
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+    // The knob drawn layer by layer, without the kept images.
+    void drawRotaryKnob (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                         float rotaryStartAngle, float rotaryEndAngle, juce::Slider&);
+
     // Live look state, read directly by every painter.
     int themeIndex = 0;                   // 0…15; written by applyTheme only
     juce::Colour glowColour { 0xffffa024 }; // the user's accent; written by applyTheme only
@@ -65,6 +88,11 @@ private:
     // Whether a button shows its "on" face: only with the lights on, and for momentary
     // buttons only while held down.
     bool isLit (const juce::Button&, bool isDown) const;
+
+    // Enough for every knob of a window, with room for the ones a gesture is changing.
+    LayerCachePool<24> knobImages;
+    // The still layers of each knob size, variant and theme.
+    LayerCachePool<24> knobLayers;
 
     JUCE_DECLARE_NON_COPYABLE (HardwareLookAndFeel)
 };

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "theme/HardwareLookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace OrvaneThemeTest
 {
@@ -73,5 +77,98 @@ inline bool imagesEqual (const juce::Image& a, const juce::Image& b)
                 return false;
 
     return true;
+}
+
+// Puts the shared look state back as it was when the test began, so tests that dim the lights
+// or change the theme leave nothing behind for the next one.
+class ScopedLookState
+{
+public:
+    ScopedLookState()
+        : lf (OrvaneTheme::getSharedLookAndFeel()),
+          themeIndex (lf.themeIndex), glowColour (lf.glowColour), lightsOn (lf.lightsOn),
+          glowAmount (lf.glowAmount), fontIndex (lf.fontIndex), uiTextScale (lf.uiTextScale)
+    {
+    }
+
+    ~ScopedLookState()
+    {
+        lf.applyTheme (themeIndex, glowColour);
+        lf.lightsOn = lightsOn;
+        lf.glowAmount = glowAmount;
+        lf.fontIndex = fontIndex;
+        lf.uiTextScale = uiTextScale;
+    }
+
+    OrvaneTheme::HardwareLookAndFeel& lf;
+
+private:
+    int themeIndex;
+    juce::Colour glowColour;
+    bool lightsOn;
+    float glowAmount;
+    int fontIndex;
+    float uiTextScale;
+};
+
+// A mouse event on the component at a local position with the given buttons and keys held.
+inline juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1, false);
+}
+
+// A software renderer that notes the centre of every radial gradient it is asked to fill with
+// (each soft glow drawn directly is one) and of every image it is asked to copy (each glow
+// copied from a kept image is one), with the image's size.
+class DrawRecorder : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    struct ImageDraw
+    {
+        juce::Point<float> centre;
+        int width, height;
+    };
+
+    explicit DrawRecorder (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
+
+    void setFill (const juce::FillType& fill) override
+    {
+        if (fill.isGradient() && fill.gradient->isRadial)
+            radialCentres.push_back (fill.gradient->point1);
+
+        juce::LowLevelGraphicsSoftwareRenderer::setFill (fill);
+    }
+
+    void drawImage (const juce::Image& image, const juce::AffineTransform& transform) override
+    {
+        imageDraws.push_back ({ juce::Point<float> ((float) image.getWidth() / 2.0f, (float) image.getHeight() / 2.0f).transformedBy (transform),
+                                image.getWidth(), image.getHeight() });
+        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, transform);
+    }
+
+    std::vector<juce::Point<float>> radialCentres;
+    std::vector<ImageDraw> imageDraws;
+};
+
+// What a painter draws into a transparent image of the given size, as the recorder saw it.
+inline std::unique_ptr<DrawRecorder> recordDrawing (int width, int height, const std::function<void (juce::Graphics&)>& paint)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (width, 1), juce::jmax (height, 1), true, juce::SoftwareImageType());
+    auto recorder = std::make_unique<DrawRecorder> (image);
+    {
+        juce::Graphics g (*recorder);
+        paint (g);
+    }
+    return recorder;
+}
+
+// The centres of the radial glows a painter draws directly.
+inline std::vector<juce::Point<float>> recordRadialGlows (int width, int height, const std::function<void (juce::Graphics&)>& paint)
+{
+    return recordDrawing (width, height, paint)->radialCentres;
 }
 } // namespace OrvaneThemeTest

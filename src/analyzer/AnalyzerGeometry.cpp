@@ -1,0 +1,116 @@
+#include "analyzer/AnalyzerGeometry.h"
+
+#include "processor/EqNodeLimits.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace AnalyzerGeometry
+{
+namespace
+{
+// Handle spread: 2^(k/2) with k = 1/q limited to 0.14…2.2, i.e. 0.07 to 1.1 octaves.
+constexpr float kNarrowestSpreadK = 0.14f;
+constexpr float kNarrowestSpreadFactor = 1.0497167f;
+constexpr float kWidestSpreadK = 2.2f;
+constexpr float kLastDisplayPoint = static_cast<float> (kUiDisplayPoints - 1);
+} // namespace
+
+juce::Rectangle<float> plotBounds (float viewWidth, float viewHeight) noexcept
+{
+    return { kPlotLeft, kPlotTop,
+             std::max (viewWidth - kPlotWidthInset, 0.0f),
+             std::max (viewHeight - kPlotHeightInset, 0.0f) };
+}
+
+bool isInsidePlot (juce::Point<float> p, juce::Rectangle<float> plot) noexcept
+{
+    return p.x >= plot.getX() && p.y >= plot.getY() && p.x < plot.getRight() && p.y < plot.getBottom();
+}
+
+float freqToX (float hz, juce::Rectangle<float> plot) noexcept
+{
+    const float u = hz < kMinFreqHz ? 0.0f : (std::log10 (std::min (hz, kMaxFreqHz)) - kLog10MinFreq) / kDecades;
+    return plot.getX() + plot.getWidth() * u;
+}
+
+float xToFreq (float x, juce::Rectangle<float> plot) noexcept
+{
+    const float u = (x - plot.getX()) / std::max (plot.getWidth(), 1.0f);
+
+    if (u < 0.0f)
+        return kMinFreqHz;
+
+    const float hz = std::pow (10.0f, std::min (u, 1.0f) * kDecades + kLog10MinFreq);
+    return std::clamp (hz, kMinFreqHz, kMaxFreqHz);
+}
+
+float gainToY (float gainDb, juce::Rectangle<float> plot) noexcept
+{
+    return plot.getY() + plot.getHeight() * std::clamp ((kMaxGainDb - gainDb) / (2.0f * kMaxGainDb), 0.0f, 1.0f);
+}
+
+float yToGain (float y, juce::Rectangle<float> plot) noexcept
+{
+    const float v = (y - plot.getY()) / std::max (plot.getHeight(), 1.0f);
+
+    if (v < 0.0f)
+        return kMaxGainDb;
+    if (v > 1.0f)
+        return -kMaxGainDb;
+    return kMaxGainDb - 2.0f * kMaxGainDb * v;
+}
+
+float levelToY (float levelDb, juce::Rectangle<float> plot) noexcept
+{
+    return plot.getY() + plot.getHeight() * std::clamp (levelDb / kSpectrumFloorDb, 0.0f, 1.0f);
+}
+
+float displayPointX (int index, juce::Rectangle<float> plot) noexcept
+{
+    return plot.getX() + plot.getWidth() * static_cast<float> (index) / kLastDisplayPoint;
+}
+
+float displayPointFreq (int index) noexcept
+{
+    return std::pow (10.0f, kDecades * static_cast<float> (index) / kLastDisplayPoint + kLog10MinFreq);
+}
+
+juce::Point<float> nodeDot (const Orvane::EqTargetNode& node, juce::Rectangle<float> plot) noexcept
+{
+    const float y = node.type == Orvane::lowCutNode ? plot.getY() + 0.5f * plot.getHeight()
+                                                    : gainToY (node.gain, plot);
+    return { freqToX (node.freq, plot), y };
+}
+
+MiniBarCentres miniBarCentres (juce::Point<float> dot, juce::Rectangle<float> plot) noexcept
+{
+    const float d = dot.y > plot.getBottom() - kMiniBarFlipDistance ? -1.0f : 1.0f;
+    return { { dot.x - kMiniBarSideOffsetX, dot.y + kMiniBarSideOffsetY * d },
+             { dot.x, dot.y + kMiniBarCentreOffsetY * d },
+             { dot.x + kMiniBarSideOffsetX, dot.y + kMiniBarSideOffsetY * d } };
+}
+
+float handleSpreadFactor (float q) noexcept
+{
+    const float k = 1.0f / std::max (q, Orvane::kMinNodeQ);
+
+    if (k < kNarrowestSpreadK)
+        return kNarrowestSpreadFactor;
+    return std::exp2 (std::min (k, kWidestSpreadK) / 2.0f);
+}
+
+WidthHandles widthHandles (const Orvane::EqTargetNode& node, juce::Rectangle<float> plot) noexcept
+{
+    const float x = freqToX (node.freq, plot);
+    const float spread = handleSpreadFactor (node.q);
+
+    float left = freqToX (std::max (node.freq / spread, kMinFreqHz), plot);
+    left = std::max (std::min (left, x - kHandleMinDistance), plot.getX() + kHandleEdgeInset);
+
+    float right = freqToX (std::min (node.freq * spread, kMaxFreqHz), plot);
+    right = std::min (std::max (right, x + kHandleMinDistance), plot.getRight() - kHandleEdgeInset);
+
+    return { left, right };
+}
+} // namespace AnalyzerGeometry

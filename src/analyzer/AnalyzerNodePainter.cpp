@@ -1,0 +1,398 @@
+// The graph's foreground: mandala backdrop, cursor readout, node dots with their width
+// handles and mini-bars, the title and the status pill.
+
+#include "analyzer/AnalyzerPaintContext.h"
+
+#include "analyzer/AnalyzerGeometry.h"
+#include "processor/EqNodeLimits.h"
+#include "theme/DrawingHelpers.h"
+#include "theme/JuceCompat.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace AnalyzerPaint;
+
+namespace
+{
+constexpr float kTwoPi = juce::MathConstants<float>::twoPi;
+constexpr juce::uint32 kNodeBodyArgb = 0xff0f1218;
+constexpr juce::uint32 kDimNodeArgb = 0xff525b6b;
+constexpr juce::uint32 kDarkLabelArgb = 0xff0b0e14;
+constexpr float kDraggedRadius = 11.2f;
+constexpr float kEmphasisedRadius = 10.2f;
+constexpr float kNodeRadius = 9.0f;
+constexpr float kMiniBarDiameter = 13.6f;
+constexpr float kMiniBarLabelBox = 13.0f;
+constexpr float kReadableBrightness = 0.58f;
+constexpr int kNumCoreSlots = 4;
+
+juce::Colour hueColour (float phaseRate, float phase, float offset)
+{
+    const float hue = phaseRate * phase + offset;
+    return juce::Colour::fromHSV (hue - std::floor (hue), 0.92f, 1.0f, 1.0f);
+}
+
+juce::Point<float> polar (juce::Point<float> centre, float radius, float angle)
+{
+    return centre + juce::Point<float> (std::cos (angle), std::sin (angle)) * radius;
+}
+
+void drawMiniBarButton (juce::Graphics& g, juce::Point<float> centre, const juce::String& label, bool on, bool hot,
+                        juce::Colour colour, bool framed)
+{
+    const float half = kMiniBarDiameter / 2.0f;
+    const juce::Rectangle<float> circle (centre.x - half, centre.y - half, kMiniBarDiameter, kMiniBarDiameter);
+    juce::Colour labelColour;
+
+    if (on && framed)
+    {
+        g.setColour (juce::Colour (kDarkLabelArgb));
+        g.fillEllipse (circle);
+        g.setColour (colour);
+        g.drawEllipse (circle, 1.8f);
+        labelColour = colour.brighter (0.25f);
+    }
+    else
+    {
+        g.setColour (on ? colour : (hot ? juce::Colours::white : juce::Colour (0xffe2e8f0)));
+        g.fillEllipse (circle);
+        labelColour = on ? juce::Colours::white : juce::Colour (kDarkLabelArgb);
+    }
+
+    g.setColour (labelColour);
+    drawFittedLabel (g, label, circle.getX(), circle.getY(), kMiniBarLabelBox, kMiniBarLabelBox, 7.6f, juce::Justification::centred);
+}
+
+juce::String formatGainTag (float gainDb)
+{
+    constexpr float kSignedAbove = 0.05f;
+    return gainDb > kSignedAbove ? "+" + juce::String (gainDb, 1) : juce::String (gainDb, 1);
+}
+} // namespace
+
+void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& ctx) const
+{
+    const auto& plot = ctx.plot;
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (plot.toNearestInt());
+
+    const auto c = plot.getCentre();
+    const float radius = 0.49f * std::min (plot.getWidth(), plot.getHeight());
+    const float phi = animPhase;
+    const float pulse = 1.0f + 0.045f * std::sin (0.85f * phi);
+    const float intensity = juce::jlimit (0.35f, 1.15f, 0.35f * ctx.glow + 0.45f);
+    const float rp = radius * pulse;
+    const bool eco = ctx.settings.visualLoad == Orvane::ecoLoad;
+
+    const auto h1 = hueColour (0.012f, phi, 0.77f);
+    const auto h2 = hueColour (0.018f, phi, 0.88f);
+    const auto h3 = hueColour (0.015f, phi, 0.48f);
+    const auto h4 = hueColour (0.011f, phi, 0.24f);
+    const auto h5 = hueColour (0.014f, phi, 0.11f);
+
+    OrvaneTheme::drawSoftRadialGlow (g, c.x, c.y, 1.45f * rp, h1, 0.11f * intensity);
+    OrvaneTheme::drawSoftRadialGlow (g, c.x, c.y, 0.92f * rp, h2, 0.085f * intensity);
+    OrvaneTheme::drawSoftRadialGlow (g, c.x, c.y, 0.48f * rp, h3, 0.075f * intensity);
+
+    const int petals = eco ? 10 : 16;
+    const float outer = 1.04f * rp;
+    const juce::Colour petalColours[] = { h2, h3, h1, h4 };
+
+    for (int i = 0; i < petals; ++i)
+    {
+        const float a = kTwoPi * static_cast<float> (i) / static_cast<float> (petals) + 0.22f * phi;
+        const auto start = polar (c, 0.44f * outer, a);
+        juce::Path petal;
+        petal.startNewSubPath (start);
+        petal.quadraticTo (polar (c, 0.78f * outer, a - 0.16f), polar (c, outer, a));
+        petal.quadraticTo (polar (c, 0.78f * outer, a + 0.16f), start);
+        petal.closeSubPath();
+
+        const auto colour = petalColours[i % 4];
+        g.setColour (withAlphaFraction (colour, 0.032f * intensity));
+        g.fillPath (petal);
+        g.setColour (withAlphaFraction (colour, 0.115f * intensity));
+        g.strokePath (petal, juce::PathStrokeType (1.0f));
+    }
+
+    const float ringRadius = 0.62f * rp;
+    g.setColour (withAlphaFraction (h3, 0.1f * intensity));
+    g.drawEllipse (c.x - ringRadius, c.y - ringRadius, 2.0f * ringRadius, 2.0f * ringRadius, 0.9f);
+
+    const int circles = eco ? 8 : 12;
+    const juce::Colour circleColours[] = { h3, h2, h5 };
+    const float smallRadius = 0.4f * ringRadius;
+
+    for (int k = 0; k < circles; ++k)
+    {
+        const float theta = kTwoPi * static_cast<float> (k) / static_cast<float> (circles) - 0.36f * phi;
+        const auto centre = polar (c, 0.64f * ringRadius, theta);
+        g.setColour (withAlphaFraction (circleColours[k % 3], 0.095f * intensity));
+        g.drawEllipse (centre.x - smallRadius, centre.y - smallRadius, 2.0f * smallRadius, 2.0f * smallRadius, 0.85f);
+    }
+
+    const float squareRadius = 0.36f * rp;
+    const auto strokeSquare = [&] (float alpha, juce::Colour colour)
+    {
+        juce::Path square;
+        square.startNewSubPath (polar (c, squareRadius, alpha));
+        for (int j = 1; j < 4; ++j)
+            square.lineTo (polar (c, squareRadius, alpha + static_cast<float> (j) * kTwoPi / 4.0f));
+        square.closeSubPath();
+        g.setColour (withAlphaFraction (colour, 0.13f * intensity));
+        g.strokePath (square, juce::PathStrokeType (1.0f));
+    };
+    strokeSquare (0.58f * phi, h5);
+    strokeSquare (0.58f * phi + kTwoPi / 8.0f, h4);
+
+    const float core = std::max (0.06f * rp, 4.0f);
+    OrvaneTheme::drawSoftRadialGlow (g, c.x, c.y, 4.5f * core, h5, 0.16f * intensity);
+    g.setColour (withAlphaFraction (h5, 0.18f * intensity));
+    g.drawEllipse (c.x - core, c.y - core, 2.0f * core, 2.0f * core, 1.0f);
+}
+
+void SpectralAnalyzerView::paintCursorReadout (juce::Graphics& g, const PaintContext& ctx) const
+{
+    const auto& plot = ctx.plot;
+
+    if (! mouseInPlot || ! AnalyzerGeometry::isInsidePlot (mousePos, plot))
+        return;
+
+    const float mx = mousePos.x, my = mousePos.y;
+    const float px = plot.getX(), py = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
+    const float u = (mx - px) / std::max (w, 1.0f);
+    const float v = (my - py) / std::max (h, 1.0f);
+    const float freq = std::pow (10.0f, AnalyzerGeometry::kDecades * u + AnalyzerGeometry::kLog10MinFreq);
+    const float gain = AnalyzerGeometry::kMaxGainDb - 2.0f * AnalyzerGeometry::kMaxGainDb * v;
+
+    if (h > 0.0f)
+    {
+        g.setColour (withAlphaByte (juce::Colours::white, ctx.lightsOn ? 0x47 : 0x24));
+        g.fillRect (juce::Rectangle<float> (static_cast<float> (static_cast<int> (mx)), py, 1.0f, h));
+    }
+
+    const auto tagColour = ctx.lightsOn ? ctx.accent : juce::Colour (0xff4b5563);
+    const auto textColour = OrvaneTheme::perceivedBrightness (tagColour) > kReadableBrightness ? juce::Colour (0xff0b0d12)
+                                                                                                 : juce::Colours::white;
+
+    // Frequency tag under the plot, pointing up at the cursor line.
+    const float left = mx - 21.0f, top = py + h + 2.0f;
+    juce::Path freqTag;
+    freqTag.startNewSubPath (mx, top - 3.5f);
+    freqTag.lineTo (left + 42.0f, top + 2.0f);
+    freqTag.lineTo (left + 42.0f, top + 15.0f);
+    freqTag.lineTo (left, top + 15.0f);
+    freqTag.lineTo (left, top + 2.0f);
+    freqTag.closeSubPath();
+    g.setColour (tagColour);
+    g.fillPath (freqTag);
+    g.setColour (textColour);
+    drawFittedLabel (g, formatFreqShort (freq), left, top + 1.0f, 42.0f, 14.0f, 8.4f, juce::Justification::centred);
+
+    // Gain tag at the left edge, pointing right at the cursor height.
+    const float t = my - 7.5f;
+    juce::Path gainTag;
+    gainTag.startNewSubPath (3.0f, t);
+    gainTag.lineTo (31.5f, t);
+    gainTag.lineTo (37.0f, my);
+    gainTag.lineTo (31.5f, t + 15.0f);
+    gainTag.lineTo (3.0f, t + 15.0f);
+    gainTag.closeSubPath();
+    g.setColour (tagColour);
+    g.fillPath (gainTag);
+    g.setColour (textColour);
+    drawFittedLabel (g, formatGainTag (gain), 4.0f, t, 28.0f, 15.0f, 8.0f, juce::Justification::centred);
+}
+
+juce::Colour SpectralAnalyzerView::nodeColour (int slot, const Orvane::EqTargetNode& node, const PaintContext& ctx)
+{
+    if (! ctx.lightsOn || node.bypassed)
+        return juce::Colour (kDimNodeArgb);
+    if (node.solo)
+        return OrvaneTheme::accentRuby;
+    if (node.type == Orvane::highShelfNode)
+        return ctx.secondaryAccent;
+    if (node.type == Orvane::lowCutNode)
+        return OrvaneTheme::accentEmerald;
+    // Bells of the free slots lean toward the secondary accent, apart from the core four.
+    return slot < kNumCoreSlots ? ctx.accent : ctx.accent.interpolatedWith (ctx.secondaryAccent, 0.45f);
+}
+
+void SpectralAnalyzerView::paintNodeControls (juce::Graphics& g, int slot, const Orvane::EqTargetNode& node,
+                                              juce::Colour colour, const PaintContext& ctx) const
+{
+    const auto& plot = ctx.plot;
+    const float glow = ctx.glow;
+    const bool precision = ctx.settings.precisionScrollQ;
+    const bool eco = ctx.settings.visualLoad == Orvane::ecoLoad;
+    const auto dot = AnalyzerGeometry::nodeDot (node, plot);
+    const auto handles = AnalyzerGeometry::widthHandles (node, plot);
+
+    g.setColour (withAlphaByte (colour, precision ? 0x94 : 0x4c));
+    g.drawLine (handles.left, dot.y, handles.right, dot.y, 1.6f);
+
+    // The precision scale: alternate short and long ticks across the width bracket.
+    if (precision)
+    {
+        constexpr int kMinIntervals = 4, kMaxIntervals = 24;
+        constexpr float kTickSpacing = 6.0f;
+        int intervals = static_cast<int> ((handles.right - handles.left) / kTickSpacing);
+        intervals = intervals < 5 ? kMinIntervals : std::min (intervals, kMaxIntervals);
+        g.setColour (withAlphaByte (juce::Colours::white, 0xbf));
+
+        for (int k = 1; k < intervals; ++k)
+        {
+            const float x = handles.left + static_cast<float> (k) / static_cast<float> (intervals) * (handles.right - handles.left);
+            const float half = k % 2 == 1 ? 2.3f : 4.2f;
+            g.drawLine (x, dot.y - half, x, dot.y + half, 0.9f);
+        }
+    }
+
+    const auto drawNodeHandle = [&] (juce::Point<float> centre, bool hot)
+    {
+        const float r = hot ? 5.2f : (precision ? 4.8f : 4.0f);
+
+        if (glow > 0.01f && ! eco)
+            OrvaneTheme::drawSoftRadialGlow (g, centre.x, centre.y, (1.1f * glow + 2.2f) * r, colour,
+                                             std::min ((hot ? 0.45f : 0.28f) * glow, 0.8f));
+
+        g.setColour (juce::Colour (kNodeBodyArgb));
+        g.fillEllipse (centre.x - r, centre.y - r, 2.0f * r, 2.0f * r);
+        g.setColour (hot ? juce::Colours::white : colour.brighter (0.25f));
+        g.drawEllipse (centre.x - r, centre.y - r, 2.0f * r, 2.0f * r, 1.4f);
+
+        if (precision)
+        {
+            constexpr float kPlusHalf = 2.2f;
+            g.setColour (withAlphaByte (juce::Colours::white, 0xe6));
+            g.drawLine (centre.x - kPlusHalf, centre.y, centre.x + kPlusHalf, centre.y, 0.9f);
+            g.drawLine (centre.x, centre.y - kPlusHalf, centre.x, centre.y + kPlusHalf, 0.9f);
+        }
+    };
+
+    const bool hovered = slot == hoverNode;
+    const auto isHot = [&] (int part) { return (slot == dragNode && dragPart == part) || (hovered && hoverPart == part); };
+    drawNodeHandle ({ handles.left, dot.y }, isHot (partLeftHandle));
+    drawNodeHandle ({ handles.right, dot.y }, isHot (partRightHandle));
+
+    const auto bar = AnalyzerGeometry::miniBarCentres (dot, plot);
+    const bool invert = ctx.settings.notchAuditionInvert;
+    const auto ruby = OrvaneTheme::accentRuby;
+    drawMiniBarButton (g, bar.solo, "S", node.solo, hovered && hoverPart == partSolo, invert ? juce::Colour (kInvertCyanArgb) : ruby, invert);
+    drawMiniBarButton (g, bar.bypass, "O", node.bypassed, hovered && hoverPart == partBypass, juce::Colour (0xff475569), false);
+    drawMiniBarButton (g, bar.remove, "X", false, hovered && hoverPart == partDelete, ruby, false);
+}
+
+void SpectralAnalyzerView::paintNodes (juce::Graphics& g, const PaintContext& ctx) const
+{
+    const float glow = ctx.glow;
+
+    for (int i = 0; i < Orvane::kNumEqNodes; ++i)
+    {
+        const auto& node = ctx.parameters.nodes[static_cast<size_t> (i)];
+
+        if (! node.active)
+            continue;
+
+        const auto dot = AnalyzerGeometry::nodeDot (node, ctx.plot);
+        const bool dragged = i == dragNode;
+        const bool emphasised = dragged || i == selectedNode || i == hoverNode;
+        const float r = dragged ? kDraggedRadius : (emphasised ? kEmphasisedRadius : kNodeRadius);
+        const auto colour = nodeColour (i, node, ctx);
+
+        if (ctx.lightsOn && emphasised)
+            paintNodeControls (g, i, node, colour, ctx);
+
+        // One, two or three lit dots above a soloed node show the audition blend.
+        if (ctx.lightsOn && node.solo)
+        {
+            constexpr float kDotDiameter = 4.2f, kDotSpacing = 6.5f, kDotLift = 6.0f;
+            const auto lit = ctx.settings.notchAuditionInvert ? juce::Colour (kInvertCyanArgb) : OrvaneTheme::accentRuby;
+            const auto unlit = withAlphaByte (juce::Colours::white, 0x38);
+            const float cy = dot.y - r - kDotLift;
+
+            for (int k = 0; k < 3; ++k)
+            {
+                g.setColour (k == 0 || k <= ctx.settings.auditionBlend ? lit : unlit);
+                const float cx = dot.x + static_cast<float> (k - 1) * kDotSpacing;
+                g.fillEllipse (cx - kDotDiameter / 2.0f, cy - kDotDiameter / 2.0f, kDotDiameter, kDotDiameter);
+            }
+        }
+
+        if (ctx.lightsOn && ! node.bypassed && glow > 0.01f)
+        {
+            const float share = dragged ? 0.52f : (emphasised ? 0.42f : 0.30f);
+            OrvaneTheme::drawSoftRadialGlow (g, dot.x, dot.y, (0.95f * glow + 1.85f) * r, colour, std::min (share * glow, 0.86f));
+        }
+
+        g.setColour (juce::Colour (kNodeBodyArgb));
+        g.fillEllipse (dot.x - r, dot.y - r, 2.0f * r, 2.0f * r);
+        g.setColour (withAlphaByte (colour, ! ctx.lightsOn ? 0x73 : (node.bypassed ? 0x8c : 0xff)));
+        g.drawEllipse (dot.x - r, dot.y - r, 2.0f * r, 2.0f * r, dragged || i == selectedNode ? 2.4f : 1.7f);
+
+        g.setColour (withAlphaByte (juce::Colours::white, ! ctx.lightsOn ? 0x59 : (node.bypassed ? 0x73 : 0xf5)));
+        drawFittedLabel (g, getNodeLabel (i, node), dot.x - r, dot.y - r, 2.0f * r, 2.0f * r, 7.2f, juce::Justification::centred);
+    }
+}
+
+void SpectralAnalyzerView::paintTitle (juce::Graphics& g, const PaintContext& ctx) const
+{
+    g.setColour (juce::Colour (ctx.lightsOn ? 0xcccbd5e1 : 0x59cbd5e1));
+    OrvaneTheme::drawSafeFittedText (g, "SPECTRAL EQ  //  20 HZ - 20 KHZ", { 12, 2, 192, 24 }, 8.8f, true,
+                                     juce::Justification::centredLeft);
+}
+
+juce::String SpectralAnalyzerView::describeStatusNode (int slot, const PaintContext& ctx) const
+{
+    const auto& node = ctx.parameters.nodes[static_cast<size_t> (slot)];
+    auto text = getNodeLabel (slot, node) + ":  " + formatFreqShort (node.freq).toUpperCase() + " HZ";
+    text += node.type == Orvane::lowCutNode ? juce::String ("  (SUB)") : "  " + juce::String (node.gain, 1) + " DB";
+    text += "  |  Q " + juce::String (node.q, 2);
+
+    if (node.solo)
+        text += ctx.settings.notchAuditionInvert ? "  [INVERT AUDITION]" : "  [SOLO AUDITION]";
+
+    return text;
+}
+
+SpectralAnalyzerView::StatusLine SpectralAnalyzerView::makeStatusLine (const PaintContext& ctx) const
+{
+    const int n = dragNode >= 0 ? dragNode : (hoverNode >= 0 ? hoverNode : selectedNode);
+    const bool showsNode = static_cast<unsigned> (n) < static_cast<unsigned> (Orvane::kNumEqNodes)
+                           && ctx.parameters.nodes[static_cast<size_t> (n)].active;
+
+    if (! ctx.lightsOn)
+        return { ctx.powerBypass ? "POWER OFF  //  AUDIO PASSTHROUGH" : "BYPASSED  //  STANDBY MODE", juce::Colour (0xff6b7280) };
+    if (showsNode)
+        return { describeStatusNode (n, ctx), ctx.accent };
+    if (ctx.parameters.deltaListen)
+        return { "DELTA SOLO  //  REMOVED RESONANCES ONLY", OrvaneTheme::accentRuby };
+    if (freezeButton.getToggleState())
+        return { "DETECT FROZEN  //  UNFREEZE TO FADE OUT OVER 2S", juce::Colour (0xff00d8ff) };
+    return { "DBL-CLICK LINE: ADD  |  DRAG DOT/HANDLES: MOVE & WIDTH  |  R-CLICK: DELETE", ctx.accent };
+}
+
+void SpectralAnalyzerView::paintStatusPill (juce::Graphics& g, const PaintContext& ctx) const
+{
+    const auto status = makeStatusLine (ctx);
+    const auto& text = status.text;
+    const auto colour = status.colour;
+
+    constexpr float kStripRight = 346.0f, kMinPillWidth = 110.0f, kPillTop = 5.0f, kPillHeight = 18.0f, kCorner = 4.5f;
+    const float maxWidth = std::max (ctx.width - kStripRight, kMinPillWidth);
+    const auto font = ctx.look.makeSafeFittedFont (text, maxWidth - 14.0f, 16.0f, 8.4f);
+    const float textWidth = OrvaneCompat::getSingleLineTextWidth (font, text);
+    const float pillWidth = std::min (textWidth + 18.0f, maxWidth);
+    const juce::Rectangle<float> pill (ctx.width - 10.0f - pillWidth, kPillTop, pillWidth, kPillHeight);
+
+    g.setColour (juce::Colour (0xe8080a0f));
+    g.fillRoundedRectangle (pill, kCorner);
+    g.setColour (withAlphaByte (colour, ctx.lightsOn ? 0x8c : 0x40));
+    g.drawRoundedRectangle (pill, kCorner, 1.0f);
+
+    g.setFont (font);
+    g.setColour (ctx.lightsOn ? withAlphaByte (juce::Colours::white, 0xf2) : juce::Colour (0x8c9ca3af));
+    g.drawFittedText (text, juce::Rectangle<float> (pill.getX() + 6.0f, kPillTop, std::max (pillWidth - 12.0f, 0.0f), kPillHeight).toNearestInt(),
+                      juce::Justification::centred, 1, 0.0f);
+}

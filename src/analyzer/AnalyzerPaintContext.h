@@ -1,0 +1,53 @@
+#pragma once
+
+#include "analyzer/SpectralAnalyzerView.h"
+#include "engine/EngineRecords.h"
+#include "processor/UserSettings.h"
+#include "theme/HardwareLookAndFeel.h"
+#include "theme/ThemePalettes.h"
+
+#include <array>
+
+// Everything one paint reads, gathered once at its start so that every layer draws from the
+// same look state, settings and node set.
+struct SpectralAnalyzerView::PaintContext
+{
+    const OrvaneTheme::HardwareLookAndFeel& look;
+    const OrvaneTheme::ThemePalette& palette;
+    Orvane::Settings settings;
+    Orvane::Parameters parameters;
+    bool lightsOn;
+    float glow;              // the glow amount g, 0…2
+    juce::Colour accent;
+    juce::Colour secondaryAccent;
+    float smooth;            // the smoothing knob, 0…1
+    bool powerBypass;
+    float width, height;
+    juce::Rectangle<float> plot;
+};
+
+namespace AnalyzerPaint
+{
+using Values = std::array<float, kUiDisplayPoints>;
+using Points = std::array<juce::Point<float>, kUiDisplayPoints>;
+
+// The audition colour of an inverted (notch) solo.
+inline constexpr juce::uint32 kInvertCyanArgb = 0xff00e5ff;
+
+// A colour with a fractional alpha, converted as JUCE does but without its range assertion.
+juce::Colour withAlphaFraction (juce::Colour colour, float alpha) noexcept;
+
+// A colour with its alpha replaced by a byte.
+juce::Colour withAlphaByte (juce::Colour colour, int alpha) noexcept;
+
+// Full three-tap smoothing passes, floor (10·amount) of them, then a partial one.
+void applySmoothingPasses (Values& values, float amount) noexcept;
+
+// The points joined by quadratic segments whose corners are rounded off by t (0…1), or by
+// straight lines when t is negligible.
+juce::Path joinSmoothed (const Points& points, float t);
+
+// Text drawn in a box given in fractional pixels, which the fitted-text helper takes whole.
+void drawFittedLabel (juce::Graphics& g, const juce::String& text, float x, float y, float w, float h,
+                      float size, juce::Justification justification);
+} // namespace AnalyzerPaint

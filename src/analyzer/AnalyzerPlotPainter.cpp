@@ -1,0 +1,681 @@
+// The graph's plot layers: panel, grid, spectra, peak trace, sub-500 Hz zone, ceiling line,
+// solo band, suppression curtain, detector markers and the EQ target curve.
+
+#include "analyzer/AnalyzerPaintContext.h"
+
+#include "analyzer/AnalyzerGeometry.h"
+#include "engine/EqNodeFormulas.h"
+#include "processor/EqNodeLimits.h"
+#include "processor/PluginProcessor.h"
+#include "theme/DrawingHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace AnalyzerPaint
+{
+juce::Colour withAlphaFraction (juce::Colour colour, float alpha) noexcept
+{
+    return colour.withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
+}
+
+juce::Colour withAlphaByte (juce::Colour colour, int alpha) noexcept
+{
+    return colour.withAlpha (static_cast<juce::uint8> (juce::jlimit (0, 255, alpha)));
+}
+
+void applySmoothingPasses (Values& values, float amount) noexcept
+{
+    constexpr float kPassesPerUnit = 10.0f;
+    constexpr float kNegligiblePass = 0.001f;
+    constexpr size_t kLast = kUiDisplayPoints - 1;
+
+    const float passes = kPassesPerUnit * std::max (amount, 0.0f);
+    const int fullPasses = static_cast<int> (std::floor (passes));
+    const float partial = passes - static_cast<float> (fullPasses);
+
+    const auto smoothed = [] (const Values& v)
+    {
+        Values out = v;
+        for (size_t i = 1; i < kLast; ++i)
+            out[i] = 0.25f * v[i - 1] + 0.5f * v[i] + 0.25f * v[i + 1];
+        return out;
+    };
+
+    for (int pass = 0; pass < fullPasses; ++pass)
+        values = smoothed (values);
+
+    if (partial > kNegligiblePass)
+    {
+        const auto full = smoothed (values);
+        for (size_t i = 1; i < kLast; ++i)
+            values[i] += partial * (full[i] - values[i]);
+    }
+}
+
+juce::Path joinSmoothed (const Points& points, float t)
+{
+    constexpr float kStraightJoin = 0.01f;
+    juce::Path path;
+    path.preallocateSpace (4 * kUiDisplayPoints + 8);
+    path.startNewSubPath (points[0]);
+
+    if (t <= kStraightJoin)
+    {
+        for (size_t j = 1; j < kUiDisplayPoints; ++j)
+            path.lineTo (points[j]);
+        return path;
+    }
+
+    for (size_t j = 2; j < kUiDisplayPoints; ++j)
+    {
+        const auto corner = points[j - 1];
+        const auto middle = (corner + points[j]) * 0.5f;
+        path.quadraticTo (corner, corner + (middle - corner) * t);
+    }
+
+    path.lineTo (points[kUiDisplayPoints - 1]);
+    return path;
+}
+
+void drawFittedLabel (juce::Graphics& g, const juce::String& text, float x, float y, float w, float h,
+                      float size, juce::Justification justification)
+{
+    const auto whole = [] (float v) { return static_cast<int> (v); };
+    OrvaneTheme::drawSafeFittedText (g, text, { whole (x), whole (y), whole (w), whole (h) }, size, true, justification);
+}
+} // namespace AnalyzerPaint
+
+using namespace AnalyzerPaint;
+
+namespace
+{
+constexpr float kPanelCorner = 8.0f;
+constexpr juce::uint32 kDimAccentArgb = 0xff3e4552;
+constexpr juce::uint32 kDimSecondaryArgb = 0xff343a46;
+constexpr float kSwitchOn = 0.5f;
+
+constexpr float kMinSpectrumSmoothing = 0.14f;
+constexpr float kMinSpectrumJoin = 0.32f;
+constexpr float kJoinPerSmoothing = 1.4f;
+
+constexpr float kSub500U = 0.46598f;
+constexpr float kHatchSpacing = 12.0f;
+
+constexpr float kCeilingSpanDb = 18.0f;
+constexpr float kHighestCeilingDb = -3.0f;
+constexpr float kCeilingInset = 3.0f;
+
+constexpr float kCurtainFloorDb = 18.0f;
+constexpr float kQuietCurtainDb = 0.08f;
+
+constexpr juce::uint32 kWeakMarkerArgb = 0xffff9a2e;
+
+constexpr int kMandalaRenderMode = 4;
+
+constexpr float kEqCurveMinDb = -18.0f;
+constexpr float kEqCurveMaxDb = 14.0f;
+constexpr float kLowCutDepthDb = -12.0f;
+constexpr float kEqSmoothingShare = 0.65f;
+constexpr float kMinEqJoin = 0.25f;
+
+// Strokes a path as a soft glow of widening translucent layers under a bright core and a
+// thin highlight. ECO load draws only the core and the highlight.
+void strokeVitalGlowLine (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float glow,
+                          Orvane::VisualLoadMode mode, float width)
+{
+    const float c = juce::jlimit (0.0f, 2.0f, glow);
+    const auto stroke = [&g, &path] (float strokeWidth)
+    {
+        g.strokePath (path, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    };
+
+    if (mode != Orvane::ecoLoad && c > 0.01f)
+    {
+        const bool ultra = mode == Orvane::ultraLoad;
+        const int layers = ultra ? 11 : 7;
+        const float base = 4.2f * c + (ultra ? 6.4f : 5.2f);
+        const float layerShare = 8.0f / static_cast<float> (layers + 1);
+
+        for (int k = layers; k >= 0; --k)
+        {
+            const float d = static_cast<float> (k) / static_cast<float> (layers);
+            g.setColour (withAlphaFraction (colour, std::min (0.28f, std::exp (-2.8f * d * d) * layerShare * 0.095f * c)));
+            stroke ((d * base + 1.25f) * width);
+        }
+    }
+
+    g.setColour (colour.brighter (std::min (0.1f * c, 0.25f)).withAlpha (static_cast<juce::uint8> (0xf7)));
+    stroke (width);
+    g.setColour (colour.interpolatedWith (juce::Colours::white, std::min (0.16f * c + 0.56f, 0.88f))
+                     .withAlpha (static_cast<juce::uint8> (0xf0)));
+    stroke (width * 0.42f);
+}
+
+juce::Colour fixedColour (juce::uint32 argb)
+{
+    return juce::Colour (argb);
+}
+
+Points spectrumPoints (const Values& values, juce::Rectangle<float> plot)
+{
+    Points points;
+    for (size_t i = 0; i < kUiDisplayPoints; ++i)
+        points[i] = { AnalyzerGeometry::displayPointX (static_cast<int> (i), plot),
+                      AnalyzerGeometry::levelToY (values[i], plot) };
+    return points;
+}
+
+// An open path across the plot from 128 dB values, smoothed by the knob (at least lightly).
+juce::Path buildSpectrumPath (const Values& values, float amount, juce::Rectangle<float> plot)
+{
+    const float a = juce::jlimit (kMinSpectrumSmoothing, 1.0f, amount);
+    auto smoothed = values;
+    applySmoothingPasses (smoothed, a);
+    return joinSmoothed (spectrumPoints (smoothed, plot), std::min (1.0f, std::max (a, kMinSpectrumJoin) * kJoinPerSmoothing));
+}
+
+// The path continued down (or up) to a horizontal line and closed, for area fills.
+juce::Path closedToLevel (juce::Path path, juce::Rectangle<float> plot, float y)
+{
+    path.lineTo (plot.getRight(), y);
+    path.lineTo (plot.getX(), y);
+    path.closeSubPath();
+    return path;
+}
+
+juce::ColourGradient verticalGradient (juce::Rectangle<float> plot, juce::Colour top, juce::Colour bottom)
+{
+    return juce::ColourGradient (top, plot.getX(), plot.getY(), bottom, plot.getX(), plot.getBottom(), false);
+}
+
+// The summed influence of the applied nodes at a frequency, in dB.
+float eqCurveDb (float f, const Orvane::EqNodeArray& nodes) noexcept
+{
+    float sum = 0.0f;
+
+    for (const auto& node : nodes)
+    {
+        if (! Orvane::isNodeApplied (node))
+            continue;
+
+        switch (node.type)
+        {
+            case Orvane::lowCutNode:    sum += kLowCutDepthDb * (1.0f - Orvane::lowCutGate (f, node)); break;
+            case Orvane::bellNode:      sum += Orvane::bellBiasDb (f, node); break;
+            case Orvane::highShelfNode: sum += Orvane::shelfBiasDb (f, node); break;
+            default:                    break;
+        }
+    }
+
+    return juce::jlimit (kEqCurveMinDb, kEqCurveMaxDb, sum);
+}
+} // namespace
+
+SpectralAnalyzerView::PaintContext SpectralAnalyzerView::makePaintContext() const
+{
+    const auto& look = OrvaneTheme::getSharedLookAndFeel();
+    const auto& palette = look.getCurrentPalette();
+    const auto raw = [this] (const char* id)
+    {
+        const auto* value = processor.apvts.getRawParameterValue (id);
+        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+    };
+    const auto isOn = [&raw] (const char* id) { return raw (id) > kSwitchOn; };
+
+    // The same record the processor builds for an audio block.
+    Orvane::Parameters parameters;
+    parameters.depth = raw ("depth");
+    parameters.sharpness = raw ("sharpness");
+    parameters.selectivity = raw ("selectivity");
+    parameters.curveSmooth = raw ("curveSmooth");
+    parameters.transientGuard = raw ("transientGuard");
+    parameters.attackMs = raw ("attackMs");
+    parameters.releaseMs = raw ("releaseMs");
+    parameters.stereoLink = raw ("stereoLink");
+    parameters.msBalance = raw ("msBalance");
+    parameters.mix = raw ("mix");
+    parameters.hardMode = isOn ("hardMode");
+    parameters.deltaListen = isOn ("deltaListen");
+    parameters.autoGain = isOn ("autoGain");
+    parameters.bypass = isOn ("bypass") || isOn ("hostBypass");
+    parameters.sub500AdaptiveFocus = processor.dspSub500AdaptiveFocus.load (std::memory_order_relaxed);
+    parameters.adaptiveCeilingDb = processor.dspAdaptiveCeilingDb.load (std::memory_order_relaxed);
+    parameters.notchAuditionInvert = processor.dspNotchAuditionInvert.load (std::memory_order_relaxed);
+    parameters.auditionBlendAmount = processor.dspAuditionBlendAmount.load (std::memory_order_relaxed);
+    parameters.depthOverdrive = juce::jlimit (0, Orvane::kMaxSettingsMode, processor.dspDepthOverdrive.load (std::memory_order_relaxed));
+    parameters.mixTelemetry = juce::jlimit (0, Orvane::kMaxSettingsMode, processor.dspMixTelemetry.load (std::memory_order_relaxed));
+    parameters.nodes = processor.getPublishedNodes();
+
+    const bool lightsOn = look.lightsOn;
+    const float width = static_cast<float> (getWidth());
+    const float height = static_cast<float> (getHeight());
+
+    return { look,
+             palette,
+             processor.settings,
+             parameters,
+             lightsOn,
+             look.glowAmount,
+             lightsOn ? look.glowColour : juce::Colour (kDimAccentArgb),
+             lightsOn ? palette.c13 : juce::Colour (kDimSecondaryArgb),
+             juce::jlimit (0.0f, 1.0f, parameters.curveSmooth),
+             isOn ("hostBypass"),
+             width,
+             height,
+             AnalyzerGeometry::plotBounds (width, height) };
+}
+
+void SpectralAnalyzerView::paint (juce::Graphics& g)
+{
+    const auto ctx = makePaintContext();
+    const bool lit = ctx.lightsOn;
+
+    const bool mandala = lit && ctx.palette.renderMode == kMandalaRenderMode;
+    paintBackdrop (g, ctx, ! mandala);
+
+    if (mandala)
+    {
+        paintMandala (g, ctx);
+        paintGrid (g, ctx);
+    }
+
+    if (lit)
+    {
+        paintSpectra (g, ctx);
+        if (! ctx.settings.sub500AdaptiveFocus)
+            paintSub500Zone (g, ctx);
+        paintCeilingLine (g, ctx);
+        paintSoloBand (g, ctx);
+        if (ctx.settings.suppressionCurtain)
+            paintCurtain (g, ctx);
+        paintMarkers (g, ctx);
+    }
+
+    paintEqCurve (g, ctx);
+    paintCursorReadout (g, ctx);
+    paintNodes (g, ctx);
+    paintTitle (g, ctx);
+    paintStatusPill (g, ctx);
+}
+
+bool SpectralAnalyzerView::BackdropKey::operator== (const BackdropKey& other) const noexcept
+{
+    return width == other.width && height == other.height && pixelScale == other.pixelScale && themeIndex == other.themeIndex
+           && glowArgb == other.glowArgb && lightsOn == other.lightsOn && glowAmount == other.glowAmount
+           && fontIndex == other.fontIndex && textScale == other.textScale && withGrid == other.withGrid;
+}
+
+void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext& ctx, bool withGrid)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const BackdropKey key { getWidth(), getHeight(), scale, ctx.look.themeIndex, ctx.look.glowColour.getARGB(), ctx.lightsOn,
+                            ctx.glow, ctx.look.fontIndex, ctx.look.uiTextScale, withGrid };
+    const int imageWidth = static_cast<int> (std::ceil (static_cast<float> (key.width) * scale));
+    const int imageHeight = static_cast<int> (std::ceil (static_cast<float> (key.height) * scale));
+
+    // A degenerate size or scale is drawn directly.
+    if (imageWidth < 1 || imageHeight < 1 || ! (scale > 0.0f))
+    {
+        paintPanel (g, ctx);
+        if (withGrid)
+            paintGrid (g, ctx);
+        return;
+    }
+
+    if (! (key == backdropKey) || ! backdropCache.isValid())
+    {
+        backdropCache = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true);
+        juce::Graphics cached (backdropCache);
+        cached.addTransform (juce::AffineTransform::scale (scale));
+        paintPanel (cached, ctx);
+        if (withGrid)
+            paintGrid (cached, ctx);
+        backdropKey = key;
+    }
+
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (backdropCache, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void SpectralAnalyzerView::paintPanel (juce::Graphics& g, const PaintContext& ctx) const
+{
+    const float w = ctx.width, h = ctx.height;
+    const bool light = ctx.palette.isLight;
+
+    g.setGradientFill (juce::ColourGradient (ctx.palette.c3, 0.0f, 0.0f, ctx.palette.c4, 0.0f, h, false));
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, kPanelCorner);
+    g.setColour (withAlphaByte (juce::Colours::black, light ? 0x6b : 0xcc));
+    g.drawRoundedRectangle (0.0f, 0.0f, w, h, kPanelCorner, 1.6f);
+    g.setColour (withAlphaByte (juce::Colours::white, light ? 0x8c : 0x17));
+    g.drawLine (kPanelCorner, h - 0.5f, w - kPanelCorner, h - 0.5f, 1.0f);
+
+    // Title strip.
+    g.setColour (withAlphaByte (juce::Colours::black, 0x61));
+    g.fillRoundedRectangle (2.0f, 2.0f, std::max (w - 4.0f, 0.0f), 24.0f, 6.0f);
+    g.setColour (ctx.lightsOn ? withAlphaByte (ctx.accent, 0x33) : fixedColour (0x1f4b5563));
+    if (w - 8.0f > 8.0f)
+        g.fillRect (8.0f, 26.0f, w - 16.0f, 1.0f);
+
+    // Glow wash over the plot.
+    if (ctx.lightsOn && ctx.glow > 0.01f)
+    {
+        const auto& plot = ctx.plot;
+        const float cx = plot.getCentreX();
+        g.setGradientFill (juce::ColourGradient (withAlphaFraction (ctx.accent, std::min (0.045f * ctx.glow, 0.11f)), cx, plot.getY(),
+                                                 ctx.accent.withAlpha (0.0f), cx, plot.getBottom(), false));
+        g.fillRect (plot);
+    }
+}
+
+void SpectralAnalyzerView::paintGrid (juce::Graphics& g, const PaintContext& ctx) const
+{
+    static const float gridFreqs[] = { 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f, 16000.0f };
+    static const char* const gridLabels[] = { "50", "100", "200", "500", "1K", "2K", "5K", "10K", "16K" };
+
+    struct GainLine
+    {
+        float fraction;
+        const char* label;
+        bool zero;
+    };
+    static const GainLine gainLines[] = { { 0.0f, "+12", false }, { 0.25f, "+6", false }, { 0.5f, "0 DB", true },
+                                          { 0.75f, "-6", false }, { 1.0f, "-12", false } };
+
+    const auto& plot = ctx.plot;
+    const bool lit = ctx.lightsOn;
+
+    for (size_t k = 0; k < std::size (gridFreqs); ++k)
+    {
+        const float x = AnalyzerGeometry::freqToX (gridFreqs[k], plot);
+
+        if (plot.getHeight() > 0.0f)
+        {
+            g.setColour (fixedColour (lit ? 0x1c7d8a9c : 0x0e7d8a9c));
+            g.fillRect (juce::Rectangle<float> (static_cast<float> (static_cast<int> (x)), plot.getY(), 1.0f, plot.getHeight()));
+        }
+
+        g.setColour (fixedColour (lit ? 0xe09aa3b2 : 0x599aa3b2));
+        drawFittedLabel (g, gridLabels[k], x - 20.0f, plot.getBottom() + 2.0f, 40.0f, 16.0f, 9.0f, juce::Justification::centred);
+    }
+
+    for (const auto& line : gainLines)
+    {
+        const float y = plot.getY() + plot.getHeight() * line.fraction;
+
+        if (plot.getWidth() > 0.0f)
+        {
+            g.setColour (fixedColour (line.zero ? (lit ? 0x247d8a9c : 0x147d8a9c) : (lit ? 0x167d8a9c : 0x0b7d8a9c)));
+            g.fillRect (juce::Rectangle<float> (plot.getX(), static_cast<float> (static_cast<int> (y)), plot.getWidth(), 1.0f));
+        }
+
+        g.setColour (fixedColour (! lit ? 0x529aa3b2 : (line.zero ? 0xd99aa3b2 : 0xb29aa3b2)));
+        drawFittedLabel (g, line.label, 2.0f, y - 8.0f, 36.0f, 16.0f, line.zero ? 8.6f : 8.2f,
+                         juce::Justification::centredRight);
+    }
+}
+
+void SpectralAnalyzerView::paintSpectra (juce::Graphics& g, const PaintContext& ctx) const
+{
+    const auto& plot = ctx.plot;
+    const auto spectrum = [&] (const Values& values, juce::Colour fillTop, juce::Colour fillBottom,
+                               juce::Colour line, float thickness)
+    {
+        const auto path = buildSpectrumPath (values, ctx.smooth, plot);
+        g.setGradientFill (verticalGradient (plot, fillTop, fillBottom));
+        g.fillPath (closedToLevel (path, plot, plot.getBottom()));
+        g.setColour (line);
+        g.strokePath (path, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    };
+
+    const auto secondary = ctx.secondaryAccent;
+
+    if (ctx.settings.liveInputSpectrum)
+        spectrum (displaySnapshot.inputDb, withAlphaFraction (secondary, std::min (0.13f * ctx.glow + 0.17f, 0.48f)),
+                  withAlphaByte (secondary, 0x04), withAlphaByte (secondary, 0x9e), 1.25f);
+
+    if (ctx.settings.processedOutputSpectrum)
+        spectrum (displaySnapshot.outputDb, withAlphaByte (juce::Colours::white, 0x1c), juce::Colours::white.withAlpha (0.0f),
+                  withAlphaByte (juce::Colours::white, 0xdb), 1.45f);
+
+    if (ctx.settings.outputPeakTrace)
+    {
+        const float dashes[] = { 4.5f, 3.0f };
+        juce::Path dashed;
+        juce::PathStrokeType (1.35f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+            .createDashedStroke (dashed, buildSpectrumPath (peakTrace, ctx.smooth, plot), dashes, 2);
+        g.setColour (withAlphaByte (secondary.interpolatedWith (juce::Colours::white, 0.62f), 0xc2));
+        g.fillPath (dashed);
+    }
+}
+
+void SpectralAnalyzerView::paintSub500Zone (juce::Graphics& g, const PaintContext& ctx) const
+{
+    const auto& plot = ctx.plot;
+    const float px = plot.getX(), py = plot.getY(), h = plot.getHeight();
+    const float x500 = px + kSub500U * plot.getWidth();
+    const float zoneWidth = std::max (x500 - px, 1.0f);
+    const auto emerald = OrvaneTheme::accentEmerald;
+
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (juce::Rectangle<float> (px, py, zoneWidth, h).toNearestInt());
+        g.setGradientFill (juce::ColourGradient (withAlphaByte (emerald, 0x24), px, py,
+                                                 withAlphaByte (emerald, 0x0d), px + zoneWidth, py, false));
+        g.fillRect (juce::Rectangle<float> (px, py, zoneWidth, h));
+        // One path for all the hatch lines: the renderer builds one edge table, not sixty.
+        juce::Path hatch;
+        for (float x = px - h; x < x500; x += kHatchSpacing)
+            hatch.addLineSegment ({ x, py + h, x + h, py }, 0.9f);
+        g.setColour (withAlphaByte (emerald, 0x18));
+        g.fillPath (hatch);
+    }
+
+    g.setColour (withAlphaByte (emerald, 0xc7));
+    g.drawLine (x500, py, x500, py + h, 1.5f);
+
+    juce::Path badge;
+    badge.startNewSubPath (x500, py + 3.0f);
+    badge.lineTo (x500 + 6.0f, py + 6.0f);
+    badge.lineTo (x500 + 4.8f, py + 13.0f);
+    badge.lineTo (x500, py + 16.5f);
+    badge.lineTo (x500 - 4.8f, py + 13.0f);
+    badge.lineTo (x500 - 6.0f, py + 6.0f);
+    badge.closeSubPath();
+    g.setColour (fixedColour (0xdc091311));
+    g.fillPath (badge);
+    g.setColour (emerald.brighter (0.25f));
+    g.strokePath (badge, juce::PathStrokeType (1.2f));
+}
+
+void SpectralAnalyzerView::paintCeilingLine (juce::Graphics& g, const PaintContext& ctx) const
+{
+    const auto& plot = ctx.plot;
+    const float ceiling = ctx.settings.adaptiveCeilingDb;
+    const float t = ceiling > kHighestCeilingDb ? -kHighestCeilingDb / kCeilingSpanDb
+                                                : std::min (kCeilingSpanDb, -ceiling) / kCeilingSpanDb;
+    // On a plot too low for both insets the line keeps to the top one.
+    float y = std::min (plot.getY() + plot.getHeight() * t, plot.getBottom() - kCeilingInset);
+    y = std::max (y, plot.getY() + kCeilingInset);
+
+    const auto colour = OrvaneTheme::getGrMeterAccentColour (ctx.accent, ctx.palette).interpolatedWith (juce::Colours::white, 0.35f);
+
+    juce::Path line, dashed;
+    line.startNewSubPath (plot.getX(), y);
+    line.lineTo (plot.getRight(), y);
+    const float dashes[] = { 6.0f, 5.0f };
+    juce::PathStrokeType (1.25f).createDashedStroke (dashed, line, dashes, 2);
+    g.setColour (withAlphaByte (colour, 0x8f));
+    g.fillPath (dashed);
+
+    juce::Path arrows;
+    arrows.addTriangle (plot.getX(), y - 4.0f, plot.getX() + 5.5f, y, plot.getX(), y + 4.0f);
+    arrows.addTriangle (plot.getRight(), y - 4.0f, plot.getRight() - 5.5f, y, plot.getRight(), y + 4.0f);
+    g.setColour (withAlphaByte (colour, 0xe0));
+    g.fillPath (arrows);
+}
+
+void SpectralAnalyzerView::paintSoloBand (juce::Graphics& g, const PaintContext& ctx) const
+{
+    const auto& nodes = ctx.parameters.nodes;
+    const auto soloed = std::find_if (nodes.begin(), nodes.end(),
+                                      [] (const Orvane::EqTargetNode& n) { return Orvane::isNodeApplied (n) && n.solo; });
+
+    if (soloed == nodes.end())
+        return;
+
+    const auto& plot = ctx.plot;
+    const float px = plot.getX(), py = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
+    const float b = juce::jlimit (0.1f, 1.0f, ctx.parameters.auditionBlendAmount);
+    const float k = 0.85f / std::max (soloed->q, Orvane::kMinNodeQ);
+    const float spread = k < 0.08f ? 1.0570180f : std::exp2 (std::min (k, 1.8f));
+    const float xl = AnalyzerGeometry::freqToX (std::max (soloed->freq / spread, AnalyzerGeometry::kMinFreqHz), plot);
+    const float xr = AnalyzerGeometry::freqToX (std::min (soloed->freq * spread, AnalyzerGeometry::kMaxFreqHz), plot);
+    const juce::Colour cyan (kInvertCyanArgb);
+    const auto ruby = OrvaneTheme::accentRuby;
+
+    if (ctx.settings.notchAuditionInvert)
+    {
+        g.setColour (withAlphaFraction (juce::Colours::black, 0.42f * b + 0.28f));
+        g.fillRect (juce::Rectangle<float> (xl, py, std::max (xr - xl, 4.0f), h));
+        g.setColour (withAlphaFraction (cyan, 0.45f * b + 0.35f));
+        g.drawLine (xl, py, xl, py + h, 1.6f);
+        g.drawLine (xr, py, xr, py + h, 1.6f);
+        g.setColour (withAlphaFraction (cyan, 0.22f * b));
+        g.drawLine (xl, py, xr, py + 18.0f, 1.2f);
+        g.drawLine (xr, py, xl, py + 18.0f, 1.2f);
+        return;
+    }
+
+    g.setColour (withAlphaFraction (juce::Colours::black, 0.38f * b + 0.16f));
+    if (xl > px)
+        g.fillRect (juce::Rectangle<float> (px, py, xl - px, h));
+    if (px + w > xr)
+        g.fillRect (juce::Rectangle<float> (xr, py, px + w - xr, h));
+
+    const float bandWidth = std::max (xr - xl, 4.0f);
+    const float cx = xl + bandWidth / 2.0f;
+    g.setGradientFill (juce::ColourGradient (withAlphaFraction (ruby, 0.18f * b), cx, py,
+                                             withAlphaFraction (ruby, 0.05f * b), cx, py + h, false));
+    g.fillRect (juce::Rectangle<float> (xl, py, bandWidth, h));
+    g.setColour (withAlphaFraction (ruby, 0.4f * b + 0.4f));
+    g.drawLine (xl, py, xl, py + h, 1.3f);
+    g.drawLine (xr, py, xr, py + h, 1.3f);
+}
+
+void SpectralAnalyzerView::paintCurtain (juce::Graphics& g, const PaintContext& ctx) const
+{
+    Values reduction = displaySnapshot.reductionDb;
+    if (ctx.smooth > 0.005f)
+        applySmoothingPasses (reduction, ctx.smooth);
+
+    const float largest = std::max (0.0f, *std::max_element (reduction.begin(), reduction.end()));
+    if (largest <= kQuietCurtainDb)
+        return;
+
+    const float intensity = std::min (1.0f, 2.0f * (largest - kQuietCurtainDb));
+    const auto& plot = ctx.plot;
+
+    Points points;
+    for (size_t i = 0; i < kUiDisplayPoints; ++i)
+        points[i] = { AnalyzerGeometry::displayPointX (static_cast<int> (i), plot),
+                      plot.getY() + plot.getHeight() * juce::jlimit (0.0f, 1.0f, reduction[i] / kCurtainFloorDb) };
+
+    const auto curve = joinSmoothed (points, juce::jlimit (0.0f, 1.0f, kJoinPerSmoothing * ctx.smooth));
+    const auto colour = ctx.parameters.deltaListen ? OrvaneTheme::accentRuby : ctx.accent;
+
+    g.setGradientFill (verticalGradient (plot, withAlphaFraction (colour, std::min (0.2f * ctx.glow + 0.2f, 0.66f) * intensity),
+                                         withAlphaFraction (colour, 0.03f * intensity)));
+    g.fillPath (closedToLevel (curve, plot, plot.getY()));
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (juce::Rectangle<float> (plot.getX(), plot.getY() + 1.0f, plot.getWidth(),
+                                                std::max (plot.getHeight() - 1.0f, 0.0f)).toNearestInt());
+    strokeVitalGlowLine (g, curve, colour, ctx.glow * intensity,
+                         static_cast<Orvane::VisualLoadMode> (ctx.settings.visualLoad), 1.85f);
+}
+
+void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& ctx) const
+{
+    const auto& plot = ctx.plot;
+    const float px = plot.getX(), py = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
+
+    for (const auto& marker : markers)
+    {
+        if (! marker.active || marker.lifeSec <= 0.0f)
+            continue;
+
+        const float life = juce::jlimit (0.0f, 1.0f, marker.lifeSec / 2.0f);
+        const float fade = std::pow (life, 1.35f);
+        const float x = AnalyzerGeometry::freqToX (marker.freqHz, plot);
+        const float v = juce::jlimit (0.08f, 0.88f, marker.levelDb / AnalyzerGeometry::kSpectrumFloorDb);
+        const float y = py + h * v;
+        const auto mc = juce::Colour (kWeakMarkerArgb).interpolatedWith (OrvaneTheme::accentRuby, marker.strength);
+
+        juce::ColourGradient stem (mc.withAlpha (0.0f), x, py, mc.withAlpha (0.0f), x, py + h, false);
+        stem.addColour (std::max (0.12, static_cast<double> (v)), withAlphaFraction (mc, 0.42f * fade));
+        g.setGradientFill (stem);
+        g.drawLine (x, py, x, py + h, 1.3f);
+
+        if (ctx.glow > 0.01f)
+            OrvaneTheme::drawSoftRadialGlow (g, x, y, (0.85f + 0.25f * life) * (7.5f + 5.5f * marker.strength) * (0.7f * ctx.glow + 1.9f),
+                                             mc, std::min (std::max (ctx.glow, 0.5f) * 0.48f * fade, 0.8f));
+
+        const float d = 4.6f + 1.8f * marker.strength;
+        juce::Path diamond;
+        diamond.startNewSubPath (x, y - d);
+        diamond.lineTo (x + d, y);
+        diamond.lineTo (x, y + d);
+        diamond.lineTo (x - d, y);
+        diamond.closeSubPath();
+        g.setColour (withAlphaFraction (mc, 0.32f * fade));
+        g.fillPath (diamond);
+        g.setColour (withAlphaFraction (mc.interpolatedWith (juce::Colours::white, 0.45f), 0.92f * fade));
+        g.strokePath (diamond, juce::PathStrokeType (1.25f));
+
+        constexpr float kLabelWidth = 36.0f, kLabelHeight = 13.0f, kLabelCorner = 3.0f;
+        const float bx = x - 18.0f < px + 2.0f ? px + 2.0f : std::min (x - 18.0f, px + w - 38.0f);
+        const float by = std::max (py + 3.0f, y - d - 16.0f);
+        const juce::Rectangle<float> box (bx, by, kLabelWidth, kLabelHeight);
+        g.setColour (withAlphaFraction (juce::Colour (0xff0b0d14), 0.86f * fade));
+        g.fillRoundedRectangle (box, kLabelCorner);
+        g.setColour (withAlphaFraction (mc, 0.75f * fade));
+        g.drawRoundedRectangle (box, kLabelCorner, 0.9f);
+        g.setColour (withAlphaFraction (juce::Colours::white, 0.95f * fade));
+        drawFittedLabel (g, formatFreqShort (marker.freqHz).toUpperCase(), bx, by, kLabelWidth, kLabelHeight, 7.6f,
+                         juce::Justification::centred);
+    }
+}
+
+void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& ctx) const
+{
+    const auto& plot = ctx.plot;
+    Values curve;
+    for (size_t i = 0; i < kUiDisplayPoints; ++i)
+        curve[i] = eqCurveDb (AnalyzerGeometry::displayPointFreq (static_cast<int> (i)), ctx.parameters.nodes);
+
+    const float smoothing = juce::jlimit (0.0f, 1.0f, kEqSmoothingShare * ctx.smooth);
+    if (smoothing > 0.005f)
+        applySmoothingPasses (curve, smoothing);
+
+    Points points;
+    for (size_t i = 0; i < kUiDisplayPoints; ++i)
+        points[i] = { AnalyzerGeometry::displayPointX (static_cast<int> (i), plot), AnalyzerGeometry::gainToY (curve[i], plot) };
+
+    const auto path = joinSmoothed (points, std::min (1.0f, std::max (ctx.smooth, kMinEqJoin) * kJoinPerSmoothing));
+
+    if (! ctx.lightsOn)
+    {
+        g.setColour (fixedColour (0x61475060));
+        g.strokePath (path, juce::PathStrokeType (1.4f));
+        return;
+    }
+
+    const float a = std::min (0.15f * ctx.glow + 0.13f, 0.5f);
+    juce::ColourGradient fill = verticalGradient (plot, withAlphaFraction (ctx.accent, a), withAlphaFraction (ctx.accent, 0.72f * a));
+    fill.addColour (0.5, withAlphaByte (ctx.accent, 0x05));
+    g.setGradientFill (fill);
+    g.fillPath (closedToLevel (path, plot, plot.getCentreY()));
+
+    strokeVitalGlowLine (g, path, ctx.accent, ctx.glow, static_cast<Orvane::VisualLoadMode> (ctx.settings.visualLoad), 2.0f);
+}

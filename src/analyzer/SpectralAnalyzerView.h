@@ -1,0 +1,170 @@
+#pragma once
+
+#include "engine/EngineRecords.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <utility>
+
+class OrvaneAudioProcessor;
+
+// One fading resonance marker of the graph, filled from the detector's peaks.
+struct DetectorMarker
+{
+    bool active = false;
+    float freqHz = 0.0f;
+    float levelDb = -90.0f;
+    float strength = 0.0f;
+    float lifeSec = 0.0f;
+};
+
+// The interactive spectrum graph: input and output spectra, peak trace, suppression curtain,
+// detector markers and the EQ target curve with the twelve node handles, which it edits by
+// mouse. Message thread only. It starts no timer: the editor's frame calls tickDisplayMotion.
+class SpectralAnalyzerView : public juce::Component
+{
+public:
+    // What the pointer is on, for hit tests, hover, cursor and gestures.
+    enum NodePart : int
+    {
+        partNone = 0,
+        partDot = 1,
+        partLeftHandle = 2,
+        partRightHandle = 3,
+        partSolo = 4,
+        partBypass = 5,
+        partDelete = 6
+    };
+
+    static constexpr int kNumMarkers = 12;
+
+    explicit SpectralAnalyzerView (OrvaneAudioProcessor&);
+    ~SpectralAnalyzerView() override;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // The per-frame motion step: measures its time step on the high-resolution clock, copies
+    // the engine's front snapshot while the lights are on and moves the display toward it.
+    void tickDisplayMotion();
+    // The same step with the snapshot and the clock reading given, so the editor (or a test)
+    // can drive it; hand it latestSnapshot again when no fresh copy could be taken. The
+    // snapshot is only taken while the lights are on. Returns whether the step asked for a
+    // repaint. Allocates nothing.
+    bool tickDisplayMotion (const UiSnapshot& frontSnapshot, double nowMs);
+
+    // Hover help (title, body) for a point in view coordinates; an empty title means none.
+    std::pair<juce::String, juce::String> getHoverInfoAt (juce::Point<int> p) const;
+
+    static juce::String getNodeLabel (int slot, const Orvane::EqTargetNode& node);
+    static juce::String formatFreqShort (float hz);
+
+    // The mini-bar button or width handle of a node under the point (never partDot).
+    int findNodeSubPartAt (juce::Point<float> p, int slot, juce::Rectangle<float> plot) const;
+
+    // The plot rectangle for the view's current size.
+    juce::Rectangle<float> getPlotBounds() const noexcept;
+
+    std::function<void()> onNodeEditCommitted;
+
+private:
+    friend struct SpectralAnalyzerViewTestAccess;
+
+    OrvaneAudioProcessor& processor;
+
+public:
+    // View state, read by the editor's frame and by the tests.
+    UiSnapshot latestSnapshot {};
+    UiSnapshot displaySnapshot {};
+    std::array<float, kUiDisplayPoints> peakTrace {};
+    std::array<float, kUiDisplayPoints> peakHoldSec {};
+    std::array<float, kUiDisplayPoints> inFallVel {};
+    std::array<float, kUiDisplayPoints> outFallVel {};
+    std::array<float, kUiDisplayPoints> redFallVel {};
+    std::array<float, kUiDisplayPoints> peakFallVel {};
+    float animPhase = 0.0f;
+    std::array<DetectorMarker, kNumMarkers> markers {};
+    double lastMotionMs = 0.0;
+    juce::TextButton detectButton { "DETECT" };
+    juce::TextButton freezeButton { "FREEZE" };
+    juce::Point<float> mousePos { -1.0f, -1.0f };
+    bool mouseInPlot = false;
+    int selectedNode = -1;
+    int dragNode = -1;
+    int hoverNode = -1;
+    int dragPart = partNone;
+    int hoverPart = partNone;
+    float dragStartQ = 1.2f;
+    bool dragMoved = false;
+
+private:
+    // Motion (AnalyzerMotion.cpp).
+    bool decayToSilence (float dt);
+    bool moveDisplayToward (const UiSnapshot& target, float dt);
+    bool updateMarkers (float dt);
+    void freezeClicked();
+
+    // Editing (AnalyzerEditing.cpp).
+    int findNearestNode (juce::Point<float> p, float radius) const;
+    void commitEdit();
+    void clearNode (int slot);
+
+    // Drawing (AnalyzerPlotPainter.cpp, AnalyzerNodePainter.cpp).
+    struct PaintContext;
+    PaintContext makePaintContext() const;
+    void paintBackdrop (juce::Graphics&, const PaintContext&, bool withGrid);
+    void paintPanel (juce::Graphics&, const PaintContext&) const;
+    void paintGrid (juce::Graphics&, const PaintContext&) const;
+    void paintSpectra (juce::Graphics&, const PaintContext&) const;
+    void paintSub500Zone (juce::Graphics&, const PaintContext&) const;
+    void paintCeilingLine (juce::Graphics&, const PaintContext&) const;
+    void paintSoloBand (juce::Graphics&, const PaintContext&) const;
+    void paintCurtain (juce::Graphics&, const PaintContext&) const;
+    void paintMarkers (juce::Graphics&, const PaintContext&) const;
+    void paintEqCurve (juce::Graphics&, const PaintContext&) const;
+    void paintMandala (juce::Graphics&, const PaintContext&) const;
+    void paintCursorReadout (juce::Graphics&, const PaintContext&) const;
+    void paintNodes (juce::Graphics&, const PaintContext&) const;
+    void paintNodeControls (juce::Graphics&, int slot, const Orvane::EqTargetNode&, juce::Colour, const PaintContext&) const;
+    static juce::Colour nodeColour (int slot, const Orvane::EqTargetNode&, const PaintContext&);
+    void paintTitle (juce::Graphics&, const PaintContext&) const;
+    void paintStatusPill (juce::Graphics&, const PaintContext&) const;
+    struct StatusLine
+    {
+        juce::String text;
+        juce::Colour colour;
+    };
+    StatusLine makeStatusLine (const PaintContext&) const;
+    juce::String describeStatusNode (int slot, const PaintContext&) const;
+
+    // The panel, title strip, glow wash and (unless the animated backdrop must go between
+    // them) the grid change only with the size, the look state and the display scale, so
+    // they are drawn once into an image at the screen's pixel scale and reused.
+    struct BackdropKey
+    {
+        int width = 0, height = 0;
+        float pixelScale = 0.0f;
+        int themeIndex = -1;
+        juce::uint32 glowArgb = 0;
+        bool lightsOn = false;
+        float glowAmount = -1.0f;
+        int fontIndex = -1;
+        float textScale = 0.0f;
+        bool withGrid = false;
+
+        bool operator== (const BackdropKey&) const noexcept;
+    };
+    juce::Image backdropCache;
+    BackdropKey backdropKey;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralAnalyzerView)
+};

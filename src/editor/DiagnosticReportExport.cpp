@@ -1,0 +1,68 @@
+#include "editor/DiagnosticReportExport.h"
+
+#include "diagnostics/DiagnosticsEngine.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+
+namespace Orvane
+{
+namespace
+{
+constexpr float kSwitchThreshold = 0.5f;
+constexpr float kPercent = 100.0f;
+constexpr int kCeilingDecimals = 1;
+
+bool isSwitchOn (OrvaneAudioProcessor& processor, const char* parameterId)
+{
+    const auto* value = processor.apvts.getRawParameterValue (parameterId);
+    return value != nullptr && value->load() > kSwitchThreshold;
+}
+
+juce::String onOff (bool on)
+{
+    return on ? "ON" : "OFF";
+}
+} // namespace
+
+juce::String makePluginStateBlock (OrvaneAudioProcessor& processor)
+{
+    int activeNodes = 0;
+    for (const auto& node : processor.eqNodes)
+        if (node.active)
+            ++activeNodes;
+
+    const auto glowPercent = std::lround (kPercent * processor.uiGlowIntensity);
+
+    juce::StringArray lines;
+    lines.add ("Theme Index:   " + juce::String (processor.uiThemeIndex));
+    lines.add ("Glow Level:    " + juce::String (static_cast<juce::int64> (glowPercent)) + "%");
+    lines.add ("Active Nodes:  " + juce::String (activeNodes) + " / " + juce::String (Orvane::kNumEqNodes));
+    lines.add ("Sub500 Focus:  " + onOff (processor.settings.sub500AdaptiveFocus));
+    lines.add ("Ceiling dB:    " + juce::String (processor.settings.adaptiveCeilingDb, kCeilingDecimals) + " dB");
+    lines.add ("Undo History:  " + juce::String (processor.undoIndex) + " / " + juce::String (static_cast<int> (processor.undoHistory.size())));
+    // Power is the inverse of the host's bypass switch.
+    lines.add ("Host Power:    " + onOff (! isSwitchOn (processor, "hostBypass"))
+               + " | Bypass: " + onOff (isSwitchOn (processor, "bypass")));
+    return lines.joinIntoString ("\n");
+}
+
+juce::String makeDiagnosticReportFileName (juce::Time localTime)
+{
+    return "Orvane_Diagnostic_" + localTime.formatted ("%Y%m%d_%H%M%S") + ".txt";
+}
+
+bool exportDiagnosticReport (OrvaneAudioProcessor& processor)
+{
+    auto& diagnostics = DiagnosticsEngine::getInstance();
+
+    // Built once, so the file and the clipboard hold the same report.
+    const auto report = diagnostics.generateDiagnosticReport (makePluginStateBlock (processor));
+    const auto file = diagnostics.getDiagnosticsDirectory().getChildFile (makeDiagnosticReportFileName (juce::Time::getCurrentTime()));
+    const auto written = file.replaceWithText (report, false, false, "\r\n");
+
+    juce::SystemClipboard::copyTextToClipboard (report);
+    return written;
+}
+} // namespace Orvane

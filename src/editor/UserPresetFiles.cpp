@@ -1,0 +1,115 @@
+#include "editor/UserPresetFiles.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace Orvane
+{
+namespace
+{
+constexpr const char* kAllowedNameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 _-()";
+const juce::Identifier kPresetNameProperty { "presetName" };
+// The host's program index while a user preset is current: none of its programs.
+constexpr int kNoHostProgram = -1;
+
+// Only plain files (or links to them) can be presets. A pipe or a device under a preset's name
+// would block the message thread on opening or never end when read.
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
+}
+} // namespace
+
+juce::String sanitizePresetFilename (const juce::String& name)
+{
+    auto kept = name.trim().retainCharacters (kAllowedNameCharacters).trim();
+    if (kept.length() > kMaxPresetNameLength)
+        kept = kept.substring (0, kMaxPresetNameLength).trim();
+    return kept;
+}
+
+juce::Array<juce::File> findUserPresetFiles (const juce::File& folder)
+{
+    juce::Array<juce::File> presets;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+        if (file.getFileExtension().equalsIgnoreCase (OrvaneAudioProcessor::kUserPresetExtension) && isRegularFile (file))
+            presets.add (file);
+
+    presets.sort();
+    return presets;
+}
+
+juce::File findUserPresetFile (const juce::File& folder, const juce::String& name)
+{
+    if (name.isEmpty())
+        return {};
+
+    for (const auto& file : findUserPresetFiles (folder))
+        if (file.getFileNameWithoutExtension().equalsIgnoreCase (name))
+            return file;
+    return {};
+}
+
+bool writeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& name)
+{
+    const auto sanitised = sanitizePresetFilename (name);
+    if (sanitised.isEmpty())
+        return false;
+
+    const auto folder = processor.getUserPresetsDirectory();
+    auto file = findUserPresetFile (folder, sanitised);
+    if (file == juce::File())
+        file = folder.getChildFile (sanitised + OrvaneAudioProcessor::kUserPresetExtension);
+
+    // Replacing the target would remove a folder of that name that happens to be empty.
+    if (file.isDirectory())
+        return false;
+
+    auto state = processor.apvts.copyState();
+    state.setProperty (kPresetNameProperty, sanitised, nullptr);
+    OrvaneAudioProcessor::serializeNodesToValueTree (state, processor.eqNodes);
+
+    const auto xml = state.createXml();
+    return xml != nullptr && xml->writeTo (file);
+}
+
+bool readUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& shownName)
+{
+    const auto file = findUserPresetFile (processor.getUserPresetsDirectory(), shownName.trim());
+    if (! isRegularFile (file) || file.getSize() > kMaxUserPresetFileBytes)
+        return false;
+
+    // Read with a limit: the file may grow between the size check and the read.
+    juce::MemoryBlock data;
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk() || stream.readIntoMemoryBlock (data, kMaxUserPresetFileBytes + 1) > static_cast<size_t> (kMaxUserPresetFileBytes))
+        return false;
+
+    const auto xml = OrvaneAudioProcessor::parseStateDocument (static_cast<const char*> (data.getData()), data.getSize());
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (OrvaneAudioProcessor::kStateType))
+        return false;
+
+    // Nothing can be refused from here on. Only known parameters with finite values go into
+    // the tree; the file's name, settings and interface attributes are not applied.
+    const auto loaded = juce::ValueTree::fromXml (*xml);
+    Orvane::EqNodeArray nodes;
+    const auto hasNodes = OrvaneAudioProcessor::deserializeNodesFromValueTree (loaded, nodes);
+
+    processor.replaceStateKeepingPowerBypass (processor.copyKnownParameters (loaded));
+    if (hasNodes)
+        processor.applyLoadedNodes (nodes);
+    else
+        processor.resetNodesFromCoreApvts();
+
+    processor.activePresetIdx = kNoHostProgram;
+    processor.commitUndoPoint();
+    return true;
+}
+
+bool removeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& name)
+{
+    const auto file = findUserPresetFile (processor.getUserPresetsDirectory(), name.trim());
+    return isRegularFile (file) && file.deleteFile();
+}
+} // namespace Orvane

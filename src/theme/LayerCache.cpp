@@ -1,0 +1,80 @@
+#include "theme/LayerCache.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace OrvaneTheme
+{
+namespace
+{
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+} // namespace
+
+LayerKey& LayerKey::add (std::uint64_t value) noexcept
+{
+    for (int byte = 0; byte < 8; ++byte)
+    {
+        hash ^= (value >> (8 * byte)) & 0xff;
+        hash *= kFnvPrime;
+    }
+    return *this;
+}
+
+LayerKey& LayerKey::add (float value) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return add ((std::uint64_t) bits);
+}
+
+void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> area, std::uint64_t newKey, const Painter& painter)
+{
+    // The image holds the drawing of this very area, so where it lies is part of what it shows.
+    const auto placedKey = LayerKey().add (newKey).add (area.getX()).add (area.getY()).get();
+    const auto origin = area.getPosition();
+
+    drawAt (g, origin, { area.getWidth(), area.getHeight() }, placedKey, [&painter, origin] (juce::Graphics& ig)
+            {
+                ig.setOrigin (-origin);
+                painter (ig);
+            });
+}
+
+void LayerCache::drawAt (juce::Graphics& g, juce::Point<int> topLeft, juce::Point<int> newSize, std::uint64_t newKey,
+                         const Painter& painter)
+{
+    if (newSize.x <= 0 || newSize.y <= 0)
+        return;
+
+    const auto newScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (image.isNull() || newKey != key || newSize != size || newScale != scale)
+    {
+        const auto pixelWidth = juce::jmax (1, (int) std::ceil ((float) newSize.x * newScale));
+        const auto pixelHeight = juce::jmax (1, (int) std::ceil ((float) newSize.y * newScale));
+
+        if (image.isValid() && image.getWidth() == pixelWidth && image.getHeight() == pixelHeight)
+            image.clear (image.getBounds());
+        else
+            image = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
+
+        juce::Graphics ig (image);
+        ig.addTransform (juce::AffineTransform::scale (newScale));
+        painter (ig);
+
+        key = newKey;
+        size = newSize;
+        scale = newScale;
+    }
+
+    // Images are copied with the opacity of the current colour: whatever the caller last set
+    // must not fade the copy.
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
+
+    if (scale == 1.0f)
+        g.drawImageAt (image, topLeft.x, topLeft.y);
+    else
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated ((float) topLeft.x, (float) topLeft.y));
+}
+} // namespace OrvaneTheme

@@ -1,0 +1,649 @@
+#include "theme/VerticalLedMeter.h"
+
+#include "theme/DrawingHelpers.h"
+#include "theme/HardwareLookAndFeel.h"
+#include "theme/ThemePalettes.h"
+
+#include <cmath>
+
+namespace OrvaneTheme
+{
+// Level ballistics: an exponential attack, and a release that accelerates toward a top speed
+// and slows for small drops, so the bar falls like a needle rather than a step.
+struct VerticalLedMeter::Ballistics
+{
+    float attackSeconds;
+    float releaseAcceleration; // level units per second, per second
+    float maximumReleaseSpeed; // level units per second
+};
+
+namespace
+{
+constexpr VerticalLedMeter::Ballistics kStereoBallistics { 0.014f, 2.25f, 0.92f };
+constexpr VerticalLedMeter::Ballistics kGainReductionBallistics { 0.016f, 3.1f, 1.35f };
+constexpr float kReleaseVelocityKeptOnAttack = 0.25f;
+// Drops smaller than this fall proportionally slower, down to the floor share of the speed.
+constexpr float kReleaseSlowdownSpan = 0.14f;
+constexpr float kReleaseSlowdownFloor = 0.22f;
+constexpr float kSnapDistance = 0.0001f;
+
+constexpr float kPeakHoldSeconds = 0.42f;
+constexpr float kPeakFallAcceleration = 1.45f;
+constexpr float kMaximumPeakFallSpeed = 0.85f;
+
+// The level scale: -60…0 dBFS over the column.
+constexpr float kSilentMagnitude = 0.00001f;
+constexpr float kScaleRangeDb = 60.0f;
+constexpr float kFullScaleReductionDb = 18.0f;
+
+// Time steps between updates.
+constexpr float kFirstTimeStep = 1.0f / 60.0f;
+constexpr float kMinimumTimeStep = 0.001f;
+constexpr float kMaximumTimeStep = 0.06f;
+
+// Repaint thresholds.
+constexpr float kVisibleMovement = 0.00005f;
+constexpr float kStillLit = 0.002f;
+
+// Glass and flash.
+constexpr float kFlashFadeRate = 2.4f;
+constexpr float kVisibleFlash = 0.01f;
+constexpr float kStrongFlash = 0.05f;
+constexpr float kClickFlash = 0.72f;
+constexpr float kPhaseWrap = 6283.185f;
+// The sheen sways by this share of the width, in steps too small to see.
+constexpr float kSheenSway = 0.04f;
+constexpr float kSheenSwaySteps = 32.0f;
+
+// Geometry.
+constexpr int kMaximumLabelHeight = 16;
+constexpr float kBodyCorner = 4.5f;
+constexpr float kInnerInset = 3.5f;
+constexpr float kInnerMargin = 5.0f;
+constexpr float kSmallGap = 0.5f;
+constexpr float kLargeGap = 0.72f;
+constexpr float kLargeGapFromHeight = 240.0f;
+constexpr float kMinimumSegmentHeight = 0.85f;
+constexpr float kColumnGap = 2.0f;
+constexpr float kSegmentStripMinimumHeight = 1.35f;
+constexpr float kLabelTextSize = 8.8f;
+
+// Colour bands by the segment's top edge as a share of the column.
+constexpr float kStereoRubyFrom = 0.94f;
+constexpr float kStereoAmberFrom = 0.78f;
+constexpr float kReductionLightFrom = 0.72f;
+constexpr float kGlowRubyFrom = 0.92f;
+const juce::Colour kAmber { 0xfff59e0b };
+const juce::Colour kDarkSegment { 0x6b232833 };
+constexpr float kLitGlowFactor = 0.2f;
+constexpr float kPeakGlowFactor = 0.42f;
+constexpr float kPeakBrightening = 0.42f;
+
+float clampedTimeStep (double elapsedMs)
+{
+    return juce::jlimit (kMinimumTimeStep, kMaximumTimeStep, (float) (elapsedMs * 0.001));
+}
+
+// One channel's level and peak marker moved toward a target by one time step.
+struct ChannelState
+{
+    float& level;
+    float& releaseVelocity;
+    float& peak;
+    float& peakHold;
+    float& peakFallVelocity;
+
+    void moveLevel (float target, float dt, const VerticalLedMeter::Ballistics& b)
+    {
+        const auto current = level;
+
+        if (target >= current)
+        {
+            level = current + (target - current) * (1.0f - std::exp (-dt / b.attackSeconds));
+            releaseVelocity *= kReleaseVelocityKeptOnAttack;
+            return;
+        }
+
+        releaseVelocity = juce::jmin (releaseVelocity + b.releaseAcceleration * dt, b.maximumReleaseSpeed);
+        const auto slowdown = juce::jlimit (kReleaseSlowdownFloor, 1.0f, (current - target) / kReleaseSlowdownSpan);
+        level = juce::jmax (current - slowdown * releaseVelocity * dt, target);
+
+        if (level <= target + kSnapDistance)
+        {
+            level = target;
+            releaseVelocity = 0.0f;
+        }
+    }
+
+    void movePeak (float dt)
+    {
+        if (level >= peak)
+        {
+            peak = level;
+            peakHold = kPeakHoldSeconds;
+            peakFallVelocity = 0.0f;
+        }
+        else if (peakHold > 0.0f)
+        {
+            peakHold = juce::jmax (peakHold - dt, 0.0f);
+        }
+        else
+        {
+            peakFallVelocity = juce::jmin (peakFallVelocity + kPeakFallAcceleration * dt, kMaximumPeakFallSpeed);
+            peak = juce::jmax (peak - peakFallVelocity * dt, level);
+
+            if (peak <= level + kSnapDistance)
+            {
+                peak = level;
+                peakFallVelocity = 0.0f;
+            }
+        }
+    }
+};
+
+struct Segment
+{
+    float x, y, width, height;
+    juce::Colour colour;
+    bool lit, isPeak, glows;
+};
+
+// The geometry every paint works from, in the component's pixels.
+struct MeterGeometry
+{
+    MeterGeometry (int w, int h)
+    {
+        labelHeight = juce::jmin (h, kMaximumLabelHeight);
+        bw = juce::jmax ((float) w - 2.0f, 0.0f);
+        bh = juce::jmax ((float) h - (float) labelHeight - 2.0f, 0.0f);
+        iw = juce::jmax (bw - kInnerMargin, 0.0f);
+        ih = juce::jmax (bh - kInnerMargin, 0.0f);
+        gap = ih < kLargeGapFromHeight ? kSmallGap : kLargeGap;
+        sh = juce::jmax ((ih - (float) (VerticalLedMeter::numSegments - 1) * gap) / (float) VerticalLedMeter::numSegments,
+                         kMinimumSegmentHeight);
+        // Floored: a meter too narrow for two columns draws none rather than negative ones.
+        columnWidth = juce::jmax ((iw - kColumnGap) / 2.0f, 0.0f);
+    }
+
+    juce::Rectangle<float> body() const { return { 1.0f, 1.0f, bw, bh }; }
+
+    int labelHeight;
+    float bw, bh, iw, ih, gap, sh, columnWidth;
+};
+
+// An unlit segment: a faint tint of its colour, or dark grey with the lights off.
+void paintUnlitSegment (juce::Graphics& g, const Segment& s, bool lightsOn)
+{
+    g.setColour (lightsOn ? s.colour.withAlpha ((juce::uint8) 0x13) : kDarkSegment);
+    g.fillRoundedRectangle (s.x, s.y, s.width, s.height, 0.35f);
+}
+
+// The lit segments of a frame, gathered by colour so that each colour is one fill, with their
+// glows copied from one kept image per colour.
+class LitSegments
+{
+public:
+    explicit LitSegments (VerticalLedMeter::GlowSprites* glowSprites) : sprites (glowSprites) {}
+
+    // Draws the segment's glow now and gathers its fill for later, unless the fill comes from
+    // elsewhere.
+    void add (juce::Graphics& g, const Segment& s, float glowAmount, bool gatherFill = true)
+    {
+        const auto colour = s.isPeak ? s.colour.brighter (kPeakBrightening) : s.colour;
+
+        if (glowAmount > 0.01f && s.glows)
+            drawGlow (g, s, glowAmount);
+
+        if (! gatherFill)
+            return;
+
+        pathFor (colour).addRoundedRectangle (s.x, s.y, s.width, s.height, 0.45f);
+
+        if (s.height >= kSegmentStripMinimumHeight)
+            (s.isPeak ? peakStrips : strips).addRectangle (s.x + 0.5f, s.y + 0.2f, juce::jmax (s.width - 1.0f, 0.5f), 0.45f);
+    }
+
+    void fill (juce::Graphics& g)
+    {
+        for (int i = 0; i < used; ++i)
+        {
+            g.setColour (colours[(size_t) i]);
+            g.fillPath (paths[(size_t) i]);
+        }
+
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x47));
+        g.fillPath (strips);
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xb2));
+        g.fillPath (peakStrips);
+    }
+
+private:
+    juce::Path& pathFor (juce::Colour colour)
+    {
+        for (int i = 0; i < used; ++i)
+            if (colours[(size_t) i] == colour)
+                return paths[(size_t) i];
+
+        jassert (used < kColours);
+        const auto slot = (size_t) juce::jmin (used++, kColours - 1);
+        colours[slot] = colour;
+        return paths[slot];
+    }
+
+    // Every glow of a colour is the same soft disc: drawn once into a kept image and copied to
+    // each segment's centre, rounded to whole pixels (invisible in a glow this soft).
+    void drawGlow (juce::Graphics& g, const Segment& s, float glowAmount)
+    {
+        const auto factor = s.isPeak ? kPeakGlowFactor : kLitGlowFactor;
+        const auto radius = juce::jmax ((glowAmount + 2.2f) * s.height, (0.28f * glowAmount + 0.55f) * s.width);
+        const auto alpha = juce::jmin (factor * glowAmount, 0.75f);
+        const auto side = (int) std::ceil (2.0f * radius) + 2;
+        const auto key = LayerKey().add (s.colour).add (radius).add (alpha).add (side).get();
+        const auto half = (float) side / 2.0f;
+
+        const juce::Point<int> topLeft (juce::roundToInt (s.x + s.width / 2.0f - half), juce::roundToInt (s.y + s.height / 2.0f - half));
+        jassert (sprites != nullptr);
+        spriteFor (key).image.drawAt (g, topLeft, { side, side }, key, [&] (juce::Graphics& ig)
+                                      { drawSoftRadialGlow (ig, half, half, radius, s.colour, alpha); });
+    }
+
+    // The kept glow of this look, or a slot no glow of this frame uses yet.
+    VerticalLedMeter::GlowSprite& spriteFor (std::uint64_t key)
+    {
+        auto& all = *sprites;
+        for (size_t i = 0; i < all.size(); ++i)
+        {
+            if (all[i].key == key && ! all[i].image.isEmpty())
+            {
+                usedThisFrame[i] = true;
+                return all[i];
+            }
+        }
+
+        size_t free = 0;
+        while (free + 1 < all.size() && usedThisFrame[free])
+            ++free;
+
+        usedThisFrame[free] = true;
+        all[free].key = key;
+        return all[free];
+    }
+
+    static constexpr int kColours = 8;
+    VerticalLedMeter::GlowSprites* sprites;
+    std::array<bool, std::tuple_size<VerticalLedMeter::GlowSprites>::value> usedThisFrame {};
+    std::array<juce::Path, kColours> paths;
+    std::array<juce::Colour, kColours> colours;
+    int used = 0;
+    juce::Path strips, peakStrips;
+};
+
+int litSegments (float level)
+{
+    return (int) std::lround (level * (float) VerticalLedMeter::numSegments);
+}
+
+// The segment that carries the peak marker, or -1 for none.
+int peakSegment (float peak)
+{
+    if (peak <= 0.01f)
+        return -1;
+
+    return juce::jlimit (0, VerticalLedMeter::numSegments - 1, (int) std::lround (peak * (float) VerticalLedMeter::numSegments) - 1);
+}
+
+juce::Colour stereoBandColour (float share, float rubyFrom)
+{
+    if (share > rubyFrom)
+        return accentRuby;
+
+    return share > kStereoAmberFrom ? kAmber : accentEmerald;
+}
+} // namespace
+
+VerticalLedMeter::VerticalLedMeter (Mode meterMode, juce::String meterLabel)
+    : mode (meterMode), label (std::move (meterLabel))
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+VerticalLedMeter::~VerticalLedMeter() = default;
+
+float VerticalLedMeter::levelForPeak (float magnitude)
+{
+    if (magnitude <= kSilentMagnitude)
+        return 0.0f;
+
+    return juce::jlimit (0.0f, 1.0f, (20.0f * std::log10 (magnitude) + kScaleRangeDb) / kScaleRangeDb);
+}
+
+float VerticalLedMeter::takeTimeStep (double nowMs)
+{
+    const auto step = lastUpdateMs > 0.0 ? clampedTimeStep (nowMs - lastUpdateMs) : kFirstTimeStep;
+    lastUpdateMs = nowMs;
+    return step;
+}
+
+int VerticalLedMeter::drawnChannels() const
+{
+    return mode == Mode::gainReduction ? 1 : 2;
+}
+
+bool VerticalLedMeter::isStillLit() const
+{
+    for (int c = 0; c < drawnChannels(); ++c)
+        if (level[(size_t) c] > kStillLit || peak[(size_t) c] > kStillLit)
+            return true;
+
+    return false;
+}
+
+bool VerticalLedMeter::pushStereoPeaks (float left, float right)
+{
+    return pushStereoPeaks (left, right, takeTimeStep (juce::Time::getMillisecondCounterHiRes()));
+}
+
+bool VerticalLedMeter::pushStereoPeaks (float left, float right, float deltaSeconds)
+{
+    const auto lit = getSharedLookAndFeel().lightsOn;
+    return update ({ lit ? levelForPeak (left) : 0.0f, lit ? levelForPeak (right) : 0.0f }, deltaSeconds, kStereoBallistics);
+}
+
+bool VerticalLedMeter::pushGainReduction (float reductionDb)
+{
+    return pushGainReduction (reductionDb, takeTimeStep (juce::Time::getMillisecondCounterHiRes()));
+}
+
+bool VerticalLedMeter::pushGainReduction (float reductionDb, float deltaSeconds)
+{
+    const auto target = getSharedLookAndFeel().lightsOn ? juce::jlimit (0.0f, 1.0f, reductionDb / kFullScaleReductionDb) : 0.0f;
+    return update ({ target, target }, deltaSeconds, kGainReductionBallistics);
+}
+
+bool VerticalLedMeter::update (const ChannelPair& targets, float deltaSeconds, const Ballistics& ballistics)
+{
+    const auto lightsOn = getSharedLookAndFeel().lightsOn;
+    auto moved = false;
+
+    for (int c = 0; c < drawnChannels(); ++c)
+    {
+        const auto i = (size_t) c;
+        const auto oldLevel = level[i];
+        const auto oldPeak = peak[i];
+
+        ChannelState channel { level[i], releaseVelocity[i], peak[i], peakHold[i], peakFallVelocity[i] };
+        channel.moveLevel (targets[i], deltaSeconds, ballistics);
+        channel.movePeak (deltaSeconds);
+
+        moved = moved || std::abs (level[i] - oldLevel) > kVisibleMovement || std::abs (peak[i] - oldPeak) > kVisibleMovement;
+    }
+
+    // The one gain-reduction column shows on both sides; its right peak is left to clicks.
+    if (mode == Mode::gainReduction)
+        level[1] = level[0];
+
+    const auto lightsChanged = lightsOn != lastLightsOn;
+    lastLightsOn = lightsOn;
+
+    if (lightsChanged || moved)
+    {
+        repaint();
+        return true;
+    }
+
+    return false;
+}
+
+bool VerticalLedMeter::tickGlassAnimation (float phaseStep)
+{
+    auto repainted = false;
+
+    if (clickFlash > kVisibleFlash)
+    {
+        clickFlash = juce::jmax (clickFlash - kFlashFadeRate * phaseStep, 0.0f);
+        repainted = true;
+    }
+
+    if (getSharedLookAndFeel().lightsOn)
+    {
+        glassPhase += phaseStep;
+        if (glassPhase > kPhaseWrap)
+            glassPhase -= kPhaseWrap;
+
+        repainted = repainted || isStillLit();
+    }
+
+    if (repainted)
+        repaint();
+
+    return repainted;
+}
+
+void VerticalLedMeter::mouseDown (const juce::MouseEvent&)
+{
+    peak = level;
+    peakHold = { 0.0f, 0.0f };
+    peakFallVelocity = { 0.0f, 0.0f };
+    clickFlash = kClickFlash;
+    repaint();
+}
+
+namespace
+{
+// The colour of a segment by its index, counted from where the column starts to light.
+juce::Colour segmentColour (VerticalLedMeter::Mode mode, int i, juce::Colour reductionColour)
+{
+    const auto share = (float) (i + 1) / (float) VerticalLedMeter::numSegments;
+
+    if (mode == VerticalLedMeter::Mode::gainReduction)
+        return share > kReductionLightFrom ? reductionColour.interpolatedWith (juce::Colours::white, 0.25f) : reductionColour;
+
+    return stereoBandColour (share, kStereoRubyFrom);
+}
+
+// Calls the function with every segment of the meter's columns: channel, index and bounds.
+template <typename Function>
+void forEachSegment (VerticalLedMeter::Mode mode, const MeterGeometry& m, Function&& function)
+{
+    const auto reduction = mode == VerticalLedMeter::Mode::gainReduction;
+    const auto columns = reduction ? 1 : 2;
+    const auto width = reduction ? m.iw : m.columnWidth;
+
+    for (int channel = 0; channel < columns; ++channel)
+    {
+        const auto x = kInnerInset + (float) channel * (m.columnWidth + kColumnGap);
+
+        for (int i = 0; i < VerticalLedMeter::numSegments; ++i)
+        {
+            const auto y = reduction ? kInnerInset + (float) i * (m.sh + m.gap)
+                                     : kInnerInset + m.ih - (float) (i + 1) * m.sh - (float) i * m.gap;
+            function (channel, i, juce::Rectangle<float> (x, y, width, m.sh));
+        }
+    }
+}
+// The glass's dark edges and its bright sheen, which sways a little with the glass phase.
+void paintShadeAndSheen (juce::Graphics& g, const MeterGeometry& m, float sway, bool lightsOn)
+{
+    const auto body = m.body();
+    const auto black = juce::Colours::black;
+    const auto white = juce::Colours::white;
+    const auto clear = white.withAlpha (0.0f);
+
+    juce::ColourGradient shade (black.withAlpha ((juce::uint8) 0x42), 1.0f, 0.0f, black.withAlpha ((juce::uint8) 0x47), 1.0f + m.bw, 0.0f, false);
+    shade.addColour (0.18, black.withAlpha (0.0f));
+    shade.addColour (0.82, black.withAlpha (0.0f));
+    g.setGradientFill (shade);
+    g.fillRect (body);
+
+    juce::ColourGradient sheen (clear, 1.0f, 0.0f, clear, 1.0f + m.bw, 0.0f, false);
+    sheen.addColour (juce::jlimit (0.08f, 0.30f, 0.16f + sway), white.withAlpha (lightsOn ? (juce::uint8) 0x30 : (juce::uint8) 0x17));
+    sheen.addColour (juce::jlimit (0.18f, 0.42f, 0.28f + sway), white.withAlpha (lightsOn ? (juce::uint8) 0x14 : (juce::uint8) 0x0a));
+    sheen.addColour (0.5, clear);
+    sheen.addColour (0.86, white.withAlpha (lightsOn ? (juce::uint8) 0x12 : (juce::uint8) 0x08));
+    g.setGradientFill (sheen);
+    g.fillRect (body);
+}
+} // namespace
+
+void VerticalLedMeter::paintBackground (juce::Graphics& g)
+{
+    const auto& lf = getSharedLookAndFeel();
+    const auto& palette = lf.getCurrentPalette();
+    const auto light = palette.isLight;
+    const auto lightsOn = lf.lightsOn;
+    const auto reductionColour = getGrMeterAccentColour (lf.glowColour, palette);
+    const MeterGeometry m (getWidth(), getHeight());
+
+    g.setGradientFill (juce::ColourGradient (palette.c3, 0.0f, 1.0f, palette.c4, 0.0f, 1.0f + m.bh, false));
+    g.fillRoundedRectangle (m.body(), kBodyCorner);
+    g.setColour (juce::Colours::black.withAlpha (light ? (juce::uint8) 0x6b : (juce::uint8) 0xcc));
+    g.drawRoundedRectangle (m.body(), kBodyCorner, 1.6f);
+    g.setColour (juce::Colours::white.withAlpha (light ? (juce::uint8) 0x8c : (juce::uint8) 0x17));
+    g.drawLine (5.5f, m.bh + 0.5f, m.bw - 3.5f, m.bh + 0.5f, 1.0f);
+
+    // Every segment unlit; the lit ones are drawn over them each frame.
+    forEachSegment (mode, m, [&] (int, int i, juce::Rectangle<float> r)
+                    { paintUnlitSegment (g, { r.getX(), r.getY(), r.getWidth(), r.getHeight(), segmentColour (mode, i, reductionColour), false, false, false }, lightsOn); });
+
+    // The label strip lies below the body, clear of everything drawn over it later.
+    const auto labelColour = lightsOn && mode == Mode::gainReduction
+                                 ? ensureReadableText (reductionColour, palette.c2, 0.42f)
+                                 : ensureReadableText (palette.c8, palette.c2, 0.40f).withAlpha (lightsOn ? 1.0f : 0.45f);
+    g.setColour (labelColour);
+    drawSafeFittedText (g, label, { 0, getHeight() - m.labelHeight, getWidth(), m.labelHeight }, kLabelTextSize, true,
+                        juce::Justification::centred);
+}
+
+void VerticalLedMeter::paint (juce::Graphics& g)
+{
+    const auto& lf = getSharedLookAndFeel();
+    const auto& palette = lf.getCurrentPalette();
+    const auto lightsOn = lf.lightsOn;
+    const auto glowAmount = lf.glowAmount;
+    const auto reduction = mode == Mode::gainReduction;
+    const auto reductionColour = getGrMeterAccentColour (lf.glowColour, palette);
+    const MeterGeometry m (getWidth(), getHeight());
+    const auto bw = m.bw, bh = m.bh, ih = m.ih;
+    const auto body = m.body();
+
+    const auto backgroundKey = LayerKey()
+                                   .add (getWidth()).add (getHeight()).add ((int) mode).add (label).add (lf.themeIndex)
+                                   .add (lightsOn).add (reductionColour).add (lf.fontIndex).add (lf.uiTextScale)
+                                   .get();
+    background.draw (g, getLocalBounds(), backgroundKey, [this] (juce::Graphics& bg) { paintBackground (bg); });
+
+    // Lit segments and peak markers. With the lights off every segment stays as the background has it.
+    if (lightsOn)
+    {
+        std::array<int, 2> litCount {}, peakIndex {};
+        for (size_t c = 0; c < 2; ++c)
+        {
+            litCount[c] = litSegments (level[c]);
+            peakIndex[c] = peakSegment (peak[c]);
+        }
+
+        // Glows first, then the lit bars over them, then the peak markers.
+        LitSegments lit (&glowSprites);
+        forEachSegment (mode, m, [&] (int channel, int i, juce::Rectangle<float> r)
+                        {
+                            const auto isLit = i < litCount[(size_t) channel];
+                            const auto isPeak = i == peakIndex[(size_t) channel];
+
+                            if (isLit || isPeak)
+                                // Every other lit segment glows: half the cost, and the same look at every size.
+                                lit.add (g, { r.getX(), r.getY(), r.getWidth(), r.getHeight(), segmentColour (mode, i, reductionColour),
+                                              isLit, isPeak, isPeak || i % 2 == 0 },
+                                         glowAmount, isPeak);
+                        });
+
+        // A lit bar is the kept image of the fully lit column, cut at the gap above (or, for
+        // gain reduction, below) its last lit segment.
+        const auto litColumnKey = LayerKey().add (getWidth()).add (getHeight()).add ((int) mode).add (reductionColour).get();
+        for (int channel = 0; channel < (reduction ? 1 : 2); ++channel)
+        {
+            const auto n = litCount[(size_t) channel];
+            if (n <= 0)
+                continue;
+
+            const auto cut = reduction ? kInnerInset + (float) n * (m.sh + m.gap) - m.gap / 2.0f
+                                       : kInnerInset + m.ih - (float) n * (m.sh + m.gap) + m.gap / 2.0f;
+            const auto cutRow = juce::roundToInt (cut);
+
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (reduction ? juce::Rectangle<int> (0, 0, getWidth(), cutRow)
+                                          : juce::Rectangle<int> (0, cutRow, getWidth(), getHeight() - cutRow));
+            litColumns[(size_t) channel].draw (g, getLocalBounds(), litColumnKey, [&] (juce::Graphics& cg)
+                                               {
+                                                   LitSegments column (nullptr);
+                                                   forEachSegment (mode, m, [&] (int c, int i, juce::Rectangle<float> r)
+                                                                   {
+                                                                       if (c == channel)
+                                                                           column.add (cg, { r.getX(), r.getY(), r.getWidth(), r.getHeight(),
+                                                                                             segmentColour (mode, i, reductionColour), true, false, false },
+                                                                                       0.0f);
+                                                                   });
+                                                   column.fill (cg);
+                                               });
+        }
+
+        lit.fill (g);
+    }
+
+    // Glass: the shade and the slowly swaying sheen are kept as one image; the moving band, the
+    // level glow and the gloss are drawn over it each frame.
+    const auto glassClip = [&m]
+    {
+        juce::Path glass;
+        glass.addRoundedRectangle (1.8f, 1.8f, juce::jmax (m.bw - 1.6f, 0.0f), juce::jmax (m.bh - 1.6f, 0.0f), 4.0f);
+        return glass;
+    }();
+
+    const auto sway = std::round (std::sin (0.55f * glassPhase) * kSheenSwaySteps) / kSheenSwaySteps * kSheenSway;
+    const auto sheenKey = LayerKey().add (getWidth()).add (getHeight()).add (lightsOn).add (sway).get();
+    sheen.draw (g, getLocalBounds(), sheenKey, [&] (juce::Graphics& sg)
+                {
+                    sg.reduceClipRegion (glassClip);
+                    paintShadeAndSheen (sg, m, sway, lightsOn);
+                });
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (glassClip);
+
+        const auto white = juce::Colours::white;
+        const auto clear = white.withAlpha (0.0f);
+
+        if (lightsOn)
+        {
+            const auto middle = (0.5f * std::sin (0.42f * glassPhase) + 0.5f) * bh + 1.0f;
+            const auto half = 0.28f * bh;
+            juce::ColourGradient band (clear, 1.0f, middle - half, clear, bw + 1.0f, middle + half, false);
+            band.addColour (0.5, white.withAlpha ((juce::uint8) 0x1c));
+            g.setGradientFill (band);
+
+            // Past its two ends the band is clear, so only the rows between them are filled.
+            const auto reach = 2.0f * half > bw ? half + bw : bh;
+            g.fillRect (body.getIntersection ({ 1.0f, middle - reach, bw, 2.0f * reach }));
+
+            const auto shown = reduction ? level[0] : juce::jmax (level[0], level[1]);
+
+            if (shown > 0.015f && glowAmount > 0.01f)
+            {
+                const auto glowY = reduction ? kInnerInset + shown * ih : kInnerInset + ih - shown * ih;
+                const auto colour = reduction ? reductionColour : stereoBandColour (shown, kGlowRubyFrom);
+                drawSoftRadialGlow (g, 0.5f * bw + 1.0f, glowY, 0.95f * bw, colour.interpolatedWith (white, 0.45f),
+                                    juce::jmin (juce::jmax (glowAmount, 0.4f) * 0.16f, 0.32f));
+            }
+        }
+
+        g.setGradientFill (juce::ColourGradient (white.withAlpha (lightsOn ? (juce::uint8) 0x57 : (juce::uint8) 0x24), 1.0f, 1.0f,
+                                                 clear, 1.0f, 15.0f, false));
+        g.fillRect (1.0f, 1.0f, bw, 14.0f);
+    }
+
+    // Rim, flashing after a click.
+    g.setColour (juce::Colours::white.withAlpha (juce::jmin (clickFlash * 0.65f + (lightsOn ? 0.24f : 0.10f), 0.95f)));
+    g.drawRoundedRectangle (1.6f, 1.6f, juce::jmax (bw - 1.2f, 0.0f), juce::jmax (bh - 1.2f, 0.0f), 4.2f,
+                            clickFlash > kStrongFlash ? 1.6f : 0.85f);
+}
+} // namespace OrvaneTheme

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "theme/LayerCache.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+namespace OrvaneTheme
+{
+// A 120-segment LED bar: two columns lit from the bottom up for stereo levels (IN, OUT), or one
+// column lit from the top down for gain reduction (GR). The meter starts no timer: its owner's
+// display frame hands it the peaks and the glass phase step. A click resets the peak markers and
+// flashes the rim. Message thread only.
+class VerticalLedMeter : public juce::Component
+{
+public:
+    enum class Mode
+    {
+        stereoLevel = 0,
+        gainReduction = 1
+    };
+
+    static constexpr int numSegments = 120;
+
+    using ChannelPair = std::array<float, 2>; // left, right
+
+    VerticalLedMeter (Mode meterMode, juce::String meterLabel);
+    ~VerticalLedMeter() override;
+
+    // Linear peak magnitude to the displayed level 0…1: -60 dBFS and below show nothing, 0 dBFS
+    // and above fill the column.
+    static float levelForPeak (float magnitude);
+
+    // The seconds since the previous update by the given clock reading (high-resolution
+    // milliseconds), kept within 1…60 ms; 1/60 s for the first update. Stores the reading.
+    float takeTimeStep (double nowMs);
+
+    // One stereo-level frame with linear peak magnitudes. The first form measures its own time
+    // step on the high-resolution clock; the second is given it. Both return whether the meter
+    // asked for a repaint.
+    bool pushStereoPeaks (float left, float right);
+    bool pushStereoPeaks (float left, float right, float deltaSeconds);
+
+    // One gain-reduction frame: the reduction in dB (18 dB fills the column) with its own,
+    // faster ballistics on the one column drawn. Returns whether the meter asked for a repaint.
+    bool pushGainReduction (float reductionDb);
+    bool pushGainReduction (float reductionDb, float deltaSeconds);
+
+    // Advances the glass sheen and fades the click flash by the caller's phase step. Returns
+    // whether the meter asked for a repaint.
+    bool tickGlassAnimation (float phaseStep);
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    // State the owner may read and write (the editor drives the gain-reduction meter's fields).
+    Mode mode;
+    juce::String label;
+    ChannelPair level { 0.0f, 0.0f };
+    ChannelPair releaseVelocity { 0.0f, 0.0f }; // level units per second
+    ChannelPair peak { 0.0f, 0.0f };
+    ChannelPair peakHold { 0.0f, 0.0f };        // seconds the marker still holds
+    ChannelPair peakFallVelocity { 0.0f, 0.0f };
+    double lastUpdateMs = 0.0;                  // 0 = no update yet
+    bool lastLightsOn = true;
+    float glassPhase = 0.0f;
+    float clickFlash = 0.0f;
+
+    // Attack and release constants of one meter kind.
+    struct Ballistics;
+
+    // A kept image of one segment glow, copied to every segment that glows alike.
+    struct GlowSprite
+    {
+        std::uint64_t key = 0;
+        LayerCache image;
+    };
+    using GlowSprites = std::array<GlowSprite, 6>;
+
+private:
+
+    // The gain-reduction meter draws, and is decided by, its left channel only.
+    int drawnChannels() const;
+    bool isStillLit() const;
+    bool update (const ChannelPair& targets, float deltaSeconds, const Ballistics& ballistics);
+    void paintBackground (juce::Graphics&);
+
+    // What does not move between frames (body, unlit segments, label), and the glow images.
+    LayerCache background;
+    LayerCache sheen;
+    std::array<LayerCache, 2> litColumns;
+    GlowSprites glowSprites;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerticalLedMeter)
+};
+} // namespace OrvaneTheme

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "analyzer/AnalyzerGeometry.h"
+#include "analyzer/SpectralAnalyzerView.h"
+#include "processor/PluginProcessor.h"
+#include "theme/HardwareLookAndFeel.h"
+#include "theme/ThemePalettes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace AnalyzerTest
+{
+// A view 856 × 460 has the plot (46, 32, 800, 400): round numbers for hand-computed positions.
+constexpr int kViewWidth = 856;
+constexpr int kViewHeight = 460;
+
+inline Orvane::EqTargetNode makeNode (int type, float freq, float gain, float q = 1.2f)
+{
+    Orvane::EqTargetNode node;
+    node.active = true;
+    node.type = type;
+    node.freq = freq;
+    node.gain = gain;
+    node.q = q;
+    return node;
+}
+
+inline UiSnapshot flatSnapshot (float inputDb, float outputDb, float reductionDb)
+{
+    UiSnapshot s;
+    s.inputDb.fill (inputDb);
+    s.outputDb.fill (outputDb);
+    s.reductionDb.fill (reductionDb);
+    return s;
+}
+
+// A real processor and a view on it, with the shared look reset to theme 0, lights on.
+class AnalyzerFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto& look = OrvaneTheme::getSharedLookAndFeel();
+        look.applyTheme (0, OrvaneTheme::getAllThemes()[0].c12);
+        look.lightsOn = true;
+        look.glowAmount = 1.0f;
+        processor = std::make_unique<OrvaneAudioProcessor>();
+        view = std::make_unique<SpectralAnalyzerView> (*processor);
+        view->setBounds (0, 0, kViewWidth, kViewHeight);
+        view->onNodeEditCommitted = [this] { ++commits; };
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        processor.reset();
+        OrvaneTheme::getSharedLookAndFeel().lightsOn = true;
+    }
+
+    // Replaces the whole node set with the given nodes in slots 0, 1, … and publishes it.
+    void setNodes (std::initializer_list<Orvane::EqTargetNode> nodes)
+    {
+        processor->eqNodes = {};
+        int slot = 0;
+        for (const auto& node : nodes)
+            processor->eqNodes[static_cast<size_t> (slot++)] = node;
+        processor->publishNodes();
+    }
+
+    juce::Rectangle<float> plot() const { return view->getPlotBounds(); }
+    juce::Point<float> dotOf (int slot) const
+    {
+        return AnalyzerGeometry::nodeDot (processor->eqNodes[static_cast<size_t> (slot)], plot());
+    }
+
+    juce::MouseEvent event (juce::Point<float> at, juce::ModifierKeys mods = {}, int clicks = 1,
+                            juce::Point<float> downAt = { -1.0f, -1.0f }) const
+    {
+        const auto down = downAt.x < 0.0f ? at : downAt;
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 view.get(), view.get(), juce::Time(), down, juce::Time(), clicks, at != down);
+    }
+
+    static juce::ModifierKeys left (int extra = 0) { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | extra); }
+    static juce::ModifierKeys right() { return juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier); }
+
+    void click (juce::Point<float> at, juce::ModifierKeys mods = left())
+    {
+        view->mouseDown (event (at, mods));
+        view->mouseUp (event (at, mods));
+    }
+
+    void drag (juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys mods = left())
+    {
+        view->mouseDown (event (from, mods));
+        view->mouseDrag (event (to, mods, 1, from));
+        view->mouseUp (event (to, mods, 1, from));
+    }
+
+    size_t undoDepth() const { return processor->undoHistory.size(); }
+
+    std::unique_ptr<OrvaneAudioProcessor> processor;
+    std::unique_ptr<SpectralAnalyzerView> view;
+    int commits = 0;
+};
+} // namespace AnalyzerTest

@@ -1,0 +1,294 @@
+#include "AnalyzerTestSupport.h"
+
+using namespace AnalyzerTest;
+
+namespace
+{
+// u = 0.5 of an 800 px plot: a node here sits on whole pixels at x 446.
+const float kMidHz = std::pow (10.0f, 1.5f + 1.30103f);
+constexpr int kMidX = 446;
+constexpr int kZeroDbY = 232;
+
+bool isNear (juce::Colour actual, juce::Colour expected, int tolerance)
+{
+    return std::abs (actual.getRed() - expected.getRed()) <= tolerance
+           && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
+           && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
+}
+
+int brightness (juce::Colour c)
+{
+    return c.getRed() + c.getGreen() + c.getBlue();
+}
+
+class AnalyzerDrawing : public AnalyzerFixture
+{
+protected:
+    void SetUp() override
+    {
+        AnalyzerFixture::SetUp();
+        setNodes ({});
+        processor->settings.liveInputSpectrum = false;
+        processor->settings.processedOutputSpectrum = false;
+        processor->settings.outputPeakTrace = false;
+        processor->settings.suppressionCurtain = false;
+    }
+
+    juce::Image render()
+    {
+        juce::Image image (juce::Image::ARGB, kViewWidth, kViewHeight, true);
+        juce::Graphics g (image);
+        view->paintEntireComponent (g, true);
+        return image;
+    }
+
+    juce::Colour pixel (int x, int y) { return render().getPixelAt (x, y); }
+
+    juce::Colour accent() const { return OrvaneTheme::getSharedLookAndFeel().glowColour; }
+    void lights (bool on) { OrvaneTheme::getSharedLookAndFeel().lightsOn = on; }
+};
+} // namespace
+
+TEST_F (AnalyzerDrawing, PanelIsTheWellGradientOfTheTheme)
+{
+    const auto& palette = OrvaneTheme::getAllThemes()[0];
+    const auto image = render();
+    // Left margin, clear of the gain labels.
+    const float y = 180.0f;
+    const auto expected = palette.c3.interpolatedWith (palette.c4, (y + 0.5f) / static_cast<float> (kViewHeight));
+    EXPECT_TRUE (isNear (image.getPixelAt (20, static_cast<int> (y)), expected, 3)) << image.getPixelAt (20, 180).toString();
+}
+
+TEST_F (AnalyzerDrawing, SpectraAndCurtainShowOnlyWithTheLightsOnAndTheirSettings)
+{
+    processor->settings.liveInputSpectrum = true;
+    processor->settings.suppressionCurtain = true;
+    view->displaySnapshot = flatSnapshot (-21.0f, -30.0f, 9.0f);
+
+    const auto empty = [this]
+    {
+        const auto saved = view->displaySnapshot;
+        view->displaySnapshot = flatSnapshot (-90.0f, -90.0f, 0.0f);
+        const auto image = render();
+        view->displaySnapshot = saved;
+        return image;
+    }();
+
+    // Under the input spectrum (y 132) the fill tints the plot; the curtain tints the top (9 dB = half the height).
+    const auto lit = render();
+    EXPECT_NE (lit.getPixelAt (300, 300), empty.getPixelAt (300, 300));
+    EXPECT_NE (lit.getPixelAt (300, 60), empty.getPixelAt (300, 60));
+
+    lights (false);
+    const auto dark = render();
+    lights (true);
+    view->displaySnapshot = flatSnapshot (-90.0f, -90.0f, 0.0f);
+    lights (false);
+    const auto darkEmpty = render();
+    EXPECT_EQ (dark.getPixelAt (300, 300), darkEmpty.getPixelAt (300, 300));
+    EXPECT_EQ (dark.getPixelAt (300, 60), darkEmpty.getPixelAt (300, 60));
+}
+
+TEST_F (AnalyzerDrawing, QuietCurtainIsNotDrawn)
+{
+    processor->settings.suppressionCurtain = true;
+    view->displaySnapshot = flatSnapshot (-90.0f, -90.0f, 0.0f);
+    const auto none = pixel (300, 34);
+    view->displaySnapshot.reductionDb.fill (0.08f);
+    EXPECT_EQ (pixel (300, 34), none);
+    view->displaySnapshot.reductionDb.fill (0.6f);
+    EXPECT_NE (pixel (300, 34), none);
+}
+
+TEST_F (AnalyzerDrawing, CeilingLineFollowsTheSetting)
+{
+    struct Case
+    {
+        float ceilingDb;
+        int y;
+    };
+    // -14: 14/18 of the height; -3 and above: 3/18; -18 and below: the bottom minus 3 px.
+    const Case cases[] = { { -14.0f, 32 + 311 }, { -1.0f, 32 + 66 }, { -30.0f, 432 - 3 } };
+
+    for (const auto& c : cases)
+    {
+        processor->settings.adaptiveCeilingDb = c.ceilingDb;
+        const auto image = render();
+        // The end triangle at the plot's left edge is opaque-ish and bright; a few pixels off the line it is gone.
+        EXPECT_GT (brightness (image.getPixelAt (47, c.y)), brightness (image.getPixelAt (47, c.y + 8)) + 150) << c.ceilingDb;
+    }
+
+    lights (false);
+    processor->settings.adaptiveCeilingDb = -14.0f;
+    const auto image = render();
+    EXPECT_LT (std::abs (brightness (image.getPixelAt (47, 343)) - brightness (image.getPixelAt (47, 351))), 20);
+}
+
+TEST_F (AnalyzerDrawing, NodesAreDrawnAsDiscsWithTheirColourRoles)
+{
+    setNodes ({ {}, makeNode (1, kMidHz, 0.0f) });
+
+    // The body is the fixed dark fill; the outline the accent (a bell in a core slot).
+    auto image = render();
+    EXPECT_TRUE (isNear (image.getPixelAt (kMidX, kZeroDbY + 6), juce::Colour (0xff0f1218), 2));
+    EXPECT_TRUE (isNear (image.getPixelAt (kMidX + 9, kZeroDbY), accent(), 40)) << image.getPixelAt (kMidX + 9, kZeroDbY).toString();
+
+    // Bypassed: grey outline.
+    auto node = processor->eqNodes[1];
+    node.bypassed = true;
+    processor->updateEqNode (1, node, false);
+    image = render();
+    // The top of the ring, clear of the flat EQ curve through the dot.
+    const auto grey = image.getPixelAt (kMidX, kZeroDbY - 9);
+    EXPECT_LT (std::abs (grey.getRed() - grey.getBlue()), 30) << grey.toString();
+
+    // Lights off: grey too, and no mini-bar even for the selected node.
+    node.bypassed = false;
+    processor->updateEqNode (1, node, false);
+    view->selectedNode = 1;
+    const auto soloButton = juce::Point<int> (kMidX - 15 - 5, kZeroDbY + 16);
+    image = render();
+    EXPECT_TRUE (isNear (image.getPixelAt (soloButton.x, soloButton.y), juce::Colour (0xffe2e8f0), 8));
+    lights (false);
+    image = render();
+    EXPECT_LT (brightness (image.getPixelAt (soloButton.x, soloButton.y)), 200);
+    const auto dim = image.getPixelAt (kMidX, kZeroDbY - 9);
+    EXPECT_LT (std::abs (dim.getRed() - dim.getBlue()), 30) << dim.toString();
+}
+
+TEST_F (AnalyzerDrawing, SoloBandDarkensWhatIsNotHeardOrTheNotch)
+{
+    const auto outside = juce::Point<int> (150, 300);
+    const auto inside = juce::Point<int> (kMidX, 300);
+    setNodes ({ {}, makeNode (1, kMidHz, 0.0f, 2.0f) });
+    const auto plain = render();
+
+    auto node = processor->eqNodes[1];
+    node.solo = true;
+    processor->updateEqNode (1, node, false);
+    auto image = render();
+    EXPECT_LT (brightness (image.getPixelAt (outside.x, outside.y)), brightness (plain.getPixelAt (outside.x, outside.y)));
+
+    processor->settings.notchAuditionInvert = true;
+    image = render();
+    EXPECT_EQ (image.getPixelAt (outside.x, outside.y), plain.getPixelAt (outside.x, outside.y));
+    EXPECT_LT (brightness (image.getPixelAt (inside.x, inside.y)), brightness (plain.getPixelAt (inside.x, inside.y)));
+}
+
+TEST_F (AnalyzerDrawing, CursorReadoutTagsUseTheAccent)
+{
+    const juce::Point<float> at (600.0f, 200.0f);
+    view->mouseMove (event (at));
+    const auto image = render();
+    // Gain tag at the left edge, away from its text.
+    EXPECT_TRUE (isNear (image.getPixelAt (5, 195), accent(), 2)) << image.getPixelAt (5, 195).toString();
+    // Frequency tag under the plot, beside its text.
+    EXPECT_TRUE (isNear (image.getPixelAt (581, 432 + 2 + 13), accent(), 2));
+
+    view->mouseExit (event (at));
+    EXPECT_FALSE (isNear (render().getPixelAt (5, 195), accent(), 20));
+}
+
+TEST_F (AnalyzerDrawing, MarkersShowWhileTheyLive)
+{
+    const auto plain = render();
+    // -52.5 dB: v = 0.625, y = 282.
+    constexpr int kMarkerY = 282;
+    view->markers[0] = { true, kMidHz, -52.5f, 1.0f, 2.0f };
+    auto image = render();
+    // The diamond sits at the marker's level, tinted ruby for a strong peak.
+    const auto c = image.getPixelAt (kMidX, kMarkerY);
+    const auto before = plain.getPixelAt (kMidX, kMarkerY);
+    EXPECT_GT (c.getRed(), before.getRed() + 40) << c.toString();
+    EXPECT_GT (c.getRed(), c.getGreen() + 40) << c.toString();
+
+    view->markers[0].lifeSec = 0.0f;
+    EXPECT_EQ (render().getPixelAt (kMidX, kMarkerY), before);
+}
+
+TEST_F (AnalyzerDrawing, TinyAndLargeViewsPaintWithoutFault)
+{
+    view->displaySnapshot = flatSnapshot (-20.0f, -25.0f, 5.0f);
+    view->markers[0] = { true, 1000.0f, -30.0f, 0.5f, 1.0f };
+    setNodes ({ makeNode (0, 100.0f, 0.0f), makeNode (1, 1000.0f, 3.0f), makeNode (2, 9000.0f, -3.0f) });
+    view->selectedNode = 1;
+
+    for (const auto size : { juce::Point<int> (1, 1), juce::Point<int> (50, 40), juce::Point<int> (400, 120), juce::Point<int> (2400, 1200) })
+    {
+        view->setSize (size.x, size.y);
+        juce::Image image (juce::Image::ARGB, size.x, size.y, true);
+        juce::Graphics g (image);
+        view->paintEntireComponent (g, true);
+    }
+    SUCCEED();
+}
+
+TEST_F (AnalyzerDrawing, EqCurveFollowsTheAppliedNodes)
+{
+    const int x50Hz = static_cast<int> (AnalyzerGeometry::freqToX (50.0f, plot()));
+    const auto flat = render();
+
+    // A low cut at 20 Hz (or up to 22 Hz) lets everything through: nothing changes.
+    setNodes ({ makeNode (0, 21.0f, 0.0f, 1.0f) });
+    const auto open = render();
+    EXPECT_EQ (open.getPixelAt (x50Hz, 431), flat.getPixelAt (x50Hz, 431));
+    EXPECT_EQ (open.getPixelAt (x50Hz, kZeroDbY), flat.getPixelAt (x50Hz, kZeroDbY));
+
+    // At 100 Hz the curve lies on the bottom edge (-12 dB) below it and leaves the 0 dB line.
+    setNodes ({ makeNode (0, 100.0f, 0.0f, 1.0f) });
+    const auto cut = render();
+    EXPECT_GT (brightness (cut.getPixelAt (x50Hz, 431)), brightness (flat.getPixelAt (x50Hz, 431)) + 150);
+    EXPECT_LT (brightness (cut.getPixelAt (x50Hz, kZeroDbY)), brightness (flat.getPixelAt (x50Hz, kZeroDbY)) - 150);
+
+    // A bypassed node is not applied.
+    auto node = processor->eqNodes[0];
+    node.bypassed = true;
+    processor->updateEqNode (0, node, false);
+    EXPECT_EQ (render().getPixelAt (x50Hz, 431), flat.getPixelAt (x50Hz, 431));
+}
+
+TEST_F (AnalyzerDrawing, CachedBackdropFollowsThemeLightsAndSize)
+{
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    const auto wellAt = [] (int theme, float y, float height)
+    {
+        const auto& palette = OrvaneTheme::getAllThemes()[static_cast<size_t> (theme)];
+        return palette.c3.interpolatedWith (palette.c4, (y + 0.5f) / height);
+    };
+
+    EXPECT_TRUE (isNear (pixel (20, 180), wellAt (0, 180.0f, kViewHeight), 3));
+    look.applyTheme (2, look.glowColour);
+    EXPECT_TRUE (isNear (pixel (20, 180), wellAt (2, 180.0f, kViewHeight), 3));
+
+    // The title strip's separator takes the accent with the lights on and a fixed grey without.
+    const auto litSeparator = pixel (300, 26);
+    lights (false);
+    EXPECT_NE (pixel (300, 26), litSeparator);
+    lights (true);
+    EXPECT_EQ (pixel (300, 26), litSeparator);
+
+    // A taller view stretches the gradient.
+    view->setSize (kViewWidth, 2 * kViewHeight);
+    juce::Image image (juce::Image::ARGB, kViewWidth, 2 * kViewHeight, true);
+    {
+        juce::Graphics g (image);
+        view->paintEntireComponent (g, true);
+    }
+    EXPECT_TRUE (isNear (image.getPixelAt (20, 180), wellAt (2, 180.0f, 2.0f * kViewHeight), 3));
+
+    // At twice the pixel scale the backdrop is as sharp as the rest: the 0 dB line is one
+    // logical pixel, two physical ones, not a blurred three. (+6 dB: clear of the flat EQ curve.)
+    view->setSize (kViewWidth, kViewHeight);
+    juce::Image doubled (juce::Image::ARGB, 2 * kViewWidth, 2 * kViewHeight, true);
+    {
+        juce::Graphics g (doubled);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        view->paintEntireComponent (g, true);
+    }
+    const int x = 2 * 700;
+    constexpr int kSixDbY = 132;
+    const auto line = doubled.getPixelAt (x, 2 * kSixDbY);
+    EXPECT_EQ (doubled.getPixelAt (x, 2 * kSixDbY + 1), line);
+    EXPECT_NE (doubled.getPixelAt (x, 2 * kSixDbY + 2), line);
+    EXPECT_NE (doubled.getPixelAt (x, 2 * kSixDbY - 1), line);
+}

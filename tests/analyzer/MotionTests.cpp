@@ -1,0 +1,357 @@
+#include "AnalyzerTestSupport.h"
+
+#include "support/AllocationCounter.h"
+
+#include <cmath>
+
+using namespace AnalyzerTest;
+
+namespace
+{
+constexpr double kStartMs = 10000.0;
+
+DetectorPeak peakAt (float hz, float levelDb = -20.0f, float strength = 0.5f)
+{
+    DetectorPeak peak;
+    peak.active = 1;
+    peak.freqHz = hz;
+    peak.levelDb = levelDb;
+    peak.strength = strength;
+    return peak;
+}
+
+class AnalyzerMotion : public AnalyzerFixture
+{
+protected:
+    // Runs frames dtMs apart and returns whether the last one asked for a repaint.
+    bool frames (const UiSnapshot& snapshot, int count, double dtMs)
+    {
+        bool repainted = false;
+        for (int i = 0; i < count; ++i)
+        {
+            clockMs += dtMs;
+            repainted = view->tickDisplayMotion (snapshot, clockMs);
+        }
+        return repainted;
+    }
+
+    // Brings every display array to the snapshot's values, rises included.
+    void settleAt (const UiSnapshot& snapshot)
+    {
+        frames (snapshot, 400, 16.0);
+        view->displaySnapshot = snapshot;
+        for (size_t i = 0; i < kUiDisplayPoints; ++i)
+            view->peakTrace[i] = snapshot.outputDb[i];
+        frames (snapshot, 2, 16.0);
+    }
+
+    double clockMs = kStartMs;
+};
+} // namespace
+
+TEST_F (AnalyzerMotion, TimeStepIsMeasuredAndClamped)
+{
+    const auto loud = flatSnapshot (0.0f, 0.0f, 0.0f);
+    const float tau = 0.012f; // default ballistics
+
+    // First frame: 1/120 s whatever the clock says.
+    view->tickDisplayMotion (loud, kStartMs);
+    const float riseFirst = 1.0f - std::exp (-(1.0f / 120.0f) / tau);
+    EXPECT_NEAR (view->displaySnapshot.inputDb[5], -90.0f + 90.0f * riseFirst, 1e-3f);
+
+    // 200 ms later: limited to 0.06 s.
+    view->displaySnapshot.inputDb.fill (-90.0f);
+    view->tickDisplayMotion (loud, kStartMs + 200.0);
+    EXPECT_NEAR (view->displaySnapshot.inputDb[5], -90.0f + 90.0f * (1.0f - std::exp (-0.06f / tau)), 1e-3f);
+
+    // 0.2 ms later: at least 0.001 s.
+    view->displaySnapshot.inputDb.fill (-90.0f);
+    view->tickDisplayMotion (loud, kStartMs + 200.2);
+    EXPECT_NEAR (view->displaySnapshot.inputDb[5], -90.0f + 90.0f * (1.0f - std::exp (-0.001f / tau)), 1e-3f);
+    EXPECT_DOUBLE_EQ (view->lastMotionMs, kStartMs + 200.2);
+}
+
+TEST_F (AnalyzerMotion, FallIsSpeedLimitedSnapsOntoTheTargetAndThenStopsRepainting)
+{
+    settleAt (flatSnapshot (-10.0f, -10.0f, 0.0f));
+    EXPECT_FALSE (frames (flatSnapshot (-10.0f, -10.0f, 0.0f), 1, 16.0));
+
+    // A 40 dB drop: the speed grows by A·dt per frame up to V = 88 dB/s (snappy), full scale.
+    const auto quiet = flatSnapshot (-50.0f, -50.0f, 0.0f);
+    float expected = -10.0f;
+    float velocity = 0.0f;
+    for (int i = 0; i < 30; ++i)
+    {
+        velocity = std::min (velocity + 175.0f * 0.016f, 88.0f);
+        const float scale = juce::jlimit (0.24f, 1.0f, (expected + 50.0f) / 14.0f);
+        expected = std::max (-50.0f, expected - scale * velocity * 0.016f);
+        if (expected <= -50.0f + 0.02f)
+            expected = -50.0f;
+        frames (quiet, 1, 16.0);
+        ASSERT_NEAR (view->displaySnapshot.inputDb[0], expected, 1e-3f) << i;
+    }
+    EXPECT_LE (view->inFallVel[0], 88.0f);
+
+    frames (quiet, 200, 16.0);
+    EXPECT_EQ (view->displaySnapshot.inputDb[64], -50.0f);
+    EXPECT_EQ (view->inFallVel[64], 0.0f);
+    EXPECT_FALSE (frames (quiet, 1, 16.0));
+}
+
+TEST_F (AnalyzerMotion, SmallDropFallsAtTheMinimumScale)
+{
+    settleAt (flatSnapshot (-10.0f, -10.0f, 0.0f));
+    frames (flatSnapshot (-13.0f, -13.0f, 0.0f), 1, 10.0);
+    // velocity 1.75 dB/s after one 10 ms frame, scaled by 0.24.
+    EXPECT_NEAR (view->displaySnapshot.inputDb[0], -10.0f - 0.24f * 1.75f * 0.01f, 1e-5f);
+}
+
+TEST_F (AnalyzerMotion, PeakTraceHoldsThenFallsButNeverBelowTheOutput)
+{
+    struct Case
+    {
+        int ballistics;
+        float holdSec;
+    };
+
+    for (const auto c : { Case { 0, 0.72f }, Case { 2, 0.14f } })
+    {
+        processor->settings.ballistics = c.ballistics;
+        view = std::make_unique<SpectralAnalyzerView> (*processor);
+        clockMs = kStartMs;
+        settleAt (flatSnapshot (-10.0f, -10.0f, 0.0f));
+
+        // The output drops away; the trace stays for the hold time.
+        const auto dropped = flatSnapshot (-60.0f, -60.0f, 0.0f);
+        const int holdFrames = static_cast<int> (c.holdSec / 0.01f);
+        frames (dropped, holdFrames - 1, 10.0);
+        EXPECT_EQ (view->peakTrace[10], -10.0f) << c.ballistics;
+        frames (dropped, 3, 10.0);
+        EXPECT_LT (view->peakTrace[10], -10.0f) << c.ballistics;
+
+        frames (dropped, 600, 10.0);
+        EXPECT_EQ (view->peakTrace[10], view->displaySnapshot.outputDb[10]);
+        EXPECT_GE (view->peakTrace[10], -60.0f);
+
+        // A rising output takes the trace with it at once.
+        frames (flatSnapshot (-5.0f, -5.0f, 0.0f), 1, 10.0);
+        EXPECT_EQ (view->peakTrace[10], view->displaySnapshot.outputDb[10]);
+        EXPECT_EQ (view->peakHoldSec[10], c.holdSec);
+    }
+}
+
+TEST_F (AnalyzerMotion, ReductionFallsSlowerThanTheSpectra)
+{
+    settleAt (flatSnapshot (-10.0f, -20.0f, 10.0f));
+    frames (flatSnapshot (-30.0f, -30.0f, 0.0f), 10, 10.0);
+    const float spectrumFall = -10.0f - view->displaySnapshot.inputDb[3];
+    const float reductionFall = 10.0f - view->displaySnapshot.reductionDb[3];
+    EXPECT_GT (spectrumFall, 0.0f);
+    EXPECT_GT (reductionFall, 0.0f);
+    EXPECT_LT (reductionFall, spectrumFall);
+    EXPECT_LE (view->redFallVel[3], 0.42f * 88.0f);
+}
+
+TEST_F (AnalyzerMotion, LightsOffDecaysTowardSilenceAndFreezesMarkersAndBackdrop)
+{
+    view->detectButton.setToggleState (true, juce::dontSendNotification);
+    auto snapshot = flatSnapshot (-10.0f, -16.0f, 6.0f);
+    snapshot.peaks[0] = peakAt (1000.0f);
+    settleAt (snapshot);
+    ASSERT_TRUE (view->markers[0].active);
+    const auto marker = view->markers[0];
+
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    look.applyTheme (15, look.glowColour); // mandala
+    look.lightsOn = false;
+    const float phase = view->animPhase;
+
+    // The snapshot handed in is ignored: only the decay happens.
+    const auto silent = flatSnapshot (0.0f, 0.0f, 0.0f);
+    EXPECT_TRUE (frames (silent, 1, 20.0));
+    const float a = std::exp (-0.02f / 0.068f);
+    const float b = std::exp (-0.02f / 0.088f);
+    EXPECT_NEAR (view->displaySnapshot.inputDb[0], a * -10.0f + (1.0f - a) * -90.0f, 1e-4f);
+    EXPECT_NEAR (view->displaySnapshot.outputDb[0], a * -16.0f + (1.0f - a) * -90.0f, 1e-4f);
+    EXPECT_NEAR (view->peakTrace[0], b * -16.0f + (1.0f - b) * -90.0f, 1e-4f);
+    EXPECT_NEAR (view->displaySnapshot.reductionDb[0], a * 6.0f, 1e-4f);
+    EXPECT_EQ (view->latestSnapshot.inputDb[0], -10.0f);
+
+    frames (silent, 400, 20.0);
+    EXPECT_LE (view->displaySnapshot.inputDb[0], -89.6f);
+    EXPECT_LE (view->displaySnapshot.reductionDb[0], 0.015f);
+    EXPECT_FALSE (frames (silent, 1, 20.0));
+    EXPECT_EQ (view->animPhase, phase);
+    EXPECT_EQ (view->markers[0].lifeSec, marker.lifeSec);
+
+    // Lights back on: everything resumes from the decayed values.
+    look.lightsOn = true;
+    frames (snapshot, 1, 20.0);
+    EXPECT_GT (view->animPhase, phase);
+    EXPECT_GT (view->displaySnapshot.inputDb[0], -89.6f);
+}
+
+TEST_F (AnalyzerMotion, MandalaThemeRepaintsEveryFrameAndWrapsItsPhase)
+{
+    const auto silent = flatSnapshot (-90.0f, -90.0f, 0.0f);
+    frames (silent, 3, 10.0);
+    EXPECT_FALSE (frames (silent, 1, 10.0));
+
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    look.applyTheme (15, look.glowColour);
+    ASSERT_EQ (look.getCurrentPalette().renderMode, 4);
+    EXPECT_TRUE (frames (silent, 1, 10.0));
+    EXPECT_NEAR (view->animPhase, 0.9f * 0.01f, 1e-6f);
+
+    view->animPhase = 6283.18f;
+    frames (silent, 1, 10.0);
+    EXPECT_NEAR (view->animPhase, 6283.18f + 0.009f - 6283.185f, 1e-3f);
+}
+
+TEST_F (AnalyzerMotion, DragInProgressKeepsRepainting)
+{
+    const auto silent = flatSnapshot (-90.0f, -90.0f, 0.0f);
+    frames (silent, 3, 10.0);
+    view->dragNode = 2;
+    EXPECT_TRUE (frames (silent, 1, 10.0));
+}
+
+//==============================================================================
+TEST_F (AnalyzerMotion, MarkersMergeWithinAQuarterOctaveAndTakeNewSlotsBeyond)
+{
+    view->detectButton.setToggleState (true, juce::dontSendNotification);
+    auto snapshot = flatSnapshot (-30.0f, -30.0f, 0.0f);
+    snapshot.peaks[0] = peakAt (1160.0f, -20.0f, 0.4f);
+    frames (snapshot, 1, 10.0);
+    ASSERT_TRUE (view->markers[0].active);
+    EXPECT_EQ (view->markers[0].freqHz, 1160.0f);
+    EXPECT_EQ (view->markers[0].levelDb, -20.0f);
+    EXPECT_EQ (view->markers[0].lifeSec, 2.0f);
+
+    // 1000 Hz is 0.214 octave below: merged, frequency smoothed, level drops by 1.5 dB at most.
+    snapshot.peaks[0] = peakAt (1000.0f, -40.0f, 0.1f);
+    frames (snapshot, 1, 10.0);
+    EXPECT_NEAR (view->markers[0].freqHz, 0.65f * 1160.0f + 0.35f * 1000.0f, 1e-2f);
+    EXPECT_EQ (view->markers[0].levelDb, -21.5f);
+    EXPECT_FLOAT_EQ (view->markers[0].strength, 0.85f * 0.4f);
+    EXPECT_FALSE (view->markers[1].active);
+
+    // A fresh marker at 1170 Hz; a peak 0.226 octave below it takes another slot.
+    view->markers = {};
+    snapshot.peaks[0] = peakAt (1170.0f);
+    frames (snapshot, 1, 10.0);
+    snapshot.peaks[0] = peakAt (1000.0f);
+    frames (snapshot, 1, 10.0);
+    EXPECT_TRUE (view->markers[1].active);
+    EXPECT_EQ (view->markers[1].freqHz, 1000.0f);
+
+    // A marker below 20 Hz is compared as 20 Hz.
+    view->markers = {};
+    view->markers[0] = { true, 5.0f, -30.0f, 0.5f, 1.0f };
+    snapshot.peaks[0] = peakAt (21.0f);
+    frames (snapshot, 1, 10.0);
+    EXPECT_FALSE (view->markers[1].active);
+    EXPECT_EQ (view->markers[0].lifeSec, 2.0f);
+}
+
+TEST_F (AnalyzerMotion, ThirteenPeaksReplaceTheMarkerWithTheLeastLife)
+{
+    view->detectButton.setToggleState (true, juce::dontSendNotification);
+    auto snapshot = flatSnapshot (-30.0f, -30.0f, 0.0f);
+    const auto hz = [] (int k) { return 40.0f * std::exp2 (0.5f * static_cast<float> (k)); };
+
+    for (int k = 0; k < 8; ++k)
+        snapshot.peaks[k] = peakAt (hz (k));
+    frames (snapshot, 1, 10.0);
+
+    for (auto& peak : snapshot.peaks)
+        peak = {};
+    for (int k = 8; k < 13; ++k)
+        snapshot.peaks[k - 8] = peakAt (hz (k));
+    frames (snapshot, 1, 10.0);
+
+    // The first eight aged one frame more; the twelfth slot filled before the thirteenth came.
+    // The evicted marker takes the new peak's own values, not a blend with the old resonance.
+    for (const auto& marker : view->markers)
+        EXPECT_TRUE (marker.active);
+    EXPECT_EQ (view->markers[0].freqHz, hz (12));
+    EXPECT_EQ (view->markers[0].levelDb, -20.0f);
+    EXPECT_EQ (view->markers[0].lifeSec, 2.0f);
+    EXPECT_EQ (view->markers[1].freqHz, hz (1));
+}
+
+TEST_F (AnalyzerMotion, MarkersFadeOverTwoSecondsAndFreezeHoldsThem)
+{
+    view->detectButton.setToggleState (true, juce::dontSendNotification);
+    auto snapshot = flatSnapshot (-30.0f, -30.0f, 0.0f);
+    snapshot.peaks[0] = peakAt (2000.0f);
+    frames (snapshot, 1, 10.0);
+
+    // DETECT off: no refresh, the marker ages out within 2 s and is emptied.
+    view->detectButton.setToggleState (false, juce::dontSendNotification);
+    frames (snapshot, 100, 10.0);
+    EXPECT_TRUE (view->markers[0].active);
+    EXPECT_NEAR (view->markers[0].lifeSec, 1.0f, 1e-3f);
+
+    // FREEZE on refreshes the life; frozen markers stand still and ask for no repaint.
+    view->freezeButton.setToggleState (true, juce::sendNotificationSync);
+    view->freezeButton.onClick();
+    EXPECT_EQ (view->markers[0].lifeSec, 2.0f);
+    EXPECT_FALSE (frames (snapshot, 500, 10.0));
+    EXPECT_EQ (view->markers[0].lifeSec, 2.0f);
+
+    view->freezeButton.setToggleState (false, juce::dontSendNotification);
+    view->freezeButton.onClick();
+    EXPECT_TRUE (frames (snapshot, 199, 10.0));
+    EXPECT_TRUE (view->markers[0].active);
+    frames (snapshot, 2, 10.0);
+    EXPECT_FALSE (view->markers[0].active);
+    EXPECT_EQ (view->markers[0].levelDb, -90.0f);
+    EXPECT_EQ (view->markers[0].freqHz, 0.0f);
+}
+
+TEST_F (AnalyzerMotion, TheNoArgumentStepCopiesTheEnginesFrontSnapshot)
+{
+    OrvaneAudioProcessor& p = *processor;
+    p.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 16; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f
+                                                           * static_cast<float> (block * 512 + i) / 48000.0f));
+        p.processBlock (buffer, midi);
+    }
+
+    UiSnapshot expected;
+    ASSERT_TRUE (p.engine.copyFrontSnapshot (expected));
+    view->tickDisplayMotion();
+    EXPECT_EQ (view->latestSnapshot.inputDb, expected.inputDb);
+    EXPECT_GT (view->lastMotionMs, 0.0);
+
+    // With the lights off the last snapshot stays.
+    OrvaneTheme::getSharedLookAndFeel().lightsOn = false;
+    view->latestSnapshot.inputDb[0] = 1.0f;
+    view->tickDisplayMotion();
+    EXPECT_EQ (view->latestSnapshot.inputDb[0], 1.0f);
+    p.releaseResources();
+}
+
+TEST_F (AnalyzerMotion, TheStepAllocatesNothing)
+{
+    view->detectButton.setToggleState (true, juce::dontSendNotification);
+    auto snapshot = flatSnapshot (-20.0f, -26.0f, 6.0f);
+    for (int k = 0; k < kUiDetectorPeaks; ++k)
+        snapshot.peaks[k] = peakAt (100.0f * std::exp2 (static_cast<float> (k)));
+    frames (snapshot, 2, 10.0);
+
+    OrvaneTest::ScopedAllocationCounter counter;
+    frames (flatSnapshot (-50.0f, -60.0f, 10.0f), 20, 10.0);
+    frames (snapshot, 20, 10.0);
+    OrvaneTheme::getSharedLookAndFeel().lightsOn = false;
+    frames (snapshot, 20, 10.0);
+    EXPECT_EQ (counter.count(), 0u);
+}

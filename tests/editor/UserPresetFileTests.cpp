@@ -1,0 +1,316 @@
+#include "EditorTestSupport.h"
+
+#include "editor/UserPresetFiles.h"
+#include "processor/EqNodeLimits.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+using namespace OrvaneEditorTest;
+
+TEST (PresetFileName, KeepsOnlyTheAllowedCharactersTrimmedAndShort)
+{
+    const juce::String sixty = "abcdefghij0123456789ABCDEFGHIJ abcdefghij0123456789ABCDEFGHI";
+    ASSERT_EQ (sixty.length(), 60);
+
+    const struct { juce::String typed, expected; } cases[] = {
+        { "  Bright / Mix: Wide!  ", "Bright  Mix Wide" },
+        { "Keep_these-(1) 2", "Keep_these-(1) 2" },
+        { sixty, sixty.substring (0, 48) },
+        { juce::String::repeatedString ("a", 47) + "  tail", juce::String::repeatedString ("a", 47) },
+        { "****", "" },
+        { "   ", "" },
+        { "../../.config/evil", "configevil" },
+        { "/etc/passwd", "etcpasswd" },
+        { "Caf\xc3\xa9 Noir", "Caf Noir" },
+        { "tab\tand\nline", "tabandline" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (Orvane::sanitizePresetFilename (c.typed), c.expected) << c.typed;
+}
+
+struct UserPresetFileTest : PresetTest
+{
+    void makeDistinctState()
+    {
+        setParameter ("depth", 1.37f);
+        setParameter ("attackMs", 23.0f);
+        setParameter ("bell1Gain", -7.5f);
+        auto nodes = processor->eqNodes;
+        nodes[7] = OrvaneTest::makeNode (Orvane::bellNode, 3210.0f, 4.5f, 2.5f);
+        nodes[7].bypassed = true;
+        processor->applyLoadedNodes (nodes);
+    }
+
+    // Everything a load could change, for checking that a refused one changed nothing.
+    struct Observed
+    {
+        std::vector<float> values;
+        Orvane::EqNodeArray nodes;
+        int program;
+        size_t undoEntries;
+        bool operator== (const Observed& other) const
+        {
+            return values == other.values && OrvaneTest::sameNodes (nodes, other.nodes) && program == other.program
+                && undoEntries == other.undoEntries;
+        }
+    };
+
+    Observed observe() const
+    {
+        Observed o { {}, processor->eqNodes, processor->activePresetIdx, processor->undoHistory.size() };
+        for (auto* parameter : processor->getParameters())
+            o.values.push_back (parameter->getValue());
+        return o;
+    }
+
+    juce::String documentWith (const juce::String& root, const juce::String& children) const
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">" + children + "</" + root + ">\n";
+    }
+};
+
+TEST_F (UserPresetFileTest, ASavedPresetLoadsBackParametersAndNodes)
+{
+    makeDistinctState();
+    const auto savedValues = observe().values;
+    const auto savedNodes = processor->eqNodes;
+    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "My Orva Preset"));
+
+    processor->applyStudioPreset (2);
+    processor->commitUndoPoint();
+    const auto entriesBefore = processor->undoHistory.size();
+
+    ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "MY ORVA PRESET"));
+    EXPECT_EQ (observe().values, savedValues);
+    EXPECT_TRUE (OrvaneTest::sameNodes (processor->eqNodes, savedNodes));
+    EXPECT_TRUE (OrvaneTest::sameNodes (processor->getPublishedNodes(), savedNodes));
+    EXPECT_EQ (processor->getCurrentProgram(), -1);
+    EXPECT_EQ (processor->undoHistory.size(), entriesBefore + 1);
+    EXPECT_EQ (processor->undoIndex, static_cast<int> (entriesBefore));
+
+    // Loading the same preset again changes nothing and so adds no undo entry.
+    ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "my orva preset"));
+    EXPECT_EQ (processor->undoHistory.size(), entriesBefore + 1);
+
+    // The EQ follower must not pull the loaded core nodes back to older parameter values.
+    OrvaneTest::runMessageLoopFor (80);
+    EXPECT_TRUE (OrvaneTest::sameNodes (processor->eqNodes, savedNodes));
+}
+
+TEST_F (UserPresetFileTest, TheFileIsTheParameterTreeWithNameAndNodes)
+{
+    makeDistinctState();
+    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "  Bright / Mix: Wide!  "));
+
+    const auto file = presetFile ("Bright  Mix Wide.orvapreset");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, true).size(), 1);
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "OrvaneState");
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "Bright  Mix Wide");
+
+    int parameters = 0;
+    for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+    {
+        ++parameters;
+        if (child->getStringAttribute ("id") == "depth")
+        {
+            EXPECT_NEAR (child->getDoubleAttribute ("value"), 1.37, 1.0e-4);
+        }
+    }
+    EXPECT_EQ (parameters, OrvaneAudioProcessor::kNumParameters);
+
+    const auto* nodes = xml->getChildByName ("EqNodes");
+    ASSERT_NE (nodes, nullptr);
+    ASSERT_EQ (nodes->getNumChildElements(), Orvane::kNumEqNodes);
+    const auto* seventh = nodes->getChildElement (7);
+    EXPECT_EQ (seventh->getIntAttribute ("idx"), 7);
+    EXPECT_TRUE (seventh->getBoolAttribute ("bypassed"));
+    EXPECT_NEAR (seventh->getDoubleAttribute ("freq"), 3210.0, 0.01);
+}
+
+TEST_F (UserPresetFileTest, ANameIsOneFileWhateverItsLetterCase)
+{
+    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "My Orva Preset"));
+    setParameter ("depth", 0.6f);
+    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "My Orva Preset"));
+    // The save dialog offers the menu's upper-cased name for a selected preset.
+    setParameter ("depth", 0.8f);
+    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "MY ORVA PRESET"));
+
+    const auto files = Orvane::findUserPresetFiles (folder);
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_EQ (files[0].getFileName(), "My Orva Preset.orvapreset");
+
+    setParameter ("depth", 0.1f);
+    ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "MY ORVA PRESET"));
+    EXPECT_NEAR (plain ("depth"), 0.8f, 1.0e-4f);
+}
+
+TEST_F (UserPresetFileTest, NamesThatLeaveNothingSaveNothing)
+{
+    for (const auto* name : { "****", "   ", "", "../..", "/" })
+        EXPECT_FALSE (Orvane::writeUserPresetFile (*processor, name)) << name;
+    EXPECT_TRUE (Orvane::findUserPresetFiles (folder).isEmpty());
+
+    // Whatever the name, the file lands directly in the folder.
+    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "../../outside"));
+    EXPECT_TRUE (presetFile ("outside.orvapreset").existsAsFile());
+    EXPECT_FALSE (folder.getParentDirectory().getChildFile ("outside.orvapreset").exists());
+}
+
+TEST_F (UserPresetFileTest, AFailedWriteReportsFailure)
+{
+    // A folder where the preset file would go cannot be replaced by it.
+    ASSERT_TRUE (presetFile ("Blocked.orvapreset").createDirectory());
+    EXPECT_FALSE (Orvane::writeUserPresetFile (*processor, "Blocked"));
+    EXPECT_TRUE (presetFile ("Blocked.orvapreset").isDirectory());
+}
+
+TEST_F (UserPresetFileTest, PowerBypassIsNeverLoaded)
+{
+    for (const auto savedPower : { 0.0f, 1.0f })
+    {
+        setParameter ("hostBypass", savedPower);
+        ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "Power"));
+
+        setParameter ("hostBypass", 1.0f - savedPower);
+        ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "POWER"));
+        EXPECT_EQ (plain ("hostBypass"), 1.0f - savedPower);
+    }
+}
+
+TEST_F (UserPresetFileTest, APresetWithoutNodesRebuildsThemFromTheEqParameters)
+{
+    makeDistinctState();
+    writePreset ("No Nodes.orvapreset",
+                 documentWith ("OrvaneState", "<PARAM id=\"bell1Freq\" value=\"1500\"/><PARAM id=\"bell1Gain\" value=\"6\"/>"));
+
+    ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "NO NODES"));
+    EXPECT_NEAR (processor->eqNodes[1].freq, 1500.0f, 0.5f);
+    EXPECT_NEAR (processor->eqNodes[1].gain, 6.0f, 1.0e-3f);
+    for (int i = 0; i < OrvaneAudioProcessor::kNumCoreNodes; ++i)
+        EXPECT_TRUE (processor->eqNodes[static_cast<size_t> (i)].active) << i;
+    for (int i = OrvaneAudioProcessor::kNumCoreNodes; i < Orvane::kNumEqNodes; ++i)
+        EXPECT_FALSE (processor->eqNodes[static_cast<size_t> (i)].active) << i;
+}
+
+TEST_F (UserPresetFileTest, TheRootIsMatchedWithoutLetterCaseAndSoIsTheExtension)
+{
+    writePreset ("Lower.ORVAPRESET", documentWith ("orvanestate", "<PARAM id=\"depth\" value=\"0.42\"/>"));
+    ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "LOWER"));
+    EXPECT_NEAR (plain ("depth"), 0.42f, 1.0e-4f);
+}
+
+TEST_F (UserPresetFileTest, NonFiniteAndUnknownValuesNeverReachTheParameters)
+{
+    setParameter ("depth", 1.5f);
+    writePreset ("Damaged.orvapreset",
+                 documentWith ("OrvaneState", "<PARAM id=\"depth\" value=\"nan\"/><PARAM id=\"mix\" value=\"1e999\"/>"
+                                              "<PARAM id=\"attackMs\" value=\"-inf\"/><PARAM id=\"sharpness\" value=\"1e9\"/>"
+                                              "<PARAM id=\"noSuchParameter\" value=\"3\"/>"));
+
+    ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "DAMAGED"));
+    for (auto* parameter : processor->getParameters())
+        EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (32);
+
+    // A value that is not a number reads as missing: the parameter's default.
+    auto* depth = processor->apvts.getParameter ("depth");
+    EXPECT_FLOAT_EQ (depth->getValue(), depth->getDefaultValue());
+    // Out of range is clamped.
+    EXPECT_FLOAT_EQ (processor->apvts.getParameter ("sharpness")->getValue(), 1.0f);
+    EXPECT_FALSE (processor->apvts.copyState().getChildWithProperty ("id", "noSuchParameter").isValid());
+}
+
+TEST_F (UserPresetFileTest, RefusedFilesChangeNothing)
+{
+    makeDistinctState();
+    processor->commitUndoPoint();
+
+    const auto valid = documentWith ("OrvaneState", "<PARAM id=\"depth\" value=\"10\"/>");
+    auto huge = valid.replace ("<PARAM", juce::String::repeatedString (" ", static_cast<int> (Orvane::kMaxUserPresetFileBytes)) + "<PARAM");
+
+    const struct { const char* name; juce::String text; } cases[] = {
+        { "Other Root", documentWith ("SomethingElse", "<PARAM id=\"depth\" value=\"10\"/>") },
+        { "Not Xml", "depth = 10" },
+        { "Empty", "" },
+        { "Cut Off", valid.substring (0, valid.indexOf ("value")) },
+        { "Entities", "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\">]><OrvaneState><PARAM id=\"depth\" value=\"10\"/></OrvaneState>" },
+        { "Deep", documentWith ("OrvaneState", juce::String::repeatedString ("<a>", 40) + juce::String::repeatedString ("</a>", 40)) },
+        { "Huge", huge },
+    };
+
+    for (const auto& c : cases)
+        writePreset (juce::String (c.name) + ".orvapreset", c.text);
+
+    // Bytes that are not UTF-8 text.
+    const char binary[] = { '<', 'O', 'r', 'v', '>', static_cast<char> (0xff), static_cast<char> (0xfe), '<', '/', 'O', '>' };
+    ASSERT_TRUE (presetFile ("Binary.orvapreset").replaceWithData (binary, sizeof (binary)));
+    ASSERT_TRUE (presetFile ("Folder.orvapreset").createDirectory());
+
+    // Things that are no files: reading a pipe or a device would hang or never end.
+    ASSERT_EQ (mkfifo (presetFile ("Pipe.orvapreset").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (presetFile ("Zero.orvapreset"), true));
+
+    const auto before = observe();
+    for (const auto* name : { "OTHER ROOT", "NOT XML", "EMPTY", "CUT OFF", "ENTITIES", "DEEP", "HUGE", "BINARY", "FOLDER",
+                              "PIPE", "ZERO", "MISSING", "" })
+    {
+        EXPECT_FALSE (Orvane::readUserPresetFile (*processor, name)) << name;
+        EXPECT_TRUE (observe() == before) << name;
+    }
+}
+
+TEST_F (UserPresetFileTest, TheShownNameLoadsItsOwnFileEvenWhenTheNameRuleWouldChangeIt)
+{
+    // A file the user put there by hand keeps characters the save rule drops.
+    writePreset ("Caf.orvapreset", documentWith ("OrvaneState", "<PARAM id=\"depth\" value=\"0.11\"/>"));
+    writePreset (juce::String::fromUTF8 ("Caf\xc3\xa9.orvapreset"), documentWith ("OrvaneState", "<PARAM id=\"depth\" value=\"0.99\"/>"));
+
+    ASSERT_TRUE (Orvane::readUserPresetFile (*processor, juce::String::fromUTF8 ("Caf\xc3\xa9").toUpperCase()));
+    EXPECT_NEAR (plain ("depth"), 0.99f, 1.0e-4f);
+    ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "CAF"));
+    EXPECT_NEAR (plain ("depth"), 0.11f, 1.0e-4f);
+}
+
+TEST_F (UserPresetFileTest, DeletingRemovesOnlyThatPresetFile)
+{
+    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "Keep"));
+    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "Drop Me"));
+    const auto before = observe();
+
+    EXPECT_TRUE (Orvane::removeUserPresetFile (*processor, "DROP ME"));
+    EXPECT_FALSE (presetFile ("Drop Me.orvapreset").exists());
+    EXPECT_TRUE (presetFile ("Keep.orvapreset").existsAsFile());
+    EXPECT_TRUE (observe() == before);
+
+    EXPECT_FALSE (Orvane::removeUserPresetFile (*processor, "DROP ME"));
+    EXPECT_FALSE (Orvane::removeUserPresetFile (*processor, ""));
+    ASSERT_TRUE (presetFile ("Folder.orvapreset").createDirectory());
+    EXPECT_FALSE (Orvane::removeUserPresetFile (*processor, "FOLDER"));
+    EXPECT_TRUE (presetFile ("Folder.orvapreset").isDirectory());
+}
+
+TEST_F (UserPresetFileTest, OnlyPresetFilesDirectlyInTheFolderAreListedInPathOrder)
+{
+    writePreset ("b second.orvapreset", "x");
+    writePreset ("A first.OrvaPreset", "x");
+    writePreset ("notes.txt", "x");
+    ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("sub/Nested.orvapreset").replaceWithText ("x"));
+    ASSERT_EQ (mkfifo (presetFile ("Pipe.orvapreset").getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto files = Orvane::findUserPresetFiles (folder);
+    ASSERT_EQ (files.size(), 2);
+    EXPECT_EQ (files[0].getFileName(), "A first.OrvaPreset");
+    EXPECT_EQ (files[1].getFileName(), "b second.orvapreset");
+}
+} // namespace

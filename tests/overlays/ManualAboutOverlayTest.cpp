@@ -1,0 +1,249 @@
+#include "OverlayTestSupport.h"
+
+#include "overlays/ManualAboutOverlay.h"
+
+using namespace OrvaneOverlayTest;
+
+namespace
+{
+using Tab = ManualAboutOverlay::Tab;
+
+class ManualOverlayTest : public OverlayTest
+{
+protected:
+    void SetUp() override
+    {
+        OverlayTest::SetUp();
+        overlay.setLookAndFeel (&look());
+    }
+
+    void TearDown() override
+    {
+        overlay.setLookAndFeel (nullptr);
+        OverlayTest::TearDown();
+    }
+
+    std::vector<bool> selectedTabs() const
+    {
+        return { overlay.tabButtons[0].selected, overlay.tabButtons[1].selected, overlay.tabButtons[2].selected };
+    }
+
+    ManualAboutOverlay overlay;
+};
+
+// A page canvas of its own at a width, painted onto a transparent image.
+juce::Image renderPage (Tab tab, int width, bool withPortrait = true)
+{
+    ManualAboutOverlay source;
+    auto& canvas = *source.canvas;
+    canvas.tab = tab;
+    if (! withPortrait)
+        canvas.portrait = {};
+    canvas.setSize (width, ManualAboutOverlay::ContentCanvas::getPageHeight (tab, width + 2));
+    return renderComponent (canvas);
+}
+} // namespace
+
+TEST_F (ManualOverlayTest, StartsHiddenOnTopOnTheManual)
+{
+    EXPECT_FALSE (overlay.isVisible());
+    EXPECT_TRUE (overlay.isAlwaysOnTop());
+    EXPECT_EQ (overlay.currentTab, ManualAboutOverlay::operatingManual);
+    EXPECT_EQ (selectedTabs(), (std::vector<bool> { true, false, false }));
+    EXPECT_EQ (overlay.tabButtons[0].label, "OPERATING MANUAL");
+    EXPECT_EQ (overlay.tabButtons[1].label, "ABOUT ORVANE");
+    EXPECT_EQ (overlay.tabButtons[2].label, "ABOUT DEVELOPER");
+    EXPECT_EQ (overlay.tabButtons[1].getName(), "TAB");
+    EXPECT_EQ (overlay.closeButton.getButtonText(), "X");
+    ASSERT_NE (overlay.canvas, nullptr);
+    EXPECT_EQ (overlay.viewport.getViewedComponent(), overlay.canvas.get());
+}
+
+TEST_F (ManualOverlayTest, EmbeddedPortraitDecodes)
+{
+    const auto& portrait = overlay.canvas->portrait;
+    ASSERT_TRUE (portrait.isValid());
+    // Twice the portrait box, so the page can draw it sharp on dense screens.
+    EXPECT_EQ (portrait.getWidth(), 432);
+    EXPECT_EQ (portrait.getHeight(), 524);
+}
+
+TEST_F (ManualOverlayTest, CardTabsViewportAndCanvasFollowTheWindow)
+{
+    struct Case
+    {
+        int width, height;
+        juce::Rectangle<int> card;
+        int tabWidth;
+        juce::Rectangle<int> viewport;
+        int canvasWidth;
+    };
+
+    const Case cases[] = {
+        { 1140, 660, { 90, 26, 960, 608 }, 301, { 104, 118, 932, 486 }, 922 },
+        { 860, 500, { 36, 26, 788, 448 }, 244, { 50, 118, 760, 326 }, 750 },
+        { 1920, 1200, { 480, 220, 960, 760 }, 301, { 494, 312, 932, 638 }, 922 },
+        { 700, 400, { 10, -15, 680, 430 }, 208, { 24, 77, 652, 308 }, 642 }, // the smallest card overhangs
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        overlay.setBounds (0, 0, c.width, c.height);
+        const auto card = overlay.getCardBounds();
+        EXPECT_EQ (card, c.card);
+        EXPECT_EQ (overlay.closeButton.getBounds(), juce::Rectangle<int> (card.getRight() - 38, card.getY() + 12, 26, 26));
+
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ (overlay.tabButtons[(size_t) k].getBounds(),
+                       juce::Rectangle<int> (card.getX() + 20 + k * (c.tabWidth + 8), card.getY() + 50, c.tabWidth, 28));
+
+        EXPECT_EQ (overlay.viewport.getBounds(), c.viewport);
+
+        const int heights[] = { 1360, 1020, 670 };
+        for (int k = 0; k < 3; ++k)
+        {
+            overlay.selectTab ((Tab) k);
+            EXPECT_EQ (overlay.canvas->getWidth(), c.canvasWidth);
+            EXPECT_EQ (overlay.canvas->getHeight(), juce::jmax (heights[k], c.viewport.getHeight()));
+        }
+    }
+}
+
+TEST_F (ManualOverlayTest, PageHeightsGrowWhenTheViewportIsNarrow)
+{
+    struct Case
+    {
+        int tab, innerWidth, height;
+    };
+    const Case cases[] = { { 0, 642, 1360 }, { 0, 641, 1900 }, { 1, 924, 1020 }, { 1, 500, 1320 },
+                           { 2, 642, 670 }, { 2, 641, 980 }, { 7, 924, 1000 }, { -1, 300, 1000 } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ManualAboutOverlay::ContentCanvas::getPageHeight ((Tab) c.tab, c.innerWidth), c.height)
+            << "page " << c.tab << " at " << c.innerWidth;
+}
+
+TEST_F (ManualOverlayTest, TabsSelectTheirPageAndScrollToTheTop)
+{
+    overlay.setBounds (0, 0, 1140, 660);
+    EXPECT_TRUE (overlay.viewport.isVerticalScrollBarShown());
+    EXPECT_FALSE (overlay.viewport.isHorizontalScrollBarShown());
+
+    overlay.viewport.setViewPosition (0, 400);
+    ASSERT_EQ (overlay.viewport.getViewPositionY(), 400);
+
+    overlay.tabButtons[2].onClick();
+    EXPECT_EQ (overlay.currentTab, ManualAboutOverlay::aboutDeveloper);
+    EXPECT_EQ (overlay.canvas->tab, ManualAboutOverlay::aboutDeveloper);
+    EXPECT_EQ (selectedTabs(), (std::vector<bool> { false, false, true }));
+    EXPECT_EQ (overlay.canvas->getHeight(), 670);
+    EXPECT_EQ (overlay.viewport.getViewPositionY(), 0);
+    EXPECT_FALSE (overlay.tabButtons[2].getToggleState());
+
+    // The already selected tab still brings the page back to its top.
+    overlay.viewport.setViewPosition (0, 150);
+    overlay.tabButtons[2].onClick();
+    EXPECT_EQ (overlay.viewport.getViewPositionY(), 0);
+
+    overlay.selectTab (ManualAboutOverlay::aboutPlugin);
+    EXPECT_EQ (selectedTabs(), (std::vector<bool> { false, true, false }));
+    EXPECT_EQ (overlay.canvas->getHeight(), 1020);
+}
+
+TEST_F (ManualOverlayTest, ClosesByItsButtonOrAPressOutsideTheCard)
+{
+    overlay.setBounds (0, 0, 1140, 660);
+    overlay.setVisible (true);
+    overlay.closeButton.onClick();
+    EXPECT_FALSE (overlay.isVisible());
+
+    struct Case
+    {
+        juce::Point<int> point;
+        bool staysOpen;
+    };
+    const Case cases[] = { { { 89, 300 }, false }, { { 600, 634 }, false }, { { 5, 5 }, false },
+                           { { 90, 26 }, true }, { { 400, 40 }, true }, { { 600, 620 }, true } }; // corner, header, footer
+
+    for (const auto& c : cases)
+    {
+        overlay.setVisible (true);
+        overlay.mouseDown (pressAt (overlay, c.point));
+        EXPECT_EQ (overlay.isVisible(), c.staysOpen) << c.point.toString();
+    }
+}
+
+TEST_F (ManualOverlayTest, FramePaintsBackdropAndSelectedTabInTheGlowColour)
+{
+    overlay.setBounds (0, 0, 1140, 660);
+    overlay.setVisible (true);
+
+    auto image = renderComponent (overlay);
+    EXPECT_LE (channelDistance (image.getPixelAt (3, 3), juce::Colour (0xb804070e)), 2);
+    EXPECT_GT (image.getPixelAt (100, 600).getAlpha(), 0xe8) << "the card is nearly opaque glass";
+
+    // Selected tab 0 at (110, 76, 301, 28): its fill carries the amber glow; tab 1 is plain glass.
+    const auto selectedTab = renderComponent (overlay.tabButtons[0]).getPixelAt (5, 20);
+    const auto plainTab = renderComponent (overlay.tabButtons[1]).getPixelAt (5, 20);
+    EXPECT_GT (selectedTab.getRed(), selectedTab.getBlue() + 40);
+    EXPECT_LE (channelDistance (plainTab, juce::Colour (0x0fffffff)), 3);
+
+    look().lightsOn = false;
+    const auto dark = renderComponent (overlay.tabButtons[0]).getPixelAt (5, 20);
+    EXPECT_LE (channelDistance (dark, juce::Colour (0x0fffffff)), 3) << "lights off: the selected tab loses its glow";
+}
+
+TEST_F (ManualOverlayTest, PagesEndWhereTheirLastCardEnds)
+{
+    // Wide layouts at the smallest canvas the window allows: the card's left edge at x 12…13
+    // is filled down to the page's last card and empty below it.
+    struct Case
+    {
+        Tab tab;
+        int lastCardTop, lastCardBottom;
+    };
+    const Case cases[] = { { ManualAboutOverlay::operatingManual, 1043, 1249 },
+                           { ManualAboutOverlay::aboutPlugin, 636, 934 },
+                           { ManualAboutOverlay::aboutDeveloper, 522, 580 } };
+
+    for (const auto& c : cases)
+    {
+        const auto page = renderPage (c.tab, 750);
+        const auto middle = (c.lastCardTop + c.lastCardBottom) / 2;
+        EXPECT_GT (page.getPixelAt (14, middle).getAlpha(), 0) << "page " << (int) c.tab;
+        EXPECT_GT (page.getPixelAt (14, c.lastCardBottom - 3).getAlpha(), 0) << "page " << (int) c.tab;
+        EXPECT_EQ (maximumAlpha (page, { 0, c.lastCardBottom + 2, page.getWidth(), page.getHeight() - c.lastCardBottom - 2 }), 0)
+            << "page " << (int) c.tab;
+    }
+}
+
+TEST_F (ManualOverlayTest, MissingPortraitShowsADarkFramedBox)
+{
+    // Portrait box (30, 26, 216, 262); below its gloss the picture or the placeholder fills it.
+    const auto placeholder = renderPage (ManualAboutOverlay::aboutDeveloper, 922, false);
+    EXPECT_EQ (placeholder.getPixelAt (138, 200), juce::Colour (0xff1e293b));
+    EXPECT_GT (countNear (placeholder, { 28, 24, 220, 4 }, juce::Colour (0xffff7a29), 60), 20) << "the orange frame";
+
+    const auto withPortrait = renderPage (ManualAboutOverlay::aboutDeveloper, 922);
+    EXPECT_NE (withPortrait.getPixelAt (138, 200), juce::Colour (0xff1e293b));
+    EXPECT_EQ (withPortrait.getPixelAt (138, 200).getAlpha(), 255);
+}
+
+TEST_F (ManualOverlayTest, NarrowCanvasesReflowAndTinyOnesDrawNothing)
+{
+    EXPECT_EQ (maximumAlpha (renderPage (ManualAboutOverlay::operatingManual, 104)), 0);
+    EXPECT_GT (maximumAlpha (renderPage (ManualAboutOverlay::operatingManual, 105)), 0);
+
+    // Page 2 keeps the portrait beside the text from 624 px, and stacks it above below that.
+    const auto side = renderPage (ManualAboutOverlay::aboutDeveloper, 624, false);
+    EXPECT_EQ (side.getPixelAt (60, 200), juce::Colour (0xff1e293b));
+    const auto stacked = renderPage (ManualAboutOverlay::aboutDeveloper, 623, false);
+    EXPECT_NE (stacked.getPixelAt (60, 200), juce::Colour (0xff1e293b));
+    EXPECT_EQ (stacked.getPixelAt (311, 150), juce::Colour (0xff1e293b)) << "the centred narrow portrait";
+
+    // Page 0 in one column: the fourth step card sits at 50 + 3·114.
+    const auto narrow = renderPage (ManualAboutOverlay::operatingManual, 663);
+    EXPECT_GT (narrow.getPixelAt (14, 50 + 3 * 114 + 50).getAlpha(), 0);
+    EXPECT_GT (narrow.getPixelAt (640, 60).getAlpha(), 0) << "one card spans the whole width";
+}

@@ -1,0 +1,215 @@
+#include "ThemeTestSupport.h"
+
+#include "theme/BrandMarks.h"
+
+#include <gtest/gtest.h>
+
+using namespace QuenmarkBrand;
+using namespace OrvaneThemeTest;
+
+namespace
+{
+const auto kLeft = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+const auto kMiddle = juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier);
+const auto kRight = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+const auto kCtrlLeft = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+
+class BrandMarks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        wordmark.setSize (122, 35);
+        logo.setSize (138, 28);
+        wordmark.onRightClick = [this] { ++wordmarkPickerRequests; };
+        logo.onRightClick = [this] { ++logoPickerRequests; };
+        logo.onStyleChanged = [this] (int style) { reportedStyles.push_back (style); };
+    }
+
+    static void release (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods)
+    {
+        c.mouseUp (makeMouseEvent (c, at, mods));
+    }
+
+    ScopedLookState look;
+    OrvaneWordmark wordmark;
+    LogoButton logo;
+    int wordmarkPickerRequests = 0, logoPickerRequests = 0;
+    std::vector<int> reportedStyles;
+};
+} // namespace
+
+TEST_F (BrandMarks, ReleaseOutsideIsIgnored)
+{
+    // Pressed inside, dragged out and released.
+    for (const auto at : { juce::Point<float> (-1.0f, 10.0f), juce::Point<float> (10.0f, -1.0f),
+                           juce::Point<float> (200.0f, 10.0f), juce::Point<float> (10.0f, 35.0f) })
+    {
+        for (const auto mods : { kLeft, kRight, kCtrlLeft })
+        {
+            release (wordmark, at, mods);
+            release (logo, at, mods);
+        }
+    }
+
+    EXPECT_FALSE (wordmark.altColourOn);
+    EXPECT_EQ (logo.style, 0);
+    EXPECT_TRUE (reportedStyles.empty());
+    EXPECT_EQ (wordmarkPickerRequests + logoPickerRequests, 0);
+}
+
+TEST_F (BrandMarks, PlainClickTogglesTheWordmarkColour)
+{
+    release (wordmark, { 10.0f, 10.0f }, kLeft);
+    EXPECT_TRUE (wordmark.altColourOn);
+    release (wordmark, { 121.0f, 34.0f }, kMiddle);
+    EXPECT_FALSE (wordmark.altColourOn) << "a middle click toggles like a left one";
+    EXPECT_EQ (wordmarkPickerRequests, 0);
+}
+
+TEST_F (BrandMarks, LogoClicksCycleItsTwoStyles)
+{
+    release (logo, { 10.0f, 10.0f }, kLeft);
+    EXPECT_EQ (logo.style, 1);
+    release (logo, { 10.0f, 10.0f }, kLeft);
+    EXPECT_EQ (logo.style, 0);
+    EXPECT_EQ (reportedStyles, (std::vector<int> { 1, 0 }));
+
+    EXPECT_EQ (getLogoStyleName (-1), "Cyber Sigil");
+    EXPECT_EQ (getLogoStyleName (0), "Cyber Sigil");
+    EXPECT_EQ (getLogoStyleName (1), "Tribal Pulse");
+    EXPECT_EQ (getLogoStyleName (7), "Tribal Pulse");
+}
+
+TEST_F (BrandMarks, RightClickOrCtrlClickAsksForTheColourPicker)
+{
+    for (const auto mods : { kRight, kCtrlLeft })
+    {
+        release (wordmark, { 10.0f, 10.0f }, mods);
+        release (logo, { 10.0f, 10.0f }, mods);
+    }
+
+    EXPECT_EQ (wordmarkPickerRequests, 2);
+    EXPECT_EQ (logoPickerRequests, 2);
+    EXPECT_FALSE (wordmark.altColourOn);
+    EXPECT_EQ (logo.style, 0);
+    EXPECT_TRUE (reportedStyles.empty());
+
+    // Without a handler nothing happens either way.
+    wordmark.onRightClick = nullptr;
+    logo.onRightClick = nullptr;
+    release (wordmark, { 10.0f, 10.0f }, kRight);
+    release (logo, { 10.0f, 10.0f }, kRight);
+    EXPECT_FALSE (wordmark.altColourOn);
+    EXPECT_EQ (logo.style, 0);
+}
+
+TEST_F (BrandMarks, FontChangeRebuildsTheOutlineOnce)
+{
+    look.lf.fontIndex = 0;
+    look.lf.uiTextScale = 1.5f;
+    wordmark.setSize (122, 35);
+    renderComponent (wordmark);
+    ASSERT_FALSE (wordmark.glyphPath.isEmpty());
+    ASSERT_EQ (wordmark.cachedFontIndex, 0);
+    const auto original = wordmark.glyphPath.getBounds();
+
+    // Between font changes the outline is never rebuilt: a marker outline survives painting.
+    juce::Path marker;
+    marker.addRectangle (0.0f, 0.0f, 5.0f, 5.0f);
+    wordmark.glyphPath = marker;
+    renderComponent (wordmark);
+    EXPECT_EQ (wordmark.glyphPath.getBounds(), marker.getBounds());
+
+    // A monospaced face lays the name out differently.
+    look.lf.fontIndex = 4;
+    renderComponent (wordmark);
+    EXPECT_EQ (wordmark.cachedFontIndex, 4);
+    EXPECT_NE (wordmark.glyphPath.getBounds(), marker.getBounds());
+    EXPECT_NE (wordmark.glyphPath.getBounds(), original);
+
+    wordmark.glyphPath = marker;
+    renderComponent (wordmark);
+    EXPECT_EQ (wordmark.glyphPath.getBounds(), marker.getBounds()) << "rebuilt once, not every paint";
+
+    // A change of the text scale counts too, beyond a hundredth.
+    look.lf.uiTextScale = 1.505f;
+    renderComponent (wordmark);
+    EXPECT_EQ (wordmark.glyphPath.getBounds(), marker.getBounds());
+    look.lf.uiTextScale = 1.2f;
+    renderComponent (wordmark);
+    EXPECT_FLOAT_EQ (wordmark.cachedTextScale, 1.2f);
+    EXPECT_NE (wordmark.glyphPath.getBounds(), marker.getBounds());
+}
+
+TEST_F (BrandMarks, LogoGlowFollowsTheGlowAmount)
+{
+    look.lf.applyTheme (0, juce::Colour (0xffffa024));
+    look.lf.lightsOn = true;
+    // Above the sigil and left of the name only the halo and the glow strokes reach.
+    const auto glowAboveTheSigil = [this] { return maximumAlpha (renderComponent (logo), { 0, 0, 30, 2 }); };
+
+    look.lf.glowAmount = 1.0f;
+    EXPECT_GT (glowAboveTheSigil(), 0);
+    look.lf.glowAmount = 0.0f;
+    EXPECT_EQ (glowAboveTheSigil(), 0);
+    look.lf.glowAmount = 1.0f;
+    look.lf.lightsOn = false;
+    EXPECT_EQ (glowAboveTheSigil(), 0);
+
+    // The name and the sigil stay visible in the dark and without glow.
+    EXPECT_GT (maximumAlpha (renderComponent (logo)), 0);
+}
+
+TEST_F (BrandMarks, KeptImagesFollowEveryChange)
+{
+    // A mark that drew before a change must look like a mark drawing for the first time after it.
+    const auto wordmarkLooksFresh = [this]
+    {
+        OrvaneWordmark fresh;
+        fresh.setSize (wordmark.getWidth(), wordmark.getHeight());
+        fresh.textColour = wordmark.textColour;
+        fresh.shimmer = wordmark.shimmer;
+        fresh.hovered = wordmark.hovered;
+        fresh.altColourOn = wordmark.altColourOn;
+        return imagesEqual (renderComponent (wordmark), renderComponent (fresh));
+    };
+    const auto logoLooksFresh = [this]
+    {
+        LogoButton fresh;
+        fresh.setSize (logo.getWidth(), logo.getHeight());
+        fresh.logoColour = logo.logoColour;
+        fresh.shimmer = logo.shimmer;
+        fresh.style = logo.style;
+        return imagesEqual (renderComponent (logo), renderComponent (fresh));
+    };
+    const auto bothLookFresh = [&] { return wordmarkLooksFresh() && logoLooksFresh(); };
+
+    look.lf.applyTheme (0, juce::Colour (0xffffa024));
+    look.lf.lightsOn = true;
+    look.lf.glowAmount = 1.0f;
+    renderComponent (wordmark);
+    renderComponent (logo);
+
+    wordmark.shimmer = logo.shimmer = 1.3f;
+    EXPECT_TRUE (bothLookFresh()) << "shimmer";
+    wordmark.hovered = true;
+    wordmark.altColourOn = true;
+    EXPECT_TRUE (wordmarkLooksFresh()) << "hover and colour toggle";
+    wordmark.textColour = juce::Colour (0xff22d3ee);
+    logo.logoColour = juce::Colour (0xff22d3ee);
+    logo.style = 1;
+    EXPECT_TRUE (bothLookFresh()) << "colours and style";
+    look.lf.applyTheme (13, juce::Colour (0xff0a84ff));
+    EXPECT_TRUE (bothLookFresh()) << "theme";
+    look.lf.glowAmount = 0.2f;
+    EXPECT_TRUE (bothLookFresh()) << "glow amount";
+    look.lf.lightsOn = false;
+    EXPECT_TRUE (bothLookFresh()) << "lights";
+    look.lf.lightsOn = true;
+    look.lf.fontIndex = 36;
+    EXPECT_TRUE (bothLookFresh()) << "font";
+    wordmark.setSize (160, 40);
+    logo.setSize (120, 24);
+    EXPECT_TRUE (bothLookFresh()) << "size";
+}
