@@ -19,6 +19,8 @@ namespace
 {
 using Double4 = double __attribute__ ((vector_size (32)));
 using Int4 = std::int64_t __attribute__ ((vector_size (32)));
+// Unsigned, so that shifts are logical: AVX2 has no arithmetic shift of 64-bit lanes.
+using Bits4 = std::uint64_t __attribute__ ((vector_size (32)));
 using Float4 = float __attribute__ ((vector_size (16)));
 using Float8 = float __attribute__ ((vector_size (32)));
 using Int8 = std::int32_t __attribute__ ((vector_size (32)));
@@ -30,12 +32,12 @@ constexpr double kLn2High = 6.93147180369123816490e-01;
 constexpr double kLn2Low = 1.90821492927058770002e-10;
 constexpr double kSqrt2 = 1.41421356237309504880;
 constexpr double kDbPerNeper = 4.34294481903251827651; // 10 / ln 10
-constexpr std::int64_t kMantissaMask = 0x000fffffffffffffLL;
-constexpr std::int64_t kExponentOfOne = 0x3ff0000000000000LL;
+constexpr std::uint64_t kMantissaMask = 0x000fffffffffffffULL;
+constexpr std::uint64_t kExponentOfOne = 0x3ff0000000000000ULL;
 constexpr int kMantissaBits = 52;
 constexpr double kExponentBias = 1023.0;
 // A small integer n written into the low bits of 2^52 reads as 2^52 + n.
-constexpr std::int64_t kTwoTo52Bits = 0x4330000000000000LL;
+constexpr std::uint64_t kTwoTo52Bits = 0x4330000000000000ULL;
 constexpr double kTwoTo52 = 4503599627370496.0;
 
 [[gnu::always_inline]] inline Double4 splat (double x) noexcept { return Double4 {} + x; }
@@ -45,10 +47,10 @@ constexpr double kTwoTo52 = 4503599627370496.0;
 // successor lies below a thousandth of the double's last place.
 [[gnu::always_inline]] inline Double4 naturalLog (const Double4& x) noexcept
 {
-    Int4 bits;
+    Bits4 bits;
     std::memcpy (&bits, &x, sizeof (bits));
-    const Int4 exponentField = ((bits >> kMantissaBits) & 0x7ff) | kTwoTo52Bits;
-    const Int4 mantissaBits = (bits & kMantissaMask) | kExponentOfOne;
+    const Bits4 exponentField = ((bits >> kMantissaBits) & 0x7ffU) | kTwoTo52Bits;
+    const Bits4 mantissaBits = (bits & kMantissaMask) | kExponentOfOne;
     Double4 e, m;
     std::memcpy (&e, &exponentField, sizeof (e));
     std::memcpy (&m, &mantissaBits, sizeof (m));
