@@ -375,6 +375,14 @@ void SpectralResonanceEngine::spreadBlocksWide (float sigma) noexcept
             continue;
         }
 
+        // Where the whole block shares one half-width (the top of the spectrum at low
+        // sharpness, where the blocks are widest), every group takes the same taper values.
+        if (spreadHalfWidth[k0] == hTop)
+        {
+            spreadUniformBlockWide (curve, k0, hTop, sigma);
+            continue;
+        }
+
         __m256 upper[kGroups], centre[kGroups], deepest[kGroups], weighted[kGroups];
         const float *tLow[kGroups], *tHigh[kGroups], *tSquaredLow[kGroups], *tSquaredHigh[kGroups];
         for (int group = 0; group < kGroups; ++group)
@@ -417,6 +425,45 @@ void SpectralResonanceEngine::spreadBlocksWide (float sigma) noexcept
 }
 
 __attribute__ ((target ("avx2")))
+void SpectralResonanceEngine::spreadUniformBlockWide (const float* curve, int k0, int h, float sigma) noexcept
+{
+    const float* t = spreadTaper[h] + kMaxSpreadHalfWidth;
+    const float* tSquared = spreadTaperSquared[h] + kMaxSpreadHalfWidth;
+    __m256 centre[kGroups], deepest[kGroups], weighted[kGroups];
+    for (int group = 0; group < kGroups; ++group)
+    {
+        centre[group] = _mm256_loadu_ps (curve + k0 + group * kLanes);
+        deepest[group] = centre[group];
+        weighted[group] = _mm256_setzero_ps();
+    }
+
+    for (int d = -h; d <= h; ++d)
+    {
+        const __m256 taper = _mm256_broadcast_ss (t + d);
+        const __m256 taperSquared = _mm256_broadcast_ss (tSquared + d);
+#pragma GCC unroll 4
+        for (int group = 0; group < kGroups; ++group)
+        {
+            const __m256 cut = _mm256_loadu_ps (curve + k0 + group * kLanes + d);
+            deepest[group] = _mm256_min_ps (_mm256_mul_ps (taperSquared, cut), deepest[group]);
+            weighted[group] = _mm256_add_ps (weighted[group], _mm256_mul_ps (taper, cut));
+        }
+    }
+
+    const __m256 floor = _mm256_set1_ps (kTaperSumFloor);
+    const __m256 meanShare = _mm256_set1_ps (kSpreadMeanShare);
+    const __m256 lowShare = _mm256_set1_ps (kSpreadLowShare);
+    const __m256 sigmas = _mm256_set1_ps (sigma);
+    for (int group = 0; group < kGroups; ++group)
+    {
+        const int first = k0 + group * kLanes;
+        const __m256 mean = _mm256_div_ps (weighted[group], _mm256_max_ps (_mm256_loadu_ps (spreadTaperSumOf + first), floor));
+        const __m256 blend = _mm256_add_ps (_mm256_mul_ps (meanShare, mean), _mm256_mul_ps (lowShare, deepest[group]));
+        _mm256_storeu_ps (shapedCurve + first, _mm256_add_ps (centre[group], _mm256_mul_ps (_mm256_sub_ps (blend, centre[group]), sigmas)));
+    }
+}
+
+__attribute__ ((target ("avx2")))
 void SpectralResonanceEngine::dilateBlocksWide (float smooth) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
@@ -428,6 +475,28 @@ void SpectralResonanceEngine::dilateBlocksWide (float smooth) noexcept
         if (! hasCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop))
         {
             std::copy (curve + k0, curve + k0 + kBlock, shapedCurve + k0);
+            continue;
+        }
+
+        if (dilationHalfWidth[k0] == hTop)
+        {
+            const float* t = dilationTaper[hTop] + kMaxDilationHalfWidth;
+            __m256 centre[kGroups], deepest[kGroups];
+            for (int group = 0; group < kGroups; ++group)
+            {
+                centre[group] = _mm256_loadu_ps (curve + k0 + group * kLanes);
+                deepest[group] = centre[group];
+            }
+            for (int d = -hTop; d <= hTop; ++d)
+            {
+                const __m256 taper = _mm256_broadcast_ss (t + d);
+#pragma GCC unroll 4
+                for (int group = 0; group < kGroups; ++group)
+                    deepest[group] = _mm256_min_ps (_mm256_mul_ps (taper, _mm256_loadu_ps (curve + k0 + group * kLanes + d)), deepest[group]);
+            }
+            for (int group = 0; group < kGroups; ++group)
+                _mm256_storeu_ps (shapedCurve + k0 + group * kLanes,
+                                  _mm256_add_ps (centre[group], _mm256_mul_ps (_mm256_sub_ps (deepest[group], centre[group]), smooths)));
             continue;
         }
 

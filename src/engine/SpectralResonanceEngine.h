@@ -127,6 +127,7 @@ private:
     void dilateCurve (float* curve, float smooth) noexcept;
     void spreadBlocks (float sigma) noexcept;
     void spreadBlocksWide (float sigma) noexcept;
+    void spreadUniformBlockWide (const float* curve, int k0, int h, float sigma) noexcept;
     void dilateBlocks (float smooth) noexcept;
     void dilateBlocksWide (float smooth) noexcept;
     void updateSpreadWidths (float sigma) noexcept;
