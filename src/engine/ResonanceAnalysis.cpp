@@ -512,6 +512,7 @@ int SpectralResonanceEngine::markActiveBins (int channel) noexcept
     };
 
     int k = 1;
+    Int8 anyActive {};
     for (; k + kWidth <= kNumBins; k += kWidth)
     {
         const Int8 quiet = load (level + k) < splat (kQuietBinDb);
@@ -520,9 +521,19 @@ int SpectralResonanceEngine::markActiveBins (int channel) noexcept
         store (persist + k, active ? P : kPersistenceQuietDecay * P);
         store (cut + k, splat (0.0f));
         std::memcpy (activeMask + k, &active, sizeof (active));
+        anyActive |= active;
     }
     for (; k < kNumBins; ++k)
+    {
         markOne (k);
+        anyActive[0] |= activeMask[k];
+    }
+
+    bool none = true;
+    for (int lane = 0; lane < kWidth; ++lane)
+        none = none && anyActive[lane] == 0;
+    if (none)
+        return 0;
 
     int numActive = 0;
     for (k = 1; k < kNumBins; ++k)

@@ -267,7 +267,8 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
     countBlock (std::chrono::duration_cast<std::chrono::microseconds> (elapsed).count(), numSamples, repairs);
 }
 
-void SpectralResonanceEngine::updateTransientEnvelopes (float inL, float inR, const BlockControls& block) noexcept
+// Runs once per sample: inlined into the sample loop.
+[[gnu::always_inline]] inline void SpectralResonanceEngine::updateTransientEnvelopes (float inL, float inR, const BlockControls& block) noexcept
 {
     const float x = std::max (std::abs (inL), std::abs (inR));
 
