@@ -2,7 +2,9 @@
 // LED meters, the ten parameter knobs and the glow knob, the wordmark and the logo shimmering, all
 // advanced by one frame step and painted with JUCE's software renderer into a window-sized
 // image. Measured at the window's first size and at its largest, in a plain and in the most
-// elaborate theme. Usage: widget_frame_bench [frames]
+// elaborate theme, with the knobs at rest (the usual frame: the strip repaints, nothing turned)
+// and with all of them turning at once (automation of every knob). The goal, 3 ms, is for the
+// usual frame at the first size. Usage: widget_frame_bench [frames]
 
 #include "theme/BrandMarks.h"
 #include "theme/HardwareLookAndFeel.h"
@@ -15,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -190,11 +191,13 @@ Figures measure (int width, int height, int frames, bool knobsTurning)
     return f;
 }
 
-void report (const char* theme, const char* knobs, int width, int height, const Figures& f)
+void report (const char* theme, bool knobsTurning, int width, int height, const Figures& f)
 {
+    const auto goalApplies = width == 1140 && ! knobsTurning;
+    const auto verdict = ! goalApplies ? "" : (mean (f.total) <= kGoalMs ? "(goal 3 ms: met)" : "(goal 3 ms: MISSED)");
     std::printf ("%-18s %-13s %4dx%-5d  frame mean %6.3f ms  median %6.3f  p95 %6.3f  |  meters %6.3f  knobs %6.3f  marks %6.3f  %s\n",
-                 theme, knobs, width, height, mean (f.total), percentile (f.total, 0.5), percentile (f.total, 0.95), mean (f.meters),
-                 mean (f.knobs), mean (f.marks), width == 1140 && std::strcmp (knobs, "knobs resting") == 0 ? (mean (f.total) <= kGoalMs ? "(goal 3 ms: met)" : "(goal 3 ms: MISSED)") : "");
+                 theme, knobsTurning ? "knobs turning" : "knobs resting", width, height, mean (f.total), percentile (f.total, 0.5),
+                 percentile (f.total, 0.95), mean (f.meters), mean (f.knobs), mean (f.marks), verdict);
 }
 } // namespace
 
@@ -215,8 +218,7 @@ int main (int argc, char** argv)
 
         for (const auto turning : { false, true })
             for (const auto& [width, height] : { std::pair (1140, 660), std::pair (1920, 1200) })
-                report (palette.name, turning ? "knobs turning" : "knobs resting", width, height,
-                        measure (width, height, frames, turning));
+                report (palette.name, turning, width, height, measure (width, height, frames, turning));
     }
 
     return 0;

@@ -91,8 +91,8 @@ private:
 
     // Enough for every knob of a window, with room for the ones a gesture is changing.
     LayerCachePool<24> knobImages;
-    // The still layers of each knob size, variant and theme.
-    LayerCachePool<24> knobLayers;
+    // The still layers of each knob size, variant and theme, and the full-scale value-arc glows.
+    LayerCachePool<40> knobLayers;
 
     JUCE_DECLARE_NON_COPYABLE (HardwareLookAndFeel)
 };

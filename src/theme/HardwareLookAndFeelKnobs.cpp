@@ -8,6 +8,7 @@
 #include "theme/JuceCompat.h"
 
 #include <cmath>
+#include <functional>
 
 namespace OrvaneTheme
 {
@@ -76,6 +77,7 @@ constexpr float kBodyShadowGrowth = 2.5f; // the largest disc
 enum class KeptLayer
 {
     track,
+    fullValueArcGlow,
     bodyAndCap,
     glass
 };
@@ -283,31 +285,79 @@ void drawTrack (juce::Graphics& g, const Knob& k)
     g.strokePath (makeArc (k.centre, style.radius * k.radius, k.start, k.end), roundStroke (style.trackWidth));
 }
 
-void drawValueArc (juce::Graphics& g, const Knob& k)
+float valueArcRadius (const Knob& k)
 {
-    const auto& style = k.compact ? kCompactArc : kFullArc;
-    const auto radius = style.radius * k.radius;
+    return (k.compact ? kCompactArc : kFullArc).radius * k.radius;
+}
 
+// The value arc's glow strokes, widest first: colour and width of each.
+template <typename Function>
+void forEachValueArcGlow (const Knob& k, Function&& function)
+{
+    if (k.glow <= kNoGlowAmount)
+        return;
+
+    const auto& style = k.compact ? kCompactArc : kFullArc;
+    const auto widest = style.glowPerAmount * k.glow + style.glowBase - 2.2f;
+
+    for (int j = 0; j < kArcGlowStrokes; ++j)
+    {
+        const auto fade = 1.0f - (float) j / (float) (kArcGlowStrokes - 1);
+        function (k.arc.withAlpha (juce::jmin (0.095f * std::exp (-2.6f * fade * fade) * k.glowBoost * k.glow, 0.28f)),
+                  widest * fade + style.glowMinimumWidth);
+    }
+}
+
+// The glow of the whole value arc, from the start of the range to its end.
+void drawFullValueArcGlow (juce::Graphics& g, const Knob& k)
+{
+    const auto arc = makeArc (k.centre, valueArcRadius (k), k.start, k.end);
+    forEachValueArcGlow (k, [&] (juce::Colour colour, float width)
+                         {
+                             g.setColour (colour);
+                             g.strokePath (arc, roundStroke (width));
+                         });
+}
+
+// The value arc: its glow is the part of the kept full-scale glow up to the value (round start
+// included) with each glow stroke's round end added at the value; the core is stroked anew.
+void drawValueArc (juce::Graphics& g, const Knob& k, const std::function<void()>& drawFullGlow)
+{
     if (k.position <= kMinimumArcPosition || ! k.lightsOn)
         return;
 
-    const auto value = makeArc (k.centre, radius, k.start, k.valueAngle);
+    const auto radius = valueArcRadius (k);
 
     if (k.glow > kNoGlowAmount)
     {
-        const auto widest = style.glowPerAmount * k.glow + style.glowBase - 2.2f;
-
-        for (int j = 0; j < kArcGlowStrokes; ++j)
+        // Back past the start far enough for the round start, short of the full arc's round end.
+        const auto startRoom = 0.5f * (kTwoPi - (k.end - k.start));
+        const auto outer = k.radius + 2.0f * (float) kKnobOverhang;
         {
-            const auto t = (float) j / (float) (kArcGlowStrokes - 1);
-            const auto fade = 1.0f - t;
-            g.setColour (k.arc.withAlpha (juce::jmin (0.095f * std::exp (-2.6f * fade * fade) * k.glowBoost * k.glow, 0.28f)));
-            g.strokePath (value, roundStroke (widest * fade + style.glowMinimumWidth));
+            juce::Graphics::ScopedSaveState state (g);
+            juce::Path wedge;
+            wedge.addPieSegment (k.centre.x - outer, k.centre.y - outer, 2.0f * outer, 2.0f * outer, k.start - startRoom,
+                                 k.valueAngle, 0.0f);
+            g.reduceClipRegion (wedge);
+            drawFullGlow();
         }
+
+        const auto end = polar (k.centre, k.valueAngle, radius);
+        forEachValueArcGlow (k, [&] (juce::Colour colour, float width)
+                             {
+                                 // The half disc beyond the radial line through the value.
+                                 juce::Path cap;
+                                 cap.addCentredArc (end.x, end.y, width / 2.0f, width / 2.0f, 0.0f, k.valueAngle,
+                                                    k.valueAngle + juce::MathConstants<float>::pi, true);
+                                 cap.closeSubPath();
+                                 g.setColour (colour);
+                                 g.fillPath (cap);
+                             });
     }
 
+    const auto& style = k.compact ? kCompactArc : kFullArc;
     g.setColour (k.arc.brighter (juce::jmin (0.14f * k.glow + 0.06f, 0.45f)));
-    g.strokePath (value, roundStroke (style.coreWidth));
+    g.strokePath (makeArc (k.centre, radius, k.start, k.valueAngle), roundStroke (style.coreWidth));
 }
 
 void drawBody (juce::Graphics& g, const Knob& k, float bodyRadius)
@@ -651,10 +701,10 @@ void HardwareLookAndFeel::drawRotaryKnob (juce::Graphics& g, int x, int y, int w
 
     // The layers that never move (track, metal body and cap, glass) are kept as images per knob
     // size, variant and theme; everything lit or turning is drawn between them.
-    const auto drawKept = [&] (KeptLayer layer, juce::Rectangle<float> bounds, auto&& paintLayer)
+    const auto drawKept = [&] (KeptLayer layer, juce::Rectangle<float> bounds, auto&& paintLayer, std::uint64_t lookKey = 0)
     {
         const auto key = LayerKey().add ((int) layer).add (x).add (y).add (width).add (height).add (dimmer).add ((int) kind)
-                             .add (rotaryStartAngle).add (rotaryEndAngle).add (themeIndex).get();
+                             .add (rotaryStartAngle).add (rotaryEndAngle).add (themeIndex).add (lookKey).get();
         knobLayers.draw (g, bounds.getSmallestIntegerContainer(), key, [&] (juce::Graphics& lg) { paintLayer (lg); });
     };
 
@@ -664,7 +714,13 @@ void HardwareLookAndFeel::drawRotaryKnob (juce::Graphics& g, int x, int y, int w
     if (! k.compact)
         drawLedRing (g, k);
 
-    drawValueArc (g, k);
+    // The full-scale glow of this colour and strength is kept; a turning knob shows part of it.
+    drawValueArc (g, k, [&]
+                  {
+                      const auto glowLook = LayerKey().add (k.arc).add (k.glow).add (k.glowBoost).get();
+                      drawKept (KeptLayer::fullValueArcGlow, area.expanded ((float) kKnobOverhang),
+                                [&] (juce::Graphics& lg) { drawFullValueArcGlow (lg, k); }, glowLook);
+                  });
 
     const auto shadowReach = bodyRadius + kBodyShadowGrowth;
     const juce::Rectangle<float> bodyBounds (k.centre.x - shadowReach, k.centre.y - shadowReach,

@@ -75,9 +75,13 @@ constexpr float kReductionLightFrom = 0.72f;
 constexpr float kGlowRubyFrom = 0.92f;
 const juce::Colour kAmber { 0xfff59e0b };
 const juce::Colour kDarkSegment { 0x6b232833 };
+constexpr float kNoGlowAmount = 0.01f;
 constexpr float kLitGlowFactor = 0.2f;
 constexpr float kPeakGlowFactor = 0.42f;
 constexpr float kPeakBrightening = 0.42f;
+// Peaks this low carry no marker; levels this low cast no glow on the glass.
+constexpr float kNoPeakMarker = 0.01f;
+constexpr float kLevelGlowFrom = 0.015f;
 
 float clampedTimeStep (double elapsedMs)
 {
@@ -148,10 +152,12 @@ struct Segment
     bool lit, isPeak, glows;
 };
 
+} // namespace
+
 // The geometry every paint works from, in the component's pixels.
-struct MeterGeometry
+struct VerticalLedMeter::Geometry
 {
-    MeterGeometry (int w, int h)
+    Geometry (int w, int h)
     {
         labelHeight = juce::jmin (h, kMaximumLabelHeight);
         bw = juce::jmax ((float) w - 2.0f, 0.0f);
@@ -171,6 +177,10 @@ struct MeterGeometry
     float bw, bh, iw, ih, gap, sh, columnWidth;
 };
 
+namespace
+{
+using MeterGeometry = VerticalLedMeter::Geometry;
+
 // An unlit segment: a faint tint of its colour, or dark grey with the lights off.
 void paintUnlitSegment (juce::Graphics& g, const Segment& s, bool lightsOn)
 {
@@ -185,13 +195,24 @@ class LitSegments
 public:
     explicit LitSegments (VerticalLedMeter::GlowSprites* glowSprites) : sprites (glowSprites) {}
 
+    static float glowRadius (float segmentHeight, float segmentWidth, float glowAmount)
+    {
+        return juce::jmax ((glowAmount + 2.2f) * segmentHeight, (0.28f * glowAmount + 0.55f) * segmentWidth);
+    }
+
+    // The side of the square image that holds one segment's glow.
+    static int glowSide (float segmentHeight, float segmentWidth, float glowAmount)
+    {
+        return (int) std::ceil (2.0f * glowRadius (segmentHeight, segmentWidth, glowAmount)) + 2;
+    }
+
     // Draws the segment's glow now and gathers its fill for later, unless the fill comes from
     // elsewhere.
     void add (juce::Graphics& g, const Segment& s, float glowAmount, bool gatherFill = true)
     {
         const auto colour = s.isPeak ? s.colour.brighter (kPeakBrightening) : s.colour;
 
-        if (glowAmount > 0.01f && s.glows)
+        if (glowAmount > kNoGlowAmount && s.glows)
             drawGlow (g, s, glowAmount);
 
         if (! gatherFill)
@@ -235,9 +256,9 @@ private:
     void drawGlow (juce::Graphics& g, const Segment& s, float glowAmount)
     {
         const auto factor = s.isPeak ? kPeakGlowFactor : kLitGlowFactor;
-        const auto radius = juce::jmax ((glowAmount + 2.2f) * s.height, (0.28f * glowAmount + 0.55f) * s.width);
+        const auto radius = glowRadius (s.height, s.width, glowAmount);
         const auto alpha = juce::jmin (factor * glowAmount, 0.75f);
-        const auto side = (int) std::ceil (2.0f * radius) + 2;
+        const auto side = glowSide (s.height, s.width, glowAmount);
         const auto key = LayerKey().add (s.colour).add (radius).add (alpha).add (side).get();
         const auto half = (float) side / 2.0f;
 
@@ -286,7 +307,7 @@ int litSegments (float level)
 // The segment that carries the peak marker, or -1 for none.
 int peakSegment (float peak)
 {
-    if (peak <= 0.01f)
+    if (peak <= kNoPeakMarker)
         return -1;
 
     return juce::jlimit (0, VerticalLedMeter::numSegments - 1, (int) std::lround (peak * (float) VerticalLedMeter::numSegments) - 1);
@@ -514,6 +535,95 @@ void VerticalLedMeter::paintBackground (juce::Graphics& g)
                         juce::Justification::centred);
 }
 
+void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry& m, juce::Colour reductionColour, float glowAmount)
+{
+    const auto reduction = mode == Mode::gainReduction;
+    const auto segmentAt = [&] (int i, juce::Rectangle<float> r, bool isLit, bool isPeak)
+    {
+        // Every other lit segment glows: half the cost, and the same look at every size.
+        return Segment { r.getX(), r.getY(), r.getWidth(), r.getHeight(), segmentColour (mode, i, reductionColour),
+                         isLit, isPeak, isPeak || i % 2 == 0 };
+    };
+
+    // Glows first, then the lit bars over them, then the peak markers with their own glows.
+    LitSegments peaks (&glowSprites);
+    LitSegments glows (&glowSprites);
+
+    for (int channel = 0; channel < (reduction ? 1 : 2); ++channel)
+    {
+        const auto c = (size_t) channel;
+        const auto n = litSegments (level[c]);
+        const auto peakIndex = peakSegment (peak[c]);
+
+        forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r)
+                        {
+                            if (segmentChannel == channel && i == peakIndex)
+                                peaks.add (g, segmentAt (i, r, i < n, true), glowAmount);
+                        });
+
+        if (n <= 0)
+            continue;
+
+        // The bar ends at the gap beyond its last lit segment: above it, or below it for gain
+        // reduction, whose column lights from the top.
+        const auto cutRow = juce::roundToInt (reduction ? kInnerInset + (float) n * (m.sh + m.gap) - m.gap / 2.0f
+                                                        : kInnerInset + m.ih - (float) n * (m.sh + m.gap) + m.gap / 2.0f);
+        const auto litSide = [&] (int row) { return reduction ? juce::Rectangle<int> (0, 0, getWidth(), row)
+                                                              : juce::Rectangle<int> (0, row, getWidth(), getHeight() - row); };
+        const auto unlitSide = [&] (int row) { return reduction ? juce::Rectangle<int> (0, row, getWidth(), getHeight() - row)
+                                                                : juce::Rectangle<int> (0, 0, getWidth(), row); };
+
+        if (glowAmount > kNoGlowAmount)
+        {
+            // Deep inside the bar every pixel gets the glows of all its neighbours, which the kept
+            // image of the fully lit column's glows holds; only the glows that reach past the
+            // bar's end are copied one by one.
+            const auto reach = (LitSegments::glowSide (m.sh, reduction ? m.iw : m.columnWidth, glowAmount) + 1) / 2;
+            const auto deepRow = reduction ? cutRow - reach : cutRow + reach;
+            const auto glowKey = LayerKey().add (getWidth()).add (getHeight()).add ((int) mode).add (reductionColour).add (glowAmount).get();
+            {
+                juce::Graphics::ScopedSaveState state (g);
+                g.reduceClipRegion (litSide (deepRow));
+                litGlows[c].draw (g, getLocalBounds(), glowKey, [&] (juce::Graphics& cg)
+                                  {
+                                      LitSegments all (&glowSprites);
+                                      forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r)
+                                                      {
+                                                          if (segmentChannel == channel)
+                                                              all.add (cg, segmentAt (i, r, true, false), glowAmount, false);
+                                                      });
+                                  });
+            }
+
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (unlitSide (deepRow));
+            forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r)
+                            {
+                                const auto nearTheEnd = std::abs (r.getCentreY() - (float) cutRow) < 2.0f * (float) reach + m.sh;
+                                if (segmentChannel == channel && i < n && i != peakIndex && nearTheEnd)
+                                    glows.add (g, segmentAt (i, r, true, false), glowAmount, false);
+                            });
+        }
+
+        // The bar itself is the kept image of the fully lit column, cut at the bar's end.
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (litSide (cutRow));
+        const auto litColumnKey = LayerKey().add (getWidth()).add (getHeight()).add ((int) mode).add (reductionColour).get();
+        litColumns[c].draw (g, getLocalBounds(), litColumnKey, [&] (juce::Graphics& cg)
+                            {
+                                LitSegments column (nullptr);
+                                forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r)
+                                                {
+                                                    if (segmentChannel == channel)
+                                                        column.add (cg, segmentAt (i, r, true, false), 0.0f);
+                                                });
+                                column.fill (cg);
+                            });
+    }
+
+    peaks.fill (g);
+}
+
 void VerticalLedMeter::paint (juce::Graphics& g)
 {
     const auto& lf = getSharedLookAndFeel();
@@ -534,60 +644,7 @@ void VerticalLedMeter::paint (juce::Graphics& g)
 
     // Lit segments and peak markers. With the lights off every segment stays as the background has it.
     if (lightsOn)
-    {
-        std::array<int, 2> litCount {}, peakIndex {};
-        for (size_t c = 0; c < 2; ++c)
-        {
-            litCount[c] = litSegments (level[c]);
-            peakIndex[c] = peakSegment (peak[c]);
-        }
-
-        // Glows first, then the lit bars over them, then the peak markers.
-        LitSegments lit (&glowSprites);
-        forEachSegment (mode, m, [&] (int channel, int i, juce::Rectangle<float> r)
-                        {
-                            const auto isLit = i < litCount[(size_t) channel];
-                            const auto isPeak = i == peakIndex[(size_t) channel];
-
-                            if (isLit || isPeak)
-                                // Every other lit segment glows: half the cost, and the same look at every size.
-                                lit.add (g, { r.getX(), r.getY(), r.getWidth(), r.getHeight(), segmentColour (mode, i, reductionColour),
-                                              isLit, isPeak, isPeak || i % 2 == 0 },
-                                         glowAmount, isPeak);
-                        });
-
-        // A lit bar is the kept image of the fully lit column, cut at the gap above (or, for
-        // gain reduction, below) its last lit segment.
-        const auto litColumnKey = LayerKey().add (getWidth()).add (getHeight()).add ((int) mode).add (reductionColour).get();
-        for (int channel = 0; channel < (reduction ? 1 : 2); ++channel)
-        {
-            const auto n = litCount[(size_t) channel];
-            if (n <= 0)
-                continue;
-
-            const auto cut = reduction ? kInnerInset + (float) n * (m.sh + m.gap) - m.gap / 2.0f
-                                       : kInnerInset + m.ih - (float) n * (m.sh + m.gap) + m.gap / 2.0f;
-            const auto cutRow = juce::roundToInt (cut);
-
-            juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (reduction ? juce::Rectangle<int> (0, 0, getWidth(), cutRow)
-                                          : juce::Rectangle<int> (0, cutRow, getWidth(), getHeight() - cutRow));
-            litColumns[(size_t) channel].draw (g, getLocalBounds(), litColumnKey, [&] (juce::Graphics& cg)
-                                               {
-                                                   LitSegments column (nullptr);
-                                                   forEachSegment (mode, m, [&] (int c, int i, juce::Rectangle<float> r)
-                                                                   {
-                                                                       if (c == channel)
-                                                                           column.add (cg, { r.getX(), r.getY(), r.getWidth(), r.getHeight(),
-                                                                                             segmentColour (mode, i, reductionColour), true, false, false },
-                                                                                       0.0f);
-                                                                   });
-                                                   column.fill (cg);
-                                               });
-        }
-
-        lit.fill (g);
-    }
+        paintLitSegments (g, m, reductionColour, glowAmount);
 
     // Glass: the shade and the slowly swaying sheen are kept as one image; the moving band, the
     // level glow and the gloss are drawn over it each frame.
@@ -627,7 +684,7 @@ void VerticalLedMeter::paint (juce::Graphics& g)
 
             const auto shown = reduction ? level[0] : juce::jmax (level[0], level[1]);
 
-            if (shown > 0.015f && glowAmount > 0.01f)
+            if (shown > kLevelGlowFrom && glowAmount > kNoGlowAmount)
             {
                 const auto glowY = reduction ? kInnerInset + shown * ih : kInnerInset + ih - shown * ih;
                 const auto colour = reduction ? reductionColour : stereoBandColour (shown, kGlowRubyFrom);

@@ -69,6 +69,8 @@ public:
 
     // Attack and release constants of one meter kind.
     struct Ballistics;
+    // Where the body, the columns and the segments lie at the meter's size.
+    struct Geometry;
 
     // A kept image of one segment glow, copied to every segment that glows alike.
     struct GlowSprite
@@ -85,11 +87,13 @@ private:
     bool isStillLit() const;
     bool update (const ChannelPair& targets, float deltaSeconds, const Ballistics& ballistics);
     void paintBackground (juce::Graphics&);
+    void paintLitSegments (juce::Graphics&, const Geometry&, juce::Colour reductionColour, float glowAmount);
 
     // What does not move between frames (body, unlit segments, label), and the glow images.
     LayerCache background;
     LayerCache sheen;
     std::array<LayerCache, 2> litColumns;
+    std::array<LayerCache, 2> litGlows;
     GlowSprites glowSprites;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerticalLedMeter)
