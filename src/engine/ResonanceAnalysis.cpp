@@ -57,11 +57,16 @@ constexpr int kInnerMinimumReach = 4;
 constexpr int kOuterMinimumReach = 6;
 constexpr float kCutScale = 1.95f;
 
+// The fields a node's shape depends on (solo only drives the audition).
+bool sameNode (const Orvane::EqTargetNode& a, const Orvane::EqTargetNode& b) noexcept
+{
+    return a.active == b.active && a.bypassed == b.bypassed && a.type == b.type && a.freq == b.freq && a.gain == b.gain && a.q == b.q;
+}
+
 bool sameNodes (const Orvane::EqNodeArray& a, const Orvane::EqNodeArray& b) noexcept
 {
     for (size_t n = 0; n < a.size(); ++n)
-        if (a[n].active != b[n].active || a[n].bypassed != b[n].bypassed || a[n].type != b[n].type
-            || a[n].freq != b[n].freq || a[n].gain != b[n].gain || a[n].q != b[n].q)
+        if (! sameNode (a[n], b[n]))
             return false;
     return true;
 }
@@ -245,34 +250,45 @@ void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parame
     if (nodeTablesValid && biasSub500Focus == parameters.sub500AdaptiveFocus && sameNodes (biasNodes, parameters.nodes))
         return;
 
+    // Each node's shape is kept and recomputed only when that node changes, so that dragging
+    // one node costs one node's formulas per frame; the sums and products are then formed
+    // again in node order, as they always are.
+    for (size_t n = 0; n < parameters.nodes.size(); ++n)
+    {
+        const auto& node = parameters.nodes[n];
+        if (! Orvane::isNodeApplied (node) || node.type < 0 || node.type > 2)
+            continue;
+        if (nodeTablesValid && nodeShapeValid[n] && sameNode (shapeNodes[n], node))
+            continue;
+
+        float* shape = nodeShape[n];
+        shape[0] = 0.0f;
+        for (int k = 1; k < kNumBins; ++k)
+            shape[k] = node.type == 0 ? Orvane::lowCutGate (binFreq[k], node)
+                                      : (node.type == 1 ? Orvane::bellBiasDb (binFreq[k], node) : Orvane::shelfBiasDb (binFreq[k], node));
+        shapeNodes[n] = node;
+        nodeShapeValid[n] = true;
+    }
+
     for (int k = 1; k < kNumBins; ++k)
     {
         nodeBiasDb[k] = 0.0f;
         focusWeight[k] = subFocus (binFreq[k], parameters.sub500AdaptiveFocus);
     }
 
-    for (const auto& node : parameters.nodes)
+    for (size_t n = 0; n < parameters.nodes.size(); ++n)
     {
-        if (! Orvane::isNodeApplied (node))
+        const auto& node = parameters.nodes[n];
+        if (! Orvane::isNodeApplied (node) || node.type < 0 || node.type > 2)
             continue;
 
-        switch (node.type)
-        {
-            case 0:
-                for (int k = 1; k < kNumBins; ++k)
-                    focusWeight[k] *= Orvane::lowCutGate (binFreq[k], node);
-                break;
-            case 1:
-                for (int k = 1; k < kNumBins; ++k)
-                    nodeBiasDb[k] += Orvane::bellBiasDb (binFreq[k], node);
-                break;
-            case 2:
-                for (int k = 1; k < kNumBins; ++k)
-                    nodeBiasDb[k] += Orvane::shelfBiasDb (binFreq[k], node);
-                break;
-            default:
-                break;
-        }
+        const float* shape = nodeShape[n];
+        if (node.type == 0)
+            for (int k = 1; k < kNumBins; ++k)
+                focusWeight[k] *= shape[k];
+        else
+            for (int k = 1; k < kNumBins; ++k)
+                nodeBiasDb[k] += shape[k];
     }
 
     biasNodes = parameters.nodes;

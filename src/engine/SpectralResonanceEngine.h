@@ -202,6 +202,11 @@ private:
     Orvane::EqNodeArray biasNodes {};
     bool biasSub500Focus = true;
     bool nodeTablesValid = false;
+    // Each applied node's own shape per bin (bias in dB, or the low cut's gate) and the node
+    // it was computed for.
+    float nodeShape[Orvane::kNumEqNodes][kNumBins] {};
+    Orvane::EqNodeArray shapeNodes {};
+    bool nodeShapeValid[Orvane::kNumEqNodes] {};
 
     // The parts of each bin's decision that depend only on the node bias and the depth,
     // ceiling and mode controls, kept while those stay the same. Products are stored as the

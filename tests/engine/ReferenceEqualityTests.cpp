@@ -95,6 +95,48 @@ float maxDifference (const float* a, const float* b, int n)
         worst = std::max (worst, std::abs (a[i] - b[i]));
     return worst;
 }
+
+// Runs the engine and the plain form side by side, one frame per 512-sample block from a
+// reset, with the parameters of each frame, and expects every level, cut, applied gain and
+// output sample to match.
+void expectMatchesThePlainForm (const StereoSignal& input, const std::function<void (int, Orvane::Parameters&)>& setFrame)
+{
+    auto engine = makeEngine();
+    auto reference = std::make_unique<PlainReferenceEngine> (*engine);
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    std::vector<float> refLeft (kBlock), refRight (kBlock);
+    float worstLevel = 0.0f, worstCut = 0.0f, worstApplied = 0.0f, worstSample = 0.0f;
+
+    for (int f = 0; f < kFrames; ++f)
+    {
+        Orvane::Parameters p = neutralParameters();
+        p.transientGuard = Orvane::Parameters {}.transientGuard;
+        p.autoGain = Orvane::Parameters {}.autoGain;
+        setFrame (f, p);
+
+        const auto offset = static_cast<size_t> (f * kBlock);
+        std::copy_n (input.left.data() + offset, kBlock, buffer.getWritePointer (0));
+        std::copy_n (input.right.data() + offset, kBlock, buffer.getWritePointer (1));
+        std::copy_n (input.left.data() + offset, kBlock, refLeft.data());
+        std::copy_n (input.right.data() + offset, kBlock, refRight.data());
+        engine->processBlock (buffer, p);
+        reference->process (refLeft.data(), refRight.data(), kBlock, p);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            worstLevel = std::max (worstLevel, maxDifference (EngineAccess::specDb (*engine, ch), reference->specDb[ch].data(), kBins));
+            worstCut = std::max (worstCut, maxDifference (EngineAccess::gainDb (*engine, ch), reference->gainDb[ch].data(), kBins));
+            worstApplied = std::max (worstApplied, maxDifference (EngineAccess::smoothGainDb (*engine, ch), reference->smoothGainDb[ch].data(), kBins));
+        }
+        worstSample = std::max (worstSample, maxDifference (buffer.getReadPointer (0), refLeft.data(), kBlock));
+        worstSample = std::max (worstSample, maxDifference (buffer.getReadPointer (1), refRight.data(), kBlock));
+    }
+
+    EXPECT_LE (worstLevel, kCutToleranceDb);
+    EXPECT_LE (worstCut, kCutToleranceDb);
+    EXPECT_LE (worstApplied, kCutToleranceDb);
+    EXPECT_LE (worstSample, kSampleTolerance);
+}
 } // namespace
 
 // The engine's levels, cut curves, applied gains and output equal the plain form frame by
@@ -102,45 +144,30 @@ float maxDifference (const float* a, const float* b, int n)
 TEST (ReferenceEquality, EngineMatchesThePlainFormOverTheSettings)
 {
     const StereoSignal input = testSignal (kFrames * kBlock);
-
     for (const auto& c : cases())
     {
         SCOPED_TRACE (c.name);
-        Orvane::Parameters p = neutralParameters();
-        p.transientGuard = Orvane::Parameters {}.transientGuard;
-        p.autoGain = Orvane::Parameters {}.autoGain;
-        c.set (p);
-
-        auto engine = makeEngine();
-        auto reference = std::make_unique<PlainReferenceEngine> (*engine);
-        juce::AudioBuffer<float> buffer (2, kBlock);
-        std::vector<float> refLeft (kBlock), refRight (kBlock);
-        float worstLevel = 0.0f, worstCut = 0.0f, worstApplied = 0.0f, worstSample = 0.0f;
-
-        // Blocks of 512 from a reset end with a frame each.
-        for (int f = 0; f < kFrames; ++f)
-        {
-            const auto offset = static_cast<size_t> (f * kBlock);
-            std::copy_n (input.left.data() + offset, kBlock, buffer.getWritePointer (0));
-            std::copy_n (input.right.data() + offset, kBlock, buffer.getWritePointer (1));
-            std::copy_n (input.left.data() + offset, kBlock, refLeft.data());
-            std::copy_n (input.right.data() + offset, kBlock, refRight.data());
-            engine->processBlock (buffer, p);
-            reference->process (refLeft.data(), refRight.data(), kBlock, p);
-
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                worstLevel = std::max (worstLevel, maxDifference (EngineAccess::specDb (*engine, ch), reference->specDb[ch].data(), kBins));
-                worstCut = std::max (worstCut, maxDifference (EngineAccess::gainDb (*engine, ch), reference->gainDb[ch].data(), kBins));
-                worstApplied = std::max (worstApplied, maxDifference (EngineAccess::smoothGainDb (*engine, ch), reference->smoothGainDb[ch].data(), kBins));
-            }
-            worstSample = std::max (worstSample, maxDifference (buffer.getReadPointer (0), refLeft.data(), kBlock));
-            worstSample = std::max (worstSample, maxDifference (buffer.getReadPointer (1), refRight.data(), kBlock));
-        }
-
-        EXPECT_LE (worstLevel, kCutToleranceDb);
-        EXPECT_LE (worstCut, kCutToleranceDb);
-        EXPECT_LE (worstApplied, kCutToleranceDb);
-        EXPECT_LE (worstSample, kSampleTolerance);
+        expectMatchesThePlainForm (input, [&c] (int, Orvane::Parameters& p) { c.set (p); });
     }
+}
+
+// Nodes moving, appearing and switching type while audio runs, and the controls the engine
+// keeps tables for (sharpness, smoothing, depth) changing with them: the kept tables follow.
+TEST (ReferenceEquality, ChangingNodesAndControlsMatchThePlainForm)
+{
+    const StereoSignal input = testSignal (kFrames * kBlock);
+    expectMatchesThePlainForm (input, [] (int frame, Orvane::Parameters& p)
+    {
+        const auto f = static_cast<float> (frame);
+        setFourNodes (p);
+        p.nodes[2].freq = 1500.0f + 150.0f * f;
+        p.nodes[1].gain = -3.0f - 0.5f * f;
+        p.nodes[3].bypassed = frame % 4 == 1;
+        p.nodes[4] = node (frame % 3, 6000.0f - 100.0f * f, 4.0f, 1.5f);
+        p.nodes[4].active = frame >= 5;
+        p.sharpness = frame < 10 ? 0.0f : 0.02f * f;
+        p.curveSmooth = 0.05f * f;
+        p.depth = 1.0f + 0.05f * f;
+        p.sub500AdaptiveFocus = frame < 12;
+    });
 }
