@@ -115,9 +115,8 @@ SettingsOverlay::SettingsOverlay()
 
     setupToggleBtn (copyReportButton, "COPY REPORT", [this]
     {
-        if (onCopyDiagnostics)
-            onCopyDiagnostics();
-        statusMessage = kCopiedMessage;
+        const auto saved = onCopyDiagnostics && onCopyDiagnostics();
+        statusMessage = saved ? juce::String (kCopiedMessage) : juce::String();
         repaint();
     });
     setupToggleBtn (openLogsButton, "OPEN LOGS", [this]

@@ -60,7 +60,8 @@ public:
     StatusLine getStatusLine() const;
 
     std::function<void (const Orvane::Settings&)> onSettingsChanged;
-    std::function<void()> onCopyDiagnostics;
+    // Returns whether the report was saved: the panel claims success only then.
+    std::function<bool()> onCopyDiagnostics;
     // How OPEN LOGS shows the diagnostics folder: the desktop's file manager unless replaced.
     std::function<void (const juce::File&)> revealFolder;
 

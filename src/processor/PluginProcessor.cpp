@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "diagnostics/DiagnosticsEngine.h"
+#include "editor/PluginEditor.h"
 
 namespace
 {
@@ -109,7 +110,7 @@ juce::AudioProcessorParameter* OrvaneAudioProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* OrvaneAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OrvaneAudioProcessorEditor (*this);
 }
 
 bool OrvaneAudioProcessor::hasEditor() const { return true; }

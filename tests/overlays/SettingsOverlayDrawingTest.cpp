@@ -186,6 +186,7 @@ TEST_F (SettingsDrawingTest, StatusLineIsPaintedInItsColour)
     Orvane::DiagnosticsEngine::getInstance().nanInfFixes = 2;
     EXPECT_GT (rubyPixels(), 10);
 
+    panel.onCopyDiagnostics = [] { return true; }; // a report that was saved
     panel.copyReportButton.onClick();
     EXPECT_EQ (rubyPixels(), 0);
     EXPECT_GT (countNear (render(), statusArea, OrvaneTheme::accentEmerald, 30), 10);

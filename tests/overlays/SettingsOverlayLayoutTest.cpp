@@ -178,6 +178,7 @@ TEST_F (SettingsLayoutTest, StatusLineShowsMessageThenDiagnosticsThenHealth)
     diagnostics.runtimeErrors = 1;
     EXPECT_EQ (panel.getStatusLine().text, "DIAGNOSTICS: CRASH LOG FOUND | 3000000001 EVENTS");
 
+    panel.onCopyDiagnostics = [] { return true; }; // a report that was saved
     panel.copyReportButton.onClick();
     status = panel.getStatusLine();
     EXPECT_EQ (status.text, "COPIED & SAVED DIAGNOSTIC REPORT!");

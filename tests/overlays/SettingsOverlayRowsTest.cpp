@@ -278,12 +278,16 @@ TEST_F (SettingsPanelTest, ComboColoursFollowTheGlowAtEverySync)
 
 TEST_F (SettingsPanelTest, CopyReportCallsTheExportAndShowsItsMessageWithoutReportingSettings)
 {
+    // No export, or one whose file could not be written, claims nothing.
     panel.copyReportButton.onClick();
-    EXPECT_EQ (panel.statusMessage, "COPIED & SAVED DIAGNOSTIC REPORT!");
+    EXPECT_TRUE (panel.statusMessage.isEmpty());
+    panel.onCopyDiagnostics = [] { return false; };
+    panel.copyReportButton.onClick();
+    EXPECT_TRUE (panel.statusMessage.isEmpty());
 
     int exports = 0;
     panel.statusMessage.clear();
-    panel.onCopyDiagnostics = [&exports] { ++exports; };
+    panel.onCopyDiagnostics = [&exports] { ++exports; return true; };
     panel.copyReportButton.onClick();
     EXPECT_EQ (exports, 1);
     EXPECT_EQ (panel.statusMessage, "COPIED & SAVED DIAGNOSTIC REPORT!");

@@ -1,0 +1,262 @@
+#include "editor/PluginEditor.h"
+
+#include "theme/HardwareLookAndFeel.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double kMsPerSecond = 1000.0;
+constexpr double kMinDisplayGapMs = 7.0;
+constexpr double kMinEcoDisplayGapMs = 15.5;
+constexpr double kDisplayFrameFreshMs = 18.0;
+
+constexpr float kFirstFrameStep = 1.0f / 120.0f;
+constexpr float kMinFrameStep = 0.002f;
+constexpr float kMaxFrameStep = 0.05f;
+constexpr float kMinInstantFps = 15.0f;
+constexpr float kMaxInstantFps = 240.0f;
+constexpr float kFpsSmoothing = 0.92f;
+constexpr int kMinShownHz = 30;
+constexpr int kMaxShownHz = 240;
+
+constexpr float kShimmerRate = 1.9f;
+constexpr float kLavaRate = 2.95f;
+constexpr int kLavaReachX = 110;
+constexpr int kLavaReachY = 62;
+
+constexpr float kInGlassRate = 2.35f;
+constexpr float kGrGlassRate = 2.6f;
+constexpr float kOutGlassRate = 2.35f;
+
+constexpr float kReadoutFallSeconds = 0.095f;
+constexpr float kReadoutFloorDb = 0.02f;
+constexpr float kReadoutRepaintDb = 0.03f;
+constexpr int kReadoutRepaintInsetRight = 184;
+constexpr int kReadoutRepaintTop = 86;
+constexpr int kReadoutRepaintWidth = 158;
+constexpr int kReadoutRepaintHeight = 30;
+
+constexpr float kGlowAmountTolerance = 0.005f;
+constexpr double kKnobMoveTolerance = 0.00001;
+} // namespace
+
+bool OrvaneAudioProcessorEditor::onDisplayRefresh (double nowMs)
+{
+    const auto minGap = audioProcessor.settings.visualLoad == kEcoVisualLoad ? kMinEcoDisplayGapMs : kMinDisplayGapMs;
+    if (lastTickMs > 0.0 && nowMs - lastTickMs < minGap)
+        return false;
+
+    lastVBlankMs = nowMs;
+    tickMotionFrame (nowMs);
+    return true;
+}
+
+bool OrvaneAudioProcessorEditor::onFallbackTimer (double nowMs)
+{
+    if (lastVBlankMs > 0.0 && nowMs - lastVBlankMs < kDisplayFrameFreshMs)
+        return false;
+
+    tickMotionFrame (nowMs);
+    return true;
+}
+
+void OrvaneAudioProcessorEditor::timerCallback()
+{
+    onFallbackTimer (juce::Time::getMillisecondCounterHiRes());
+}
+
+void OrvaneAudioProcessorEditor::tickMotionFrame()
+{
+    tickMotionFrame (juce::Time::getMillisecondCounterHiRes());
+}
+
+void OrvaneAudioProcessorEditor::tickMotionFrame (double nowMs)
+{
+    const auto dt = takeFrameStep (nowMs);
+    trackFrameRate (dt);
+    const auto bypass = updateLights();
+    advanceBrandMarks (dt);
+    advanceLavaLamp (dt, bypass);
+    analyzerView.tickDisplayMotion();
+    const auto gr = drainMeters (nowMs);
+    inMeter.tickGlassAnimation (kInGlassRate * dt);
+    grMeter.tickGlassAnimation (kGrGlassRate * dt);
+    outMeter.tickGlassAnimation (kOutGlassRate * dt);
+    smoothGainReadout (dt, gr);
+    mirrorProcessorState();
+    repaintMovedKnobs();
+    updateHoverPopover();
+}
+
+float OrvaneAudioProcessorEditor::takeFrameStep (double nowMs)
+{
+    auto dt = kFirstFrameStep;
+    if (lastTickMs > 0.0)
+        dt = juce::jlimit (kMinFrameStep, kMaxFrameStep, (float) ((nowMs - lastTickMs) / kMsPerSecond));
+    lastTickMs = nowMs;
+    return dt;
+}
+
+void OrvaneAudioProcessorEditor::trackFrameRate (float dt)
+{
+    const auto instant = juce::jlimit (kMinInstantFps, kMaxInstantFps, 1.0f / juce::jmax (dt, kMinFrameStep));
+    fpsEma = kFpsSmoothing * fpsEma + (1.0f - kFpsSmoothing) * instant;
+    const auto hz = juce::jlimit (kMinShownHz, kMaxShownHz, juce::roundToInt (std::round (fpsEma)));
+    if (settingsOverlay.uiRefreshHz != hz)
+    {
+        settingsOverlay.uiRefreshHz = hz;
+        if (settingsOverlay.isVisible())
+            settingsOverlay.repaint();
+    }
+}
+
+// Returns whether bypass is on: the lava lamp runs from it.
+bool OrvaneAudioProcessorEditor::updateLights()
+{
+    const auto nowPowerOff = readSwitch ("hostBypass");
+    const auto bypass = readSwitch ("bypass");
+    const auto lit = ! (bypass || nowPowerOff);
+
+    if (lit != lightsOn || nowPowerOff != powerOff)
+    {
+        lightsOn = lit;
+        powerOff = nowPowerOff;
+        OrvaneTheme::getSharedLookAndFeel().lightsOn = lit;
+        backgroundDirty = true;
+        repaintGlowingWidgets();
+    }
+    return bypass;
+}
+
+void OrvaneAudioProcessorEditor::advanceBrandMarks (float dt)
+{
+    if (lightsOn)
+    {
+        shimmerPhase += kShimmerRate * dt;
+        wordmark.shimmer = logoButton.shimmer = shimmerPhase;
+        wordmark.lightsShown = logoButton.lightsShown = true;
+        wordmark.repaint();
+        logoButton.repaint();
+        return;
+    }
+
+    wordmark.shimmer = logoButton.shimmer = shimmerPhase;
+    if (wordmark.lightsShown)
+    {
+        wordmark.lightsShown = false;
+        wordmark.repaint();
+    }
+    if (logoButton.lightsShown)
+    {
+        logoButton.lightsShown = false;
+        logoButton.repaint();
+    }
+}
+
+void OrvaneAudioProcessorEditor::advanceLavaLamp (float dt, bool bypass)
+{
+    const auto lava = bypass && ! powerOff;
+    if (lava)
+    {
+        lavaPhase += kLavaRate * dt;
+        repaintClipped (bypassButton.getBounds().expanded (kLavaReachX, kLavaReachY));
+    }
+
+    const auto changed = bypassButton.lavaActive != lava || bypassButton.powerOff != powerOff;
+    bypassButton.powerOff = powerOff;
+    bypassButton.lavaPhase = lavaPhase;
+    bypassButton.lavaActive = lava;
+    if (changed || lava)
+        bypassButton.repaint();
+}
+
+// Returns the gain reduction shown this frame, in dB.
+float OrvaneAudioProcessorEditor::drainMeters (double nowMs)
+{
+    auto& engine = audioProcessor.engine;
+    const auto inL = engine.inPeakL.exchange (0.0f);
+    const auto inR = engine.inPeakR.exchange (0.0f);
+    const auto outL = engine.outPeakL.exchange (0.0f);
+    const auto outR = engine.outPeakR.exchange (0.0f);
+    inMeter.pushStereoPeaks (inL, inR);
+    outMeter.pushStereoPeaks (outL, outR);
+
+    const auto grPeak = engine.grPeak.exchange (0.0f);
+    const auto gr = lightsOn ? juce::jmax (engine.grNow.load (std::memory_order_relaxed), grPeak) : 0.0f;
+    grMeter.pushGainReduction (gr, grMeter.takeTimeStep (nowMs));
+    return gr;
+}
+
+void OrvaneAudioProcessorEditor::smoothGainReadout (float dt, float gr)
+{
+    const auto old = grReadoutDb;
+    const auto a = std::exp (-dt / kReadoutFallSeconds);
+    auto next = old < gr ? gr : a * old + (1.0f - a) * gr;
+    if (next < kReadoutFloorDb)
+        next = 0.0f;
+    grReadoutDb = next;
+
+    if (std::abs (next - old) > kReadoutRepaintDb)
+        repaintClipped ({ getWidth() - kReadoutRepaintInsetRight, kReadoutRepaintTop, kReadoutRepaintWidth, kReadoutRepaintHeight });
+}
+
+void OrvaneAudioProcessorEditor::mirrorProcessorState()
+{
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    auto& p = audioProcessor;
+
+    const auto program = p.getCurrentProgram();
+    if (program != lastProgram)
+        setProgramSelection (program);
+
+    if (p.uiThemeIndex != look.themeIndex || juce::Colour (p.uiGlowArgb) != look.glowColour)
+    {
+        themeBox.setSelectedId (p.uiThemeIndex + 1, juce::dontSendNotification);
+        applyVisualTheme (p.uiThemeIndex, juce::Colour (p.uiGlowArgb));
+    }
+
+    // Compared as the logo shows it: a stored style above 1 would otherwise never match.
+    const auto logoStyle = p.uiLogoStyle > 0 ? 1 : 0;
+    if (logoButton.style != logoStyle)
+    {
+        logoButton.style = logoStyle;
+        logoButton.repaint();
+    }
+    if (wordmark.textColour != juce::Colour (p.uiOrvaTextArgb))
+    {
+        wordmark.textColour = juce::Colour (p.uiOrvaTextArgb);
+        wordmark.repaint();
+    }
+    if (logoButton.logoColour != juce::Colour (p.uiLogoArgb))
+    {
+        logoButton.logoColour = juce::Colour (p.uiLogoArgb);
+        logoButton.repaint();
+    }
+
+    // Compared as the look holds it: a stored value outside 0…2 would otherwise differ on every
+    // frame and repaint the whole window each time.
+    const auto intensity = juce::jlimit (0.0f, kMaxGlowAmount, p.uiGlowIntensity);
+    if (std::abs (intensity - look.glowAmount) > kGlowAmountTolerance)
+    {
+        look.glowAmount = intensity;
+        glowSlider.setValue (std::round (100.0 * p.uiGlowIntensity), juce::dontSendNotification);
+        repaint();
+    }
+}
+
+void OrvaneAudioProcessorEditor::repaintMovedKnobs()
+{
+    auto moved = false;
+    for (int k = 0; k < kNumKnobs; ++k)
+    {
+        const auto value = knobs[(size_t) k].getValue();
+        if (std::abs (value - lastKnobValues[(size_t) k]) > kKnobMoveTolerance)
+        {
+            lastKnobValues[(size_t) k] = value;
+            moved = true;
+        }
+    }
+    if (moved)
+        repaintClipped (getKnobStripArea());
+}

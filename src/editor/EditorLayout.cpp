@@ -1,0 +1,128 @@
+#include "editor/PluginEditor.h"
+
+#include "theme/HardwareLookAndFeel.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kRowTop = 16;
+constexpr int kRowHeight = 26;
+constexpr int kSecondRowTop = 52;
+constexpr int kSecondRowHeight = 23;
+constexpr int kGlowSliderTop = 12;
+constexpr int kGlowSliderHeight = 35;
+
+constexpr int kViewLeft = 30;
+constexpr int kViewTop = 90;
+constexpr int kMeterTop = 118;
+constexpr int kMinMiddleBottom = 197;
+
+constexpr int kReadoutInsetRight = 178;
+constexpr int kReadoutTop = 90;
+constexpr int kReadoutWidth = 148;
+constexpr int kReadoutHeight = 22;
+
+constexpr int kKnobStripTop = 170;
+constexpr int kKnobStripSide = 26;
+constexpr int kKnobHoverSide = 4;
+constexpr int kKnobHoverBottomInset = 14;
+
+// The text scale's share of the larger strip: 0 at scale 1, 1 at scale 4.
+float textScaleShare()
+{
+    return juce::jlimit (0.0f, 1.0f, (OrvaneTheme::getSharedLookAndFeel().uiTextScale - 1.0f) / 3.0f);
+}
+
+int roundHalfAway (float value)
+{
+    return (int) std::round (value);
+}
+} // namespace
+
+int OrvaneAudioProcessorEditor::getKnobStripHeight() const
+{
+    return roundHalfAway (152.0f + 26.0f * textScaleShare());
+}
+
+juce::Rectangle<int> OrvaneAudioProcessorEditor::getKnobStripArea() const
+{
+    const auto y = juce::jmax (getHeight() - kKnobStripTop, 0);
+    return { kKnobStripSide, y, getWidth() - 2 * kKnobStripSide, (getHeight() - 4) - y };
+}
+
+juce::Rectangle<int> OrvaneAudioProcessorEditor::getGainReadoutArea() const
+{
+    return { getWidth() - kReadoutInsetRight, kReadoutTop, kReadoutWidth, kReadoutHeight };
+}
+
+juce::Rectangle<int> OrvaneAudioProcessorEditor::getKnobHoverArea (int knobIndex) const
+{
+    const auto knob = knobs[(size_t) knobIndex].getBounds().expanded (kKnobHoverSide, 0);
+    const auto bottom = getHeight() - kKnobHoverBottomInset;
+    const auto top = juce::jmin (knob.getY(), bottom);
+    return { knob.getX(), top, knob.getWidth(), bottom - top };
+}
+
+void OrvaneAudioProcessorEditor::resized()
+{
+    backgroundDirty = true;
+    const auto W = getWidth();
+    const auto H = getHeight();
+
+    wordmark.setBounds (38, 12, 122, 35);
+    logoButton.setBounds (166, 15, 138, 28);
+
+    // First row, right to left.
+    bypassButton.setBounds (W - 88, kRowTop, 54, kRowHeight);
+    autoButton.setBounds (bypassButton.getX() - 46, kRowTop, 42, kRowHeight);
+    deltaButton.setBounds (autoButton.getX() - 62, kRowTop, 58, kRowHeight);
+    hardButton.setBounds (deltaButton.getX() - 44, kRowTop, 40, kRowHeight);
+    glowSlider.setBounds (hardButton.getX() - 74, kGlowSliderTop, 70, kGlowSliderHeight);
+    glowButton.setBounds (glowSlider.getX() - 56, kRowTop, 54, kRowHeight);
+    const auto themeWidth = W < 798 ? 114 : juce::jmin (W / 7, 152);
+    themeBox.setBounds (glowButton.getX() - themeWidth - 5, kRowTop, themeWidth, kRowHeight);
+    const auto historyWidth = W >= 980 ? 42 : 34;
+    redoButton.setBounds (themeBox.getX() - historyWidth - 5, kRowTop, historyWidth, kRowHeight);
+    undoButton.setBounds (redoButton.getX() - historyWidth - 3, kRowTop, historyWidth, kRowHeight);
+
+    // Second row.
+    initButton.setBounds (38, kSecondRowTop, 50, kSecondRowHeight);
+    settingsButton.setBounds (W - 112, kSecondRowTop, 74, kSecondRowHeight);
+    tipsButton.setBounds (settingsButton.getX() - 53, kSecondRowTop, 48, kSecondRowHeight);
+    manualButton.setBounds (tipsButton.getX() - 71, kSecondRowTop, 66, kSecondRowHeight);
+    const auto room = (manualButton.getX() - 97) - initButton.getRight();
+    const auto presetWidth = juce::jlimit (130, 250, room - 182);
+    presetBox.setBounds (initButton.getRight() + 6, kSecondRowTop, presetWidth, kSecondRowHeight);
+    saveButton.setBounds (presetBox.getRight() + 5, kSecondRowTop, 50, kSecondRowHeight);
+    abButton.setBounds (saveButton.getRight() + 8, kSecondRowTop, 58, kSecondRowHeight);
+    copyAbButton.setBounds (abButton.getRight() + 4, kSecondRowTop, 42, kSecondRowHeight);
+
+    // Middle: analyzer and meters.
+    const auto stripHeight = getKnobStripHeight();
+    const auto labelHeight = roundHalfAway (42.0f + 24.0f * textScaleShare());
+    const auto stripTop = H - stripHeight;
+    const auto middleBottom = juce::jmax (stripTop - 90, kMinMiddleBottom);
+    analyzerView.setBounds (kViewLeft, kViewTop, W - 218, middleBottom - 22);
+    inMeter.setBounds (W - 157, kMeterTop, 28, middleBottom - 50);
+    grMeter.setBounds (W - 108, kMeterTop, 26, middleBottom - 50);
+    outMeter.setBounds (W - 78, kMeterTop, 28, middleBottom - 50);
+
+    // Knob strip: the depth knob on its own at the left, nine equal cells after it.
+    const auto room2 = juce::jmax (stripHeight - labelHeight, 68);
+    const auto depthSize = juce::jlimit (68, 94, juce::jmin (room2 - 6, W / 12));
+    knobs[0].setBounds (44, stripTop + (room2 - depthSize) / 2 - 10, depthSize, depthSize);
+
+    const auto cellsWidth = W - depthSize - 98;
+    const auto cell = cellsWidth / 9;
+    const auto half = cellsWidth / 18;
+    const auto knobSize = juce::jlimit (52, 78, juce::jmin (room2 - 8, cell - 6));
+    for (int k = 1; k < kNumKnobs; ++k)
+    {
+        const auto cx = 58 + depthSize + half + (k - 1) * cell;
+        knobs[(size_t) k].setBounds (cx - knobSize / 2, stripTop + (room2 - knobSize) / 2 - 10, knobSize, knobSize);
+    }
+
+    settingsOverlay.setBounds (getLocalBounds());
+    manualOverlay.setBounds (getLocalBounds());
+}

@@ -1,0 +1,391 @@
+#include "editor/PluginEditor.h"
+
+#include "theme/DrawingHelpers.h"
+#include "theme/HardwareLookAndFeel.h"
+
+#include <cmath>
+
+namespace
+{
+using OrvaneTheme::ThemePalette;
+
+constexpr int kBackgroundScale = 3;
+constexpr float kChassisInset = 5.0f;
+constexpr float kChassisCorner = 10.0f;
+constexpr std::array<int, 8> kLevelMarks { 0, -6, -12, -18, -24, -36, -48, -60 };
+constexpr std::array<const char*, 7> kGrMarkTexts { "0", "-3", "-6", "-9", "-12", "-15", "-18" };
+constexpr float kScaleTextSize = 6.8f;
+
+enum RenderMode
+{
+    plainRender = 0,
+    carbonRender = 1,
+    glassRender = 2,
+    iceRender = 3,
+    mandalaRender = 4
+};
+
+juce::Colour blackAlpha (juce::uint8 alpha) { return juce::Colours::black.withAlpha (alpha); }
+juce::Colour whiteAlpha (juce::uint8 alpha) { return juce::Colours::white.withAlpha (alpha); }
+
+void drawScanLines (juce::Graphics& g, juce::Rectangle<float> chassis, int step, juce::Colour colour)
+{
+    g.setColour (colour);
+    for (float y = chassis.getY(); y < chassis.getBottom(); y += (float) step)
+        g.fillRect (chassis.getX(), std::floor (y), chassis.getWidth(), 1.0f);
+}
+
+void drawCarbonWeave (juce::Graphics& g, juce::Rectangle<float> chassis)
+{
+    constexpr float cell = 6.0f;
+    constexpr float cellHeight = 5.52f;
+    constexpr float firstWidth = 3.12f;
+    constexpr float secondWidth = 2.88f;
+
+    // Two passes by colour instead of four colour switches per cell: the cells do not overlap.
+    const std::array<std::pair<juce::Colour, juce::Colour>, 2> shades {
+        std::pair { whiteAlpha (0x0e), blackAlpha (0x2e) },
+        std::pair { blackAlpha (0x47), whiteAlpha (0x06) }
+    };
+    for (int parity = 0; parity < 2; ++parity)
+    {
+        juce::RectangleList<float> first, second;
+        int row = 0;
+        for (float y = chassis.getY(); y < chassis.getBottom(); y += cell, ++row)
+        {
+            int column = 0;
+            for (float x = chassis.getX(); x < chassis.getRight(); x += cell, ++column)
+            {
+                if ((column + row) % 2 != parity)
+                    continue;
+                first.addWithoutMerging ({ x, y, firstWidth, cellHeight });
+                second.addWithoutMerging ({ x + firstWidth, y, secondWidth, cellHeight });
+            }
+        }
+        g.setColour (shades[(size_t) parity].first);
+        g.fillRectList (first);
+        g.setColour (shades[(size_t) parity].second);
+        g.fillRectList (second);
+    }
+
+    g.setGradientFill (juce::ColourGradient (whiteAlpha (0x16), chassis.getX(), chassis.getY(),
+                                             juce::Colours::white.withAlpha (0.0f), chassis.getCentreX(), chassis.getCentreY(), false));
+    g.fillRect (chassis);
+}
+
+void drawLiquidGlass (juce::Graphics& g, juce::Rectangle<float> chassis)
+{
+    const auto x = chassis.getX(), y = chassis.getY(), w = chassis.getWidth(), h = chassis.getHeight();
+    g.setGradientFill (juce::ColourGradient (whiteAlpha (0x9e), x, y, juce::Colour (0x00ffffffu), x, y + 0.42f * h, false));
+    g.fillRect (chassis);
+
+    juce::ColourGradient sheen (juce::Colour (0x00ffffffu), x + 0.12f * w, y, juce::Colour (0x00ffffffu), x + 0.78f * w, chassis.getBottom(), false);
+    sheen.addColour (0.35, juce::Colour (0x57ffffffu));
+    sheen.addColour (0.5, juce::Colour (0x289fd6ffu));
+    sheen.addColour (0.65, juce::Colour (0x2effffffu));
+    g.setGradientFill (sheen);
+    g.fillRect (chassis);
+    drawScanLines (g, chassis, 3, blackAlpha (0x03));
+}
+
+void drawIce (juce::Graphics& g, juce::Rectangle<float> chassis)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x50ffffffu), chassis.getX(), chassis.getY(),
+                                             juce::Colour (0x385da9f5u), chassis.getRight(), chassis.getBottom(), false));
+    g.fillRect (chassis);
+    drawScanLines (g, chassis, 3, juce::Colour (0x032563ebu));
+}
+
+void drawMandala (juce::Graphics& g, juce::Rectangle<float> chassis)
+{
+    const auto w = chassis.getWidth(), h = chassis.getHeight();
+    const auto c = chassis.getCentre();
+    const auto R = 0.56f * std::hypot (w, h);
+
+    juce::ColourGradient field (juce::Colour (0x42d946efu), c.x, c.y, juce::Colour (0x3000f5d4u), c.x + R, c.y, true);
+    field.addColour (0.28, juce::Colour (0x3a8b5cf6u));
+    field.addColour (0.55, juce::Colour (0x28ff00ccu));
+    field.addColour (0.76, juce::Colour (0x20a3ff12u));
+    field.addColour (0.92, juce::Colour (0x241d1148u));
+    g.setGradientFill (field);
+    g.fillRect (chassis);
+
+    OrvaneTheme::drawSoftRadialGlow (g, chassis.getX() + 0.14f * w, chassis.getY() + 0.18f * h, 0.34f * w, juce::Colour (0xff00f5d4u), 0.13f);
+    OrvaneTheme::drawSoftRadialGlow (g, chassis.getRight() - 0.14f * w, chassis.getBottom() - 0.18f * h, 0.36f * w, juce::Colour (0xffff00aau), 0.13f);
+    OrvaneTheme::drawSoftRadialGlow (g, chassis.getRight() - 0.18f * w, chassis.getY() + 0.22f * h, 0.26f * w, juce::Colour (0xffb4ff00u), 0.08f);
+
+    const std::array<juce::Colour, 6> ring { juce::Colour (0xffff00e6u), juce::Colour (0xff00f5d4u), juce::Colour (0xffa855f7u),
+                                             juce::Colour (0xffb4ff00u), juce::Colour (0xffffbe0bu), juce::Colour (0xff38bdf8u) };
+    constexpr std::array<float, 4> radii { 0.22f, 0.44f, 0.66f, 0.88f };
+    constexpr std::array<float, 4> offsets { 0.26f, 0.52f, 0.78f, 1.04f };
+    const auto tau = juce::MathConstants<float>::twoPi;
+
+    for (size_t k = 0; k < radii.size(); ++k)
+    {
+        const auto r = radii[k] * R;
+        g.setColour (ring[(k + 1) % 6].withAlpha ((juce::uint8) 0x1c));
+        g.drawEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r, 1.05f);
+        const auto small = 0.44f * r;
+        for (size_t j = 0; j < 12; ++j)
+        {
+            const auto a = tau * (float) j / 12.0f + offsets[k];
+            const auto centre = c + juce::Point<float> (std::cos (a), std::sin (a)) * r;
+            g.setColour (ring[(k + 1 + j) % 6].withAlpha ((juce::uint8) 0x11));
+            g.drawEllipse (centre.x - small, centre.y - small, 2.0f * small, 2.0f * small, 0.9f);
+        }
+    }
+
+    for (size_t i = 0; i < 24; ++i)
+    {
+        const auto a = tau * (float) i / 24.0f;
+        const juce::Point<float> direction (std::cos (a), std::sin (a));
+        g.setColour (ring[i % 6].withAlpha ((juce::uint8) (i % 2 == 0 ? 0x13 : 0x09)));
+        g.drawLine ({ c + direction * 28.0f, c + direction * R }, 0.85f);
+    }
+}
+
+int roundHalfAway (double value) { return (int) std::round (value); }
+
+juce::String formatPercent (double v) { return juce::String (roundHalfAway (100.0 * v)) + "%"; }
+
+juce::String formatBalance (double v)
+{
+    constexpr double kCentreBand = 0.04;
+    if (std::abs (v) < kCentreBand)
+        return "BAL";
+    return v < 0.0 ? "MID " + juce::String (roundHalfAway (-100.0 * v)) : "SIDE " + juce::String (roundHalfAway (100.0 * v));
+}
+} // namespace
+
+void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    if ((backgroundDirty || ! backgroundCache.isValid()) && getWidth() > 0 && getHeight() > 0)
+        rebuildBackgroundCache();
+
+    const auto onePixelPerPoint = std::abs (g.getInternalContext().getPhysicalPixelScaleFactor() - 1.0f) < 0.001f;
+    if (onePixelPerPoint && backgroundAtWindowSize.getBounds() == getLocalBounds())
+    {
+        g.drawImageAt (backgroundAtWindowSize, 0, 0);
+    }
+    else if (backgroundCache.isValid())
+    {
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImageTransformed (backgroundCache,
+                                juce::AffineTransform::scale ((float) getWidth() / (float) backgroundCache.getWidth(),
+                                                              (float) getHeight() / (float) backgroundCache.getHeight()));
+    }
+
+    paintDynamicLayer (g);
+}
+
+void OrvaneAudioProcessorEditor::rebuildBackgroundCache()
+{
+    const auto W = getWidth();
+    const auto H = getHeight();
+    const auto& P = OrvaneTheme::getSharedLookAndFeel().getCurrentPalette();
+
+    backgroundCache = juce::Image (juce::Image::ARGB, kBackgroundScale * W, kBackgroundScale * H, true);
+    juce::Graphics g (backgroundCache);
+    g.addTransform (juce::AffineTransform::scale ((float) kBackgroundScale));
+
+    g.fillAll (P.c0);
+
+    const auto w = (float) juce::jmax (W - 10, 0);
+    const auto h = (float) juce::jmax (H - 10, 0);
+    const juce::Rectangle<float> chassis (kChassisInset, kChassisInset, w, h);
+    g.setGradientFill (juce::ColourGradient (P.c1, kChassisInset, kChassisInset, P.c2, kChassisInset, chassis.getBottom(), false));
+    g.fillRoundedRectangle (chassis, kChassisCorner);
+
+    {
+        juce::Graphics::ScopedSaveState clip (g);
+        juce::Path outline;
+        outline.addRoundedRectangle (chassis, kChassisCorner);
+        g.reduceClipRegion (outline);
+
+        switch (P.renderMode)
+        {
+            case carbonRender:  drawCarbonWeave (g, chassis); break;
+            case glassRender:   drawLiquidGlass (g, chassis); break;
+            case iceRender:     drawIce (g, chassis); break;
+            case mandalaRender: drawMandala (g, chassis); break;
+            default:            drawScanLines (g, chassis, 2, P.isLight ? blackAlpha (0x03) : whiteAlpha (0x03)); break;
+        }
+    }
+
+    g.setColour (blackAlpha (P.isLight ? 0x3d : 0xbf));
+    g.drawRoundedRectangle (chassis, kChassisCorner, 1.4f);
+    const juce::Rectangle<float> inner (6.0f, 6.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f));
+    if (P.renderMode == glassRender)
+    {
+        g.setColour (whiteAlpha (0xe0));
+        g.drawRoundedRectangle (inner, 9.0f, 1.5f);
+    }
+    else
+    {
+        g.setColour (whiteAlpha (P.isLight ? 0xad : 0x24));
+        g.drawRoundedRectangle (inner, 9.0f, 1.0f);
+    }
+
+    for (const auto& screw : { juce::Point<int> (16, 28), { W - 16, 28 }, { 16, H - 28 }, { W - 16, H - 28 } })
+        OrvaneTheme::drawChassisScrew (g, (float) screw.x, (float) screw.y, P);
+
+    OrvaneTheme::drawDeckWell (g, { 30.0f, 11.0f, (float) (W - 60), 70.0f }, P, 7.0f);
+    const auto hairline = P.isLight ? juce::Colours::black : juce::Colours::white;
+    g.setColour (hairline.withAlpha ((juce::uint8) 0x24));
+    g.fillRect (162, 15, 1, 29);
+    if (W - 38 > 38)
+    {
+        g.setColour (hairline.withAlpha ((juce::uint8) 0x14));
+        g.fillRect (38, 48, W - 76, 1);
+    }
+
+    const auto stripHeight = getKnobStripHeight();
+    OrvaneTheme::drawDeckWell (g, { 30.0f, (float) (H - stripHeight - 14), (float) (W - 60), (float) stripHeight }, P, 8.0f);
+
+    backgroundAtWindowSize = backgroundCache.rescaled (W, H, juce::Graphics::highResamplingQuality);
+    backgroundDirty = false;
+}
+
+void OrvaneAudioProcessorEditor::paintDynamicLayer (juce::Graphics& g)
+{
+    const auto& look = OrvaneTheme::getSharedLookAndFeel();
+    const auto& P = look.getCurrentPalette();
+
+    if (! readSwitch ("hostBypass") && readSwitch ("bypass"))
+    {
+        const auto centre = bypassButton.getBounds().toFloat().getCentre();
+        const auto p = 0.5f * std::sin (1.15f * lavaPhase) + 0.5f;
+        const auto amount = juce::jmax (look.glowAmount, 0.65f);
+        OrvaneTheme::drawSoftRadialGlow (g, centre.x, centre.y, 108.0f + 16.0f * p, juce::Colour (0xffff2a00u), juce::jmin ((0.44f + 0.14f * p) * amount, 0.82f));
+        OrvaneTheme::drawSoftRadialGlow (g, centre.x, centre.y, 68.0f + 10.0f * p, juce::Colour (0xffff6a00u), juce::jmin ((0.62f + 0.16f * p) * amount, 0.9f));
+        OrvaneTheme::drawSoftRadialGlow (g, centre.x, centre.y, 38.0f + 6.0f * p, juce::Colour (0xffffc840u), juce::jmin ((0.68f + 0.14f * p) * amount, 0.92f));
+    }
+
+    paintGainReadout (g, P);
+    paintMeterScales (g, P);
+    paintKnobLabels (g, P);
+}
+
+void OrvaneAudioProcessorEditor::paintGainReadout (juce::Graphics& g, const ThemePalette& P)
+{
+    const auto& look = OrvaneTheme::getSharedLookAndFeel();
+    const auto box = getGainReadoutArea();
+    const auto x0 = (float) box.getX();
+    const auto accent = OrvaneTheme::getGrMeterAccentColour (look.glowColour, P);
+
+    g.setGradientFill (juce::ColourGradient (P.c3, x0, 90.0f, P.c4, x0, 112.0f, false));
+    g.fillRoundedRectangle (box.toFloat(), 4.0f);
+    g.setColour (blackAlpha (P.isLight ? 0x6b : 0xcc));
+    g.drawRoundedRectangle (box.toFloat(), 4.0f, 1.6f);
+    g.setColour (whiteAlpha (P.isLight ? 0x8c : 0x17));
+    g.drawLine (x0 + 4.0f, 111.5f, x0 + 144.0f, 111.5f, 1.0f);
+
+    if (look.lightsOn && look.glowAmount > 0.01f)
+        OrvaneTheme::drawSoftRadialGlow (g, x0 + 74.0f, 101.0f, 42.0f, accent, juce::jmin (0.12f * look.glowAmount, 0.3f));
+
+    juce::String text ("GR  --.- DB");
+    auto colour = juce::Colour (0xff6b7280u);
+    if (look.lightsOn)
+    {
+        colour = OrvaneTheme::ensureReadableText (accent.brighter (juce::jmin (0.14f + 0.12f * look.glowAmount, 0.45f)), P.c3, 0.5f);
+        text = "GR  -" + juce::String (grReadoutDb, 1) + " DB";
+    }
+    g.setColour (colour);
+    OrvaneTheme::drawSafeFittedText (g, text, { box.getX() + 4, 91, 140, 20 }, 10.0f, true, juce::Justification::centred);
+}
+
+void OrvaneAudioProcessorEditor::paintMeterScales (juce::Graphics& g, const ThemePalette& P)
+{
+    const auto& look = OrvaneTheme::getSharedLookAndFeel();
+    const auto top = (float) inMeter.getY() + 3.5f;
+    const auto bottom = (float) inMeter.getBottom() - 19.5f;
+    const auto span = juce::jmax (bottom - top, 20.0f);
+    const auto label = OrvaneTheme::ensureReadableText (P.c8, P.c2, 0.44f).withAlpha ((juce::uint8) (look.lightsOn ? 0xeb : 0x61));
+
+    g.setColour (label);
+    for (const auto mark : kLevelMarks)
+    {
+        const auto y = roundHalfAway (bottom - span * (float) (mark + 60) / 60.0f);
+        const juce::String text (mark);
+        OrvaneTheme::drawSafeFittedText (g, text, { inMeter.getX() - 22, y - 6, 19, 12 }, kScaleTextSize, true, juce::Justification::centredRight);
+        g.fillRect (inMeter.getX() - 2, y, 2, 1);
+        OrvaneTheme::drawSafeFittedText (g, text, { outMeter.getRight() + 3, y - 6, 20, 12 }, kScaleTextSize, true, juce::Justification::centredLeft);
+        g.fillRect (outMeter.getRight(), y, 2, 1);
+    }
+
+    const auto grColour = look.lightsOn
+        ? OrvaneTheme::ensureReadableText (OrvaneTheme::getGrMeterAccentColour (look.glowColour, P), P.c2, 0.46f)
+        : label;
+    g.setColour (grColour);
+    for (size_t k = 0; k < kGrMarkTexts.size(); ++k)
+    {
+        const auto y = roundHalfAway (top + span * (float) k / 6.0f);
+        OrvaneTheme::drawSafeFittedText (g, kGrMarkTexts[k], { grMeter.getX() - 21, y - 6, 18, 12 }, kScaleTextSize, true, juce::Justification::centredRight);
+        g.fillRect (grMeter.getX() - 2, y, 2, 1);
+    }
+}
+
+void OrvaneAudioProcessorEditor::paintKnobLabels (juce::Graphics& g, const ThemePalette& P)
+{
+    const auto& look = OrvaneTheme::getSharedLookAndFeel();
+    const auto W = getWidth();
+    const auto H = getHeight();
+    const auto s = juce::jlimit (0.0f, 1.0f, (look.uiTextScale - 1.0f) / 3.0f);
+    const auto nameHeight = roundHalfAway (15.0 + 11.0 * s);
+    const auto valueHeight = roundHalfAway (16.0 + 11.0 * s);
+    const auto valueY = H - valueHeight - 16;
+    const auto nameY = valueY - nameHeight - 2;
+    const auto labelWidth = juce::jmax ((W - 190) / 9, 60) - 2;
+
+    const auto labelBg = P.renderMode == glassRender ? juce::Colour (0xffdce6f2u) : (P.isLight ? P.c5 : P.c3);
+    const auto valueBoxColour = P.isLight ? labelBg.darker (0.08f) : juce::Colour (0xff0b0d13u);
+    const auto glow = look.glowColour;
+    const auto accents = makeKnobAccentColours (glow, P);
+    const auto lit = look.lightsOn;
+
+    const auto drawKnobLabel = [&] (juce::Rectangle<int> knob, const juce::String& name, const juce::String& value,
+                                    juce::Colour accent, bool primary)
+    {
+        const auto cx = knob.getX() + knob.getWidth() / 2;
+        const auto lw = juce::jmin (primary ? 88 : 82, labelWidth);
+
+        const auto tint = primary ? (P.isLight ? accent.darker (0.28f) : accent.brighter (0.18f)) : (P.isLight ? P.c7 : accent);
+        g.setColour (lit ? OrvaneTheme::ensureReadableText (tint, labelBg, 0.46f)
+                         : OrvaneTheme::ensureReadableText (P.c8, labelBg, 0.30f).withAlpha ((juce::uint8) 0x73));
+        OrvaneTheme::drawSafeFittedText (g, name, { cx - lw / 2, nameY, lw, nameHeight }, 9.0f, true, juce::Justification::centred);
+
+        const auto vw = juce::jmin (lw - 4, roundHalfAway (62.0 + 18.0 * s));
+        const juce::Rectangle<float> box ((float) cx - (float) vw / 2.0f, (float) valueY, (float) vw, (float) valueHeight);
+        g.setColour (blackAlpha (P.isLight ? 0x17 : 0x75));
+        g.fillRoundedRectangle (box, 3.5f);
+        if (primary && lit)
+        {
+            g.setColour (OrvaneTheme::ensureReadableText (accent, labelBg, 0.36f).withAlpha ((juce::uint8) 0x8c));
+            g.drawRoundedRectangle (box, 3.5f, 0.9f);
+        }
+
+        const auto base = primary ? (P.isLight ? accent.darker (0.32f) : accent.interpolatedWith (juce::Colours::white, 0.35f))
+                                  : (P.isLight ? P.c7 : glow.interpolatedWith (juce::Colours::white, 0.55f));
+        g.setColour (lit ? OrvaneTheme::ensureReadableText (base, valueBoxColour, 0.48f)
+                         : OrvaneTheme::ensureReadableText (P.c8, valueBoxColour, 0.30f).withAlpha ((juce::uint8) 0x66));
+        OrvaneTheme::drawSafeFittedText (g, value, { roundHalfAway (box.getX() + 2.0f), roundHalfAway (valueY + 0.5), vw - 4, valueHeight - 1 },
+                                         8.8f, true, juce::Justification::centred);
+    };
+
+    const auto value = [this] (int k) { return knobs[(size_t) k].getValue(); };
+    const auto depth = value (0);
+    const auto t = juce::jlimit (0.0, 1.0, depth - 1.0);
+    const auto depthAccent = t > 0.005 ? accents.depth.interpolatedWith (juce::Colour (0xffff4800u), (float) std::pow (t, 0.72))
+                                       : accents.depth;
+
+    drawKnobLabel (knobs[0].getBounds(), "DEPTH", formatPercent (depth), depthAccent, true);
+    drawKnobLabel (knobs[1].getBounds(), "SHARPNESS", formatPercent (value (1)), glow, false);
+    drawKnobLabel (knobs[2].getBounds(), "SELECT", formatPercent (value (2)), glow, false);
+    drawKnobLabel (knobs[3].getBounds(), "SMOOTH", formatPercent (value (3)), glow, false);
+    drawKnobLabel (knobs[4].getBounds(), "TRANSIENT", formatPercent (value (4)), glow, false);
+    drawKnobLabel (knobs[5].getBounds(), "ATTACK", juce::String (value (5), 1) + " MS", P.c7, false);
+    drawKnobLabel (knobs[6].getBounds(), "RELEASE", juce::String (roundHalfAway (value (6))) + " MS", P.c7, false);
+    drawKnobLabel (knobs[7].getBounds(), "LINK", formatPercent (value (7)), glow, false);
+    drawKnobLabel (knobs[8].getBounds(), "M/S FOCUS", formatBalance (value (8)), glow, false);
+    drawKnobLabel (knobs[9].getBounds(), "MIX", formatPercent (value (9)), accents.mix, true);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <utility>
+
+// (title, body) of a help bubble; an empty title means there is nothing to show.
+using HoverInfo = std::pair<juce::String, juce::String>;
+
+// The hover help bubble: a rounded card with an arrow pointing at the pointer, sized to its
+// text. It never takes clicks; its owner places it with showAt and hides it with hidePopover.
+class FloatingInfoPopover : public juce::Component
+{
+public:
+    FloatingInfoPopover();
+    ~FloatingInfoPopover() override;
+
+    void paint (juce::Graphics& g) override;
+
+    // Shows (or hides, when both texts are empty) the bubble for a pointer at p inside an
+    // owner of the area's size. Touches the component only when its bounds or texts changed.
+    void showAt (juce::Point<int> p, const juce::String& newTitle, const juce::String& newBody, juce::Rectangle<int> area);
+    void hidePopover();
+
+    juce::String title;
+    juce::String body;
+    bool placedAbove = true;
+    int arrowX = 120;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FloatingInfoPopover)
+};

@@ -1,0 +1,201 @@
+#pragma once
+
+#include "analyzer/SpectralAnalyzerView.h"
+#include "editor/CustomButtons.h"
+#include "editor/FloatingInfoPopover.h"
+#include "overlays/ManualAboutOverlay.h"
+#include "overlays/SettingsOverlay.h"
+#include "processor/PluginProcessor.h"
+#include "theme/BrandMarks.h"
+#include "theme/ThemePalettes.h"
+#include "theme/VerticalLedMeter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+
+// The colours of the two accented knobs, derived from the glow colour so that the depth knob
+// always stands apart from it and the mix knob sits at a fixed hue distance.
+struct KnobAccentColours
+{
+    juce::Colour depth;
+    juce::Colour mix;
+};
+
+KnobAccentColours makeKnobAccentColours (juce::Colour glow, const OrvaneTheme::ThemePalette& palette);
+
+// The plug-in window: header deck, analyzer, meters and knob strip, with the settings panel
+// and the manual as overlays. It has no animation thread: one motion frame per displayed frame
+// advances everything that moves. Message thread only.
+class OrvaneAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
+{
+public:
+    static constexpr int kNumKnobs = 10;
+    static constexpr int kNumModeButtons = 4;
+    static constexpr int kInitialWidth = 1140;
+    static constexpr int kInitialHeight = 660;
+    static constexpr int kMinWidth = 860;
+    static constexpr int kMinHeight = 500;
+    static constexpr int kMaxWidth = 1920;
+    static constexpr int kMaxHeight = 1200;
+    static constexpr float kMaxGlowAmount = 2.0f;
+    static constexpr int kEcoVisualLoad = 0;
+
+    explicit OrvaneAudioProcessorEditor (OrvaneAudioProcessor&);
+    ~OrvaneAudioProcessorEditor() override;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+
+    //==============================================================================
+    // Theme and settings.
+    void applyVisualTheme (int themeIndex, juce::Colour glow);
+    void applySettings (const Orvane::Settings& newSettings);
+
+    //==============================================================================
+    // Frame clock. The two drivers take the clock reading (high-resolution ms) so that their
+    // skip rules can be driven directly; each returns whether it ran a frame.
+    bool onDisplayRefresh (double nowMs);
+    bool onFallbackTimer (double nowMs);
+    void tickMotionFrame();
+    void tickMotionFrame (double nowMs);
+
+    //==============================================================================
+    // Undo, redo, comparison slots.
+    void refreshUndoRedoButtons();
+    void syncProgramControls();
+    bool undoStep();
+    bool redoStep();
+    void switchComparisonSlot();
+    void copyComparisonSlot();
+
+    //==============================================================================
+    // Control actions.
+    void openGlowColorPicker();
+    void openBrandColorPicker (juce::Component& anchor, const juce::String& title, juce::Colour current,
+                               std::function<void (juce::Colour)> receiver);
+    void applyGlowIntensityFromSlider();
+    void applyInitialPreset();
+    void applyThemeFromMenu();
+    void openManual();
+    void openSettings();
+    void setHoverGuidanceFromTips();
+    bool exportDiagnostics();
+
+    // Presets.
+    void refreshUserPresetCombo (const juce::String& selectName);
+    void onPresetMenuChanged();
+    void openSaveUserPresetPopup();
+    void saveUserPreset (const juce::String& name);
+    void deleteUserPreset (const juce::String& name);
+
+    //==============================================================================
+    // Hover guidance. The wall-clock forms are for driving the rest timer directly.
+    void updateHoverPopover();
+    void updateHoverPopover (juce::int64 wallNowMs);
+    HoverInfo resolveHoverInfo (juce::Point<int> p) const;
+
+    //==============================================================================
+    // Layout figures shared by the layout, the painter and the hover regions.
+    int getKnobStripHeight() const;
+    juce::Rectangle<int> getKnobStripArea() const;
+    juce::Rectangle<int> getGainReadoutArea() const;
+    juce::Rectangle<int> getKnobHoverArea (int knobIndex) const;
+
+    //==============================================================================
+    OrvaneAudioProcessor& audioProcessor;
+
+    SpectralAnalyzerView analyzerView;
+    QuenmarkBrand::OrvaneWordmark wordmark;
+    QuenmarkBrand::LogoButton logoButton;
+    juce::TextButton undoButton { "UNDO" };
+    juce::TextButton redoButton { "REDO" };
+    juce::ComboBox themeBox;
+    Orvane::GlowSwatchButton glowButton;
+    juce::Slider glowSlider;
+    juce::TextButton hardButton { "HARD" };
+    juce::TextButton deltaButton { "DELTA" };
+    juce::TextButton autoButton { "AUTO" };
+    Orvane::LavaLampBypassButton bypassButton;
+    juce::TextButton initButton { "INIT" };
+    juce::ComboBox presetBox;
+    juce::TextButton saveButton { "SAVE" };
+    juce::TextButton abButton { "A / B" };
+    juce::TextButton copyAbButton { "A>B" };
+    juce::TextButton manualButton { "MANUAL" };
+    juce::TextButton tipsButton { "TIPS" };
+    juce::TextButton settingsButton { "SETTINGS" };
+    SettingsOverlay settingsOverlay;
+    ManualAboutOverlay manualOverlay;
+    OrvaneTheme::VerticalLedMeter inMeter { OrvaneTheme::VerticalLedMeter::Mode::stereoLevel, "IN" };
+    OrvaneTheme::VerticalLedMeter grMeter { OrvaneTheme::VerticalLedMeter::Mode::gainReduction, "GR" };
+    OrvaneTheme::VerticalLedMeter outMeter { OrvaneTheme::VerticalLedMeter::Mode::stereoLevel, "OUT" };
+    std::array<juce::Slider, kNumKnobs> knobs;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, kNumKnobs> knobAttachments;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, kNumModeButtons> modeAttachments;
+    FloatingInfoPopover popover;
+    juce::Point<int> lastHoverPos { -1, -1 };
+    juce::int64 hoverStartMs = 0;
+    bool mouseInside = false;
+    // The control under the press of the mouse button that is down now (compared, never
+    // followed): a mode toggle commits an undo point only for a click the user made on it.
+    const juce::Component* pressedControl = nullptr;
+    juce::Image backgroundCache;
+    // The cache brought down to the window's own size once per rebuild: on a display of scale 1
+    // a paint copies it instead of resampling the large image again.
+    juce::Image backgroundAtWindowSize;
+    bool backgroundDirty = true;
+    int lastProgram = OrvaneAudioProcessor::kInitProgram;
+    float grReadoutDb = 0.0f;
+    float lavaPhase = 0.0f;
+    float shimmerPhase = 0.0f;
+    bool lightsOn = true;
+    bool powerOff = false;
+    int timerHz = 120;
+    double lastTickMs = 0.0;
+    double lastVBlankMs = 0.0;
+    float fpsEma = 120.0f;
+    std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
+    std::array<double, kNumKnobs> lastKnobValues {};
+
+private:
+    void timerCallback() override;
+
+    void setupKnob (juce::Slider& slider, juce::Colour fill, bool isMix);
+    void setupModeToggle (juce::Button& button, juce::Colour onColour);
+    bool isUserClick (const juce::Button& button) const;
+    void onKnobValueChanged (juce::Slider& knob);
+    void commitUndoAndRefresh();
+    void setProgramSelection (int program);
+    // The widgets that draw with the lights and the glow, then the whole window.
+    void repaintGlowingWidgets();
+    void repaintLookDependents (bool includeSettingsPanel);
+    void repaintClipped (juce::Rectangle<int> area);
+    bool readSwitch (const char* parameterId) const;
+
+    // Frame steps, in the order the frame runs them.
+    float takeFrameStep (double nowMs);
+    void trackFrameRate (float dt);
+    bool updateLights();
+    void advanceBrandMarks (float dt);
+    void advanceLavaLamp (float dt, bool bypass);
+    float drainMeters (double nowMs);
+    void smoothGainReadout (float dt, float gr);
+    void mirrorProcessorState();
+    void repaintMovedKnobs();
+
+    // Painting.
+    void rebuildBackgroundCache();
+    void paintDynamicLayer (juce::Graphics& g);
+    void paintGainReadout (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette);
+    void paintMeterScales (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette);
+    void paintKnobLabels (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneAudioProcessorEditor)
+};

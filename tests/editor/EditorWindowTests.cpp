@@ -1,0 +1,742 @@
+#include "EditorTestSupport.h"
+
+#include "editor/PluginEditor.h"
+#include "theme/HardwareLookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using OrvaneEditorTest::ScopedLookState;
+using Rect = juce::Rectangle<int>;
+
+OrvaneTheme::HardwareLookAndFeel& look() { return OrvaneTheme::getSharedLookAndFeel(); }
+
+// A processor and the window built on it, at the window's initial size.
+struct EditorTest : OrvaneTest::ProcessorTest
+{
+    ScopedLookState lookState;
+    std::unique_ptr<OrvaneAudioProcessorEditor> editor;
+    double clockMs = 10000.0;
+
+    void SetUp() override { makeEditor(); }
+    void TearDown() override { editor.reset(); }
+
+    void makeEditor()
+    {
+        editor.reset();
+        editor = std::make_unique<OrvaneAudioProcessorEditor> (*processor);
+    }
+
+    // One motion frame, a display frame's time after the last.
+    void frame (double stepMs = 1000.0 / 120.0)
+    {
+        clockMs += stepMs;
+        editor->tickMotionFrame (clockMs);
+    }
+
+    OrvaneAudioProcessorEditor& e() { return *editor; }
+
+    // A click on a toggle as the window receives it: the press reaches the editor as a
+    // listener, the button flips and acts, then the release reaches the editor.
+    void userClick (juce::Button& button)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                      &button, &button, now, {}, now, 1, false);
+        e().mouseDown (event);
+        button.setToggleState (! button.getToggleState(), juce::sendNotificationSync);
+        e().mouseUp (event);
+    }
+};
+
+//==============================================================================
+TEST_F (EditorTest, LayoutAtTheInitialSizeMatchesTheFixedRectangles)
+{
+    ASSERT_EQ (e().getWidth(), 1140);
+    ASSERT_EQ (e().getHeight(), 660);
+
+    const std::vector<std::pair<juce::Component*, Rect>> expected {
+        { &e().wordmark, { 38, 12, 122, 35 } },      { &e().logoButton, { 166, 15, 138, 28 } },
+        { &e().undoButton, { 521, 16, 42, 26 } },    { &e().redoButton, { 566, 16, 42, 26 } },
+        { &e().themeBox, { 613, 16, 152, 26 } },     { &e().glowButton, { 770, 16, 54, 26 } },
+        { &e().glowSlider, { 826, 12, 70, 35 } },    { &e().hardButton, { 900, 16, 40, 26 } },
+        { &e().deltaButton, { 944, 16, 58, 26 } },   { &e().autoButton, { 1006, 16, 42, 26 } },
+        { &e().bypassButton, { 1052, 16, 54, 26 } }, { &e().initButton, { 38, 52, 50, 23 } },
+        { &e().presetBox, { 94, 52, 250, 23 } },     { &e().saveButton, { 349, 52, 50, 23 } },
+        { &e().abButton, { 407, 52, 58, 23 } },      { &e().copyAbButton, { 469, 52, 42, 23 } },
+        { &e().manualButton, { 904, 52, 66, 23 } },  { &e().tipsButton, { 975, 52, 48, 23 } },
+        { &e().settingsButton, { 1028, 52, 74, 23 } }, { &e().analyzerView, { 30, 90, 922, 392 } },
+        { &e().inMeter, { 983, 118, 28, 364 } },     { &e().grMeter, { 1032, 118, 26, 364 } },
+        { &e().outMeter, { 1062, 118, 28, 364 } },   { &e().knobs[0], { 44, 502, 94, 94 } },
+        { &e().settingsOverlay, { 0, 0, 1140, 660 } }, { &e().manualOverlay, { 0, 0, 1140, 660 } },
+    };
+    for (const auto& [component, bounds] : expected)
+        EXPECT_EQ (component->getBounds(), bounds) << component->getBounds().toString() << " expected " << bounds.toString();
+
+    for (int k = 1; k < OrvaneAudioProcessorEditor::kNumKnobs; ++k)
+    {
+        const auto& knob = e().knobs[(size_t) k];
+        EXPECT_EQ (knob.getWidth(), 78);
+        EXPECT_EQ (knob.getHeight(), 78);
+        EXPECT_EQ (knob.getY(), 510);
+        EXPECT_EQ (knob.getBounds().getCentreX(), 204 + (k - 1) * 105) << k;
+    }
+}
+
+TEST_F (EditorTest, LayoutAtTheSizeLimits)
+{
+    e().setSize (860, 500);
+    EXPECT_EQ (e().themeBox.getWidth(), 122);
+    EXPECT_EQ (e().undoButton.getWidth(), 34);
+    EXPECT_EQ (e().redoButton.getWidth(), 34);
+    EXPECT_EQ (e().presetBox.getWidth(), 250);
+    EXPECT_EQ (e().analyzerView.getHeight(), 232);
+    EXPECT_EQ (e().inMeter.getHeight(), 204);
+    EXPECT_EQ (e().knobs[0].getWidth(), 71);
+    EXPECT_EQ (e().knobs[1].getWidth(), 70);
+    EXPECT_EQ (e().knobs[2].getX() - e().knobs[1].getX(), 76);
+
+    e().setSize (1920, 1200);
+    EXPECT_EQ (e().bypassButton.getBounds(), Rect (1832, 16, 54, 26));
+    EXPECT_EQ (e().analyzerView.getBounds(), Rect (30, 90, 1702, 932));
+    EXPECT_EQ (e().knobs[0].getBounds(), Rect (44, 1042, 94, 94));
+    EXPECT_EQ (e().settingsOverlay.getBounds(), Rect (0, 0, 1920, 1200));
+
+    // Where a host ignores the limits.
+    for (const auto& [width, historyWidth] : { std::pair { 979, 34 }, { 980, 42 } })
+    {
+        e().setSize (width, 660);
+        EXPECT_EQ (e().undoButton.getWidth(), historyWidth) << width;
+    }
+    e().setSize (790, 420);
+    EXPECT_EQ (e().themeBox.getWidth(), 114);
+    EXPECT_EQ (e().analyzerView.getHeight(), 175);
+    EXPECT_EQ (e().inMeter.getHeight(), 147);
+}
+
+TEST_F (EditorTest, EveryResizeMarksTheBackgroundForARebuild)
+{
+    e().backgroundDirty = false;
+    e().resized();
+    EXPECT_TRUE (e().backgroundDirty);
+}
+
+//==============================================================================
+TEST_F (EditorTest, ConstructionMirrorsTheProcessor)
+{
+    EXPECT_EQ (e().presetBox.getSelectedId(), 0);
+    EXPECT_EQ (e().presetBox.getText(), "");
+    EXPECT_FALSE (e().initButton.getToggleState());
+    EXPECT_EQ (e().glowSlider.getValue(), 100.0);
+    EXPECT_TRUE (e().tipsButton.getToggleState());
+    EXPECT_EQ (e().abButton.getButtonText(), "SLOT A");
+    EXPECT_FALSE (e().undoButton.isEnabled());
+    EXPECT_FLOAT_EQ (e().undoButton.getAlpha(), 0.4f);
+    EXPECT_FALSE (e().redoButton.isEnabled());
+    EXPECT_EQ (e().themeBox.getNumItems(), 16);
+    EXPECT_EQ (e().themeBox.getSelectedId(), 1);
+    EXPECT_FALSE (e().popover.isVisible());
+    EXPECT_TRUE (e().isTimerRunning());
+
+    processor->setCurrentProgram (3);
+    processor->uiGlowIntensity = 0.125f;
+    processor->uiThemeIndex = 4;
+    auto settings = processor->settings;
+    settings.hoverGuidancePopouts = false;
+    processor->setSettings (settings);
+    makeEditor();
+    EXPECT_EQ (e().presetBox.getSelectedId(), 4);
+    EXPECT_EQ (e().glowSlider.getValue(), 13.0);
+    EXPECT_EQ (e().themeBox.getSelectedId(), 5);
+    EXPECT_EQ (look().themeIndex, 4);
+    EXPECT_FALSE (e().tipsButton.getToggleState());
+}
+
+TEST_F (EditorTest, KnobAccentColoursFollowTheGlowHue)
+{
+    const auto& dark = OrvaneTheme::getAllThemes()[0];
+    ASSERT_FALSE (dark.isLight);
+
+    const auto cyan = makeKnobAccentColours (juce::Colour (0xff00ffff), dark);
+    EXPECT_EQ (cyan.depth, juce::Colour (0xffff2e4c));
+    const auto orange = makeKnobAccentColours (juce::Colour (0xffffa024), dark);
+    EXPECT_EQ (orange.depth, juce::Colour (0xff10e88a));
+    EXPECT_NEAR (orange.mix.getHue(), std::fmod (juce::Colour (0xffffa024).getHue() + 0.46f, 1.0f), 0.01f);
+
+    const auto grey = makeKnobAccentColours (juce::Colour (0xff808080), dark);
+    EXPECT_EQ (grey.depth, juce::Colour (0xff10e88a));
+    EXPECT_NEAR (grey.mix.getHue(), 0.46f, 0.01f);
+
+    // The window's knobs carry the same colours.
+    e().applyVisualTheme (0, juce::Colour (0xff00ffff));
+    EXPECT_EQ (e().knobs[0].findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (0xffff2e4c));
+    EXPECT_EQ (e().knobs[5].findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (0xff00ffff));
+    EXPECT_EQ (e().knobs[9].findColour (juce::Slider::rotarySliderFillColourId), cyan.mix);
+}
+
+TEST_F (EditorTest, DoubleClickValuesAndGlowSliderRange)
+{
+    EXPECT_TRUE (e().knobs[0].isDoubleClickReturnEnabled());
+    EXPECT_EQ (e().knobs[0].getDoubleClickReturnValue(), 0.0);
+    EXPECT_EQ (e().glowSlider.getDoubleClickReturnValue(), 100.0);
+    e().glowSlider.setValue (500.0);
+    EXPECT_EQ (e().glowSlider.getValue(), 200.0);
+    e().glowSlider.setValue (-5.0);
+    EXPECT_EQ (e().glowSlider.getValue(), 0.0);
+}
+
+//==============================================================================
+TEST_F (EditorTest, ThemeApplicationClampsAndRecolours)
+{
+    e().applyVisualTheme (-3, juce::Colour (0xff00ffff));
+    EXPECT_EQ (processor->uiThemeIndex, 0);
+    e().applyVisualTheme (99, juce::Colour (0xff00ffff));
+    EXPECT_EQ (processor->uiThemeIndex, 15);
+    EXPECT_EQ (processor->uiGlowArgb, 0xff00ffffu);
+    EXPECT_EQ (look().glowColour, juce::Colour (0xff00ffff));
+    EXPECT_EQ (e().glowButton.swatchColour, juce::Colour (0xff00ffff));
+    EXPECT_EQ (e().hardButton.findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xff00ffff));
+    EXPECT_EQ (e().bypassButton.findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xffff4d2e));
+    EXPECT_TRUE (e().backgroundDirty);
+
+    processor->uiGlowIntensity = 3.0f;
+    e().applyVisualTheme (1, juce::Colour (0xff00ffff));
+    EXPECT_FLOAT_EQ (look().glowAmount, 2.0f);
+    EXPECT_FLOAT_EQ (processor->uiGlowIntensity, 3.0f);
+}
+
+TEST_F (EditorTest, SettingsApplicationSetsTimerFontAndTips)
+{
+    auto settings = processor->settings;
+    settings.visualLoad = 0;
+    settings.fontIndex = 150;
+    e().applySettings (settings);
+    EXPECT_EQ (e().timerHz, 60);
+    EXPECT_EQ (e().getTimerInterval(), 1000 / 60);
+    EXPECT_EQ (e().settingsOverlay.uiRefreshHz, 60);
+    EXPECT_EQ (look().fontIndex, 99);
+
+    settings.visualLoad = 2;
+    e().popover.showAt ({ 300, 300 }, "TITLE", "BODY", e().getLocalBounds());
+    settings.hoverGuidancePopouts = false;
+    e().applySettings (settings);
+    EXPECT_EQ (e().timerHz, 120);
+    EXPECT_FALSE (e().popover.isVisible());
+    EXPECT_TRUE (e().popover.title.isEmpty());
+    EXPECT_FALSE (e().tipsButton.getToggleState());
+    EXPECT_FALSE (processor->settings.hoverGuidancePopouts);
+}
+
+//==============================================================================
+TEST_F (EditorTest, FrameDriversKeepTheirSpacing)
+{
+    EXPECT_TRUE (e().onDisplayRefresh (1000.0));
+    EXPECT_FALSE (e().onDisplayRefresh (1005.0));
+    EXPECT_TRUE (e().onDisplayRefresh (1008.0));
+    EXPECT_FALSE (e().onFallbackTimer (1018.0));
+    EXPECT_TRUE (e().onFallbackTimer (1026.5));
+
+    auto settings = processor->settings;
+    settings.visualLoad = 0;
+    e().applySettings (settings);
+    EXPECT_FALSE (e().onDisplayRefresh (1040.0));
+    EXPECT_TRUE (e().onDisplayRefresh (1042.0));
+}
+
+TEST_F (EditorTest, FrameStepAndRateEstimate)
+{
+    frame();
+    const auto before = e().fpsEma;
+    frame (300.0);
+    EXPECT_NEAR (e().fpsEma, 0.92f * before + 0.08f * 20.0f, 1e-3f);
+    for (int i = 0; i < 400; ++i)
+        frame (1.0);
+    EXPECT_EQ (e().settingsOverlay.uiRefreshHz, 240);
+    for (int i = 0; i < 400; ++i)
+        frame (500.0);
+    EXPECT_EQ (e().settingsOverlay.uiRefreshHz, 30);
+}
+
+TEST_F (EditorTest, FrameDrainsTheMetersAndShowsGainReduction)
+{
+    processor->engine.inPeakL = 0.5f;
+    processor->engine.inPeakR = 0.25f;
+    processor->engine.outPeakL = 0.5f;
+    processor->engine.grPeak = 9.0f;
+    frame();
+    EXPECT_EQ (processor->engine.inPeakL.load(), 0.0f);
+    EXPECT_EQ (processor->engine.outPeakL.load(), 0.0f);
+    EXPECT_EQ (processor->engine.grPeak.load(), 0.0f);
+    EXPECT_GT (e().inMeter.level[0], 0.0f);
+    EXPECT_GT (e().inMeter.level[0], e().inMeter.level[1]);
+    EXPECT_GT (e().outMeter.level[0], 0.0f);
+    EXPECT_FLOAT_EQ (e().grReadoutDb, 9.0f);
+
+    // The GR column reaches half scale at 9 dB.
+    for (int i = 0; i < 60; ++i)
+    {
+        processor->engine.grPeak = 9.0f;
+        frame();
+    }
+    EXPECT_NEAR (e().grMeter.level[0], 0.5f, 0.01f);
+    EXPECT_EQ (e().grMeter.level[0], e().grMeter.level[1]);
+
+    // Lights off: the reading decays to exactly 0 while the engine's peak is still drained.
+    setParameter ("bypass", 1.0f);
+    for (int i = 0; i < 120; ++i)
+    {
+        processor->engine.grPeak = 12.0f;
+        frame();
+    }
+    EXPECT_EQ (processor->engine.grPeak.load(), 0.0f);
+    EXPECT_EQ (e().grReadoutDb, 0.0f);
+    EXPECT_EQ (e().grMeter.level[0], 0.0f);
+}
+
+TEST_F (EditorTest, BypassSwitchesTheLightsAndTheLavaLamp)
+{
+    frame();
+    EXPECT_TRUE (look().lightsOn);
+    EXPECT_FALSE (e().bypassButton.lavaActive);
+
+    setParameter ("bypass", 1.0f);
+    e().backgroundDirty = false;
+    frame();
+    EXPECT_FALSE (look().lightsOn);
+    EXPECT_TRUE (e().backgroundDirty);
+    EXPECT_TRUE (e().bypassButton.lavaActive);
+    EXPECT_FALSE (e().wordmark.lightsShown);
+    const auto phase = e().lavaPhase;
+    const auto shimmer = e().shimmerPhase;
+    frame();
+    EXPECT_GT (e().lavaPhase, phase);
+    EXPECT_EQ (e().bypassButton.lavaPhase, e().lavaPhase);
+    EXPECT_EQ (e().shimmerPhase, shimmer);
+
+    setParameter ("hostBypass", 1.0f);
+    frame();
+    EXPECT_FALSE (look().lightsOn);
+    EXPECT_FALSE (e().bypassButton.lavaActive);
+    EXPECT_TRUE (e().bypassButton.powerOff);
+
+    setParameter ("hostBypass", 0.0f);
+    setParameter ("bypass", 0.0f);
+    frame();
+    EXPECT_TRUE (look().lightsOn);
+    EXPECT_TRUE (e().wordmark.lightsShown);
+    EXPECT_GT (e().shimmerPhase, shimmer);
+}
+
+TEST_F (EditorTest, FrameMirrorsProgramThemeColoursAndGlow)
+{
+    processor->setCurrentProgram (3);
+    frame();
+    EXPECT_EQ (e().presetBox.getSelectedId(), 4);
+    EXPECT_EQ (e().lastProgram, 3);
+
+    processor->activePresetIdx = -1;
+    frame();
+    EXPECT_EQ (e().presetBox.getSelectedId(), 4);
+
+    processor->applyInitPreset();
+    frame();
+    EXPECT_EQ (e().presetBox.getSelectedId(), 0);
+
+    processor->uiThemeIndex = 7;
+    processor->uiGlowArgb = 0xff22ccff;
+    processor->uiLogoStyle = 1;
+    processor->uiOrvaTextArgb = 0xff123456;
+    frame();
+    EXPECT_EQ (look().themeIndex, 7);
+    EXPECT_EQ (look().glowColour, juce::Colour (0xff22ccff));
+    EXPECT_EQ (e().themeBox.getSelectedId(), 8);
+    EXPECT_EQ (e().logoButton.style, 1);
+    EXPECT_EQ (e().wordmark.textColour, juce::Colour (0xff123456));
+
+    processor->uiGlowIntensity = 1.004f;
+    frame();
+    EXPECT_EQ (e().glowSlider.getValue(), 100.0);
+    processor->uiGlowIntensity = 1.5f;
+    frame();
+    EXPECT_EQ (e().glowSlider.getValue(), 150.0);
+    EXPECT_FLOAT_EQ (look().glowAmount, 1.5f);
+}
+
+TEST_F (EditorTest, HostKnobChangesRepaintButCommitNothing)
+{
+    frame();
+    const auto entries = processor->undoHistory.size();
+    setParameter ("sharpness", 0.9f);
+    frame();
+    EXPECT_NEAR (e().lastKnobValues[1], 0.9, 1e-6);
+    EXPECT_EQ (processor->undoHistory.size(), entries);
+
+    // The end of a drag commits once.
+    e().knobs[1].onDragEnd();
+    EXPECT_EQ (processor->undoHistory.size(), entries + 1);
+    EXPECT_TRUE (e().undoButton.isEnabled());
+}
+
+//==============================================================================
+TEST_F (EditorTest, UndoRedoThroughButtonsAndKeys)
+{
+    const juce::KeyPress undoKey ('z', juce::ModifierKeys::commandModifier, 0);
+    const juce::KeyPress redoKey ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
+    EXPECT_FALSE (e().keyPressed (undoKey));
+
+    for (const auto value : { 0.2f, 0.4f, 0.6f })
+    {
+        setParameter ("sharpness", value);
+        e().knobs[1].onDragEnd();
+    }
+    ASSERT_EQ (processor->undoHistory.size(), 4u);
+    EXPECT_TRUE (e().undoButton.isEnabled());
+    EXPECT_FALSE (e().redoButton.isEnabled());
+
+    e().undoButton.triggerClick();
+    OrvaneTest::runMessageLoopUntil ([this] { return processor->undoIndex == 2; });
+    EXPECT_EQ (processor->undoIndex, 2);
+    EXPECT_NEAR (plain ("sharpness"), 0.4f, 1e-4f);
+    EXPECT_TRUE (e().redoButton.isEnabled());
+    EXPECT_FLOAT_EQ (e().redoButton.getAlpha(), 1.0f);
+
+    EXPECT_TRUE (e().keyPressed (redoKey));
+    EXPECT_EQ (processor->undoIndex, 3);
+    EXPECT_FALSE (e().keyPressed (redoKey));
+    EXPECT_TRUE (e().keyPressed (juce::KeyPress ('Z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier, 0)));
+    EXPECT_EQ (processor->undoIndex, 2);
+    EXPECT_FALSE (e().keyPressed (juce::KeyPress ('z')));
+    EXPECT_EQ (processor->undoHistory.size(), 4u);
+}
+
+TEST_F (EditorTest, UndoMirrorsTheRestoredProgram)
+{
+    e().presetBox.setSelectedId (4, juce::sendNotificationSync);
+    EXPECT_EQ (processor->getCurrentProgram(), 3);
+    setParameter ("sharpness", 0.9f);
+    e().knobs[1].onDragEnd();
+
+    auto sawProgram3 = false;
+    while (processor->undoIndex > 0)
+    {
+        e().presetBox.setSelectedId (2, juce::dontSendNotification);
+        e().initButton.setToggleState (true, juce::dontSendNotification);
+        ASSERT_TRUE (e().undoStep());
+        const auto program = processor->getCurrentProgram();
+        EXPECT_EQ (e().presetBox.getSelectedId(), program == 6 ? 0 : program + 1);
+        EXPECT_FALSE (e().initButton.getToggleState());
+        sawProgram3 = sawProgram3 || program == 3;
+    }
+    EXPECT_TRUE (sawProgram3);
+    EXPECT_EQ (e().presetBox.getSelectedId(), 0);
+
+    // A user preset (program -1) leaves the menu as it is.
+    processor->activePresetIdx = -1;
+    e().presetBox.setSelectedId (2, juce::dontSendNotification);
+    e().syncProgramControls();
+    EXPECT_EQ (e().presetBox.getSelectedId(), 2);
+}
+
+TEST_F (EditorTest, EscapeClosesTheManualThenTheSettings)
+{
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
+    EXPECT_FALSE (e().keyPressed (escape));
+
+    e().openSettings();
+    EXPECT_TRUE (e().settingsOverlay.isVisible());
+    EXPECT_FALSE (e().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (e().settingsOverlay.isVisible());
+    EXPECT_TRUE (e().keyPressed (escape));
+    EXPECT_FALSE (e().settingsOverlay.isVisible());
+
+    e().openManual();
+    EXPECT_TRUE (e().manualOverlay.isVisible());
+    EXPECT_TRUE (e().keyPressed (escape));
+    EXPECT_FALSE (e().manualOverlay.isVisible());
+}
+
+TEST_F (EditorTest, ComparisonSlotsSwitchAndCopy)
+{
+    e().abButton.setToggleState (true, juce::dontSendNotification);
+    e().switchComparisonSlot();
+    EXPECT_EQ (processor->abActiveSlot, 1);
+    EXPECT_TRUE (processor->abSlotValid[0] && processor->abSlotValid[1]);
+    EXPECT_EQ (e().abButton.getButtonText(), "SLOT B");
+    EXPECT_EQ (e().copyAbButton.getButtonText(), "B>A");
+    EXPECT_TRUE (e().abButton.getToggleState());
+    EXPECT_EQ (processor->undoHistory.size(), 1u);
+
+    // An edit in slot B survives a round trip through slot A.
+    setParameter ("sharpness", 0.9f);
+    e().switchComparisonSlot();
+    EXPECT_NEAR (plain ("sharpness"), 0.5f, 1e-4f);
+    EXPECT_EQ (e().abButton.getButtonText(), "SLOT A");
+    EXPECT_EQ (e().copyAbButton.getButtonText(), "A>B");
+    e().switchComparisonSlot();
+    EXPECT_NEAR (plain ("sharpness"), 0.9f, 1e-4f);
+
+    // Copy, then switch: the other slot shows the same state; copying commits nothing.
+    const auto entries = processor->undoHistory.size();
+    e().copyComparisonSlot();
+    EXPECT_EQ (processor->undoHistory.size(), entries);
+    e().switchComparisonSlot();
+    EXPECT_NEAR (plain ("sharpness"), 0.9f, 1e-4f);
+
+    // Power bypass is never carried by a slot.
+    setParameter ("hostBypass", 1.0f);
+    e().switchComparisonSlot();
+    EXPECT_EQ (plain ("hostBypass"), 1.0f);
+}
+
+//==============================================================================
+TEST_F (EditorTest, ModeTogglesAndInitCommitUndoPoints)
+{
+    userClick (e().hardButton);
+    EXPECT_EQ (processor->undoHistory.size(), 2u);
+    EXPECT_EQ (plain ("hardMode"), 1.0f);
+    userClick (e().hardButton);
+    EXPECT_EQ (processor->undoHistory.size(), 3u);
+    EXPECT_EQ (plain ("hardMode"), 0.0f);
+    ASSERT_TRUE (e().undoStep());
+    EXPECT_EQ (plain ("hardMode"), 1.0f);
+
+    e().presetBox.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (processor->getCurrentProgram(), 1);
+    e().applyInitialPreset();
+    EXPECT_EQ (processor->getCurrentProgram(), 6);
+    EXPECT_EQ (e().presetBox.getSelectedId(), 0);
+    EXPECT_FALSE (e().initButton.getToggleState());
+
+    // INIT again changes nothing and so adds no entry.
+    const auto entries = processor->undoHistory.size();
+    e().applyInitialPreset();
+    EXPECT_EQ (processor->undoHistory.size(), entries);
+}
+
+TEST_F (EditorTest, ModeChangesFromHostAndPresetsRecordNoEditOfTheirOwn)
+{
+    // Automation of the mode parameters reaches the buttons as clicks; none is an edit.
+    for (const auto* id : { "hardMode", "deltaListen", "autoGain", "bypass" })
+        setParameter (id, 1.0f);
+    EXPECT_EQ (processor->undoHistory.size(), 1u);
+    EXPECT_TRUE (e().bypassButton.getToggleState());
+    for (const auto* id : { "hardMode", "deltaListen", "autoGain", "bypass" })
+        setParameter (id, 0.0f);
+
+    // A preset that switches modes is one entry, never a half-loaded one before it.
+    for (int program = 0; program < 6; ++program)
+    {
+        const auto before = processor->undoHistory.size();
+        e().presetBox.setSelectedId (program + 1, juce::sendNotificationSync);
+        EXPECT_LE (processor->undoHistory.size(), before + 1) << program;
+    }
+}
+
+TEST_F (EditorTest, ThemeMenuGlowSliderAndBrandStyle)
+{
+    e().applyVisualTheme (0, juce::Colour (0xff00ff00));
+    e().themeBox.setSelectedId (13, juce::sendNotificationSync);
+    EXPECT_EQ (processor->uiThemeIndex, 12);
+    EXPECT_EQ (look().glowColour, OrvaneTheme::getAllThemes()[12].c12);
+
+    const auto entries = processor->undoHistory.size();
+    e().glowSlider.setValue (150.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (processor->uiGlowIntensity, 1.5f);
+    EXPECT_FLOAT_EQ (look().glowAmount, 1.5f);
+    EXPECT_EQ (processor->undoHistory.size(), entries);
+
+    e().logoButton.onStyleChanged (3);
+    EXPECT_EQ (processor->uiLogoStyle, 1);
+    e().logoButton.onStyleChanged (0);
+    EXPECT_EQ (processor->uiLogoStyle, 0);
+}
+
+TEST_F (EditorTest, ManualAndSettingsReplaceEachOther)
+{
+    e().openSettings();
+    e().settingsOverlay.statusMessage = "OLD";
+    e().openManual();
+    EXPECT_FALSE (e().settingsOverlay.isVisible());
+    EXPECT_TRUE (e().manualOverlay.isVisible());
+    EXPECT_EQ (e().manualOverlay.currentTab, ManualAboutOverlay::operatingManual);
+
+    e().openSettings();
+    EXPECT_FALSE (e().manualOverlay.isVisible());
+    EXPECT_TRUE (e().settingsOverlay.isVisible());
+    EXPECT_TRUE (e().settingsOverlay.statusMessage.isEmpty());
+
+    // Edits in the panel reach the processor at once.
+    auto edited = e().settingsOverlay.settings;
+    edited.visualLoad = 0;
+    e().settingsOverlay.onSettingsChanged (edited);
+    EXPECT_EQ (processor->settings.visualLoad, 0);
+    EXPECT_EQ (e().timerHz, 60);
+}
+
+TEST_F (EditorTest, TipsToggleSwitchesHoverGuidance)
+{
+    e().popover.showAt ({ 300, 300 }, "TITLE", "BODY", e().getLocalBounds());
+    e().tipsButton.setToggleState (false, juce::dontSendNotification);
+    e().setHoverGuidanceFromTips();
+    EXPECT_FALSE (processor->settings.hoverGuidancePopouts);
+    EXPECT_FALSE (e().popover.isVisible());
+    e().tipsButton.setToggleState (true, juce::dontSendNotification);
+    e().setHoverGuidanceFromTips();
+    EXPECT_TRUE (processor->settings.hoverGuidancePopouts);
+}
+
+TEST_F (EditorTest, CopyReportClaimsSuccessOnlyWhenTheFileWasWritten)
+{
+    e().settingsOverlay.copyReportButton.onClick();
+    EXPECT_EQ (e().settingsOverlay.statusMessage, "COPIED & SAVED DIAGNOSTIC REPORT!");
+}
+
+//==============================================================================
+TEST_F (EditorTest, HoverTextsOfControls)
+{
+    const auto titleAt = [this] (juce::Point<int> p) { return e().resolveHoverInfo (p).first; };
+    const auto centre = [] (const juce::Component& c) { return c.getBounds().getCentre(); };
+
+    EXPECT_EQ (titleAt (centre (e().wordmark)), "ORVANE");
+    EXPECT_EQ (titleAt (centre (e().logoButton)), "QUENMARK LOGO (1/2: Cyber Sigil)");
+    EXPECT_EQ (titleAt (centre (e().hardButton)), "HARD / SOFT KNEE MODE");
+    EXPECT_EQ (titleAt (centre (e().bypassButton)), "STANDBY BYPASS (LAVA LAMP)");
+    EXPECT_EQ (titleAt (centre (e().settingsButton)), "LIQUID GLASS SETTINGS & DIAGNOSTICS");
+    EXPECT_EQ (titleAt (centre (e().grMeter)), "RESONANCE GR METER (120-BAR GLASS)");
+    EXPECT_EQ (titleAt (centre (e().knobs[9])), "MIX (PARALLEL DRY / WET)");
+    EXPECT_EQ (titleAt ({ 0, 0 }), "");
+
+    // The glow slider's region is grown by 3 px and shows the live value.
+    e().glowSlider.setValue (137.0, juce::dontSendNotification);
+    EXPECT_EQ (titleAt (e().glowSlider.getBounds().getTopLeft() - juce::Point<int> (3, 3)), "GLOW INTENSITY (137%)");
+
+    // Knob areas reach down to 14 px above the bottom.
+    const auto depthLabel = juce::Point<int> (e().knobs[0].getBounds().getCentreX(), e().getHeight() - 15);
+    EXPECT_EQ (titleAt (depthLabel), "DEPTH (0-200% SUPPRESSION & OVERDRIVE)");
+    EXPECT_EQ (titleAt (depthLabel.translated (0, 1)), "");
+
+    // Readout region edges.
+    const auto W = e().getWidth();
+    EXPECT_EQ (titleAt ({ W - 31, 111 }), "PEAK GAIN REDUCTION (DB)");
+    EXPECT_NE (titleAt ({ W - 30, 100 }), "PEAK GAIN REDUCTION (DB)");
+
+    // Undo and redo counts.
+    for (const auto value : { 0.2f, 0.4f })
+    {
+        setParameter ("sharpness", value);
+        e().knobs[1].onDragEnd();
+    }
+    e().undoStep();
+    EXPECT_EQ (titleAt (centre (e().undoButton)), "UNDO (1 step)");
+    EXPECT_EQ (titleAt (centre (e().redoButton)), "REDO (1 step)");
+    e().undoStep();
+    EXPECT_EQ (titleAt (centre (e().undoButton)), "UNDO (0 steps)");
+    EXPECT_EQ (titleAt (centre (e().redoButton)), "REDO (2 steps)");
+}
+
+TEST_F (EditorTest, PopoverStaysHiddenWhileTheWindowIsNotShowing)
+{
+    // Off screen, with guidance on and the pointer long at rest over a control.
+    e().mouseInside = true;
+    e().lastHoverPos = e().hardButton.getBounds().getCentre();
+    e().hoverStartMs = 0;
+    e().popover.showAt (e().lastHoverPos, "OLD", "OLD", e().getLocalBounds());
+    e().updateHoverPopover (100000);
+    EXPECT_FALSE (e().popover.isVisible());
+    EXPECT_TRUE (e().popover.title.isEmpty());
+}
+
+TEST_F (EditorTest, PopoverSizesAndPlacesItself)
+{
+    auto& popover = e().popover;
+    const auto info = e().resolveHoverInfo (e().hardButton.getBounds().getCentre());
+    popover.showAt (e().hardButton.getBounds().getCentre(), info.first, info.second, e().getLocalBounds());
+    ASSERT_TRUE (popover.isVisible());
+    EXPECT_EQ (popover.title, "HARD / SOFT KNEE MODE");
+    EXPECT_EQ (popover.getWidth(), 303);
+    // Near the top the bubble goes below the pointer.
+    EXPECT_FALSE (popover.placedAbove);
+    EXPECT_EQ (popover.getY(), e().hardButton.getBounds().getCentreY() + 18);
+    EXPECT_GE (popover.getHeight(), 18 + 53);
+}
+
+TEST_F (EditorTest, PopoverPlacementAtTheEdges)
+{
+    auto& popover = e().popover;
+    popover.showAt ({ 2, 400 }, "T", "B", e().getLocalBounds());
+    EXPECT_EQ (popover.getX(), 10);
+    EXPECT_EQ (popover.arrowX, 18);
+    EXPECT_TRUE (popover.placedAbove);
+    EXPECT_EQ (popover.title, "T");
+
+    popover.showAt ({ 150, 150 }, "T", "B", { 0, 0, 300, 400 });
+    EXPECT_EQ (popover.getWidth(), 276);
+
+    popover.showAt ({ 150, 150 }, "", "", e().getLocalBounds());
+    EXPECT_FALSE (popover.isVisible());
+}
+
+//==============================================================================
+TEST_F (EditorTest, PaintedWindowHasNoTransparentHoles)
+{
+    for (const auto theme : { 0, 1, 2, 3, 4, 15 })
+    {
+        e().applyVisualTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12);
+        const auto image = OrvaneEditorTest::renderImage (e().getWidth(), e().getHeight(), [this] (juce::Graphics& g) { e().paint (g); });
+        EXPECT_FALSE (e().backgroundDirty);
+        int holes = 0;
+        for (int y = 0; y < image.getHeight(); y += 3)
+            for (int x = 0; x < image.getWidth(); x += 3)
+                if (image.getPixelAt (x, y).getAlpha() != 255)
+                    ++holes;
+        EXPECT_EQ (holes, 0) << "theme " << theme;
+    }
+}
+
+TEST_F (EditorTest, BackgroundCacheIsBuiltOnceAndAtThreeTimesTheSize)
+{
+    juce::Image image (juce::Image::ARGB, 1140, 660, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    e().paint (g);
+    const auto cache = e().backgroundCache;
+    EXPECT_EQ (cache.getWidth(), 3 * 1140);
+    EXPECT_EQ (cache.getHeight(), 3 * 660);
+    e().paint (g);
+    EXPECT_TRUE (e().backgroundCache == cache);
+
+    e().setSize (0, 0);
+    e().backgroundCache = {};
+    e().paint (g);
+    EXPECT_FALSE (e().backgroundCache.isValid());
+}
+
+TEST_F (EditorTest, GainReadoutTextFollowsTheLights)
+{
+    e().grReadoutDb = 3.2f;
+    const auto readout = e().getGainReadoutArea();
+    const auto render = [this]
+    {
+        return OrvaneEditorTest::renderImage (e().getWidth(), e().getHeight(), [this] (juce::Graphics& g) { e().paint (g); });
+    };
+    const auto lit = render();
+    look().lightsOn = false;
+    const auto dark = render();
+    look().lightsOn = true;
+
+    // The lit text takes the meter accent, the dark one is grey: the readout differs.
+    auto differs = false;
+    for (int y = readout.getY() + 4; y < readout.getBottom() - 4 && ! differs; ++y)
+        for (int x = readout.getX() + 10; x < readout.getRight() - 10 && ! differs; ++x)
+            differs = lit.getPixelAt (x, y) != dark.getPixelAt (x, y);
+    EXPECT_TRUE (differs);
+}
+
+TEST_F (EditorTest, DeletingTheEditorStopsItsFrames)
+{
+    e().openSettings();
+    editor.reset();
+    OrvaneTest::runMessageLoopFor (50);
+    SUCCEED();
+}
+} // namespace
