@@ -217,17 +217,19 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
     float inputPeaks[2] { 0.0f, 0.0f };
     float outputPeaks[2] { 0.0f, 0.0f };
 
+    SampleState state = loadSampleState();
+
     for (int i = 0; i < numSamples; ++i)
     {
         float inL, inR;
         readInputPair (left, right, i, inL, inR, repairs);
-        updateTransientEnvelopes (inL, inR, block);
+        updateTransientEnvelopes (inL, inR, block, state);
         inputPeaks[0] = std::max (inputPeaks[0], std::abs (inL));
         inputPeaks[1] = std::max (inputPeaks[1], std::abs (inR));
 
         // Reads before writes: the dry read lies a multiple of 4 KiB away from the cells
         // written, and a read issued after such a write waits for it on many processors.
-        const int w = writeIndex;
+        const int w = state.writeIndex;
         const int dryIndex = (w + kDryReadOffset) & kRingMask;
         const float dryL = dryRing[0][dryIndex];
         const float dryR = dryRing[1][dryIndex];
@@ -238,19 +240,23 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
         dryRing[0][w] = inL;
         dryRing[1][w] = inR;
         outAcc[0][w] = outAcc[1][w] = 0.0f;
-        writeIndex = (w + 1) & kRingMask;
+        state.writeIndex = (w + 1) & kRingMask;
 
-        const int h = hopCounter;
-        hopCounter = h + 1;
+        const int h = state.hopCounter;
+        state.hopCounter = h + 1;
         if (h > kHop - 2)
         {
-            hopCounter = 0;
+            state.hopCounter = 0;
             if (fftSetup.isValid())
+            {
+                storeSampleState (state);
                 runAnalysisFrame (parameters);
+                state = loadSampleState();
+            }
         }
 
         float outL, outR;
-        mixOutputSample (dryL, dryR, wetL, wetR, block, outL, outR);
+        mixOutputSample (dryL, dryR, wetL, wetR, block, state, outL, outR);
         if (! isFinite (outL)) { outL = 0.0f; ++repairs; }
         if (! isFinite (outR)) { outR = 0.0f; ++repairs; }
 
@@ -261,49 +267,68 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
         outputPeaks[1] = std::max (outputPeaks[1], std::abs (outR));
     }
 
+    storeSampleState (state);
     publishBlockMeters (inputPeaks, outputPeaks);
 
     const auto elapsed = std::chrono::steady_clock::now() - blockStart;
     countBlock (std::chrono::duration_cast<std::chrono::microseconds> (elapsed).count(), numSamples, repairs);
 }
 
+SpectralResonanceEngine::SampleState SpectralResonanceEngine::loadSampleState() const noexcept
+{
+    return { writeIndex, hopCounter, fastEnv, slowEnv, transientPeakRatio, dryPower, wetPower, autoGainLevel };
+}
+
+void SpectralResonanceEngine::storeSampleState (const SampleState& state) noexcept
+{
+    writeIndex = state.writeIndex;
+    hopCounter = state.hopCounter;
+    fastEnv = state.fastEnv;
+    slowEnv = state.slowEnv;
+    transientPeakRatio = state.transientPeakRatio;
+    dryPower = state.dryPower;
+    wetPower = state.wetPower;
+    autoGainLevel = state.autoGainLevel;
+}
+
 // Runs once per sample: inlined into the sample loop.
-[[gnu::always_inline]] inline void SpectralResonanceEngine::updateTransientEnvelopes (float inL, float inR, const BlockControls& block) noexcept
+[[gnu::always_inline]] inline void SpectralResonanceEngine::updateTransientEnvelopes (float inL, float inR, const BlockControls& block,
+                                                                                     SampleState& state) noexcept
 {
     const float x = std::max (std::abs (inL), std::abs (inR));
 
     // Both candidates, then a choice by index: whether the follower rises is as good as
     // random from sample to sample, and a branch on it would be mispredicted half the time.
-    const float next[2] { block.fastCoef * fastEnv + (1.0f - block.fastCoef) * x,
-                          kFastEnvelopeRiseKeep * fastEnv + (1.0f - kFastEnvelopeRiseKeep) * x };
-    fastEnv = next[fastEnv < x ? 1 : 0];
+    const float next[2] { block.fastCoef * state.fastEnv + (1.0f - block.fastCoef) * x,
+                          kFastEnvelopeRiseKeep * state.fastEnv + (1.0f - kFastEnvelopeRiseKeep) * x };
+    state.fastEnv = next[state.fastEnv < x ? 1 : 0];
 
-    slowEnv = block.slowCoef * slowEnv + (1.0f - block.slowCoef) * x;
+    state.slowEnv = block.slowCoef * state.slowEnv + (1.0f - block.slowCoef) * x;
 
-    if (fastEnv > kTransientFloor)
-        transientPeakRatio = std::max (transientPeakRatio, fastEnv / std::max (slowEnv, kSlowEnvelopeFloor));
+    if (state.fastEnv > kTransientFloor)
+        state.transientPeakRatio = std::max (state.transientPeakRatio, state.fastEnv / std::max (state.slowEnv, kSlowEnvelopeFloor));
 }
 
 // Automatic gain, delta listen, solo audition and dry/wet mix for one sample pair; both
 // channels are computed as one pair.
-void SpectralResonanceEngine::mixOutputSample (float dryL, float dryR, float wetL, float wetR, const BlockControls& block,
-                                               float& outL, float& outR) noexcept
+[[gnu::always_inline]] inline void SpectralResonanceEngine::mixOutputSample (float dryL, float dryR, float wetL, float wetR, const BlockControls& block,
+                                                                             SampleState& state, float& outL, float& outR) noexcept
 {
-    dryPower = block.powerCoef * dryPower + (1.0f - block.powerCoef) * 0.5f * (dryL * dryL + dryR * dryR);
-    wetPower = block.powerCoef * wetPower + (1.0f - block.powerCoef) * 0.5f * (wetL * wetL + wetR * wetR);
+    state.dryPower = block.powerCoef * state.dryPower + (1.0f - block.powerCoef) * 0.5f * (dryL * dryL + dryR * dryR);
+    state.wetPower = block.powerCoef * state.wetPower + (1.0f - block.powerCoef) * 0.5f * (wetL * wetL + wetR * wetR);
     const float mixAmount = block.mixAmount;
 
-    if (block.autoGain && ! block.deltaListen && ! block.anySolo && wetPower > kAutoGainWetFloor)
+    if (block.autoGain && ! block.deltaListen && ! block.anySolo && state.wetPower > kAutoGainWetFloor)
     {
-        const float ratio = std::sqrt (dryPower / wetPower);
-        autoGainLevel = kAutoGainKeep * autoGainLevel + kAutoGainStep * std::clamp (ratio, kAutoGainMinimum, kAutoGainMaximum);
-        outL = dryL + mixAmount * (autoGainLevel * wetL - dryL);
-        outR = dryR + mixAmount * (autoGainLevel * wetR - dryR);
+        const float ratio = std::sqrt (state.dryPower / state.wetPower);
+        state.autoGainLevel = kAutoGainKeep * state.autoGainLevel + kAutoGainStep * std::clamp (ratio, kAutoGainMinimum, kAutoGainMaximum);
+        outL = dryL + mixAmount * (state.autoGainLevel * wetL - dryL);
+        outR = dryR + mixAmount * (state.autoGainLevel * wetR - dryR);
         return;
     }
 
     // Glides back to unity while automatic gain is not in use.
-    autoGainLevel = kAutoGainKeep * autoGainLevel + kAutoGainStep;
+    state.autoGainLevel = kAutoGainKeep * state.autoGainLevel + kAutoGainStep;
 
     if (block.anySolo)
     {
@@ -317,8 +342,8 @@ void SpectralResonanceEngine::mixOutputSample (float dryL, float dryR, float wet
     }
     else
     {
-        outL = dryL + mixAmount * (autoGainLevel * wetL - dryL);
-        outR = dryR + mixAmount * (autoGainLevel * wetR - dryR);
+        outL = dryL + mixAmount * (state.autoGainLevel * wetL - dryL);
+        outR = dryR + mixAmount * (state.autoGainLevel * wetR - dryR);
     }
 }
 

@@ -103,8 +103,19 @@ private:
     void buildTaperTables();
     void processBypassBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
     BlockControls computeBlockControls (const Orvane::Parameters& parameters) const noexcept;
-    void updateTransientEnvelopes (float inL, float inR, const BlockControls& block) noexcept;
-    void mixOutputSample (float dryL, float dryR, float wetL, float wetR, const BlockControls& block, float& outL, float& outR) noexcept;
+    // The per-sample state, held in locals for the sample loop (so that it stays in registers
+    // between frames) and written back around each frame and at the end of the block.
+    struct SampleState
+    {
+        int writeIndex = 0, hopCounter = 0;
+        float fastEnv = 0.0f, slowEnv = 0.0f, transientPeakRatio = 0.0f;
+        float dryPower = 0.0f, wetPower = 0.0f, autoGainLevel = 1.0f;
+    };
+    SampleState loadSampleState() const noexcept;
+    void storeSampleState (const SampleState& state) noexcept;
+    static void updateTransientEnvelopes (float inL, float inR, const BlockControls& block, SampleState& state) noexcept;
+    static void mixOutputSample (float dryL, float dryR, float wetL, float wetR, const BlockControls& block, SampleState& state, float& outL,
+                                 float& outR) noexcept;
     void runAnalysisFrame (const Orvane::Parameters& parameters);
     void gatherFrame (float* destination, int channel, float sign, bool msMode) noexcept;
     void analyseChannel (int channel, float* re, float* im) noexcept;
