@@ -21,7 +21,8 @@ audio_ports="$(grep -c 'lv2core#AudioPort' <<<"$lv2_info")"
 [ "$audio_ports" -eq 4 ] || { echo "LV2: $audio_ports audio ports, expected 4"; status=1; }
 
 vst3_module="$artefacts/VST3/Orvane.vst3/Contents/x86_64-linux/Orvane.so"
-if ! nm -D --defined-only "$vst3_module" | grep -qw GetPluginFactory; then
+vst3_symbols="$(nm -D --defined-only "$vst3_module")"
+if ! grep -qw GetPluginFactory <<<"$vst3_symbols"; then
   echo "VST3: $vst3_module does not export GetPluginFactory"
   status=1
 fi
