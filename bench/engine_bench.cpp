@@ -1,13 +1,23 @@
 // Speed and selectivity of the suppression engine, through the processor.
 //
-// Processes stereo 48 kHz pink noise with three steady tones at three settings and two block
-// sizes, and prints for each: the real-time factor (audio seconds per CPU second of the
-// processing thread), the worst single block time, and on the output the tone reduction and
-// the broadband noise change (power outside the tones' neighbourhoods, 40 Hz to 16 kHz).
-// Block times are measured around each processBlock call; the real-time factor uses the
-// processing thread's CPU time.
-// Usage: engine_bench [seconds]   (60 by default)
+// Processes stereo 48 kHz pink noise with three steady tones at the default parameters and
+// at the heaviest settings (sharpness 0, curve smoothing 1, depth 2, four active nodes), in
+// 512- and 64-sample blocks, and prints for each:
+// - the real-time factor: audio seconds per CPU second of the processing thread (median of
+//   the repeats), beside the same factor for the transforms alone (the floor);
+// - the worst and the 99.9th-percentile analysis frame: wall-clock time of the blocks that
+//   contain a frame (steady clock around processBlock), beside the worst frame of the
+//   transforms alone; the worst is the median of the repeats' worst, as a single run's worst
+//   on a shared machine may include preemption;
+// - the engine's cpuOverruns counter over the run (largest of the repeats);
+// - on the output, the tone reduction and the broadband noise change (power outside the
+//   tones' neighbourhoods, 40 Hz to 16 kHz).
+// Usage: engine_bench [seconds] [repeats] [setting]   (60 s, 3 repeats, every setting;
+// setting: defaults or heaviest)
 
+#include "diagnostics/DiagnosticsEngine.h"
+#include "engine/RealFft.h"
+#include "processor/EqNodeLimits.h"
 #include "processor/PluginProcessor.h"
 
 #include <fftw3.h>
@@ -18,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <random>
 #include <vector>
@@ -26,6 +37,7 @@ namespace
 {
 constexpr double kRate = 48000.0;
 constexpr int kLatency = OrvaneAudioProcessor::kLatencySamples;
+constexpr int kHop = SpectralResonanceEngine::kHop;
 constexpr int kSpectrumSize = 8192;
 constexpr double kSettleSeconds = 5.0;
 constexpr double kToneBandOctaves = 1.0 / 6.0;
@@ -33,11 +45,12 @@ constexpr double kNoiseLowHz = 40.0;
 constexpr double kNoiseHighHz = 16000.0;
 constexpr float kNoiseRms = 0.06f;   // about -24 dBFS
 constexpr float kToneAmplitude = 0.05f;
+constexpr double kNearWorstFraction = 0.999;
 const double kToneHz[] { 700.0, 2500.0, 6200.0 };
 
-// Parameters left out keep the processor's defaults (transient guard 0: full protection).
 struct Setting
 {
+    const char* key;
     const char* name;
     bool useDefaults;
     float depth, sharpness, curveSmooth, transientGuard;
@@ -46,6 +59,16 @@ struct Setting
 struct Signal
 {
     std::vector<float> left, right;
+};
+
+struct Figures
+{
+    double realTimeFactor = 0.0;
+    double worstFrameMicros = 0.0;
+    double nearWorstFrameMicros = 0.0;
+    std::int64_t cpuOverruns = 0;
+    double toneChangeDb[3] {};
+    double noiseChangeDb = 0.0;
 };
 
 // Paul Kellet's refined pink filter on white noise, one independent stream per channel.
@@ -145,13 +168,50 @@ double threadCpuSeconds()
     return static_cast<double> (t.tv_sec) + 1.0e-9 * static_cast<double> (t.tv_nsec);
 }
 
+double microsSince (std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
+}
+
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double nearWorst (std::vector<double>& sorted)
+{
+    std::sort (sorted.begin(), sorted.end());
+    return sorted[static_cast<size_t> (kNearWorstFraction * static_cast<double> (sorted.size() - 1))];
+}
+
 void setParameter (OrvaneAudioProcessor& processor, const char* id, float plainValue)
 {
     auto* parameter = processor.apvts.getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
-void run (const Setting& setting, int blockSize, const Signal& input, const std::vector<double>& inputSpectrum)
+// Four active nodes that all take part in the cut: a low cut, a broad dip, a notch-deep dip
+// (beyond 11.8 dB, so it cuts regardless of the spectrum) and a high shelf.
+void setHeavyNodes (OrvaneAudioProcessor& processor)
+{
+    const auto node = [] (int type, float freq, float gain, float q)
+    {
+        Orvane::EqTargetNode n;
+        n.active = true;
+        n.type = type;
+        n.freq = freq;
+        n.gain = gain;
+        n.q = q;
+        return n;
+    };
+    processor.updateEqNode (0, node (Orvane::lowCutNode, 35.0f, 0.0f, 1.0f), false);
+    processor.updateEqNode (1, node (Orvane::bellNode, 400.0f, -6.0f, 0.8f), false);
+    processor.updateEqNode (2, node (Orvane::bellNode, 4200.0f, -12.0f, 2.0f), false);
+    processor.updateEqNode (3, node (Orvane::highShelfNode, 11000.0f, 4.0f, 1.0f), false);
+}
+
+Figures run (const Setting& setting, int blockSize, const Signal& input, const std::vector<double>& inputSpectrum)
 {
     OrvaneAudioProcessor processor;
     if (! setting.useDefaults)
@@ -160,6 +220,7 @@ void run (const Setting& setting, int blockSize, const Signal& input, const std:
         setParameter (processor, "sharpness", setting.sharpness);
         setParameter (processor, "curveSmooth", setting.curveSmooth);
         setParameter (processor, "transientGuard", setting.transientGuard);
+        setHeavyNodes (processor);
     }
     processor.prepareToPlay (kRate, blockSize);
 
@@ -167,8 +228,10 @@ void run (const Setting& setting, int blockSize, const Signal& input, const std:
     Signal output { std::vector<float> (input.left.size()), std::vector<float> (input.right.size()) };
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    std::vector<double> blockMicros;
-    blockMicros.reserve (static_cast<size_t> (numSamples / blockSize + 1));
+    std::vector<double> frameMicros;
+    frameMicros.reserve (static_cast<size_t> (numSamples / kHop + 1));
+    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
+    const auto overrunsBefore = diagnostics.cpuOverruns.load();
     const double cpuStart = threadCpuSeconds();
 
     for (int start = 0; start < numSamples; start += blockSize)
@@ -178,33 +241,87 @@ void run (const Setting& setting, int blockSize, const Signal& input, const std:
         std::copy_n (input.left.data() + start, n, buffer.getWritePointer (0));
         std::copy_n (input.right.data() + start, n, buffer.getWritePointer (1));
 
+        // A frame runs inside the block in which the hop counter reaches its 512th sample.
+        const bool holdsFrame = processor.engine.getHopCounter() + n >= kHop;
         const auto t0 = std::chrono::steady_clock::now();
         processor.processBlock (buffer, midi);
-        const auto t1 = std::chrono::steady_clock::now();
-        blockMicros.push_back (std::chrono::duration<double, std::micro> (t1 - t0).count());
+        if (holdsFrame)
+            frameMicros.push_back (microsSince (t0));
 
         std::copy_n (buffer.getReadPointer (0), n, output.left.data() + start);
         std::copy_n (buffer.getReadPointer (1), n, output.right.data() + start);
     }
 
-    const double cpuSeconds = threadCpuSeconds() - cpuStart;
-    std::sort (blockMicros.begin(), blockMicros.end());
-    const double worstMicros = blockMicros.back();
-    const double nearWorstMicros = blockMicros[static_cast<size_t> (0.999 * static_cast<double> (blockMicros.size() - 1))];
-    const double audioSeconds = numSamples / kRate;
+    Figures figures;
+    figures.realTimeFactor = numSamples / kRate / (threadCpuSeconds() - cpuStart);
+    figures.cpuOverruns = diagnostics.cpuOverruns.load() - overrunsBefore;
+    figures.nearWorstFrameMicros = nearWorst (frameMicros);
+    figures.worstFrameMicros = frameMicros.back();
 
     // Align the output with the input by the latency before comparing spectra.
     Signal aligned { std::vector<float> (output.left.begin() + kLatency, output.left.end()),
                      std::vector<float> (output.right.begin() + kLatency, output.right.end()) };
     const auto settle = static_cast<size_t> (kSettleSeconds * kRate);
     const auto outputSpectrum = averageSpectrum (aligned, settle, aligned.left.size());
+    for (size_t t = 0; t < std::size (kToneHz); ++t)
+        figures.toneChangeDb[t] = 10.0 * std::log10 (tonePower (outputSpectrum, kToneHz[t]) / tonePower (inputSpectrum, kToneHz[t]));
+    figures.noiseChangeDb = 10.0 * std::log10 (noisePower (outputSpectrum) / noisePower (inputSpectrum));
+    return figures;
+}
 
-    std::printf ("%-37s %5d %9.1f %10.0f %10.0f %9.0f", setting.name, blockSize, audioSeconds / cpuSeconds, worstMicros, nearWorstMicros,
-                 1.0e6 * blockSize / kRate);
-    for (const double f : kToneHz)
-        std::printf (" %8.2f", 10.0 * std::log10 (tonePower (outputSpectrum, f) / tonePower (inputSpectrum, f)));
-    std::printf (" %9.2f\n", 10.0 * std::log10 (noisePower (outputSpectrum) / noisePower (inputSpectrum)));
-    std::fflush (stdout);
+// The floor: the four transforms of every frame (two forward, two inverse) and nothing else,
+// over as many frames as the signal holds.
+Figures runTransformsOnly (const Signal& input)
+{
+    Orvane::RealFft fft;
+    std::vector<float> frame (Orvane::RealFft::kSize), re (Orvane::RealFft::kBins), im (Orvane::RealFft::kBins);
+    const auto numFrames = static_cast<int> (input.left.size()) / kHop;
+    std::vector<double> frameMicros;
+    frameMicros.reserve (static_cast<size_t> (numFrames));
+    const double cpuStart = threadCpuSeconds();
+
+    for (int f = 0; f < numFrames; ++f)
+    {
+        const auto offset = static_cast<size_t> (std::min (f * kHop, static_cast<int> (input.left.size()) - Orvane::RealFft::kSize));
+        const auto t0 = std::chrono::steady_clock::now();
+        for (const auto* channel : { &input.left, &input.right })
+        {
+            std::copy_n (channel->data() + offset, Orvane::RealFft::kSize, frame.data());
+            fft.forward (frame.data(), re.data(), im.data());
+            fft.inverse (re.data(), im.data(), frame.data());
+        }
+        frameMicros.push_back (microsSince (t0));
+    }
+
+    Figures figures;
+    figures.realTimeFactor = static_cast<double> (numFrames) * kHop / kRate / (threadCpuSeconds() - cpuStart);
+    figures.nearWorstFrameMicros = nearWorst (frameMicros);
+    figures.worstFrameMicros = frameMicros.back();
+    return figures;
+}
+
+template <typename Run>
+Figures medianOfRepeats (int repeats, Run&& runOnce)
+{
+    std::vector<Figures> all;
+    for (int r = 0; r < repeats; ++r)
+        all.push_back (runOnce());
+
+    const auto medianOf = [&all] (double Figures::*member)
+    {
+        std::vector<double> values;
+        for (const auto& f : all)
+            values.push_back (f.*member);
+        return median (values);
+    };
+
+    Figures result = all.front();
+    result.realTimeFactor = medianOf (&Figures::realTimeFactor);
+    result.worstFrameMicros = medianOf (&Figures::worstFrameMicros);
+    result.nearWorstFrameMicros = medianOf (&Figures::nearWorstFrameMicros);
+    for (const auto& f : all)
+        result.cpuOverruns = std::max (result.cpuOverruns, f.cpuOverruns);
+    return result;
 }
 } // namespace
 
@@ -212,6 +329,8 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const double seconds = argc > 1 ? std::max (10.0, std::atof (argv[1])) : 60.0;
+    const int repeats = argc > 2 ? std::max (1, std::atoi (argv[2])) : 3;
+    const char* only = argc > 3 ? argv[3] : nullptr;
     const auto numSamples = static_cast<int> (seconds * kRate);
 
     const Signal input = makeInput (numSamples);
@@ -219,24 +338,39 @@ int main (int argc, char** argv)
     // The input spectrum over the same span as the aligned output.
     const auto inputSpectrum = averageSpectrum (input, settle, input.left.size() - kLatency);
 
-    // The guard at 0 protects transients fully, and dense material such as noise reads as
-    // transient throughout, so the last two rows show the same settings with the guard neutral.
+    // The processor's defaults leave depth at 0 and the guard at 0 (full protection), so only
+    // the fixed work of a frame runs. The heaviest settings widen both shaping passes to their
+    // limits, raise the depth to its top and set the guard neutral, so that cuts reach every
+    // part of the spectrum.
     const Setting settings[] {
-        { "defaults", true, 0.0f, 0.0f, 0.0f, 0.0f },
-        { "depth 1", false, 1.0f, 0.5f, 0.0f, 0.0f },
-        { "heaviest: depth 1, sharp 0, smooth 1", false, 1.0f, 0.0f, 1.0f, 0.0f },
-        { "depth 1, guard 0.5", false, 1.0f, 0.5f, 0.0f, 0.5f },
-        { "heaviest, guard 0.5", false, 1.0f, 0.0f, 1.0f, 0.5f },
+        { "defaults", "defaults", true, 0.0f, 0.0f, 0.0f, 0.0f },
+        { "heaviest", "heaviest: depth 2, sharp 0, smooth 1, 4 nodes", false, 2.0f, 0.0f, 1.0f, 0.5f },
     };
 
-    std::printf ("%.0f s of stereo 48 kHz pink noise (%.0f dBFS RMS) with tones at 700, 2500, 6200 Hz (%.0f dBFS peak)\n",
-                 seconds, 20.0 * std::log10 (kNoiseRms), 20.0 * std::log10 (kToneAmplitude));
-    std::printf ("Block times are wall-clock: on a loaded machine the worst block includes preemption; the\n"
-                 "99.9th percentile beside it is the steadier figure. Budget is the block's real-time duration.\n");
-    std::printf ("%-37s %5s %9s %10s %10s %9s %8s %8s %8s %9s\n", "setting", "block", "RT-factor", "worst(us)", "p99.9(us)", "budget",
-                 "700 dB", "2500 dB", "6200 dB", "noise dB");
+    std::printf ("%.0f s of stereo 48 kHz pink noise (%.0f dBFS RMS) with tones at 700, 2500, 6200 Hz (%.0f dBFS peak), %d repeats\n",
+                 seconds, 20.0 * std::log10 (kNoiseRms), 20.0 * std::log10 (kToneAmplitude), repeats);
+    std::printf ("RT: audio seconds per CPU second (median). Frame: wall-clock time of a block holding an analysis\n"
+                 "frame, worst (median of the repeats' worst) and 99.9th percentile. [floor]: the transforms alone.\n"
+                 "Overruns: the engine's cpuOverruns over the run. Frame budget at 64-sample blocks: %.0f us.\n",
+                 0.85 * 64.0 / kRate * 1.0e6);
+
+    const Figures floor = medianOfRepeats (repeats, [&input] { return runTransformsOnly (input); });
+
+    std::printf ("%-47s %5s %7s %7s %9s %9s %8s %8s %8s %8s %8s %8s\n", "setting", "block", "RT", "[floor]", "worst(us)", "[floor]",
+                 "p99.9", "[floor]", "overruns", "700 dB", "2500 dB", "6200 dB");
     for (const auto& setting : settings)
+    {
+        if (only != nullptr && std::strcmp (only, setting.key) != 0)
+            continue;
         for (const int blockSize : { 512, 64 })
-            run (setting, blockSize, input, inputSpectrum);
+        {
+            const Figures f = medianOfRepeats (repeats, [&] { return run (setting, blockSize, input, inputSpectrum); });
+            std::printf ("%-47s %5d %7.1f %7.1f %9.0f %9.0f %8.0f %8.0f %8lld %8.2f %8.2f %8.2f  noise %.2f dB\n", setting.name, blockSize,
+                         f.realTimeFactor, floor.realTimeFactor, f.worstFrameMicros, floor.worstFrameMicros, f.nearWorstFrameMicros,
+                         floor.nearWorstFrameMicros, static_cast<long long> (f.cpuOverruns), f.toneChangeDb[0], f.toneChangeDb[1],
+                         f.toneChangeDb[2], f.noiseChangeDb);
+            std::fflush (stdout);
+        }
+    }
     return 0;
 }

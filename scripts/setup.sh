@@ -7,7 +7,7 @@ PACKAGES=(
   libfftw3-dev libgtest-dev googletest
   libasound2-dev libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libxinerama-dev
   libxrandr-dev libxcursor-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev libcurl4-gnutls-dev
-  xvfb xauth
+  xvfb xauth lilv-utils binutils
   fonts-dejavu-core fonts-liberation2 fonts-inter fonts-open-sans fonts-paratype
 )
 missing=()

@@ -97,18 +97,29 @@ void SpectralResonanceEngine::detectResonances (UiSnapshot& snapshot) noexcept
 
     prefix[0] = 0.0;
     for (int k = 0; k < kNumBins; ++k)
-        prefix[k + 1] = prefix[k] + static_cast<double> (meanLevel (k));
+    {
+        meanDb[k] = meanLevel (k);
+        prefix[k + 1] = prefix[k] + static_cast<double> (meanDb[k]);
+    }
 
+    // Local maxima above the floor inside the frequency range, listed without branches
+    // (whether a bin qualifies is as good as random), then scored in ascending order.
+    int numCandidates = 0;
     for (int k = kDetectorFirstBin; k <= kDetectorLastBin; ++k)
     {
         const float f = binFreq[k];
-        if (f < kDetectorLowestHz || f > kDetectorHighestHz)
-            continue;
+        const float m = meanDb[k];
+        const bool candidate = ! (f < kDetectorLowestHz) & ! (f > kDetectorHighestHz) & ! (m < kDetectorFloorDb) & ! (meanDb[k - 1] > m)
+                               & ! (meanDb[k + 1] > m);
+        activeBin[numCandidates] = k;
+        numCandidates += candidate ? 1 : 0;
+    }
 
-        const float m = meanLevel (k);
-        if (m < kDetectorFloorDb || meanLevel (k - 1) > m || meanLevel (k + 1) > m)
-            continue;
-
+    for (int n = 0; n < numCandidates; ++n)
+    {
+        const int k = activeBin[n];
+        const float f = binFreq[k];
+        const float m = meanDb[k];
         const int lo = surroundLow[k];
         const int hi = surroundHigh[k];
         const auto surround = static_cast<float> ((prefix[hi + 1] - prefix[lo]) / static_cast<double> (std::max (hi - lo, 0) + 1));

@@ -21,15 +21,14 @@ void raiseToMaximum (std::atomic<Value>& target, Value candidate) noexcept
 
 // Levels are read on the doubled forward-transform scale: 20 log10 2048 below it is 0 dBFS
 // for a full-scale tone.
-constexpr float kLevelOffsetDb = 66.2266f;
-constexpr float kPowerFloor = 1.0e-12f;
+constexpr double kLevelOffsetDb = 66.2266;
+constexpr double kPowerFloor = 1.0e-12;
 constexpr float kSilentDb = -100.0f;
 constexpr float kSqrtHalf = 0.70710677f;
 constexpr float kPi = 3.14159265358979323846f;
-// Level in dB of a power on the engine's scale: 10 log10 (power + floor) - 66.2266, taken
-// through the natural logarithm, which the maths library computes in half the time.
-constexpr float kDbPerNeperOfPower = 4.3429448f; // 10 / ln 10
-inline float powerToDb (float power) noexcept { return kDbPerNeperOfPower * std::log (power + kPowerFloor) - kLevelOffsetDb; }
+// Level in dB of a power on the engine's scale: 10 log10 (power + floor) - 66.2266, taken in
+// double precision and rounded once, so that every way of computing it gives the same float.
+inline float powerToDb (double power) noexcept { return static_cast<float> (10.0 * std::log10 (power + kPowerFloor) - kLevelOffsetDb); }
 
 // |msBalance| above this switches the engine to mid/side.
 constexpr float kMidSideThreshold = 0.005f;

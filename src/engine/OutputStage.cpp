@@ -5,6 +5,7 @@
 
 #include "diagnostics/DiagnosticsEngine.h"
 #include "engine/EngineMath.h"
+#include "engine/VectorLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,6 @@ namespace
 {
 // 4096 for the transform pair times 2 for the overlap of the squared window at hop 512.
 constexpr float kSynthesisScale = 1.0f / 8192.0f;
-// dB to linear as exp(dB * ln(10) / 20).
-constexpr float kDbToNeper = 0.115129255f;
 
 // Attack knob 0.5..60 ms maps to time constants of 3..148 ms; the lowest 0.8 % is instant.
 constexpr float kAttackKnobMinimumMs = 0.5f;
@@ -95,25 +94,30 @@ void SpectralResonanceEngine::updateAuditionBand (const Orvane::Parameters& para
 
 // Moves each bin's applied gain towards its target (attack when the cut deepens, release
 // otherwise) and converts it to a linear gain. Returns the channel's deepest cut in dB.
+__attribute__ ((target_clones ("avx2", "default")))
 float SpectralResonanceEngine::applyBallistics (int channel, const BallisticsCoefficients& coefficients) noexcept
 {
     const float* target = gainDb[channel];
     float* current = smoothGainDb[channel];
-    float reduction = 0.0f;
 
     for (int k = 1; k < kNumBins; ++k)
     {
         const float coef = target[k] < current[k] ? coefficients.attack : coefficients.release;
-        const float next = coef * current[k] + (1.0f - coef) * target[k];
-        current[k] = next;
-        reduction = std::max (reduction, -next);
+        current[k] = coef * current[k] + (1.0f - coef) * target[k];
     }
 
-    gainLin[0] = 1.0f;
+    // The deepest cut, as the most negative gain: a minimum is the same in any order.
+    float deepest = 0.0f;
     for (int k = 1; k < kNumBins; ++k)
-        gainLin[k] = std::exp (current[k] * kDbToNeper);
+        deepest = std::min (deepest, current[k]);
 
-    return reduction;
+    // Cuts are never positive, so with no cut anywhere every gain is exactly 1.
+    gainLin[0] = 1.0f;
+    if (deepest < 0.0f)
+        Orvane::EngineMath::decibelsToGains (current + 1, gainLin + 1, kNumBins - 1);
+    else
+        std::fill (gainLin + 1, gainLin + kNumBins, 1.0f);
+    return -deepest;
 }
 
 void SpectralResonanceEngine::applyGains (const float* gains, float* re, float* im) noexcept
@@ -153,10 +157,11 @@ void SpectralResonanceEngine::resynthesise (bool msMode) noexcept
 
 void SpectralResonanceEngine::inverseToSynthesis (const float* re, const float* im, float* synth) noexcept
 {
-    fftSetup.inverse (re, im, synth);
+    fftSetup.inverseToTime (re, im);
+    const float* frameTimes4096 = fftSetup.timeSamples();
 
     for (int n = 0; n < kFftSize; ++n)
-        synth[n] *= window[n] * kSynthesisScale;
+        synth[n] = frameTimes4096[n] * (window[n] * kSynthesisScale);
 }
 
 // Adds the new frames from the next sample onward, as two contiguous runs of the ring.

@@ -47,7 +47,11 @@ void RealFft::forward (const float* frame, float* re, float* im) noexcept
 {
     for (int n = 0; n < kSize; ++n)
         timeBuffer[n] = frame[n];
+    forwardFromTime (re, im);
+}
 
+void RealFft::forwardFromTime (float* re, float* im) noexcept
+{
     fftwf_execute (static_cast<fftwf_plan> (forwardPlan));
 
     const float* spectrum = complexBuffer;
@@ -62,6 +66,13 @@ void RealFft::forward (const float* frame, float* re, float* im) noexcept
 }
 
 void RealFft::inverse (const float* re, const float* im, float* frame) noexcept
+{
+    inverseToTime (re, im);
+    for (int n = 0; n < kSize; ++n)
+        frame[n] = timeBuffer[n];
+}
+
+void RealFft::inverseToTime (const float* re, const float* im) noexcept
 {
     // FFTW's unnormalised inverse of X gives 2048 * x, so the doubled packed spectrum gives
     // 4096 * x, as the engine's synthesis scale expects.
@@ -78,8 +89,5 @@ void RealFft::inverse (const float* re, const float* im, float* frame) noexcept
     }
 
     fftwf_execute (static_cast<fftwf_plan> (inversePlan));
-
-    for (int n = 0; n < kSize; ++n)
-        frame[n] = timeBuffer[n];
 }
 } // namespace Orvane

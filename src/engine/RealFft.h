@@ -28,6 +28,12 @@ public:
     // re, im: a packed spectrum as forward gives it. frame: kSize samples, times 4096.
     void inverse (const float* re, const float* im, float* frame) noexcept;
 
+    // The same without copying the frame: the caller writes the kSize samples into
+    // timeSamples() before forwardFromTime, and reads them from it after inverseToTime.
+    float* timeSamples() noexcept { return timeBuffer; }
+    void forwardFromTime (float* re, float* im) noexcept;
+    void inverseToTime (const float* re, const float* im) noexcept;
+
 private:
     float* timeBuffer = nullptr;    // kSize reals
     float* complexBuffer = nullptr; // kBins + 1 interleaved complex values

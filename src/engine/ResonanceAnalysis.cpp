@@ -4,9 +4,12 @@
 
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
+#include "engine/LaneVectors.h"
+#include "engine/VectorLevels.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace Orvane::EngineMath;
 
@@ -54,11 +57,16 @@ constexpr int kInnerMinimumReach = 4;
 constexpr int kOuterMinimumReach = 6;
 constexpr float kCutScale = 1.95f;
 
+// The fields a node's shape depends on (solo only drives the audition).
+bool sameNode (const Orvane::EqTargetNode& a, const Orvane::EqTargetNode& b) noexcept
+{
+    return a.active == b.active && a.bypassed == b.bypassed && a.type == b.type && a.freq == b.freq && a.gain == b.gain && a.q == b.q;
+}
+
 bool sameNodes (const Orvane::EqNodeArray& a, const Orvane::EqNodeArray& b) noexcept
 {
     for (size_t n = 0; n < a.size(); ++n)
-        if (a[n].active != b[n].active || a[n].bypassed != b[n].bypassed || a[n].type != b[n].type
-            || a[n].freq != b[n].freq || a[n].gain != b[n].gain || a[n].q != b[n].q)
+        if (! sameNode (a[n], b[n]))
             return false;
     return true;
 }
@@ -72,33 +80,54 @@ float subFocus (float f, bool sub500AdaptiveFocus) noexcept
     return smoothstep (clamp01 (std::log2 (f / kFocusCornerHz) / kFocusSpanOctaves));
 }
 
-// Mean power of the ring between an outer range and the core, from running sums.
-float ringMeanPower (const double* prefix, int low, int high, double coreSum, int coreCount) noexcept
+// A ring's mean power is the power between an outer range and the core, from running sums,
+// over the number of bins between them.
+double ringExcessPower (const double* prefix, int low, int high, double coreSum) noexcept
 {
-    const double sum = prefix[high + 1] - prefix[low];
-    const int count = high - low + 1;
-    return static_cast<float> (std::max (sum - coreSum, 0.0) / static_cast<double> (std::max (count - coreCount, 1)));
+    return std::max (prefix[high + 1] - prefix[low] - coreSum, 0.0);
+}
+
+double ringCount (int low, int high, int coreCount) noexcept
+{
+    return static_cast<double> (std::max (high - low + 1 - coreCount, 1));
+}
+
+__attribute__ ((target_clones ("avx2", "default")))
+void divideOnLanes (double* numerator, const double* denominator, int count) noexcept
+{
+    for (int n = 0; n < count; ++n)
+        numerator[n] /= denominator[n];
 }
 } // namespace
 
+// The counts on vector lanes; the rises of the rising bins are listed and then added in
+// ascending order, so the sum is the one a loop over every bin gives (adding 0 changes
+// nothing) with a much shorter chain of dependent additions.
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::accumulateSpectralFlux (int channel) noexcept
 {
     const float* level = specDb[channel];
     const float* previous = prevSpecDb[channel];
+    float* rises = scratch;
 
+    int active = 0, numRising = 0;
     for (int k = kFluxFirstBin; k <= kFluxLastBin; ++k)
     {
-        if (level[k] <= kFluxActiveDb)
-            continue;
-
-        ++flux.active;
+        const bool isActive = level[k] > kFluxActiveDb;
         const float rise = level[k] - previous[k];
-        if (rise > kFluxRiseDb)
-        {
-            ++flux.rising;
-            flux.sum += rise;
-        }
+        const bool isRising = isActive && rise > kFluxRiseDb;
+        active += isActive ? 1 : 0;
+        rises[numRising] = rise;
+        numRising += isRising ? 1 : 0;
     }
+
+    float sum = flux.sum;
+    for (int n = 0; n < numRising; ++n)
+        sum += rises[n];
+
+    flux.active += active;
+    flux.rising += numRising;
+    flux.sum = sum;
 }
 
 float SpectralResonanceEngine::computeTransientAmount (float frameRate) noexcept
@@ -221,46 +250,93 @@ void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parame
     if (nodeTablesValid && biasSub500Focus == parameters.sub500AdaptiveFocus && sameNodes (biasNodes, parameters.nodes))
         return;
 
+    // Each node's shape is kept and recomputed only when that node changes, so that dragging
+    // one node costs one node's formulas per frame; the sums and products are then formed
+    // again in node order, as they always are.
+    for (size_t n = 0; n < parameters.nodes.size(); ++n)
+    {
+        const auto& node = parameters.nodes[n];
+        if (! Orvane::isNodeApplied (node) || node.type < 0 || node.type > 2)
+            continue;
+        if (nodeTablesValid && nodeShapeValid[n] && sameNode (shapeNodes[n], node))
+            continue;
+
+        float* shape = nodeShape[n];
+        shape[0] = 0.0f;
+        for (int k = 1; k < kNumBins; ++k)
+            shape[k] = node.type == 0 ? Orvane::lowCutGate (binFreq[k], node)
+                                      : (node.type == 1 ? Orvane::bellBiasDb (binFreq[k], node) : Orvane::shelfBiasDb (binFreq[k], node));
+        shapeNodes[n] = node;
+        nodeShapeValid[n] = true;
+    }
+
     for (int k = 1; k < kNumBins; ++k)
     {
         nodeBiasDb[k] = 0.0f;
         focusWeight[k] = subFocus (binFreq[k], parameters.sub500AdaptiveFocus);
     }
 
-    for (const auto& node : parameters.nodes)
+    for (size_t n = 0; n < parameters.nodes.size(); ++n)
     {
-        if (! Orvane::isNodeApplied (node))
+        const auto& node = parameters.nodes[n];
+        if (! Orvane::isNodeApplied (node) || node.type < 0 || node.type > 2)
             continue;
 
-        switch (node.type)
-        {
-            case 0:
-                for (int k = 1; k < kNumBins; ++k)
-                    focusWeight[k] *= Orvane::lowCutGate (binFreq[k], node);
-                break;
-            case 1:
-                for (int k = 1; k < kNumBins; ++k)
-                    nodeBiasDb[k] += Orvane::bellBiasDb (binFreq[k], node);
-                break;
-            case 2:
-                for (int k = 1; k < kNumBins; ++k)
-                    nodeBiasDb[k] += Orvane::shelfBiasDb (binFreq[k], node);
-                break;
-            default:
-                break;
-        }
+        const float* shape = nodeShape[n];
+        if (node.type == 0)
+            for (int k = 1; k < kNumBins; ++k)
+                focusWeight[k] *= shape[k];
+        else
+            for (int k = 1; k < kNumBins; ++k)
+                nodeBiasDb[k] += shape[k];
     }
 
     biasNodes = parameters.nodes;
     biasSub500Focus = parameters.sub500AdaptiveFocus;
     nodeTablesValid = true;
+    binControlsValid = false;
+}
+
+void SpectralResonanceEngine::updateBinControls (const FrameControls& fc) noexcept
+{
+    const BinControlKey key { fc.d0, fc.depthGain, fc.ceiling, fc.floorCap, fc.slope, fc.kneeBase };
+    if (binControlsValid && key == binControlKey)
+        return;
+
+    const float ceiling = fc.ceiling;
+    for (int k = 1; k < kNumBins; ++k)
+    {
+        const float b = std::clamp (nodeBiasDb[k], kBiasMinimumDb, kBiasMaximumDb);
+        const float boost = std::max (b, 0.0f);
+        const float dip = std::max (-b, 0.0f);
+        const float boostAtten = square (1.0f - std::min (1.0f, boost / kBoostCutOffDb));
+
+        // A strong node boost switches suppression off here; with depth 0 only a dip can cut.
+        binCuts[k] = boostAtten <= 0.00001f || (dip <= 0.02f && fc.d0 <= 0.0001f) ? 0 : -1;
+        binDip[k] = dip;
+        binEmphasis[k] = 0.55f * binWeightDb[k];
+        binDipTerm[k] = 1.1f * dip;
+        binBoostTerm[k] = 1.25f * boost;
+        const float knee = std::clamp (fc.kneeBase * (1.0f + 0.18f * boost) / (1.0f + 0.18f * dip), 0.5f, 14.0f);
+        binKnee[k] = knee;
+        binHalfKnee[k] = 0.5f * knee;
+        const float depth = std::clamp ((1.0f + 0.1f * dip) * fc.depthGain + 0.065f * dip, 0.0f, 3.8f);
+        binDepth[k] = depth;
+        binSlope[k] = (1.0f + 0.11f * dip) * fc.slope / (1.0f + 0.1f * boost);
+        binWeight[k] = focusWeight[k] * boostAtten;
+        const float notch = square (clamp01 ((dip - kNotchOnsetDb) / kNotchSpanDb));
+        binNotch[k] = notch;
+        const float v = std::clamp (std::max (std::min (depth, 1.0f) * ceiling, fc.floorCap), 0.0f, ceiling);
+        binCap[k] = v + notch * (kNotchDepthDb - v);
+    }
+
+    binControlKey = key;
+    binControlsValid = true;
 }
 
 void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeight, const FrameControls& fc) noexcept
 {
     float* cut = gainDb[channel];
-    float* persist = persistence[channel];
-    const float* level = specDb[channel];
     cut[0] = 0.0f;
 
     // A channel weighted out gets no cut, and its persistence is left as it is.
@@ -270,85 +346,216 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
         return;
     }
 
+    updateBinControls (fc);
+
+    const int numActive = markActiveBins (channel);
+    if (numActive == 0)
+        return;
+
     const float* channelPower = power[channel];
     prefix[0] = 0.0;
     for (int j = 0; j < kNumBins; ++j)
         prefix[j + 1] = prefix[j] + static_cast<double> (channelPower[j]);
 
+    // At sharpness 0 the reference is the outer ring alone (the inner ring's share is
+    // multiplied by 0), so the inner ring is not needed.
     const float s = fc.s;
-    const float ceiling = fc.ceiling;
+    const bool innerShare = s > 0.0f;
 
-    for (int k = 1; k < kNumBins; ++k)
+    // The active bins' reference rings, both without the core: the sums here, the means (a
+    // division each) and the logarithms on vector lanes below.
+    for (int n = 0; n < numActive; ++n)
     {
-        const float L = level[k];
-        float P = persist[k];
-
-        if (L < kQuietBinDb)
-        {
-            persist[k] = kPersistenceQuietDecay * P;
-            cut[k] = 0.0f;
-            continue;
-        }
-
-        const float weight = focusWeight[k];
-        const float b = std::clamp (nodeBiasDb[k], kBiasMinimumDb, kBiasMaximumDb);
-        const float boost = std::max (b, 0.0f);
-        const float dip = std::max (-b, 0.0f);
-        const float boostAtten = square (1.0f - std::min (1.0f, boost / kBoostCutOffDb));
-
-        // A strong node boost switches suppression off here; with depth 0 only a dip can cut.
-        if (boostAtten <= 0.00001f || (dip <= 0.02f && fc.d0 <= 0.0001f))
-        {
-            persist[k] = kPersistenceQuietDecay * P;
-            cut[k] = 0.0f;
-            continue;
-        }
-
-        // References: an inner and an outer ring around the bin, both without the core.
+        const int k = activeBin[n];
         const int coreLow = std::max (k, kCoreHalfWidth + 1) - kCoreHalfWidth;
         const int coreHigh = std::min (k, kNumBins - 1 - kCoreHalfWidth) + kCoreHalfWidth;
         const double coreSum = prefix[coreHigh + 1] - prefix[coreLow];
         const int coreCount = coreHigh - coreLow + 1;
-        const int innerLo = std::max (std::min (innerLow[k], k - kInnerMinimumReach), 1);
-        const int innerHi = std::min (std::max (innerHigh[k], k + kInnerMinimumReach), kNumBins - 1);
+        if (innerShare)
+        {
+            const int innerLo = std::max (std::min (innerLow[k], k - kInnerMinimumReach), 1);
+            const int innerHi = std::min (std::max (innerHigh[k], k + kInnerMinimumReach), kNumBins - 1);
+            innerPower[n] = ringExcessPower (prefix, innerLo, innerHi, coreSum);
+            innerCount[n] = ringCount (innerLo, innerHi, coreCount);
+        }
         const int outerLo = std::max (std::min (outerLow[k], k - kOuterMinimumReach), 1);
         const int outerHi = std::min (std::max (outerHigh[k], k + kOuterMinimumReach), kNumBins - 1);
-        const float innerDb = powerToDb (ringMeanPower (prefix, innerLo, innerHi, coreSum, coreCount));
-        const float outerDb = powerToDb (ringMeanPower (prefix, outerLo, outerHi, coreSum, coreCount));
-
-        // The sharper the setting, the closer the reference moves to the inner ring.
-        const float excess = L - (outerDb + (innerDb - outerDb) * s);
-        const float peakness = L - 0.5f * (level[k - 1] + level[std::min (k, kNumBins - 2) + 1]);
-        const float score = excess * fc.excessScale + 0.95f * s * std::max (peakness, 0.0f);
-
-        P = excess > kPersistenceExcessDb ? std::min (kPersistenceRiseKeep * P + kPersistenceRise, 1.0f) : kPersistenceFallKeep * P;
-
-        const float x = score + P * fc.persistenceGain + fc.transientBoost + 0.55f * binWeightDb[k] + 1.1f * dip - 1.25f * boost - fc.threshold;
-        const float knee = std::clamp (fc.kneeBase * (1.0f + 0.18f * boost) / (1.0f + 0.18f * dip), 0.5f, 14.0f);
-        const float binDepth = std::clamp ((1.0f + 0.1f * dip) * fc.depthGain + 0.065f * dip, 0.0f, 3.8f);
-
-        float cutDb = 0.0f;
-        if (x > -0.5f * knee)
-        {
-            const float y = x > 0.5f * knee ? x : square (x + 0.5f * knee) / (2.0f * knee);
-            cutDb = (1.0f + 0.11f * dip) * fc.slope / (1.0f + 0.1f * boost) * y * binDepth * kCutScale;
-
-            // Expansion at high sharpness pushes cuts towards the ceiling.
-            if (fc.expand && cutDb > 0.0f && dip < 6.0f)
-            {
-                const float q = std::pow (std::min (1.0f, cutDb / ceiling), fc.expansionExponent);
-                cutDb = cutDb + (q * ceiling * fc.expansionTargetScale - cutDb) * fc.expansion;
-            }
-        }
-
-        // A node dip beyond 8 dB notches its band regardless of the spectrum.
-        const float notch = square (clamp01 ((dip - kNotchOnsetDb) / kNotchSpanDb));
-        const float amount = weight * boostAtten * (notch * (1.0f - fc.transientDepth) + fc.transientDepth) * channelWeight
-                             * std::max (kNotchDepthDb * notch, cutDb);
-        const float v = std::clamp (std::max (std::min (binDepth, 1.0f) * ceiling, fc.floorCap), 0.0f, ceiling);
-        const float cap = v + notch * (kNotchDepthDb - v);
-
-        cut[k] = amount > 0.0f ? -std::min (cap, amount) : 0.0f;
-        persist[k] = P;
+        outerPower[n] = ringExcessPower (prefix, outerLo, outerHi, coreSum);
+        outerCount[n] = ringCount (outerLo, outerHi, coreCount);
     }
+
+    if (innerShare)
+    {
+        divideOnLanes (innerPower, innerCount, numActive);
+        Orvane::EngineMath::powersToDb (innerPower, innerDb, numActive);
+    }
+    divideOnLanes (outerPower, outerCount, numActive);
+    Orvane::EngineMath::powersToDb (outerPower, outerDb, numActive);
+
+    // The sharper the setting, the closer the reference moves to the inner ring.
+    for (int n = 0; n < numActive; ++n)
+        referenceDb[activeBin[n]] = innerShare ? outerDb[n] + (innerDb[n] - outerDb[n]) * s : outerDb[n];
+
+    decideCuts (channel, channelWeight, fc);
+}
+
+namespace
+{
+using Orvane::Lanes::Float8;
+using Orvane::Lanes::Int8;
+
+// The decision for one bin or eight at once: the same operations in the same order, written
+// once for a float and for a vector of eight. Value is float or Float8; Mask is bool or the
+// lanes' comparison result.
+template <typename Value>
+struct BinDecision
+{
+    Value cut, persistence;
+};
+
+template <typename Value>
+[[gnu::always_inline]] inline Value select (bool condition, const Value& a, const Value& b) noexcept { return condition ? a : b; }
+
+[[gnu::always_inline]] inline Float8 select (const Int8& condition, const Float8& a, const Float8& b) noexcept { return condition ? a : b; }
+
+template <typename Value>
+[[gnu::always_inline]] inline Value lesser (const Value& a, const Value& b) noexcept { return select (b < a, b, a); }
+
+template <typename Value>
+[[gnu::always_inline]] inline Value greater (const Value& a, const Value& b) noexcept { return select (a < b, b, a); }
+
+struct DecisionInputs
+{
+    float excessScale, peakWeight, persistenceGain, transientBoost, threshold, transientDepth, channelWeight;
+};
+
+template <typename Value, typename Expand>
+[[gnu::always_inline]] inline BinDecision<Value> decide (const Value& L, const Value& previousP, const Value& reference, const Value& below, const Value& above,
+                                                         const Value& emphasis, const Value& dipTerm, const Value& boostTerm, const Value& halfKnee,
+                                                         const Value& knee, const Value& slope, const Value& depth, const Value& weight,
+                                                         const Value& notch, const Value& cap, const DecisionInputs& in, Expand&& expand) noexcept
+{
+    const Value zero = Value {} + 0.0f;
+    const Value excess = L - reference;
+    const Value peakness = L - 0.5f * (below + above);
+    const Value score = excess * in.excessScale + in.peakWeight * greater (peakness, zero);
+
+    const Value risen = lesser (kPersistenceRiseKeep * previousP + kPersistenceRise, zero + 1.0f);
+    const Value P = select (excess > kPersistenceExcessDb, risen, kPersistenceFallKeep * previousP);
+
+    const Value x = score + P * in.persistenceGain + in.transientBoost + emphasis + dipTerm - boostTerm - in.threshold;
+    const Value y = select (x > halfKnee, x, (x + halfKnee) * (x + halfKnee) / (2.0f * knee));
+    const Value cutDb = expand (select (x > -halfKnee, slope * y * depth * kCutScale, zero));
+
+    const Value amount = weight * (notch * (1.0f - in.transientDepth) + in.transientDepth) * in.channelWeight * greater (kNotchDepthDb * notch, cutDb);
+    return { select (amount > 0.0f, -lesser (cap, amount), zero), P };
+}
+} // namespace
+
+// Each active bin's cut from its level, persistence and reference, eight bins at a time.
+// Lanes of inactive bins are computed and discarded.
+__attribute__ ((target_clones ("avx2", "default")))
+void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, const FrameControls& fc) noexcept
+{
+    using namespace Orvane::Lanes;
+    float* cut = gainDb[channel];
+    float* persist = persistence[channel];
+    const float* level = specDb[channel];
+    const DecisionInputs in { fc.excessScale, 0.95f * fc.s, fc.persistenceGain, fc.transientBoost, fc.threshold, fc.transientDepth, channelWeight };
+
+    // Expansion at high sharpness pushes cuts towards the ceiling; it needs a power, so it
+    // runs lane by lane, on the lanes that take it.
+    const auto expandOne = [&fc] (float cutDb, float dip)
+    {
+        if (! (fc.expand && cutDb > 0.0f && dip < 6.0f))
+            return cutDb;
+        const float q = std::pow (std::min (1.0f, cutDb / fc.ceiling), fc.expansionExponent);
+        return cutDb + (q * fc.ceiling * fc.expansionTargetScale - cutDb) * fc.expansion;
+    };
+
+    int k = 1;
+    for (; k + kWidth <= kNumBins - 1; k += kWidth)
+    {
+        const Int8 active = load (activeMask + k);
+        const Float8 P = load (persist + k);
+        const auto expandLanes = [&] (const Float8& unexpanded)
+        {
+            Float8 cutDb = unexpanded;
+            if (fc.expand)
+                for (int lane = 0; lane < kWidth; ++lane)
+                    if (active[lane] != 0)
+                        cutDb[lane] = expandOne (cutDb[lane], binDip[k + lane]);
+            return cutDb;
+        };
+        const auto d = decide<Float8> (load (level + k), P, load (referenceDb + k), load (level + k - 1), load (level + k + 1),
+                                      load (binEmphasis + k), load (binDipTerm + k), load (binBoostTerm + k), load (binHalfKnee + k),
+                                      load (binKnee + k), load (binSlope + k), load (binDepth + k), load (binWeight + k), load (binNotch + k),
+                                      load (binCap + k), in, expandLanes);
+        store (cut + k, active ? d.cut : load (cut + k));
+        store (persist + k, active ? d.persistence : P);
+    }
+
+    for (; k < kNumBins; ++k)
+    {
+        if (activeMask[k] == 0)
+            continue;
+
+        const auto d = decide<float> (level[k], persist[k], referenceDb[k], level[k - 1], level[std::min (k, kNumBins - 2) + 1], binEmphasis[k],
+                                      binDipTerm[k], binBoostTerm[k], binHalfKnee[k], binKnee[k], binSlope[k], binDepth[k], binWeight[k],
+                                      binNotch[k], binCap[k], in, [&] (float cutDb) { return expandOne (cutDb, binDip[k]); });
+        cut[k] = d.cut;
+        persist[k] = d.persistence;
+    }
+}
+
+// Quiet bins and bins where the cut is switched off only let their persistence decay; the
+// others are listed. Without branches, on vector lanes: which bins are quiet is as good as
+// random from bin to bin.
+__attribute__ ((target_clones ("avx2", "default")))
+int SpectralResonanceEngine::markActiveBins (int channel) noexcept
+{
+    using namespace Orvane::Lanes;
+    float* cut = gainDb[channel];
+    float* persist = persistence[channel];
+    const float* level = specDb[channel];
+
+    const auto markOne = [&] (int k)
+    {
+        const bool active = ! (level[k] < kQuietBinDb) && binCuts[k] != 0;
+        persist[k] = active ? persist[k] : kPersistenceQuietDecay * persist[k];
+        cut[k] = 0.0f;
+        activeMask[k] = active ? -1 : 0;
+    };
+
+    int k = 1;
+    Int8 anyActive {};
+    for (; k + kWidth <= kNumBins; k += kWidth)
+    {
+        const Int8 quiet = load (level + k) < splat (kQuietBinDb);
+        const Int8 active = ~quiet & load (binCuts + k);
+        const Float8 P = load (persist + k);
+        store (persist + k, active ? P : kPersistenceQuietDecay * P);
+        store (cut + k, splat (0.0f));
+        std::memcpy (activeMask + k, &active, sizeof (active));
+        anyActive |= active;
+    }
+    for (; k < kNumBins; ++k)
+    {
+        markOne (k);
+        anyActive[0] |= activeMask[k];
+    }
+
+    bool none = true;
+    for (int lane = 0; lane < kWidth; ++lane)
+        none = none && anyActive[lane] == 0;
+    if (none)
+        return 0;
+
+    int numActive = 0;
+    for (k = 1; k < kNumBins; ++k)
+    {
+        activeBin[numActive] = k;
+        numActive -= activeMask[k];
+    }
+    return numActive;
 }

@@ -3,6 +3,7 @@
 #include "diagnostics/DiagnosticsEngine.h"
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
+#include "engine/VectorLevels.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,6 +43,8 @@ constexpr float kSlowEnvelopeFloor = 0.0015f;
 // sample and is held to this range.
 constexpr float kPowerSmoothingSeconds = 0.25f;
 constexpr float kAutoGainKeep = 0.9992f;
+// The new value's share, as written: 1 - 0.9992 in single precision would be 0.00079995.
+constexpr float kAutoGainStep = 0.0008f;
 constexpr float kAutoGainMinimum = 0.95f;
 constexpr float kAutoGainMaximum = 1.65f;
 constexpr float kAutoGainWetFloor = 1.0e-7f;
@@ -94,6 +97,9 @@ SpectralResonanceEngine::SpectralResonanceEngine()
 
     for (int n = 0; n < kFftSize; ++n)
         window[n] = std::sqrt (std::max (0.0f, 0.5f * (1.0f - std::cos (2.0f * kPi * static_cast<float> (n) / static_cast<float> (kFftSize)))));
+
+    __builtin_cpu_init();
+    wideLanes = __builtin_cpu_supports ("avx2") != 0;
 
     buildTaperTables();
     buildTables();
@@ -211,38 +217,46 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
     float inputPeaks[2] { 0.0f, 0.0f };
     float outputPeaks[2] { 0.0f, 0.0f };
 
+    SampleState state = loadSampleState();
+
     for (int i = 0; i < numSamples; ++i)
     {
         float inL, inR;
         readInputPair (left, right, i, inL, inR, repairs);
-        updateTransientEnvelopes (inL, inR, block);
+        updateTransientEnvelopes (inL, inR, block, state);
         inputPeaks[0] = std::max (inputPeaks[0], std::abs (inL));
         inputPeaks[1] = std::max (inputPeaks[1], std::abs (inR));
 
-        const int w = writeIndex;
+        // Reads before writes: the dry read lies a multiple of 4 KiB away from the cells
+        // written, and a read issued after such a write waits for it on many processors.
+        const int w = state.writeIndex;
+        const int dryIndex = (w + kDryReadOffset) & kRingMask;
+        const float dryL = dryRing[0][dryIndex];
+        const float dryR = dryRing[1][dryIndex];
+        const float wetL = outAcc[0][w];
+        const float wetR = outAcc[1][w];
         inRing[0][w] = inL;
         inRing[1][w] = inR;
         dryRing[0][w] = inL;
         dryRing[1][w] = inR;
-        const float wetL = outAcc[0][w];
-        const float wetR = outAcc[1][w];
         outAcc[0][w] = outAcc[1][w] = 0.0f;
-        const int dryIndex = (w + kDryReadOffset) & kRingMask;
-        const float dryL = dryRing[0][dryIndex];
-        const float dryR = dryRing[1][dryIndex];
-        writeIndex = (w + 1) & kRingMask;
+        state.writeIndex = (w + 1) & kRingMask;
 
-        const int h = hopCounter;
-        hopCounter = h + 1;
+        const int h = state.hopCounter;
+        state.hopCounter = h + 1;
         if (h > kHop - 2)
         {
-            hopCounter = 0;
+            state.hopCounter = 0;
             if (fftSetup.isValid())
+            {
+                storeSampleState (state);
                 runAnalysisFrame (parameters);
+                state = loadSampleState();
+            }
         }
 
         float outL, outR;
-        mixOutputSample (dryL, dryR, wetL, wetR, block, outL, outR);
+        mixOutputSample (dryL, dryR, wetL, wetR, block, state, outL, outR);
         if (! isFinite (outL)) { outL = 0.0f; ++repairs; }
         if (! isFinite (outR)) { outR = 0.0f; ++repairs; }
 
@@ -253,47 +267,68 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
         outputPeaks[1] = std::max (outputPeaks[1], std::abs (outR));
     }
 
+    storeSampleState (state);
     publishBlockMeters (inputPeaks, outputPeaks);
 
     const auto elapsed = std::chrono::steady_clock::now() - blockStart;
     countBlock (std::chrono::duration_cast<std::chrono::microseconds> (elapsed).count(), numSamples, repairs);
 }
 
-void SpectralResonanceEngine::updateTransientEnvelopes (float inL, float inR, const BlockControls& block) noexcept
+SpectralResonanceEngine::SampleState SpectralResonanceEngine::loadSampleState() const noexcept
+{
+    return { writeIndex, hopCounter, fastEnv, slowEnv, transientPeakRatio, dryPower, wetPower, autoGainLevel };
+}
+
+void SpectralResonanceEngine::storeSampleState (const SampleState& state) noexcept
+{
+    writeIndex = state.writeIndex;
+    hopCounter = state.hopCounter;
+    fastEnv = state.fastEnv;
+    slowEnv = state.slowEnv;
+    transientPeakRatio = state.transientPeakRatio;
+    dryPower = state.dryPower;
+    wetPower = state.wetPower;
+    autoGainLevel = state.autoGainLevel;
+}
+
+// Runs once per sample: inlined into the sample loop.
+[[gnu::always_inline]] inline void SpectralResonanceEngine::updateTransientEnvelopes (float inL, float inR, const BlockControls& block,
+                                                                                     SampleState& state) noexcept
 {
     const float x = std::max (std::abs (inL), std::abs (inR));
 
-    if (fastEnv < x)
-        fastEnv = kFastEnvelopeRiseKeep * fastEnv + (1.0f - kFastEnvelopeRiseKeep) * x;
-    else
-        fastEnv = block.fastCoef * fastEnv + (1.0f - block.fastCoef) * x;
+    // Both candidates, then a choice by index: whether the follower rises is as good as
+    // random from sample to sample, and a branch on it would be mispredicted half the time.
+    const float next[2] { block.fastCoef * state.fastEnv + (1.0f - block.fastCoef) * x,
+                          kFastEnvelopeRiseKeep * state.fastEnv + (1.0f - kFastEnvelopeRiseKeep) * x };
+    state.fastEnv = next[state.fastEnv < x ? 1 : 0];
 
-    slowEnv = block.slowCoef * slowEnv + (1.0f - block.slowCoef) * x;
+    state.slowEnv = block.slowCoef * state.slowEnv + (1.0f - block.slowCoef) * x;
 
-    if (fastEnv > kTransientFloor)
-        transientPeakRatio = std::max (transientPeakRatio, fastEnv / std::max (slowEnv, kSlowEnvelopeFloor));
+    if (state.fastEnv > kTransientFloor)
+        state.transientPeakRatio = std::max (state.transientPeakRatio, state.fastEnv / std::max (state.slowEnv, kSlowEnvelopeFloor));
 }
 
 // Automatic gain, delta listen, solo audition and dry/wet mix for one sample pair; both
 // channels are computed as one pair.
-void SpectralResonanceEngine::mixOutputSample (float dryL, float dryR, float wetL, float wetR, const BlockControls& block,
-                                               float& outL, float& outR) noexcept
+[[gnu::always_inline]] inline void SpectralResonanceEngine::mixOutputSample (float dryL, float dryR, float wetL, float wetR, const BlockControls& block,
+                                                                             SampleState& state, float& outL, float& outR) noexcept
 {
-    dryPower = block.powerCoef * dryPower + (1.0f - block.powerCoef) * 0.5f * (dryL * dryL + dryR * dryR);
-    wetPower = block.powerCoef * wetPower + (1.0f - block.powerCoef) * 0.5f * (wetL * wetL + wetR * wetR);
+    state.dryPower = block.powerCoef * state.dryPower + (1.0f - block.powerCoef) * 0.5f * (dryL * dryL + dryR * dryR);
+    state.wetPower = block.powerCoef * state.wetPower + (1.0f - block.powerCoef) * 0.5f * (wetL * wetL + wetR * wetR);
     const float mixAmount = block.mixAmount;
 
-    if (block.autoGain && ! block.deltaListen && ! block.anySolo && wetPower > kAutoGainWetFloor)
+    if (block.autoGain && ! block.deltaListen && ! block.anySolo && state.wetPower > kAutoGainWetFloor)
     {
-        const float ratio = std::sqrt (dryPower / wetPower);
-        autoGainLevel = kAutoGainKeep * autoGainLevel + (1.0f - kAutoGainKeep) * std::clamp (ratio, kAutoGainMinimum, kAutoGainMaximum);
-        outL = dryL + mixAmount * (autoGainLevel * wetL - dryL);
-        outR = dryR + mixAmount * (autoGainLevel * wetR - dryR);
+        const float ratio = std::sqrt (state.dryPower / state.wetPower);
+        state.autoGainLevel = kAutoGainKeep * state.autoGainLevel + kAutoGainStep * std::clamp (ratio, kAutoGainMinimum, kAutoGainMaximum);
+        outL = dryL + mixAmount * (state.autoGainLevel * wetL - dryL);
+        outR = dryR + mixAmount * (state.autoGainLevel * wetR - dryR);
         return;
     }
 
     // Glides back to unity while automatic gain is not in use.
-    autoGainLevel = kAutoGainKeep * autoGainLevel + (1.0f - kAutoGainKeep);
+    state.autoGainLevel = kAutoGainKeep * state.autoGainLevel + kAutoGainStep;
 
     if (block.anySolo)
     {
@@ -307,8 +342,8 @@ void SpectralResonanceEngine::mixOutputSample (float dryL, float dryR, float wet
     }
     else
     {
-        outL = dryL + mixAmount * (autoGainLevel * wetL - dryL);
-        outR = dryR + mixAmount * (autoGainLevel * wetR - dryR);
+        outL = dryL + mixAmount * (state.autoGainLevel * wetL - dryL);
+        outR = dryR + mixAmount * (state.autoGainLevel * wetR - dryR);
     }
 }
 
@@ -347,9 +382,10 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
 {
     const bool msMode = std::abs (parameters.msBalance) > kMidSideThreshold;
 
-    gatherFrame (frame, 0, 1.0f, msMode);
+    // The windowed frame is gathered straight into the transform's own buffer.
+    gatherFrame (fftSetup.timeSamples(), 0, 1.0f, msMode);
     analyseChannel (0, splitReA, splitImA);
-    gatherFrame (frame, 1, -1.0f, msMode);
+    gatherFrame (fftSetup.timeSamples(), 1, -1.0f, msMode);
     analyseChannel (1, splitReB, splitImB);
 
     flux = SpectralFlux {};
@@ -416,7 +452,7 @@ void SpectralResonanceEngine::gatherFrame (float* destination, int channel, floa
 
 void SpectralResonanceEngine::analyseChannel (int channel, float* re, float* im) noexcept
 {
-    fftSetup.forward (frame, re, im);
+    fftSetup.forwardFromTime (re, im);
 
     for (int k = 0; k < kNumBins; ++k)
         power[channel][k] = re[k] * re[k] + im[k] * im[k];
@@ -425,8 +461,7 @@ void SpectralResonanceEngine::analyseChannel (int channel, float* re, float* im)
 
 void SpectralResonanceEngine::computeLevels (int channel) noexcept
 {
-    for (int k = 0; k < kNumBins; ++k)
-        specDb[channel][k] = powerToDb (power[channel][k]);
+    Orvane::EngineMath::powersToDb (power[channel], specDb[channel], kNumBins);
     specDb[channel][0] = kSilentDb;
 
     accumulateSpectralFlux (channel);

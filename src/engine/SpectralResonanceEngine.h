@@ -103,8 +103,19 @@ private:
     void buildTaperTables();
     void processBypassBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
     BlockControls computeBlockControls (const Orvane::Parameters& parameters) const noexcept;
-    void updateTransientEnvelopes (float inL, float inR, const BlockControls& block) noexcept;
-    void mixOutputSample (float dryL, float dryR, float wetL, float wetR, const BlockControls& block, float& outL, float& outR) noexcept;
+    // The per-sample state, held in locals for the sample loop (so that it stays in registers
+    // between frames) and written back around each frame and at the end of the block.
+    struct SampleState
+    {
+        int writeIndex = 0, hopCounter = 0;
+        float fastEnv = 0.0f, slowEnv = 0.0f, transientPeakRatio = 0.0f;
+        float dryPower = 0.0f, wetPower = 0.0f, autoGainLevel = 1.0f;
+    };
+    SampleState loadSampleState() const noexcept;
+    void storeSampleState (const SampleState& state) noexcept;
+    static void updateTransientEnvelopes (float inL, float inR, const BlockControls& block, SampleState& state) noexcept;
+    static void mixOutputSample (float dryL, float dryR, float wetL, float wetR, const BlockControls& block, SampleState& state, float& outL,
+                                 float& outR) noexcept;
     void runAnalysisFrame (const Orvane::Parameters& parameters);
     void gatherFrame (float* destination, int channel, float sign, bool msMode) noexcept;
     void analyseChannel (int channel, float* re, float* im) noexcept;
@@ -115,13 +126,24 @@ private:
     float computeTransientAmount (float frameRate) noexcept;
     FrameControls computeFrameControls (const Orvane::Parameters& parameters, float transient) const noexcept;
     void updateNodeTables (const Orvane::Parameters& parameters) noexcept;
+    void updateBinControls (const FrameControls& controls) noexcept;
     void computeTargetGains (int channel, float channelWeight, const FrameControls& controls) noexcept;
+    void decideCuts (int channel, float channelWeight, const FrameControls& controls) noexcept;
+    int markActiveBins (int channel) noexcept;
 
     // Cut curve shaping (CutCurveShaping.cpp)
     void linkChannels (const FrameControls& controls) noexcept;
     void shapeCurve (float* curve, const FrameControls& controls) noexcept;
     void spreadCurve (float* curve, float sigma) noexcept;
     void dilateCurve (float* curve, float smooth) noexcept;
+    void spreadBlocks (float sigma) noexcept;
+    void spreadBlocksWide (float sigma) noexcept;
+    void spreadUniformBlockWide (const float* curve, int k0, int h, float sigma) noexcept;
+    void dilateBlocks (float smooth) noexcept;
+    void dilateBlocksWide (float smooth) noexcept;
+    void updateSpreadWidths (float sigma) noexcept;
+    void updateDilationWidths (float smooth) noexcept;
+    void loadPaddedCurve (const float* curve) noexcept;
     void smoothCurve (float* curve, float smooth) noexcept;
     void countNonZeroCuts (const float* curve) noexcept;
     bool hasCutWithin (int low, int high) const noexcept;
@@ -159,7 +181,6 @@ private:
     float dryRing[2][kRingSize] {};
     int writeIndex = 0;
     int hopCounter = 0;
-    float frame[kFftSize] {};
     float synthA[kFftSize] {}, synthB[kFftSize] {};
     float splitReA[kNumBins] {}, splitReB[kNumBins] {}, splitImA[kNumBins] {}, splitImB[kNumBins] {};
     float power[2][kNumBins] {};
@@ -171,6 +192,10 @@ private:
     float gainDb[2][kNumBins] {};
     float smoothGainDb[2][kNumBins] {};
     float scratch[kNumBins] {};
+    // Mean powers of the active bins' inner and outer reference rings and their levels.
+    double innerPower[kNumBins] {}, outerPower[kNumBins] {};
+    double innerCount[kNumBins] {}, outerCount[kNumBins] {};
+    float innerDb[kNumBins] {}, outerDb[kNumBins] {};
     float prevSpecDb[2][kNumBins] {};
     float fastEnv = 0.0001f, slowEnv = 0.0001f, transientPeakRatio = 0.0f, transientHold = 0.0f;
     int holdFrames = 0;
@@ -188,11 +213,72 @@ private:
     Orvane::EqNodeArray biasNodes {};
     bool biasSub500Focus = true;
     bool nodeTablesValid = false;
+    // Each applied node's own shape per bin (bias in dB, or the low cut's gate) and the node
+    // it was computed for.
+    float nodeShape[Orvane::kNumEqNodes][kNumBins] {};
+    Orvane::EqNodeArray shapeNodes {};
+    bool nodeShapeValid[Orvane::kNumEqNodes] {};
 
-    // Cosine tapers of the shaping passes, one row per half-width h, indexed by offset + h.
-    float spreadTaper[kMaxSpreadHalfWidth + 1][2 * kMaxSpreadHalfWidth + 1] {};
-    float spreadTaperSquared[kMaxSpreadHalfWidth + 1][2 * kMaxSpreadHalfWidth + 1] {};
-    float dilationTaper[kMaxDilationHalfWidth + 1][2 * kMaxDilationHalfWidth + 1] {};
+    // The parts of each bin's decision that depend only on the node bias and the depth,
+    // ceiling and mode controls, kept while those stay the same. Products are stored as the
+    // decision forms them, so the per-frame arithmetic is the same to the last bit.
+    struct BinControlKey
+    {
+        float d0 = -1.0f, depthGain = 0.0f, ceiling = 0.0f, floorCap = 0.0f, slope = 0.0f, kneeBase = 0.0f;
+        bool operator== (const BinControlKey& other) const noexcept
+        {
+            return d0 == other.d0 && depthGain == other.depthGain && ceiling == other.ceiling && floorCap == other.floorCap
+                   && slope == other.slope && kneeBase == other.kneeBase;
+        }
+    };
+    BinControlKey binControlKey {};
+    bool binControlsValid = false;
+    int binCuts[kNumBins] {};           // -1 (a lane mask), or 0 where a boost or depth 0 switches the cut off
+    float binDip[kNumBins] {};
+    float binEmphasis[kNumBins] {}, binDipTerm[kNumBins] {}, binBoostTerm[kNumBins] {}; // 0.55, 1.1 and 1.25 times
+    float binHalfKnee[kNumBins] {}, binKnee[kNumBins] {};
+    float binDepth[kNumBins] {};
+    float binSlope[kNumBins] {};        // (1 + 0.11 dip) * slope / (1 + 0.1 boost)
+    float binWeight[kNumBins] {};       // focus weight times boost attenuation
+    float binNotch[kNumBins] {};
+    float binCap[kNumBins] {};
+    // Bins that take part in this frame's decision, and their reference powers and levels in
+    // that dense order, so that the logarithms run on vector lanes over exactly those bins.
+    int activeBin[kNumBins] {};         // also the detector's candidate list
+    float meanDb[kNumBins] {};          // the detector's mean level of both channels
+    // Per bin: -1 where the bin takes part (all bits set, a lane mask), else 0; and the
+    // reference level of the sharpness-weighted rings.
+    int activeMask[kNumBins] {};
+    float referenceDb[kNumBins] {};
+
+    // Cosine tapers of the shaping passes, one row per half-width h, centred on the row's
+    // middle and zero beyond h, so that every row spans the widest reach.
+    static constexpr int kSpreadRow = 2 * kMaxSpreadHalfWidth + 1;
+    static constexpr int kDilationRow = 2 * kMaxDilationHalfWidth + 1;
+    float spreadTaper[kMaxSpreadHalfWidth + 1][kSpreadRow] {};
+    float spreadTaperSquared[kMaxSpreadHalfWidth + 1][kSpreadRow] {};
+    float dilationTaper[kMaxDilationHalfWidth + 1][kDilationRow] {};
+    // Sum of each whole spread row, added in tap order.
+    float spreadTaperSum[kMaxSpreadHalfWidth + 1] {};
+
+    // Half-width of each bin's spread and dilation, and the spread's taper sum over the taps
+    // that lie inside the spectrum; rebuilt only when the sharpness or the smoothing changes.
+    // Padded at the top to a whole block of the passes: four groups of eight lanes.
+    static constexpr int kLaneGroup = 8;
+    static constexpr int kLaneBlock = 4 * kLaneGroup;
+    static constexpr int kPaddedBins = kNumBins + kLaneBlock;
+    int spreadHalfWidth[kPaddedBins] {};
+    float spreadTaperSumOf[kPaddedBins] {};
+    int dilationHalfWidth[kPaddedBins] {};
+    float spreadWidthFor = -1.0f;
+    float dilationWidthFor = -1.0f;
+    // The curve being shaped with zeros on both sides, so that taps beyond the spectrum add
+    // nothing, and the pass's output.
+    static constexpr int kCurvePad = kMaxSpreadHalfWidth;
+    float paddedCurve[kCurvePad + kPaddedBins + kCurvePad] {};
+    float shapedCurve[kPaddedBins] {};
+    // The processor has AVX2: the shaping passes take their AVX2 form.
+    bool wideLanes = false;
     // Number of non-zero cuts below each bin of the curve being shaped.
     int cutCount[kNumBins + 1] {};
 

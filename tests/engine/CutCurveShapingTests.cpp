@@ -11,7 +11,7 @@ namespace
 constexpr int kBins = EngineAccess::kBins;
 using Curve = std::vector<float>;
 
-// The passes as plainly written, one cosine per tap: the engine's faster form must give the
+// The passes as plainly written, one cosine per tap: the engine's faster forms must give the
 // same curves.
 float referenceTaper (int offset, int halfWidth)
 {
@@ -195,10 +195,16 @@ TEST_F (CutCurveShaping, PassesRunByTheirSwitchesAndMatchThePlainForm)
         { 0.0f, 1.0f, true, true, 4, 0.0f },     // the heaviest setting: four full passes
     };
 
+    // Both forms of the passes: the AVX2 one (where the processor has it) and the generic one.
+    const bool wideAvailable = EngineAccess::wideLanes (*engine);
+    for (const bool wide : { false, true })
     for (unsigned seed = 10; seed < 13; ++seed)
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (::testing::Message() << "seed " << seed << ", sharpness " << c.sharpness << ", smooth " << c.smooth);
+            if (wide && ! wideAvailable)
+                continue;
+            EngineAccess::setWideLanes (*engine, wide);
+            SCOPED_TRACE (::testing::Message() << (wide ? "AVX2" : "generic") << ", seed " << seed << ", sharpness " << c.sharpness << ", smooth " << c.smooth);
             const Curve input = randomCurve (seed);
             Curve expected = input;
             if (c.spread)
@@ -207,10 +213,11 @@ TEST_F (CutCurveShaping, PassesRunByTheirSwitchesAndMatchThePlainForm)
                 expected = referenceDilate (expected, c.smooth);
             for (int pass = 0; pass < c.fullPasses; ++pass)
                 expected = referenceSmoothingPass (expected, 1.0f);
-            if (c.partial > 0.0f)
-                expected = referenceSmoothingPass (expected, c.partial);
+            if (c.partial > 0.0f) // the fraction as the smoothing forms it, 4 * smooth - passes
+                expected = referenceSmoothingPass (expected, 4.0f * c.smooth - static_cast<float> (c.fullPasses));
 
-            expectCurvesNear (shape (input, c.sharpness, c.smooth), expected, 2e-4f);
+            // The same operations in the same order: equal to the last bit.
+            expectCurvesNear (shape (input, c.sharpness, c.smooth), expected, 0.0f);
         }
 }
 

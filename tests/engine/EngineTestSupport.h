@@ -23,8 +23,17 @@ struct SpectralResonanceEngineTestAccess
     static float transientHold (const Engine& e) { return e.transientHold; }
     static int holdFrames (const Engine& e) { return e.holdFrames; }
     static const float* binFreq (const Engine& e) { return e.binFreq; }
+    static const float* binWeightDb (const Engine& e) { return e.binWeightDb; }
+    static const float* window (const Engine& e) { return e.window; }
+    static const int* innerLow (const Engine& e) { return e.innerLow; }
+    static const int* innerHigh (const Engine& e) { return e.innerHigh; }
+    static const int* outerLow (const Engine& e) { return e.outerLow; }
+    static const int* outerHigh (const Engine& e) { return e.outerHigh; }
     static std::atomic<std::uint32_t>& sequence (Engine& e, int index) { return e.snapshotSequence[index]; }
     static int frontIndex (const Engine& e) { return e.frontSnapshot.load(); }
+    // Whether the shaping passes take their AVX2 form (when the processor has it).
+    static bool wideLanes (const Engine& e) { return e.wideLanes; }
+    static void setWideLanes (Engine& e, bool wide) { e.wideLanes = wide; }
 
     static auto frameControls (const Engine& e, const Orvane::Parameters& p, float transient = 0.0f)
     {

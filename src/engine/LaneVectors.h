@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstring>
+
+// Eight-float vectors in the compiler's generic vector extension, so any target builds them;
+// the functions that use them are compiled once per processor family (target clones) and
+// pick the widest registers at run time. The helpers are forced inline so each copy gets
+// them compiled for its own target, and the vectors never cross a call boundary (so the
+// calling convention, which differs between targets, never applies).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace Orvane::Lanes
+{
+using Float8 = float __attribute__ ((vector_size (32)));
+using Int8 = int __attribute__ ((vector_size (32)));
+constexpr int kWidth = 8;
+
+[[gnu::always_inline]] inline Float8 load (const float* source) noexcept
+{
+    Float8 v;
+    std::memcpy (&v, source, sizeof (v));
+    return v;
+}
+
+[[gnu::always_inline]] inline Int8 load (const int* source) noexcept
+{
+    Int8 v;
+    std::memcpy (&v, source, sizeof (v));
+    return v;
+}
+
+[[gnu::always_inline]] inline void store (float* destination, const Float8& v) noexcept { std::memcpy (destination, &v, sizeof (v)); }
+
+// Adding to a zero vector turns -0 into +0 only; used for constants.
+[[gnu::always_inline]] inline Float8 splat (float x) noexcept { return Float8 {} + x; }
+
+// One value from memory in every lane, written as a shuffle of lane 0, which compiles to a
+// broadcast (a brace list of eight copies compiles to a chain of lane inserts).
+[[gnu::always_inline]] inline Float8 broadcast (const float* source) noexcept
+{
+    Float8 v {};
+    v[0] = *source;
+    return __builtin_shuffle (v, Int8 {});
+}
+
+// The selections of std::min and std::max, lane by lane.
+[[gnu::always_inline]] inline Float8 min (const Float8& a, const Float8& b) noexcept { return b < a ? b : a; }
+[[gnu::always_inline]] inline Float8 max (const Float8& a, const Float8& b) noexcept { return a < b ? b : a; }
+} // namespace Orvane::Lanes
