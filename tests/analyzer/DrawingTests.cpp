@@ -293,40 +293,57 @@ TEST_F (AnalyzerDrawing, CachedBackdropFollowsThemeLightsAndSize)
     EXPECT_NE (doubled.getPixelAt (x, 2 * kSixDbY - 1), line);
 }
 
-TEST_F (AnalyzerDrawing, KeptEqCurveFollowsItsInputs)
+TEST_F (AnalyzerDrawing, KeptLayersFollowTheirInputs)
 {
     auto& look = OrvaneTheme::getSharedLookAndFeel();
     setNodes ({ makeNode (1, kMidHz, 0.0f) });
-    const auto flat = render();
-    const auto onLine = [] (const juce::Image& image) { return image.getPixelAt (kMidX + 100, kZeroDbY); };
+    view->hoverNode = 0;
 
-    // Each input the curve is drawn from changes the pixels on the 0 dB line, and going back
-    // gives the first drawing again.
-    const auto changes = [&] (const char* what, const std::function<void()>& change, const std::function<void()>& undo)
+    // After each change the view, whose kept images were drawn before it, paints exactly what
+    // a new view with nothing kept paints.
+    const auto matchesNewView = [&] (const char* what)
     {
-        change();
-        EXPECT_NE (onLine (render()), onLine (flat)) << what;
-        undo();
-        EXPECT_EQ (onLine (render()), onLine (flat)) << what;
+        render();
+        SpectralAnalyzerView fresh (*processor);
+        fresh.setBounds (view->getBounds());
+        fresh.hoverNode = view->hoverNode;
+        juce::Image expected (juce::Image::ARGB, view->getWidth(), view->getHeight(), true);
+        {
+            juce::Graphics g (expected);
+            fresh.paintEntireComponent (g, true);
+        }
+        juce::Image actual (juce::Image::ARGB, view->getWidth(), view->getHeight(), true);
+        {
+            juce::Graphics g (actual);
+            view->paintEntireComponent (g, true);
+        }
+        int differing = 0;
+        for (int y = 0; y < actual.getHeight(); ++y)
+            for (int x = 0; x < actual.getWidth(); ++x)
+                differing += actual.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << what;
     };
 
-    changes ("accent", [&] { look.glowColour = juce::Colour (0xff20ff40); }, [&, c = look.glowColour] { look.glowColour = c; });
-    changes ("glow", [&] { look.glowAmount = 2.0f; }, [&] { look.glowAmount = 1.0f; });
-    changes ("lights", [&] { lights (false); }, [&] { lights (true); });
-    changes ("visual load", [&] { processor->settings.visualLoad = Orvane::ecoLoad; },
-             [&, v = processor->settings.visualLoad] { processor->settings.visualLoad = v; });
-    changes ("node", [&] { setNodes ({ makeNode (1, kMidHz, 9.0f, 0.4f) }); },
-             [&] { setNodes ({ makeNode (1, kMidHz, 0.0f) }); });
-
-    // A taller view moves the 0 dB line and the curve with it.
-    view->setSize (kViewWidth, kViewHeight + 100);
-    juce::Image taller (juce::Image::ARGB, kViewWidth, kViewHeight + 100, true);
-    {
-        juce::Graphics g (taller);
-        view->paintEntireComponent (g, true);
-    }
-    const int tallerZeroDbY = static_cast<int> (view->getPlotBounds().getCentreY());
-    EXPECT_EQ (taller.getPixelAt (kMidX + 100, tallerZeroDbY), onLine (flat));
+    matchesNewView ("first paint");
+    look.glowColour = juce::Colour (0xff20ff40);
+    matchesNewView ("accent");
+    look.glowAmount = 2.0f;
+    matchesNewView ("glow");
+    processor->settings.visualLoad = Orvane::ecoLoad;
+    matchesNewView ("visual load");
+    processor->apvts.getParameter ("curveSmooth")->setValueNotifyingHost (1.0f);
+    matchesNewView ("smoothing");
+    setNodes ({ makeNode (1, kMidHz, 9.0f, 0.4f), makeNode (2, 8000.0f, -6.0f) });
+    matchesNewView ("nodes");
+    view->hoverNode = 1;
+    matchesNewView ("status text");
+    look.applyTheme (2, look.glowColour);
+    matchesNewView ("theme");
+    lights (false);
+    matchesNewView ("lights");
+    lights (true);
+    view->setSize (kViewWidth - 200, kViewHeight + 100);
+    matchesNewView ("size");
 }
 
 TEST_F (AnalyzerDrawing, OpaqueAreaIsPaintedOpaqueInEveryTheme)
