@@ -136,8 +136,17 @@ void SpectralResonanceEngine::publishFrameReduction (float frameReduction, float
     grNow.store (frameGr, std::memory_order_relaxed);
 }
 
-void SpectralResonanceEngine::resynthesise (bool msMode) noexcept
+void SpectralResonanceEngine::resynthesise (bool msMode, bool passThrough) noexcept
 {
+    if (passThrough)
+    {
+        // Left and right straight from the input: mid and side would recombine to them.
+        gatherFrame (synthA, 0, 1.0f, false, passThroughWindow);
+        gatherFrame (synthB, 1, -1.0f, false, passThroughWindow);
+        overlapAdd (synthA, synthB);
+        return;
+    }
+
     inverseToSynthesis (splitReA, splitImA, synthA);
     inverseToSynthesis (splitReB, splitImB, synthB);
 
