@@ -73,6 +73,7 @@ void SpectralResonanceEngine::buildTaperTables()
             dilationTaper[h][d + kMaxDilationHalfWidth] = std::pow (taper (d, h), kDilationTaperExponent);
 }
 
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::linkChannels (const FrameControls& fc) noexcept
 {
     float lambda = fc.link;
@@ -328,6 +329,7 @@ void SpectralResonanceEngine::dilateBlocks (float smooth) noexcept
 }
 
 // Three-tap smoothing: floor(4 * smooth) full passes, then one partial pass for the rest.
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::smoothCurve (float* g, float smooth) noexcept
 {
     const float passesExact = static_cast<float> (kSmoothingPassesAtFull) * smooth;

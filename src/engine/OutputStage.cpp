@@ -120,6 +120,7 @@ float SpectralResonanceEngine::applyBallistics (int channel, const BallisticsCoe
     return -deepest;
 }
 
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::applyGains (const float* gains, float* re, float* im) noexcept
 {
     for (int k = 0; k < kNumBins; ++k)
@@ -164,6 +165,7 @@ void SpectralResonanceEngine::resynthesise (bool msMode, bool passThrough) noexc
     overlapAdd (synthA, synthB);
 }
 
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::inverseToSynthesis (const float* re, const float* im, float* synth) noexcept
 {
     fftSetup.inverseToTime (re, im);
@@ -174,6 +176,7 @@ void SpectralResonanceEngine::inverseToSynthesis (const float* re, const float* 
 }
 
 // Adds the new frames from the next sample onward, as two contiguous runs of the ring.
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::overlapAdd (const float* synthL, const float* synthR) noexcept
 {
     const int start = writeIndex;

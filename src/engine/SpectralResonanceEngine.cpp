@@ -434,6 +434,7 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
 }
 
 // The 2048 newest samples, oldest first, as two contiguous runs of the ring.
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::gatherFrame (float* destination, int channel, float sideSign, bool msMode, const float* taper) noexcept
 {
     const int start = (writeIndex - kFftSize) & kRingMask;
@@ -461,6 +462,7 @@ void SpectralResonanceEngine::gatherFrame (float* destination, int channel, floa
         destination[j] *= taper[j];
 }
 
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::analyseChannel (int channel, float* re, float* im) noexcept
 {
     fftSetup.forwardFromTime (re, im);
