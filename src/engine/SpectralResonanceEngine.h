@@ -148,6 +148,7 @@ private:
     void loadPaddedCurve (const float* curve) noexcept;
     void smoothCurve (float* curve, float smooth) noexcept;
     void countNonZeroCuts (const float* curve) noexcept;
+    void countNonZeroCutsWide (const float* curve) noexcept;
     bool hasCutWithin (int low, int high) const noexcept;
 
     // Ballistics, resynthesis and output (OutputStage.cpp)
@@ -284,8 +285,10 @@ private:
     float shapedCurve[kPaddedBins] {};
     // The processor has AVX2: the shaping passes take their AVX2 form.
     bool wideLanes = false;
-    // Number of non-zero cuts below each bin of the curve being shaped.
-    int cutCount[kNumBins + 1] {};
+    // Number of non-zero cuts in the curve being shaped below each group of eight bins: a
+    // block of the passes is skipped when no group within its reach holds a cut.
+    static constexpr int kCutGroups = kNumBins / kLaneGroup;
+    int cutCount[kCutGroups + 1] {};
 
     SpectralFlux flux;
 
