@@ -11,8 +11,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <immintrin.h>
-
 using namespace Orvane::EngineMath;
 
 namespace
@@ -366,29 +364,7 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
 
     // The active bins' reference rings, both without the core: the sums here, the means (a
     // division each) and the logarithms on vector lanes below.
-    if (wideLanes)
-        measureRingsWide (numActive, innerShare);
-    else
-        measureRings (0, numActive, innerShare);
-
-    if (innerShare)
-    {
-        divideOnLanes (innerPower, innerCount, numActive);
-        Orvane::EngineMath::powersToDb (innerPower, innerDb, numActive);
-    }
-    divideOnLanes (outerPower, outerCount, numActive);
-    Orvane::EngineMath::powersToDb (outerPower, outerDb, numActive);
-
-    // The sharper the setting, the closer the reference moves to the inner ring.
     for (int n = 0; n < numActive; ++n)
-        referenceDb[activeBin[n]] = innerShare ? outerDb[n] + (innerDb[n] - outerDb[n]) * s : outerDb[n];
-
-    decideCuts (channel, channelWeight, fc);
-}
-
-void SpectralResonanceEngine::measureRings (int first, int numActive, bool innerShare) noexcept
-{
-    for (int n = first; n < numActive; ++n)
     {
         const int k = activeBin[n];
         const int coreLow = std::max (k, kCoreHalfWidth + 1) - kCoreHalfWidth;
@@ -407,47 +383,20 @@ void SpectralResonanceEngine::measureRings (int first, int numActive, bool inner
         outerPower[n] = ringExcessPower (prefix, outerLo, outerHi, coreSum);
         outerCount[n] = ringCount (outerLo, outerHi, coreCount);
     }
-}
 
-namespace
-{
-// One ring of four active bins: its bounds from the bins' tables and the minimum reach, its
-// power beyond the core from the running sums (the same double operations as the plain form,
-// lane by lane), and its bin count.
-__attribute__ ((target ("avx2"), always_inline)) inline void measureRingOnLanes (const double* prefix, const int* lowTable, const int* highTable,
-                                                                                 int reach, __m128i k, __m256d coreSum, __m128i coreCount,
-                                                                                 double* power, double* count)
-{
-    const __m128i one = _mm_set1_epi32 (1);
-    const __m128i lo = _mm_max_epi32 (_mm_min_epi32 (_mm_i32gather_epi32 (lowTable, k, 4), _mm_sub_epi32 (k, _mm_set1_epi32 (reach))), one);
-    const __m128i hi = _mm_min_epi32 (_mm_max_epi32 (_mm_i32gather_epi32 (highTable, k, 4), _mm_add_epi32 (k, _mm_set1_epi32 (reach))),
-                                      _mm_set1_epi32 (SpectralResonanceEngine::kNumBins - 1));
-    const __m256d outerSum = _mm256_sub_pd (_mm256_i32gather_pd (prefix + 1, hi, 8), _mm256_i32gather_pd (prefix, lo, 8));
-    // max (0, x) keeps x when x is not below 0, as the plain form's std::max (x, 0) does.
-    _mm256_storeu_pd (power, _mm256_max_pd (_mm256_setzero_pd(), _mm256_sub_pd (outerSum, coreSum)));
-    const __m128i bins = _mm_sub_epi32 (_mm_add_epi32 (_mm_sub_epi32 (hi, lo), one), coreCount);
-    _mm256_storeu_pd (count, _mm256_cvtepi32_pd (_mm_max_epi32 (bins, one)));
-}
-} // namespace
-
-// The same rings four bins at a time, the running sums read with gathers.
-__attribute__ ((target ("avx2")))
-void SpectralResonanceEngine::measureRingsWide (int numActive, bool innerShare) noexcept
-{
-    constexpr int kRingLanes = 4;
-    int n = 0;
-    for (; n + kRingLanes <= numActive; n += kRingLanes)
+    if (innerShare)
     {
-        const __m128i k = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (activeBin + n));
-        const __m128i coreLow = _mm_sub_epi32 (_mm_max_epi32 (k, _mm_set1_epi32 (kCoreHalfWidth + 1)), _mm_set1_epi32 (kCoreHalfWidth));
-        const __m128i coreHigh = _mm_add_epi32 (_mm_min_epi32 (k, _mm_set1_epi32 (kNumBins - 1 - kCoreHalfWidth)), _mm_set1_epi32 (kCoreHalfWidth));
-        const __m256d coreSum = _mm256_sub_pd (_mm256_i32gather_pd (prefix + 1, coreHigh, 8), _mm256_i32gather_pd (prefix, coreLow, 8));
-        const __m128i coreCount = _mm_add_epi32 (_mm_sub_epi32 (coreHigh, coreLow), _mm_set1_epi32 (1));
-        if (innerShare)
-            measureRingOnLanes (prefix, innerLow, innerHigh, kInnerMinimumReach, k, coreSum, coreCount, innerPower + n, innerCount + n);
-        measureRingOnLanes (prefix, outerLow, outerHigh, kOuterMinimumReach, k, coreSum, coreCount, outerPower + n, outerCount + n);
+        divideOnLanes (innerPower, innerCount, numActive);
+        Orvane::EngineMath::powersToDb (innerPower, innerDb, numActive);
     }
-    measureRings (n, numActive, innerShare);
+    divideOnLanes (outerPower, outerCount, numActive);
+    Orvane::EngineMath::powersToDb (outerPower, outerDb, numActive);
+
+    // The sharper the setting, the closer the reference moves to the inner ring.
+    for (int n = 0; n < numActive; ++n)
+        referenceDb[activeBin[n]] = innerShare ? outerDb[n] + (innerDb[n] - outerDb[n]) * s : outerDb[n];
+
+    decideCuts (channel, channelWeight, fc);
 }
 
 namespace

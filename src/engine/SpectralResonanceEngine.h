@@ -128,8 +128,6 @@ private:
     void updateNodeTables (const Orvane::Parameters& parameters) noexcept;
     void updateBinControls (const FrameControls& controls) noexcept;
     void computeTargetGains (int channel, float channelWeight, const FrameControls& controls) noexcept;
-    void measureRings (int first, int numActive, bool innerShare) noexcept;
-    void measureRingsWide (int numActive, bool innerShare) noexcept;
     void decideCuts (int channel, float channelWeight, const FrameControls& controls) noexcept;
     int markActiveBins (int channel) noexcept;
 
