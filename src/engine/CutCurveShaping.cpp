@@ -73,6 +73,7 @@ void SpectralResonanceEngine::buildTaperTables()
             dilationTaper[h][d + kMaxDilationHalfWidth] = std::pow (taper (d, h), kDilationTaperExponent);
 }
 
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::linkChannels (const FrameControls& fc) noexcept
 {
     float lambda = fc.link;
@@ -130,14 +131,40 @@ void SpectralResonanceEngine::shapeCurve (float* curve, const FrameControls& fc)
 
 void SpectralResonanceEngine::countNonZeroCuts (const float* curve) noexcept
 {
+    if (wideLanes)
+    {
+        countNonZeroCutsWide (curve);
+        return;
+    }
+
     cutCount[0] = 0;
-    for (int k = 0; k < kNumBins; ++k)
-        cutCount[k + 1] = cutCount[k] + (curve[k] != 0.0f ? 1 : 0);
+    for (int group = 0; group < kCutGroups; ++group)
+    {
+        int count = 0;
+        for (int lane = 0; lane < kLanes; ++lane)
+            count += curve[group * kLanes + lane] != 0.0f ? 1 : 0;
+        cutCount[group + 1] = cutCount[group] + count;
+    }
 }
 
+__attribute__ ((target ("avx2")))
+void SpectralResonanceEngine::countNonZeroCutsWide (const float* curve) noexcept
+{
+    cutCount[0] = 0;
+    for (int group = 0; group < kCutGroups; ++group)
+    {
+        // Unordered, so that a NaN counts as non-zero, as it does in the plain comparison.
+        const __m256 nonZero = _mm256_cmp_ps (_mm256_loadu_ps (curve + group * kLanes), _mm256_setzero_ps(), _CMP_NEQ_UQ);
+        cutCount[group + 1] = cutCount[group] + __builtin_popcount (static_cast<unsigned> (_mm256_movemask_ps (nonZero)));
+    }
+}
+
+// Whether a cut may lie within [low, high]: the groups that hold the range are asked, so a
+// cut a few bins beyond it may answer yes too, and the block is then computed, which gives
+// the same zeros that skipping it would.
 bool SpectralResonanceEngine::hasCutWithin (int low, int high) const noexcept
 {
-    return cutCount[std::min (high, kNumBins - 1) + 1] != cutCount[std::max (low, 1)];
+    return cutCount[std::min (high, kNumBins - 1) / kLanes + 1] != cutCount[std::max (low, 1) / kLanes];
 }
 
 void SpectralResonanceEngine::loadPaddedCurve (const float* curve) noexcept
@@ -198,7 +225,7 @@ void SpectralResonanceEngine::spreadCurve (float* g, float sigma) noexcept
                    "the tables cover the last block");
     updateSpreadWidths (sigma);
     countNonZeroCuts (g);
-    if (cutCount[kNumBins] == 0)
+    if (cutCount[kCutGroups] == 0)
         return;
     loadPaddedCurve (g);
     if (wideLanes)
@@ -270,7 +297,7 @@ void SpectralResonanceEngine::dilateCurve (float* g, float smooth) noexcept
 {
     updateDilationWidths (smooth);
     countNonZeroCuts (g);
-    if (cutCount[kNumBins] == 0)
+    if (cutCount[kCutGroups] == 0)
         return;
     loadPaddedCurve (g);
     if (wideLanes)
@@ -328,6 +355,7 @@ void SpectralResonanceEngine::dilateBlocks (float smooth) noexcept
 }
 
 // Three-tap smoothing: floor(4 * smooth) full passes, then one partial pass for the rest.
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::smoothCurve (float* g, float smooth) noexcept
 {
     const float passesExact = static_cast<float> (kSmoothingPassesAtFull) * smooth;

@@ -120,6 +120,7 @@ float SpectralResonanceEngine::applyBallistics (int channel, const BallisticsCoe
     return -deepest;
 }
 
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::applyGains (const float* gains, float* re, float* im) noexcept
 {
     for (int k = 0; k < kNumBins; ++k)
@@ -136,8 +137,17 @@ void SpectralResonanceEngine::publishFrameReduction (float frameReduction, float
     grNow.store (frameGr, std::memory_order_relaxed);
 }
 
-void SpectralResonanceEngine::resynthesise (bool msMode) noexcept
+void SpectralResonanceEngine::resynthesise (bool msMode, bool passThrough) noexcept
 {
+    if (passThrough)
+    {
+        // Left and right straight from the input: mid and side would recombine to them.
+        gatherFrame (synthA, 0, 1.0f, false, passThroughWindow);
+        gatherFrame (synthB, 1, -1.0f, false, passThroughWindow);
+        overlapAdd (synthA, synthB);
+        return;
+    }
+
     inverseToSynthesis (splitReA, splitImA, synthA);
     inverseToSynthesis (splitReB, splitImB, synthB);
 
@@ -155,6 +165,7 @@ void SpectralResonanceEngine::resynthesise (bool msMode) noexcept
     overlapAdd (synthA, synthB);
 }
 
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::inverseToSynthesis (const float* re, const float* im, float* synth) noexcept
 {
     fftSetup.inverseToTime (re, im);
@@ -165,6 +176,7 @@ void SpectralResonanceEngine::inverseToSynthesis (const float* re, const float* 
 }
 
 // Adds the new frames from the next sample onward, as two contiguous runs of the ring.
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::overlapAdd (const float* synthL, const float* synthR) noexcept
 {
     const int start = writeIndex;

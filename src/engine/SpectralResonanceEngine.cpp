@@ -14,6 +14,9 @@ using namespace Orvane::EngineMath;
 namespace
 {
 constexpr float kDisplayFloorDb = -90.0f;
+// The transform pair returns 4096 times the frame and the synthesis scales by 1 / 8192: a
+// frame passed through unchanged is the input times the squared window over 2.
+constexpr float kPassThroughScale = 0.5f;
 // Back from the dry ring by the latency: (w - 2048) & mask.
 constexpr int kDryReadOffset = SpectralResonanceEngine::kRingSize - SpectralResonanceEngine::kLatency;
 
@@ -96,7 +99,10 @@ SpectralResonanceEngine::SpectralResonanceEngine()
             peak = DetectorPeak {};
 
     for (int n = 0; n < kFftSize; ++n)
+    {
         window[n] = std::sqrt (std::max (0.0f, 0.5f * (1.0f - std::cos (2.0f * kPi * static_cast<float> (n) / static_cast<float> (kFftSize)))));
+        passThroughWindow[n] = window[n] * window[n] * kPassThroughScale;
+    }
 
     __builtin_cpu_init();
     wideLanes = __builtin_cpu_supports ("avx2") != 0;
@@ -383,9 +389,9 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
     const bool msMode = std::abs (parameters.msBalance) > kMidSideThreshold;
 
     // The windowed frame is gathered straight into the transform's own buffer.
-    gatherFrame (fftSetup.timeSamples(), 0, 1.0f, msMode);
+    gatherFrame (fftSetup.timeSamples(), 0, 1.0f, msMode, window);
     analyseChannel (0, splitReA, splitImA);
-    gatherFrame (fftSetup.timeSamples(), 1, -1.0f, msMode);
+    gatherFrame (fftSetup.timeSamples(), 1, -1.0f, msMode, window);
     analyseChannel (1, splitReB, splitImB);
 
     flux = SpectralFlux {};
@@ -412,18 +418,24 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
     for (int c = 0; c < 2; ++c)
     {
         shapeCurve (gainDb[c], controls);
-        frameReduction = std::max (frameReduction, applyBallistics (c, coefficients));
-        applyGains (audioGains, spectrumRe[c], spectrumIm[c]);
+        const float channelReduction = applyBallistics (c, coefficients);
+        frameReduction = std::max (frameReduction, channelReduction);
+        // Gains of exactly 1 would leave the spectrum as it is.
+        if (controls.soloIndex >= 0 || channelReduction > 0.0f)
+            applyGains (audioGains, spectrumRe[c], spectrumIm[c]);
     }
 
     const float grScale = parameters.mixTelemetry == 2 ? 1.0f : clamp01 (parameters.mix);
     publishFrameReduction (frameReduction, grScale);
     publishSnapshot (grScale);
-    resynthesise (msMode);
+    // With no cut anywhere both spectra are unchanged, and the transform pair would give back
+    // the windowed input to within its rounding.
+    resynthesise (msMode, controls.soloIndex < 0 && frameReduction <= 0.0f);
 }
 
 // The 2048 newest samples, oldest first, as two contiguous runs of the ring.
-void SpectralResonanceEngine::gatherFrame (float* destination, int channel, float sideSign, bool msMode) noexcept
+__attribute__ ((target_clones ("avx2", "default")))
+void SpectralResonanceEngine::gatherFrame (float* destination, int channel, float sideSign, bool msMode, const float* taper) noexcept
 {
     const int start = (writeIndex - kFftSize) & kRingMask;
     const int firstRun = std::min (kFftSize, kRingSize - start);
@@ -447,9 +459,10 @@ void SpectralResonanceEngine::gatherFrame (float* destination, int channel, floa
     gatherRun (firstRun, kFftSize, 0);
 
     for (int j = 0; j < kFftSize; ++j)
-        destination[j] *= window[j];
+        destination[j] *= taper[j];
 }
 
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::analyseChannel (int channel, float* re, float* im) noexcept
 {
     fftSetup.forwardFromTime (re, im);

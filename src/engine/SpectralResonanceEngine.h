@@ -117,7 +117,7 @@ private:
     static void mixOutputSample (float dryL, float dryR, float wetL, float wetR, const BlockControls& block, SampleState& state, float& outL,
                                  float& outR) noexcept;
     void runAnalysisFrame (const Orvane::Parameters& parameters);
-    void gatherFrame (float* destination, int channel, float sign, bool msMode) noexcept;
+    void gatherFrame (float* destination, int channel, float sign, bool msMode, const float* taper) noexcept;
     void analyseChannel (int channel, float* re, float* im) noexcept;
     void computeLevels (int channel) noexcept;
 
@@ -146,6 +146,7 @@ private:
     void loadPaddedCurve (const float* curve) noexcept;
     void smoothCurve (float* curve, float smooth) noexcept;
     void countNonZeroCuts (const float* curve) noexcept;
+    void countNonZeroCutsWide (const float* curve) noexcept;
     bool hasCutWithin (int low, int high) const noexcept;
 
     // Ballistics, resynthesis and output (OutputStage.cpp)
@@ -154,7 +155,7 @@ private:
     float applyBallistics (int channel, const BallisticsCoefficients& coefficients) noexcept;
     void applyGains (const float* gains, float* re, float* im) noexcept;
     void publishFrameReduction (float frameReduction, float grScale) noexcept;
-    void resynthesise (bool msMode) noexcept;
+    void resynthesise (bool msMode, bool passThrough) noexcept;
     void inverseToSynthesis (const float* re, const float* im, float* synth) noexcept;
     void overlapAdd (const float* synthL, const float* synthR) noexcept;
     void publishBlockMeters (const float inputPeaks[2], const float outputPeaks[2]) noexcept;
@@ -170,6 +171,9 @@ private:
     double sampleRate = kDefaultSampleRate;
     Orvane::RealFft fftSetup;
     float window[kFftSize] {};
+    // The analysis and synthesis windows and the synthesis scale in one: a frame whose gains
+    // are all 1 comes back from the transform pair as the input times this.
+    float passThroughWindow[kFftSize] {};
     float binFreq[kNumBins] {};
     float binWeightDb[kNumBins] {};
     int surroundLow[kNumBins] {}, surroundHigh[kNumBins] {};
@@ -279,8 +283,10 @@ private:
     float shapedCurve[kPaddedBins] {};
     // The processor has AVX2: the shaping passes take their AVX2 form.
     bool wideLanes = false;
-    // Number of non-zero cuts below each bin of the curve being shaped.
-    int cutCount[kNumBins + 1] {};
+    // Number of non-zero cuts in the curve being shaped below each group of eight bins: a
+    // block of the passes is skipped when no group within its reach holds a cut.
+    static constexpr int kCutGroups = kNumBins / kLaneGroup;
+    int cutCount[kCutGroups + 1] {};
 
     SpectralFlux flux;
 

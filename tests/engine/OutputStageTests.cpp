@@ -178,6 +178,9 @@ TEST (OutputStage, OverflowingOutputIsWrittenAsZeroAndCounted)
     auto engine = makeEngine();
     auto p = neutralParameters();
     p.depth = 0.0f;
+    // A soloed node keeps the transforms running: a frame with no cut and no audition passes
+    // the input through without them.
+    p.nodes[0] = soloBell (900.0f);
     auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
     const auto before = diagnostics.nanInfFixes.load();
 

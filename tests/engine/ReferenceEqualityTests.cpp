@@ -99,9 +99,11 @@ float maxDifference (const float* a, const float* b, int n)
 // Runs the engine and the plain form side by side, one frame per 512-sample block from a
 // reset, with the parameters of each frame, and expects every level, cut, applied gain and
 // output sample to match.
-void expectMatchesThePlainForm (const StereoSignal& input, const std::function<void (int, Orvane::Parameters&)>& setFrame)
+void expectMatchesThePlainForm (const StereoSignal& input, const std::function<void (int, Orvane::Parameters&)>& setFrame, bool generic = false)
 {
     auto engine = makeEngine();
+    if (generic)
+        EngineAccess::setWideLanes (*engine, false);
     auto reference = std::make_unique<PlainReferenceEngine> (*engine);
     juce::AudioBuffer<float> buffer (2, kBlock);
     std::vector<float> refLeft (kBlock), refRight (kBlock);
@@ -144,11 +146,13 @@ void expectMatchesThePlainForm (const StereoSignal& input, const std::function<v
 TEST (ReferenceEquality, EngineMatchesThePlainFormOverTheSettings)
 {
     const StereoSignal input = testSignal (kFrames * kBlock);
-    for (const auto& c : cases())
-    {
-        SCOPED_TRACE (c.name);
-        expectMatchesThePlainForm (input, [&c] (int, Orvane::Parameters& p) { c.set (p); });
-    }
+    // Both forms of the passes: the AVX2 one (where the processor has it) and the generic one.
+    for (const bool generic : { false, true })
+        for (const auto& c : cases())
+        {
+            SCOPED_TRACE (::testing::Message() << c.name << (generic ? ", generic" : ""));
+            expectMatchesThePlainForm (input, [&c] (int, Orvane::Parameters& p) { c.set (p); }, generic);
+        }
 }
 
 // Nodes moving, appearing and switching type while audio runs, and the controls the engine
