@@ -245,6 +245,12 @@ SpectralResonanceEngine::FrameControls SpectralResonanceEngine::computeFrameCont
     return fc;
 }
 
+void SpectralResonanceEngine::buildFocusTable() noexcept
+{
+    for (int k = 1; k < kNumBins; ++k)
+        binFocus[k] = subFocus (binFreq[k], false);
+}
+
 void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parameters) noexcept
 {
     if (nodeTablesValid && biasSub500Focus == parameters.sub500AdaptiveFocus && sameNodes (biasNodes, parameters.nodes))
@@ -263,9 +269,25 @@ void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parame
 
         float* shape = nodeShape[n];
         shape[0] = 0.0f;
-        for (int k = 1; k < kNumBins; ++k)
-            shape[k] = node.type == 0 ? Orvane::lowCutGate (binFreq[k], node)
-                                      : (node.type == 1 ? Orvane::bellBiasDb (binFreq[k], node) : Orvane::shelfBiasDb (binFreq[k], node));
+        if (node.type == 0)
+        {
+            // The gate rises with frequency and stays fully open once it opens, so the bins
+            // above the first open one need no logarithm.
+            int k = 1;
+            for (; k < kNumBins; ++k)
+            {
+                shape[k] = Orvane::lowCutGate (binFreq[k], node);
+                if (shape[k] >= 1.0f)
+                    break;
+            }
+            for (++k; k < kNumBins; ++k)
+                shape[k] = 1.0f;
+        }
+        else
+        {
+            for (int k = 1; k < kNumBins; ++k)
+                shape[k] = node.type == 1 ? Orvane::bellBiasDb (binFreq[k], node) : Orvane::shelfBiasDb (binFreq[k], node);
+        }
         shapeNodes[n] = node;
         nodeShapeValid[n] = true;
     }
@@ -273,7 +295,7 @@ void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parame
     for (int k = 1; k < kNumBins; ++k)
     {
         nodeBiasDb[k] = 0.0f;
-        focusWeight[k] = subFocus (binFreq[k], parameters.sub500AdaptiveFocus);
+        focusWeight[k] = parameters.sub500AdaptiveFocus ? 1.0f : binFocus[k];
     }
 
     for (size_t n = 0; n < parameters.nodes.size(); ++n)

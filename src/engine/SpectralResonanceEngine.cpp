@@ -151,6 +151,8 @@ void SpectralResonanceEngine::buildTables()
 
     // The node bias is per bin, so a new rate needs it rebuilt.
     nodeTablesValid = false;
+
+    buildFocusTable();
 }
 
 void SpectralResonanceEngine::reset()

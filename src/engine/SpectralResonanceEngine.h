@@ -101,6 +101,7 @@ private:
     // Framing (SpectralResonanceEngine.cpp)
     void buildTables();
     void buildTaperTables();
+    void buildFocusTable() noexcept;
     void processBypassBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
     BlockControls computeBlockControls (const Orvane::Parameters& parameters) const noexcept;
     // The per-sample state, held in locals for the sample loop (so that it stays in registers
@@ -213,6 +214,8 @@ private:
     // so they are built once for both channels and kept while the nodes stay the same.
     float nodeBiasDb[kNumBins] {};
     float focusWeight[kNumBins] {};
+    // The focus below 500 Hz when it is not adaptive, per bin: it depends only on the rate.
+    float binFocus[kNumBins] {};
     float auditionGain[kNumBins] {};
     Orvane::EqNodeArray biasNodes {};
     bool biasSub500Focus = true;
