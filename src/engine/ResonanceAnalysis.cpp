@@ -283,10 +283,13 @@ void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parame
             for (++k; k < kNumBins; ++k)
                 shape[k] = 1.0f;
         }
+        else if (node.type == 1)
+        {
+            Orvane::bellBiasDb (binFreq + 1, node, shape + 1, kNumBins - 1);
+        }
         else
         {
-            for (int k = 1; k < kNumBins; ++k)
-                shape[k] = node.type == 1 ? Orvane::bellBiasDb (binFreq[k], node) : Orvane::shelfBiasDb (binFreq[k], node);
+            Orvane::shelfBiasDb (binFreq + 1, node, shape + 1, kNumBins - 1);
         }
         shapeNodes[n] = node;
         nodeShapeValid[n] = true;
