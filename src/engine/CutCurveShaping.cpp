@@ -224,14 +224,17 @@ void SpectralResonanceEngine::spreadCurve (float* g, float sigma) noexcept
     static_assert (kLanes == kLaneGroup && kBlock == kLaneBlock && (kNumBins - 2) / kBlock * kBlock + 1 + kBlock <= kPaddedBins,
                    "the tables cover the last block");
     updateSpreadWidths (sigma);
+    runBlockPass (g, sigma, &SpectralResonanceEngine::spreadBlocksWide, &SpectralResonanceEngine::spreadBlocks);
+}
+
+// A curve with no cut stays as it is; otherwise the blocks are shaped from a padded copy.
+void SpectralResonanceEngine::runBlockPass (float* g, float amount, BlockPass wide, BlockPass generic) noexcept
+{
     countNonZeroCuts (g);
     if (cutCount[kCutGroups] == 0)
         return;
     loadPaddedCurve (g);
-    if (wideLanes)
-        spreadBlocksWide (sigma);
-    else
-        spreadBlocks (sigma);
+    (this->*(wideLanes ? wide : generic)) (amount);
     std::copy (shapedCurve + 1, shapedCurve + kNumBins, g + 1);
 }
 
@@ -296,15 +299,7 @@ void SpectralResonanceEngine::spreadBlocks (float sigma) noexcept
 void SpectralResonanceEngine::dilateCurve (float* g, float smooth) noexcept
 {
     updateDilationWidths (smooth);
-    countNonZeroCuts (g);
-    if (cutCount[kCutGroups] == 0)
-        return;
-    loadPaddedCurve (g);
-    if (wideLanes)
-        dilateBlocksWide (smooth);
-    else
-        dilateBlocks (smooth);
-    std::copy (shapedCurve + 1, shapedCurve + kNumBins, g + 1);
+    runBlockPass (g, smooth, &SpectralResonanceEngine::dilateBlocksWide, &SpectralResonanceEngine::dilateBlocks);
 }
 
 void SpectralResonanceEngine::dilateBlocks (float smooth) noexcept

@@ -137,6 +137,8 @@ private:
     void shapeCurve (float* curve, const FrameControls& controls) noexcept;
     void spreadCurve (float* curve, float sigma) noexcept;
     void dilateCurve (float* curve, float smooth) noexcept;
+    using BlockPass = void (SpectralResonanceEngine::*) (float) noexcept;
+    void runBlockPass (float* curve, float amount, BlockPass wide, BlockPass generic) noexcept;
     void spreadBlocks (float sigma) noexcept;
     void spreadBlocksWide (float sigma) noexcept;
     void spreadUniformBlockWide (const float* curve, int k0, int h, float sigma) noexcept;
