@@ -167,6 +167,17 @@ bool SpectralResonanceEngine::hasCutWithin (int low, int high) const noexcept
     return cutCount[std::min (high, kNumBins - 1) / kLanes + 1] != cutCount[std::max (low, 1) / kLanes];
 }
 
+// A block with no cut within a half-width of it keeps its values (all zero cuts there).
+bool SpectralResonanceEngine::passBlockThroughIfUncut (int k0, int halfWidth) noexcept
+{
+    if (hasCutWithin (k0 - halfWidth, k0 + kBlock - 1 + halfWidth))
+        return false;
+
+    const float* curve = paddedCurve + kCurvePad;
+    std::copy (curve + k0, curve + k0 + kBlock, shapedCurve + k0);
+    return true;
+}
+
 void SpectralResonanceEngine::loadPaddedCurve (const float* curve) noexcept
 {
     std::copy (curve, curve + kNumBins, paddedCurve + kCurvePad);
@@ -245,11 +256,8 @@ void SpectralResonanceEngine::spreadBlocks (float sigma) noexcept
     for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
     {
         const int hTop = spreadHalfWidth[k0 + kBlock - 1];
-        if (! hasCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop))
-        {
-            std::copy (curve + k0, curve + k0 + kBlock, shapedCurve + k0);
+        if (passBlockThroughIfUncut (k0, hTop))
             continue;
-        }
 
         Int8 upper[kGroups];
         const float *tLow[kGroups], *tHigh[kGroups], *tSquaredLow[kGroups], *tSquaredHigh[kGroups];
@@ -309,11 +317,8 @@ void SpectralResonanceEngine::dilateBlocks (float smooth) noexcept
     for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
     {
         const int hTop = dilationHalfWidth[k0 + kBlock - 1];
-        if (! hasCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop))
-        {
-            std::copy (curve + k0, curve + k0 + kBlock, shapedCurve + k0);
+        if (passBlockThroughIfUncut (k0, hTop))
             continue;
-        }
 
         Int8 upper[kGroups];
         const float *tLow[kGroups], *tHigh[kGroups];
@@ -392,11 +397,8 @@ void SpectralResonanceEngine::spreadBlocksWide (float sigma) noexcept
     for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
     {
         const int hTop = spreadHalfWidth[k0 + kBlock - 1];
-        if (! hasCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop))
-        {
-            std::copy (curve + k0, curve + k0 + kBlock, shapedCurve + k0);
+        if (passBlockThroughIfUncut (k0, hTop))
             continue;
-        }
 
         // Where the whole block shares one half-width (the top of the spectrum at low
         // sharpness, where the blocks are widest), every group takes the same taper values.
@@ -495,11 +497,8 @@ void SpectralResonanceEngine::dilateBlocksWide (float smooth) noexcept
     for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
     {
         const int hTop = dilationHalfWidth[k0 + kBlock - 1];
-        if (! hasCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop))
-        {
-            std::copy (curve + k0, curve + k0 + kBlock, shapedCurve + k0);
+        if (passBlockThroughIfUncut (k0, hTop))
             continue;
-        }
 
         if (dilationHalfWidth[k0] == hTop)
         {

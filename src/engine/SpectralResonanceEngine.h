@@ -139,6 +139,7 @@ private:
     void dilateCurve (float* curve, float smooth) noexcept;
     using BlockPass = void (SpectralResonanceEngine::*) (float) noexcept;
     void runBlockPass (float* curve, float amount, BlockPass wide, BlockPass generic) noexcept;
+    bool passBlockThroughIfUncut (int k0, int halfWidth) noexcept;
     void spreadBlocks (float sigma) noexcept;
     void spreadBlocksWide (float sigma) noexcept;
     void spreadUniformBlockWide (const float* curve, int k0, int h, float sigma) noexcept;
