@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 using namespace Orvane::EngineMath;
 
@@ -80,16 +81,10 @@ float subFocus (float f, bool sub500AdaptiveFocus) noexcept
     return smoothstep (clamp01 (std::log2 (f / kFocusCornerHz) / kFocusSpanOctaves));
 }
 
-// A ring's mean power is the power between an outer range and the core, from running sums,
-// over the number of bins between them.
-double ringExcessPower (const double* prefix, int low, int high, double coreSum) noexcept
+// A ring's power without the core, from running sums: the sum over the ring minus the core's.
+double ringExcessPower (const double* prefix, int low, int end, double coreSum) noexcept
 {
-    return std::max (prefix[high + 1] - prefix[low] - coreSum, 0.0);
-}
-
-double ringCount (int low, int high, int coreCount) noexcept
-{
-    return static_cast<double> (std::max (high - low + 1 - coreCount, 1));
+    return std::max (prefix[end] - prefix[low] - coreSum, 0.0);
 }
 
 __attribute__ ((target_clones ("avx2", "default")))
@@ -251,6 +246,28 @@ void SpectralResonanceEngine::buildFocusTable() noexcept
         binFocus[k] = subFocus (binFreq[k], false);
 }
 
+void SpectralResonanceEngine::buildRingRanges() noexcept
+{
+    for (int k = 1; k < kNumBins; ++k)
+    {
+        const int coreLow = std::max (k, kCoreHalfWidth + 1) - kCoreHalfWidth;
+        const int coreHigh = std::min (k, kNumBins - 1 - kCoreHalfWidth) + kCoreHalfWidth;
+        const int coreCount = coreHigh - coreLow + 1;
+        const auto ring = [k, coreCount] (int low, int high, int minimumReach, BinRange& range, double& bins)
+        {
+            range.low = std::max (std::min (low, k - minimumReach), 1);
+            const int clampedHigh = std::min (std::max (high, k + minimumReach), kNumBins - 1);
+            range.end = clampedHigh + 1;
+            bins = static_cast<double> (std::max (clampedHigh - range.low + 1 - coreCount, 1));
+        };
+
+        auto& ranges = ringRanges[k];
+        ranges.core = { coreLow, coreHigh + 1 };
+        ring (innerLow[k], innerHigh[k], kInnerMinimumReach, ranges.inner, ranges.innerBins);
+        ring (outerLow[k], outerHigh[k], kOuterMinimumReach, ranges.outer, ranges.outerBins);
+    }
+}
+
 void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parameters) noexcept
 {
     if (nodeTablesValid && biasSub500Focus == parameters.sub500AdaptiveFocus && sameNodes (biasNodes, parameters.nodes))
@@ -389,25 +406,20 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
 
     // The active bins' reference rings, both without the core: the sums here, the means (a
     // division each) and the logarithms on vector lanes below.
-    for (int n = 0; n < numActive; ++n)
+    const auto sumRing = [this, numActive, &prefix = std::as_const (prefix)] (BinRange RingRanges::*ring, double RingRanges::*bins, double* ringPower,
+                                                                            double* ringBins)
     {
-        const int k = activeBin[n];
-        const int coreLow = std::max (k, kCoreHalfWidth + 1) - kCoreHalfWidth;
-        const int coreHigh = std::min (k, kNumBins - 1 - kCoreHalfWidth) + kCoreHalfWidth;
-        const double coreSum = prefix[coreHigh + 1] - prefix[coreLow];
-        const int coreCount = coreHigh - coreLow + 1;
-        if (innerShare)
+        for (int n = 0; n < numActive; ++n)
         {
-            const int innerLo = std::max (std::min (innerLow[k], k - kInnerMinimumReach), 1);
-            const int innerHi = std::min (std::max (innerHigh[k], k + kInnerMinimumReach), kNumBins - 1);
-            innerPower[n] = ringExcessPower (prefix, innerLo, innerHi, coreSum);
-            innerCount[n] = ringCount (innerLo, innerHi, coreCount);
+            const RingRanges& ranges = ringRanges[activeBin[n]];
+            const double coreSum = prefix[ranges.core.end] - prefix[ranges.core.low];
+            ringPower[n] = ringExcessPower (prefix, (ranges.*ring).low, (ranges.*ring).end, coreSum);
+            ringBins[n] = ranges.*bins;
         }
-        const int outerLo = std::max (std::min (outerLow[k], k - kOuterMinimumReach), 1);
-        const int outerHi = std::min (std::max (outerHigh[k], k + kOuterMinimumReach), kNumBins - 1);
-        outerPower[n] = ringExcessPower (prefix, outerLo, outerHi, coreSum);
-        outerCount[n] = ringCount (outerLo, outerHi, coreCount);
-    }
+    };
+    if (innerShare)
+        sumRing (&RingRanges::inner, &RingRanges::innerBins, innerPower, innerCount);
+    sumRing (&RingRanges::outer, &RingRanges::outerBins, outerPower, outerCount);
 
     if (innerShare)
     {

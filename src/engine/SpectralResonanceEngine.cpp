@@ -153,6 +153,7 @@ void SpectralResonanceEngine::buildTables()
     nodeTablesValid = false;
 
     buildFocusTable();
+    buildRingRanges();
 }
 
 void SpectralResonanceEngine::reset()

@@ -102,6 +102,7 @@ private:
     void buildTables();
     void buildTaperTables();
     void buildFocusTable() noexcept;
+    void buildRingRanges() noexcept;
     void processBypassBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
     BlockControls computeBlockControls (const Orvane::Parameters& parameters) const noexcept;
     // The per-sample state, held in locals for the sample loop (so that it stays in registers
@@ -200,6 +201,19 @@ private:
     float gainDb[2][kNumBins] {};
     float smoothGainDb[2][kNumBins] {};
     float scratch[kNumBins] {};
+    // Each bin's core and reference rings as ranges of the running sums (the rings widened to
+    // their least reach), and how many bins each ring holds besides the core: they depend only
+    // on the rate, so the per-frame sums need no bounds arithmetic.
+    struct BinRange
+    {
+        int low = 0, end = 0; // bins low .. end - 1: the sum is prefix[end] - prefix[low]
+    };
+    struct RingRanges
+    {
+        BinRange core, inner, outer;
+        double innerBins = 1.0, outerBins = 1.0;
+    };
+    RingRanges ringRanges[kNumBins] {};
     // Mean powers of the active bins' inner and outer reference rings and their levels.
     double innerPower[kNumBins] {}, outerPower[kNumBins] {};
     double innerCount[kNumBins] {}, outerCount[kNumBins] {};
