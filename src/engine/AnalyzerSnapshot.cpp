@@ -91,17 +91,7 @@ void SpectralResonanceEngine::fillSnapshot (UiSnapshot& snapshot, float grScale)
 // neighbourhood, helped by emphasis and persistence.
 void SpectralResonanceEngine::detectResonances (UiSnapshot& snapshot) noexcept
 {
-    const float* levelA = specDb[0];
-    const float* levelB = specDb[1];
-    const auto meanLevel = [levelA, levelB] (int j) { return 0.5f * (levelA[j] + levelB[j]); };
-
-    prefix[0] = 0.0;
-    for (int k = 0; k < kNumBins; ++k)
-    {
-        meanDb[k] = meanLevel (k);
-        prefix[k + 1] = prefix[k] + static_cast<double> (meanDb[k]);
-    }
-
+    // The mean level and its running sums come with the analysis's running sums.
     // Local maxima above the floor inside the frequency range, listed without branches
     // (whether a bin qualifies is as good as random), then scored in ascending order.
     int numCandidates = 0;
@@ -122,7 +112,7 @@ void SpectralResonanceEngine::detectResonances (UiSnapshot& snapshot) noexcept
         const float m = meanDb[k];
         const int lo = surroundLow[k];
         const int hi = surroundHigh[k];
-        const auto surround = static_cast<float> ((prefix[hi + 1] - prefix[lo]) / static_cast<double> (std::max (hi - lo, 0) + 1));
+        const auto surround = static_cast<float> ((meanPrefix[hi + 1] - meanPrefix[lo]) / static_cast<double> (std::max (hi - lo, 0) + 1));
         const float score = (m - surround) + kDetectorWeightShare * binWeightDb[k]
                             + kDetectorPersistenceGain * 0.5f * (persistence[0][k] + persistence[1][k]);
         if (score < kDetectorScoreOnset)

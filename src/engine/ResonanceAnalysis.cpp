@@ -125,6 +125,28 @@ void SpectralResonanceEngine::accumulateSpectralFlux (int channel) noexcept
     flux.sum = sum;
 }
 
+// The running sums of both channels' power (for the reference rings) and of their mean level
+// (for the detector). Each sum adds in bin order; the three chains of additions are
+// independent, so in one loop they overlap and cost about the time of one.
+__attribute__ ((target_clones ("avx2", "default")))
+void SpectralResonanceEngine::computeRunningSums() noexcept
+{
+    for (int k = 0; k < kNumBins; ++k)
+        meanDb[k] = 0.5f * (specDb[0][k] + specDb[1][k]);
+
+    double sumA = 0.0, sumB = 0.0, sumMean = 0.0;
+    prefix[0][0] = prefix[1][0] = meanPrefix[0] = 0.0;
+    for (int k = 0; k < kNumBins; ++k)
+    {
+        sumA += static_cast<double> (power[0][k]);
+        sumB += static_cast<double> (power[1][k]);
+        sumMean += static_cast<double> (meanDb[k]);
+        prefix[0][k + 1] = sumA;
+        prefix[1][k + 1] = sumB;
+        meanPrefix[k + 1] = sumMean;
+    }
+}
+
 float SpectralResonanceEngine::computeTransientAmount (float frameRate) noexcept
 {
     const float meanFlux = flux.sum / static_cast<float> (flux.rising < 2 ? 1 : flux.rising);
@@ -394,11 +416,6 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
     if (numActive == 0)
         return;
 
-    const float* channelPower = power[channel];
-    prefix[0] = 0.0;
-    for (int j = 0; j < kNumBins; ++j)
-        prefix[j + 1] = prefix[j] + static_cast<double> (channelPower[j]);
-
     // At sharpness 0 the reference is the outer ring alone (the inner ring's share is
     // multiplied by 0), so the inner ring is not needed.
     const float s = fc.s;
@@ -406,7 +423,7 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
 
     // The active bins' reference rings, both without the core: the sums here, the means (a
     // division each) and the logarithms on vector lanes below.
-    const auto sumRing = [this, numActive, &prefix = std::as_const (prefix)] (BinRange RingRanges::*ring, double RingRanges::*bins, double* ringPower,
+    const auto sumRing = [this, numActive, &prefix = std::as_const (prefix[channel])] (BinRange RingRanges::*ring, double RingRanges::*bins, double* ringPower,
                                                                             double* ringBins)
     {
         for (int n = 0; n < numActive; ++n)

@@ -400,6 +400,7 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
     flux = SpectralFlux {};
     for (int c = 0; c < 2; ++c)
         computeLevels (c);
+    computeRunningSums();
 
     const FrameControls controls = computeFrameControls (parameters, computeTransientAmount (static_cast<float> (sampleRate) / kHop));
     updateNodeTables (parameters);

@@ -125,6 +125,7 @@ private:
 
     // Resonance analysis (ResonanceAnalysis.cpp)
     void accumulateSpectralFlux (int channel) noexcept;
+    void computeRunningSums() noexcept;
     float computeTransientAmount (float frameRate) noexcept;
     FrameControls computeFrameControls (const Orvane::Parameters& parameters, float transient) const noexcept;
     void updateNodeTables (const Orvane::Parameters& parameters) noexcept;
@@ -196,8 +197,10 @@ private:
     float specDb[2][kNumBins] {};
     float persistence[2][kNumBins] {};
     float gainLin[kNumBins] {};
-    // Running sums, in double: a loud low tone must not swamp the sums of quiet high bins.
-    double prefix[kNumBins + 1] {};
+    // Running sums, in double: a loud low tone must not swamp the sums of quiet high bins. Of
+    // each channel's power (the reference rings) and of the mean level of both (the detector).
+    double prefix[2][kNumBins + 1] {};
+    double meanPrefix[kNumBins + 1] {};
     float gainDb[2][kNumBins] {};
     float smoothGainDb[2][kNumBins] {};
     float scratch[kNumBins] {};
@@ -206,7 +209,7 @@ private:
     // on the rate, so the per-frame sums need no bounds arithmetic.
     struct BinRange
     {
-        int low = 0, end = 0; // bins low .. end - 1: the sum is prefix[end] - prefix[low]
+        int low = 0, end = 0; // bins low .. end - 1: the sum is prefix[c][end] - prefix[c][low]
     };
     struct RingRanges
     {
@@ -269,7 +272,7 @@ private:
     // Bins that take part in this frame's decision, and their reference powers and levels in
     // that dense order, so that the logarithms run on vector lanes over exactly those bins.
     int activeBin[kNumBins] {};         // also the detector's candidate list
-    float meanDb[kNumBins] {};          // the detector's mean level of both channels
+    float meanDb[kNumBins] {};          // the mean level of both channels, for the detector
     // Per bin: -1 where the bin takes part (all bits set, a lane mask), else 0; and the
     // reference level of the sharpness-weighted rings.
     int activeMask[kNumBins] {};
