@@ -378,20 +378,21 @@ void SpectralResonanceEngine::updateBinControls (const FrameControls& fc) noexce
         // A strong node boost switches suppression off here; with depth 0 only a dip can cut.
         binCuts[k] = boostAtten <= 0.00001f || (dip <= 0.02f && fc.d0 <= 0.0001f) ? 0 : -1;
         binDip[k] = dip;
-        binEmphasis[k] = 0.55f * binWeightDb[k];
-        binDipTerm[k] = 1.1f * dip;
-        binBoostTerm[k] = 1.25f * boost;
+        BinControlGroup& group = binControls[(k - 1) / kControlLanes];
+        const int lane = (k - 1) % kControlLanes;
+        group.emphasis[lane] = 0.55f * binWeightDb[k];
+        group.dipTerm[lane] = 1.1f * dip;
+        group.boostTerm[lane] = 1.25f * boost;
         const float knee = std::clamp (fc.kneeBase * (1.0f + 0.18f * boost) / (1.0f + 0.18f * dip), 0.5f, 14.0f);
-        binKnee[k] = knee;
-        binHalfKnee[k] = 0.5f * knee;
+        group.knee[lane] = knee;
         const float depth = std::clamp ((1.0f + 0.1f * dip) * fc.depthGain + 0.065f * dip, 0.0f, 3.8f);
-        binDepth[k] = depth;
-        binSlope[k] = (1.0f + 0.11f * dip) * fc.slope / (1.0f + 0.1f * boost);
-        binWeight[k] = focusWeight[k] * boostAtten;
+        group.depth[lane] = depth;
+        group.slope[lane] = (1.0f + 0.11f * dip) * fc.slope / (1.0f + 0.1f * boost);
+        group.weight[lane] = focusWeight[k] * boostAtten;
         const float notch = square (clamp01 ((dip - kNotchOnsetDb) / kNotchSpanDb));
-        binNotch[k] = notch;
+        group.notch[lane] = notch;
         const float v = std::clamp (std::max (std::min (depth, 1.0f) * ceiling, fc.floorCap), 0.0f, ceiling);
-        binCap[k] = v + notch * (kNotchDepthDb - v);
+        group.cap[lane] = v + notch * (kNotchDepthDb - v);
     }
 
     binControlKey = key;
@@ -483,11 +484,29 @@ struct DecisionInputs
     float excessScale, peakWeight, persistenceGain, transientBoost, threshold, transientDepth, channelWeight;
 };
 
+// A bin's controls from the kept groups, for one bin or the eight of a group.
+template <typename Value>
+struct BinControls
+{
+    Value emphasis, dipTerm, boostTerm, knee, depth, slope, weight, notch, cap;
+};
+
+template <typename Group>
+[[gnu::always_inline]] inline BinControls<float> controlsOfLane (const Group& g, int lane) noexcept
+{
+    return { g.emphasis[lane], g.dipTerm[lane], g.boostTerm[lane], g.knee[lane], g.depth[lane], g.slope[lane], g.weight[lane], g.notch[lane], g.cap[lane] };
+}
+
+template <typename Group>
+[[gnu::always_inline]] inline BinControls<Float8> controlsOfGroup (const Group& g) noexcept
+{
+    using Orvane::Lanes::load;
+    return { load (g.emphasis), load (g.dipTerm), load (g.boostTerm), load (g.knee), load (g.depth), load (g.slope), load (g.weight), load (g.notch), load (g.cap) };
+}
+
 template <typename Value, typename Expand>
 [[gnu::always_inline]] inline BinDecision<Value> decide (const Value& L, const Value& previousP, const Value& reference, const Value& below, const Value& above,
-                                                         const Value& emphasis, const Value& dipTerm, const Value& boostTerm, const Value& halfKnee,
-                                                         const Value& knee, const Value& slope, const Value& depth, const Value& weight,
-                                                         const Value& notch, const Value& cap, const DecisionInputs& in, Expand&& expand) noexcept
+                                                         const BinControls<Value>& bin, const DecisionInputs& in, Expand&& expand) noexcept
 {
     const Value zero = Value {} + 0.0f;
     const Value excess = L - reference;
@@ -497,12 +516,14 @@ template <typename Value, typename Expand>
     const Value risen = lesser (kPersistenceRiseKeep * previousP + kPersistenceRise, zero + 1.0f);
     const Value P = select (excess > kPersistenceExcessDb, risen, kPersistenceFallKeep * previousP);
 
-    const Value x = score + P * in.persistenceGain + in.transientBoost + emphasis + dipTerm - boostTerm - in.threshold;
-    const Value y = select (x > halfKnee, x, (x + halfKnee) * (x + halfKnee) / (2.0f * knee));
-    const Value cutDb = expand (select (x > -halfKnee, slope * y * depth * kCutScale, zero));
+    // Halving and doubling the knee are exact.
+    const Value halfKnee = 0.5f * bin.knee;
+    const Value x = score + P * in.persistenceGain + in.transientBoost + bin.emphasis + bin.dipTerm - bin.boostTerm - in.threshold;
+    const Value y = select (x > halfKnee, x, (x + halfKnee) * (x + halfKnee) / (2.0f * bin.knee));
+    const Value cutDb = expand (select (x > -halfKnee, bin.slope * y * bin.depth * kCutScale, zero));
 
-    const Value amount = weight * (notch * (1.0f - in.transientDepth) + in.transientDepth) * in.channelWeight * greater (kNotchDepthDb * notch, cutDb);
-    return { select (amount > 0.0f, -lesser (cap, amount), zero), P };
+    const Value amount = bin.weight * (bin.notch * (1.0f - in.transientDepth) + in.transientDepth) * in.channelWeight * greater (kNotchDepthDb * bin.notch, cutDb);
+    return { select (amount > 0.0f, -lesser (bin.cap, amount), zero), P };
 }
 } // namespace
 
@@ -527,6 +548,8 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
         return cutDb + (q * fc.ceiling * fc.expansionTargetScale - cutDb) * fc.expansion;
     };
 
+    // Vector steps from bin 1 take one control group each.
+    static_assert (kWidth == kControlLanes);
     int k = 1;
     for (; k + kWidth <= kNumBins - 1; k += kWidth)
     {
@@ -542,9 +565,7 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
             return cutDb;
         };
         const auto d = decide<Float8> (load (level + k), P, load (referenceDb + k), load (level + k - 1), load (level + k + 1),
-                                      load (binEmphasis + k), load (binDipTerm + k), load (binBoostTerm + k), load (binHalfKnee + k),
-                                      load (binKnee + k), load (binSlope + k), load (binDepth + k), load (binWeight + k), load (binNotch + k),
-                                      load (binCap + k), in, expandLanes);
+                                      controlsOfGroup (binControls[(k - 1) / kControlLanes]), in, expandLanes);
         store (cut + k, active ? d.cut : load (cut + k));
         store (persist + k, active ? d.persistence : P);
     }
@@ -554,9 +575,9 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
         if (activeMask[k] == 0)
             continue;
 
-        const auto d = decide<float> (level[k], persist[k], referenceDb[k], level[k - 1], level[std::min (k, kNumBins - 2) + 1], binEmphasis[k],
-                                      binDipTerm[k], binBoostTerm[k], binHalfKnee[k], binKnee[k], binSlope[k], binDepth[k], binWeight[k],
-                                      binNotch[k], binCap[k], in, [&] (float cutDb) { return expandOne (cutDb, binDip[k]); });
+        const auto d = decide<float> (level[k], persist[k], referenceDb[k], level[k - 1], level[std::min (k, kNumBins - 2) + 1],
+                                      controlsOfLane (binControls[(k - 1) / kControlLanes], (k - 1) % kControlLanes), in,
+                                      [&] (float cutDb) { return expandOne (cutDb, binDip[k]); });
         cut[k] = d.cut;
         persist[k] = d.persistence;
     }

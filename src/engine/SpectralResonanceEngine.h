@@ -262,13 +262,23 @@ private:
     bool binControlsValid = false;
     int binCuts[kNumBins] {};           // -1 (a lane mask), or 0 where a boost or depth 0 switches the cut off
     float binDip[kNumBins] {};
-    float binEmphasis[kNumBins] {}, binDipTerm[kNumBins] {}, binBoostTerm[kNumBins] {}; // 0.55, 1.1 and 1.25 times
-    float binHalfKnee[kNumBins] {}, binKnee[kNumBins] {};
-    float binDepth[kNumBins] {};
-    float binSlope[kNumBins] {};        // (1 + 0.11 dip) * slope / (1 + 0.1 boost)
-    float binWeight[kNumBins] {};       // focus weight times boost attenuation
-    float binNotch[kNumBins] {};
-    float binCap[kNumBins] {};
+    // The rest in groups of eight bins from bin 1 (group g holds bins 8g + 1 .. 8g + 8; the
+    // last group's last lane lies beyond the spectrum), one lane per bin, so that the decision
+    // reads them as one stream: as separate arrays they would lie a multiple of 4 KiB apart,
+    // share the same cache sets and evict each other on every step.
+    static constexpr int kControlLanes = 8;
+    static constexpr int kControlGroups = kNumBins / kControlLanes;
+    struct BinControlGroup
+    {
+        float emphasis[kControlLanes], dipTerm[kControlLanes], boostTerm[kControlLanes]; // 0.55, 1.1 and 1.25 times
+        float knee[kControlLanes];
+        float depth[kControlLanes];
+        float slope[kControlLanes];     // (1 + 0.11 dip) * slope / (1 + 0.1 boost)
+        float weight[kControlLanes];    // focus weight times boost attenuation
+        float notch[kControlLanes];
+        float cap[kControlLanes];
+    };
+    BinControlGroup binControls[kControlGroups] {};
     // Bins that take part in this frame's decision, and their reference powers and levels in
     // that dense order, so that the logarithms run on vector lanes over exactly those bins.
     int activeBin[kNumBins] {};         // also the detector's candidate list
