@@ -3,6 +3,7 @@
 #include "engine/SpectralResonanceEngine.h"
 
 #include "engine/EngineMath.h"
+#include "engine/LaneLists.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,23 +88,30 @@ void SpectralResonanceEngine::fillSnapshot (UiSnapshot& snapshot, float grScale)
         peak = DetectorPeak {};
 }
 
+// Local maxima above the floor inside the frequency range, marked on vector lanes and listed
+// without branches (whether a bin qualifies is as good as random), for scoring in ascending
+// order.
+__attribute__ ((target_clones ("avx2", "default")))
+int SpectralResonanceEngine::listCandidates() noexcept
+{
+    int* candidate = activeMask;
+    for (int k = kDetectorFirstBin; k <= kDetectorLastBin; ++k)
+    {
+        const float f = binFreq[k];
+        const float m = meanDb[k];
+        const bool qualifies = ! (f < kDetectorLowestHz) & ! (f > kDetectorHighestHz) & ! (m < kDetectorFloorDb) & ! (meanDb[k - 1] > m)
+                               & ! (meanDb[k + 1] > m);
+        candidate[k] = qualifies ? -1 : 0;
+    }
+    return Orvane::LaneLists::listSetLanes (candidate, kDetectorFirstBin, kDetectorLastBin - kDetectorFirstBin + 1, activeBin);
+}
+
 // Finds ringing peaks: local maxima of the mean spectrum standing out of their 1.15-ERB
 // neighbourhood, helped by emphasis and persistence.
 void SpectralResonanceEngine::detectResonances (UiSnapshot& snapshot) noexcept
 {
     // The mean level and its running sums come with the analysis's running sums.
-    // Local maxima above the floor inside the frequency range, listed without branches
-    // (whether a bin qualifies is as good as random), then scored in ascending order.
-    int numCandidates = 0;
-    for (int k = kDetectorFirstBin; k <= kDetectorLastBin; ++k)
-    {
-        const float f = binFreq[k];
-        const float m = meanDb[k];
-        const bool candidate = ! (f < kDetectorLowestHz) & ! (f > kDetectorHighestHz) & ! (m < kDetectorFloorDb) & ! (meanDb[k - 1] > m)
-                               & ! (meanDb[k + 1] > m);
-        activeBin[numCandidates] = k;
-        numCandidates += candidate ? 1 : 0;
-    }
+    const int numCandidates = listCandidates();
 
     for (int n = 0; n < numCandidates; ++n)
     {

@@ -4,6 +4,7 @@
 
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
+#include "engine/LaneLists.h"
 #include "engine/LaneVectors.h"
 #include "engine/VectorLevels.h"
 
@@ -95,30 +96,49 @@ void divideOnLanes (double* numerator, const double* denominator, int count) noe
 }
 } // namespace
 
-// The counts on vector lanes; the rises of the rising bins are listed and then added in
-// ascending order, so the sum is the one a loop over every bin gives (adding 0 changes
-// nothing) with a much shorter chain of dependent additions.
+// The counts and which bins rise on vector lanes; the rising bins are then listed and their
+// rises added in ascending order, so the sum is the one a loop over every bin gives (adding 0
+// changes nothing) with a much shorter chain of dependent additions, and no branch on whether
+// a bin rises (as good as random from bin to bin).
 __attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::accumulateSpectralFlux (int channel) noexcept
 {
     const float* level = specDb[channel];
     const float* previous = prevSpecDb[channel];
-    float* rises = scratch;
+    int* rising = activeMask;
 
-    int active = 0, numRising = 0;
-    for (int k = kFluxFirstBin; k <= kFluxLastBin; ++k)
+    using namespace Orvane::Lanes;
+    const auto markOne = [level, previous, rising] (int k)
     {
         const bool isActive = level[k] > kFluxActiveDb;
-        const float rise = level[k] - previous[k];
-        const bool isRising = isActive && rise > kFluxRiseDb;
-        active += isActive ? 1 : 0;
-        rises[numRising] = rise;
-        numRising += isRising ? 1 : 0;
-    }
+        rising[k] = isActive && level[k] - previous[k] > kFluxRiseDb ? -1 : 0;
+        return isActive ? 1 : 0;
+    };
 
+    // Lane masks are -1 where set: subtracting them counts.
+    Int8 activeLanes {};
+    int k = kFluxFirstBin;
+    for (; k + kWidth <= kFluxLastBin + 1; k += kWidth)
+    {
+        const Float8 l = load (level + k);
+        const Int8 isActive = l > splat (kFluxActiveDb);
+        const Int8 isRising = isActive & (l - load (previous + k) > splat (kFluxRiseDb));
+        activeLanes -= isActive;
+        std::memcpy (rising + k, &isRising, sizeof (isRising));
+    }
+    int active = 0;
+    for (int lane = 0; lane < kWidth; ++lane)
+        active += activeLanes[lane];
+    for (; k <= kFluxLastBin; ++k)
+        active += markOne (k);
+
+    const int numRising = Orvane::LaneLists::listSetLanes (rising, kFluxFirstBin, kFluxLastBin - kFluxFirstBin + 1, activeBin);
     float sum = flux.sum;
     for (int n = 0; n < numRising; ++n)
-        sum += rises[n];
+    {
+        const int bin = activeBin[n];
+        sum += level[bin] - previous[bin];
+    }
 
     flux.active += active;
     flux.rising += numRising;
@@ -626,11 +646,5 @@ int SpectralResonanceEngine::markActiveBins (int channel) noexcept
     if (none)
         return 0;
 
-    int numActive = 0;
-    for (k = 1; k < kNumBins; ++k)
-    {
-        activeBin[numActive] = k;
-        numActive -= activeMask[k];
-    }
-    return numActive;
+    return Orvane::LaneLists::listSetLanes (activeMask, 1, kNumBins - 1, activeBin);
 }

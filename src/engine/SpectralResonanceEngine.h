@@ -170,6 +170,7 @@ private:
     // Analyzer snapshot and detector (AnalyzerSnapshot.cpp)
     void fillSnapshot (UiSnapshot& snapshot, float grScale) const noexcept;
     void detectResonances (UiSnapshot& snapshot) noexcept;
+    int listCandidates() noexcept;
     void publishSnapshot (float grScale) noexcept;
     void beginSnapshotWrite (int index) noexcept;
     void endSnapshotWrite (int index) noexcept;
@@ -281,10 +282,11 @@ private:
     BinControlGroup binControls[kControlGroups] {};
     // Bins that take part in this frame's decision, and their reference powers and levels in
     // that dense order, so that the logarithms run on vector lanes over exactly those bins.
-    int activeBin[kNumBins] {};         // also the detector's candidate list
+    int activeBin[kNumBins] {};         // also the rising bins of the flux and the detector's candidates
     float meanDb[kNumBins] {};          // the mean level of both channels, for the detector
-    // Per bin: -1 where the bin takes part (all bits set, a lane mask), else 0; and the
-    // reference level of the sharpness-weighted rings.
+    // Per bin: -1 where the bin takes part (all bits set, a lane mask), else 0 (also which bins
+    // rise for the flux and which are the detector's candidates); and the reference level of
+    // the sharpness-weighted rings.
     int activeMask[kNumBins] {};
     float referenceDb[kNumBins] {};
 
