@@ -115,9 +115,25 @@ private:
     };
     SampleState loadSampleState() const noexcept;
     void storeSampleState (const SampleState& state) noexcept;
-    static void updateTransientEnvelopes (float inL, float inR, const BlockControls& block, SampleState& state) noexcept;
-    static void mixOutputSample (float dryL, float dryR, float wetL, float wetR, const BlockControls& block, SampleState& state, float& outL,
-                                 float& outR) noexcept;
+    // A run of samples up to the next frame (or the block's end), lying in one stretch of each
+    // ring: from `ring` in the input and dry rings and the accumulator, from `dry` for the
+    // dry read 2048 samples late. Steps that can run over the whole run do so on vector lanes;
+    // the chains of per-sample state run in loops of their own.
+    struct SampleRun
+    {
+        int start = 0, length = 0, ring = 0, dry = 0;
+    };
+    struct BlockTotals
+    {
+        std::int64_t repairs = 0;
+        float inputPeaks[2] {}, outputPeaks[2] {};
+    };
+    static SampleRun nextRun (int start, int numSamples, const SampleState& state) noexcept;
+    void takeInputRun (const float* left, const float* right, const SampleRun& run, BlockTotals& totals) noexcept;
+    void followRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept;
+    void computeAutoGainRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept;
+    void mixOutputRun (float* left, float* right, const SampleRun& run, const BlockControls& block, BlockTotals& totals) noexcept;
+    static void updateTransientEnvelopes (float x, const BlockControls& block, SampleState& state) noexcept;
     void runAnalysisFrame (const Orvane::Parameters& parameters);
     void gatherFrame (float* destination, int channel, float sign, bool msMode, const float* taper) noexcept;
     void analyseChannel (int channel, float* re, float* im) noexcept;
@@ -192,6 +208,10 @@ private:
     float dryRing[2][kRingSize] {};
     int writeIndex = 0;
     int hopCounter = 0;
+    // Per sample of the current run: the power followers after that sample, and the automatic
+    // gain's share of the new value in its glide, then the gain itself.
+    float runDryPower[kHop] {}, runWetPower[kHop] {};
+    float runAutoGain[kHop] {};
     float synthA[kFftSize] {}, synthB[kFftSize] {};
     float splitReA[kNumBins] {}, splitReB[kNumBins] {}, splitImA[kNumBins] {}, splitImB[kNumBins] {};
     float power[2][kNumBins] {};
