@@ -357,23 +357,10 @@ void SpectralResonanceEngine::takeInputRun (const float* left, const float* righ
     }
 }
 
-// The transient envelopes, for one sample's input level.
-[[gnu::always_inline]] inline void SpectralResonanceEngine::updateTransientEnvelopes (float x, const BlockControls& block, SampleState& state) noexcept
-{
-    // Both candidates, then a choice by index: whether the follower rises is as good as
-    // random from sample to sample, and a branch on it would be mispredicted half the time.
-    const float next[2] { block.fastCoef * state.fastEnv + (1.0f - block.fastCoef) * x,
-                          kFastEnvelopeRiseKeep * state.fastEnv + (1.0f - kFastEnvelopeRiseKeep) * x };
-    state.fastEnv = next[state.fastEnv < x ? 1 : 0];
-
-    state.slowEnv = block.slowCoef * state.slowEnv + (1.0f - block.slowCoef) * x;
-
-    if (state.fastEnv > kTransientFloor)
-        state.transientPeakRatio = std::max (state.transientPeakRatio, state.fastEnv / std::max (state.slowEnv, kSlowEnvelopeFloor));
-}
-
 // The chains of per-sample state, in one loop so that they overlap: the transient envelopes
-// over the input, and the dry and wet power followers of the automatic gain.
+// over the input (a fast follower that jumps most of the way up at once and a slow one, whose
+// ratio marks a transient once the signal is above a floor), and the dry and wet power
+// followers of the automatic gain.
 void SpectralResonanceEngine::followRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept
 {
     const float* inL = inRing[0] + run.ring;
@@ -386,15 +373,31 @@ void SpectralResonanceEngine::followRun (const SampleRun& run, const BlockContro
     // expression forms it.
     const float powerShare = (1.0f - block.powerCoef) * 0.5f;
 
+    // The fast follower on a vector register: both candidates, then a choice by mask. Whether
+    // it rises is as good as random from sample to sample, so a branch would be mispredicted
+    // half the time, and a choice through memory would lengthen the chain from one sample to
+    // the next.
+    using Float4 = float __attribute__ ((vector_size (16)));
+    Float4 fast = Float4 {} + state.fastEnv;
+
     SampleState s = state;
     for (int i = 0; i < run.length; ++i)
     {
-        updateTransientEnvelopes (std::max (std::abs (inL[i]), std::abs (inR[i])), block, s);
+        const float x = std::max (std::abs (inL[i]), std::abs (inR[i]));
+        const Float4 level = Float4 {} + x;
+        const Float4 falling = block.fastCoef * fast + (1.0f - block.fastCoef) * level;
+        const Float4 rising = kFastEnvelopeRiseKeep * fast + (1.0f - kFastEnvelopeRiseKeep) * level;
+        fast = fast < level ? rising : falling;
+        s.slowEnv = block.slowCoef * s.slowEnv + (1.0f - block.slowCoef) * x;
+        if (fast[0] > kTransientFloor)
+            s.transientPeakRatio = std::max (s.transientPeakRatio, fast[0] / std::max (s.slowEnv, kSlowEnvelopeFloor));
+
         s.dryPower = block.powerCoef * s.dryPower + powerShare * (dryL[i] * dryL[i] + dryR[i] * dryR[i]);
         s.wetPower = block.powerCoef * s.wetPower + powerShare * (wetL[i] * wetL[i] + wetR[i] * wetR[i]);
         runDryPower[i] = s.dryPower;
         runWetPower[i] = s.wetPower;
     }
+    s.fastEnv = fast[0];
     state = s;
 }
 

@@ -133,7 +133,6 @@ private:
     void followRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept;
     void computeAutoGainRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept;
     void mixOutputRun (float* left, float* right, const SampleRun& run, const BlockControls& block, BlockTotals& totals) noexcept;
-    static void updateTransientEnvelopes (float x, const BlockControls& block, SampleState& state) noexcept;
     void runAnalysisFrame (const Orvane::Parameters& parameters);
     void gatherFrame (float* destination, int channel, float sign, bool msMode, const float* taper) noexcept;
     void analyseChannel (int channel, float* re, float* im) noexcept;
