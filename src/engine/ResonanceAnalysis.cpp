@@ -83,9 +83,9 @@ float subFocus (float f, bool sub500AdaptiveFocus) noexcept
 }
 
 // A ring's power without the core, from running sums: the sum over the ring minus the core's.
-double ringExcessPower (const double* prefix, int low, int end, double coreSum) noexcept
+double ringExcessPower (const double (*prefix)[2], int channel, int low, int end, double coreSum) noexcept
 {
-    return std::max (prefix[end] - prefix[low] - coreSum, 0.0);
+    return std::max (prefix[end][channel] - prefix[low][channel] - coreSum, 0.0);
 }
 
 __attribute__ ((target_clones ("avx2", "default")))
@@ -154,15 +154,18 @@ void SpectralResonanceEngine::computeRunningSums() noexcept
     for (int k = 0; k < kNumBins; ++k)
         meanDb[k] = 0.5f * (specDb[0][k] + specDb[1][k]);
 
-    double sumA = 0.0, sumB = 0.0, sumMean = 0.0;
-    prefix[0][0] = prefix[1][0] = meanPrefix[0] = 0.0;
+    // The two channels' sums side by side on the two lanes of one vector, so that they take
+    // one addition and one store per bin.
+    using Double2 = double __attribute__ ((vector_size (16)));
+    Double2 sums {};
+    double sumMean = 0.0;
+    std::memcpy (prefix[0], &sums, sizeof (sums));
+    meanPrefix[0] = 0.0;
     for (int k = 0; k < kNumBins; ++k)
     {
-        sumA += static_cast<double> (power[0][k]);
-        sumB += static_cast<double> (power[1][k]);
+        sums += Double2 { static_cast<double> (power[0][k]), static_cast<double> (power[1][k]) };
         sumMean += static_cast<double> (meanDb[k]);
-        prefix[0][k + 1] = sumA;
-        prefix[1][k + 1] = sumB;
+        std::memcpy (prefix[k + 1], &sums, sizeof (sums));
         meanPrefix[k + 1] = sumMean;
     }
 }
@@ -444,14 +447,14 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
 
     // The active bins' reference rings, both without the core: the sums here, the means (a
     // division each) and the logarithms on vector lanes below.
-    const auto sumRing = [this, numActive, &prefix = std::as_const (prefix[channel])] (BinRange RingRanges::*ring, double RingRanges::*bins, double* ringPower,
+    const auto sumRing = [this, channel, numActive] (BinRange RingRanges::*ring, double RingRanges::*bins, double* ringPower,
                                                                             double* ringBins)
     {
         for (int n = 0; n < numActive; ++n)
         {
             const RingRanges& ranges = ringRanges[activeBin[n]];
-            const double coreSum = prefix[ranges.core.end] - prefix[ranges.core.low];
-            ringPower[n] = ringExcessPower (prefix, (ranges.*ring).low, (ranges.*ring).end, coreSum);
+            const double coreSum = prefix[ranges.core.end][channel] - prefix[ranges.core.low][channel];
+            ringPower[n] = ringExcessPower (prefix, channel, (ranges.*ring).low, (ranges.*ring).end, coreSum);
             ringBins[n] = ranges.*bins;
         }
     };

@@ -219,7 +219,7 @@ private:
     float gainLin[kNumBins] {};
     // Running sums, in double: a loud low tone must not swamp the sums of quiet high bins. Of
     // each channel's power (the reference rings) and of the mean level of both (the detector).
-    double prefix[2][kNumBins + 1] {};
+    double prefix[kNumBins + 1][2] {}; // [bin][channel]
     double meanPrefix[kNumBins + 1] {};
     float gainDb[2][kNumBins] {};
     float smoothGainDb[2][kNumBins] {};
@@ -229,7 +229,7 @@ private:
     // on the rate, so the per-frame sums need no bounds arithmetic.
     struct BinRange
     {
-        int low = 0, end = 0; // bins low .. end - 1: the sum is prefix[c][end] - prefix[c][low]
+        int low = 0, end = 0; // bins low .. end - 1: the sum is prefix[end][c] - prefix[low][c]
     };
     struct RingRanges
     {
