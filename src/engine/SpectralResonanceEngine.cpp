@@ -588,7 +588,8 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
     resynthesise (msMode, controls.soloIndex < 0 && frameReduction <= 0.0f);
 }
 
-// The 2048 newest samples, oldest first, as two contiguous runs of the ring.
+// The 2048 newest samples, oldest first, as two contiguous runs of the ring, tapered as they
+// are gathered.
 __attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::gatherFrame (float* destination, int channel, float sideSign, bool msMode, const float* taper) noexcept
 {
@@ -601,20 +602,17 @@ void SpectralResonanceEngine::gatherFrame (float* destination, int channel, floa
     {
         if (msMode)
             for (int j = from; j < to; ++j)
-                destination[j] = (left[ringStart + j - from] + sideSign * right[ringStart + j - from]) * kSqrtHalf;
+                destination[j] = (left[ringStart + j - from] + sideSign * right[ringStart + j - from]) * kSqrtHalf * taper[j];
         else
         {
             const float* source = inRing[channel];
             for (int j = from; j < to; ++j)
-                destination[j] = source[ringStart + j - from];
+                destination[j] = source[ringStart + j - from] * taper[j];
         }
     };
 
     gatherRun (0, firstRun, start);
     gatherRun (firstRun, kFftSize, 0);
-
-    for (int j = 0; j < kFftSize; ++j)
-        destination[j] *= taper[j];
 }
 
 __attribute__ ((target_clones ("avx2", "default")))
