@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 using namespace Orvane::EngineMath;
 
@@ -291,6 +290,8 @@ void SpectralResonanceEngine::buildFocusTable() noexcept
         binFocus[k] = subFocus (binFreq[k], false);
 }
 
+// The core (five bins, fewer at the ends of the spectrum) and the rings widened to their least
+// reach and kept inside bins 1..1023, with each ring's bin count besides the core (at least 1).
 void SpectralResonanceEngine::buildRingRanges() noexcept
 {
     for (int k = 1; k < kNumBins; ++k)
@@ -447,8 +448,7 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
 
     // The active bins' reference rings, both without the core: the sums here, the means (a
     // division each) and the logarithms on vector lanes below.
-    const auto sumRing = [this, channel, numActive] (BinRange RingRanges::*ring, double RingRanges::*bins, double* ringPower,
-                                                                            double* ringBins)
+    const auto sumRing = [this, channel, numActive] (BinRange RingRanges::*ring, double RingRanges::*bins, double* ringPower, double* ringBins)
     {
         for (int n = 0; n < numActive; ++n)
         {
