@@ -488,7 +488,7 @@ using Orvane::Lanes::Int8;
 template <typename Value>
 struct BinDecision
 {
-    Value cut, persistence;
+    Value kneeInput, persistence;
 };
 
 template <typename Value>
@@ -527,9 +527,13 @@ template <typename Group>
     return { load (g.emphasis), load (g.dipTerm), load (g.boostTerm), load (g.knee), load (g.depth), load (g.slope), load (g.weight), load (g.notch), load (g.cap) };
 }
 
-template <typename Value, typename Expand>
-[[gnu::always_inline]] inline BinDecision<Value> decide (const Value& L, const Value& previousP, const Value& reference, const Value& below, const Value& above,
-                                                         const BinControls<Value>& bin, const DecisionInputs& in, Expand&& expand) noexcept
+// The decision in two halves, each run over the whole spectrum in turn: a pass through one
+// half holds a shorter chain of dependent steps per group of bins, so the processor overlaps
+// more groups. First how far the bin stands above the threshold (the knee's input) and its
+// updated persistence, then the cut that follows.
+template <typename Value>
+[[gnu::always_inline]] inline BinDecision<Value> scoreBin (const Value& L, const Value& previousP, const Value& reference, const Value& below,
+                                                           const Value& above, const BinControls<Value>& bin, const DecisionInputs& in) noexcept
 {
     const Value zero = Value {} + 0.0f;
     const Value excess = L - reference;
@@ -539,14 +543,21 @@ template <typename Value, typename Expand>
     const Value risen = lesser (kPersistenceRiseKeep * previousP + kPersistenceRise, zero + 1.0f);
     const Value P = select (excess > kPersistenceExcessDb, risen, kPersistenceFallKeep * previousP);
 
+    const Value x = score + P * in.persistenceGain + in.transientBoost + bin.emphasis + bin.dipTerm - bin.boostTerm - in.threshold;
+    return { x, P };
+}
+
+template <typename Value, typename Expand>
+[[gnu::always_inline]] inline Value cutOfBin (const Value& x, const BinControls<Value>& bin, const DecisionInputs& in, Expand&& expand) noexcept
+{
+    const Value zero = Value {} + 0.0f;
     // Halving and doubling the knee are exact.
     const Value halfKnee = 0.5f * bin.knee;
-    const Value x = score + P * in.persistenceGain + in.transientBoost + bin.emphasis + bin.dipTerm - bin.boostTerm - in.threshold;
     const Value y = select (x > halfKnee, x, (x + halfKnee) * (x + halfKnee) / (2.0f * bin.knee));
     const Value cutDb = expand (select (x > -halfKnee, bin.slope * y * bin.depth * kCutScale, zero));
 
     const Value amount = bin.weight * (bin.notch * (1.0f - in.transientDepth) + in.transientDepth) * in.channelWeight * greater (kNotchDepthDb * bin.notch, cutDb);
-    return { select (amount > 0.0f, -lesser (bin.cap, amount), zero), P };
+    return select (amount > 0.0f, -lesser (bin.cap, amount), zero);
 }
 } // namespace
 
@@ -573,11 +584,22 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
 
     // Vector steps from bin 1 take one control group each.
     static_assert (kWidth == kControlLanes);
-    int k = 1;
-    for (; k + kWidth <= kNumBins - 1; k += kWidth)
+    // Vector steps end short of bin 1023, whose upper neighbour is itself (the scalar steps
+    // after them take the edge).
+    constexpr int kVectorEnd = 1 + (kNumBins - 2) / kWidth * kWidth;
+    for (int k = 1; k < kVectorEnd; k += kWidth)
     {
         const Int8 active = load (activeMask + k);
         const Float8 P = load (persist + k);
+        const auto d = scoreBin<Float8> (load (level + k), P, load (referenceDb + k), load (level + k - 1), load (level + k + 1),
+                                         controlsOfGroup (binControls[(k - 1) / kControlLanes]), in);
+        store (kneeInput + k, d.kneeInput);
+        store (persist + k, active ? d.persistence : P);
+    }
+
+    for (int k = 1; k < kVectorEnd; k += kWidth)
+    {
+        const Int8 active = load (activeMask + k);
         const auto expandLanes = [&] (const Float8& unexpanded)
         {
             Float8 cutDb = unexpanded;
@@ -587,21 +609,18 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
                         cutDb[lane] = expandOne (cutDb[lane], binDip[k + lane]);
             return cutDb;
         };
-        const auto d = decide<Float8> (load (level + k), P, load (referenceDb + k), load (level + k - 1), load (level + k + 1),
-                                      controlsOfGroup (binControls[(k - 1) / kControlLanes]), in, expandLanes);
-        store (cut + k, active ? d.cut : load (cut + k));
-        store (persist + k, active ? d.persistence : P);
+        const Float8 binCut = cutOfBin<Float8> (load (kneeInput + k), controlsOfGroup (binControls[(k - 1) / kControlLanes]), in, expandLanes);
+        store (cut + k, active ? binCut : load (cut + k));
     }
 
-    for (; k < kNumBins; ++k)
+    for (int k = kVectorEnd; k < kNumBins; ++k)
     {
         if (activeMask[k] == 0)
             continue;
 
-        const auto d = decide<float> (level[k], persist[k], referenceDb[k], level[k - 1], level[std::min (k, kNumBins - 2) + 1],
-                                      controlsOfLane (binControls[(k - 1) / kControlLanes], (k - 1) % kControlLanes), in,
-                                      [&] (float cutDb) { return expandOne (cutDb, binDip[k]); });
-        cut[k] = d.cut;
+        const auto controls = controlsOfLane (binControls[(k - 1) / kControlLanes], (k - 1) % kControlLanes);
+        const auto d = scoreBin<float> (level[k], persist[k], referenceDb[k], level[k - 1], level[std::min (k, kNumBins - 2) + 1], controls, in);
+        cut[k] = cutOfBin<float> (d.kneeInput, controls, in, [&] (float cutDb) { return expandOne (cutDb, binDip[k]); });
         persist[k] = d.persistence;
     }
 }

@@ -308,6 +308,8 @@ private:
     // the sharpness-weighted rings.
     int activeMask[kNumBins] {};
     float referenceDb[kNumBins] {};
+    // Between the two halves of the decision: how far each bin stands above the threshold.
+    float kneeInput[kNumBins] {};
 
     // Cosine tapers of the shaping passes, one row per half-width h, centred on the row's
     // middle and zero beyond h, so that every row spans the widest reach.
