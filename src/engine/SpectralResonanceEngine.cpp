@@ -417,9 +417,9 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
     float* const spectrumRe[2] { splitReA, splitReB };
     float* const spectrumIm[2] { splitImA, splitImB };
     float frameReduction = 0.0f;
+    shapeCurves (controls);
     for (int c = 0; c < 2; ++c)
     {
-        shapeCurve (gainDb[c], controls);
         const float channelReduction = applyBallistics (c, coefficients);
         frameReduction = std::max (frameReduction, channelReduction);
         // Gains of exactly 1 would leave the spectrum as it is.
