@@ -285,11 +285,11 @@ void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parame
         }
         else if (node.type == 1)
         {
-            Orvane::bellBiasDb (binFreq + 1, node, shape + 1, kNumBins - 1);
+            Orvane::bellBiasDb (binLog2Hz + 1, node, shape + 1, kNumBins - 1);
         }
         else
         {
-            Orvane::shelfBiasDb (binFreq + 1, node, shape + 1, kNumBins - 1);
+            Orvane::shelfBiasDb (binLog2Hz + 1, node, shape + 1, kNumBins - 1);
         }
         shapeNodes[n] = node;
         nodeShapeValid[n] = true;

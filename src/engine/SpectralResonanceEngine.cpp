@@ -126,6 +126,7 @@ void SpectralResonanceEngine::buildTables()
     {
         const float f = std::max (static_cast<float> (k) * binHz, 1.0f);
         binFreq[k] = f;
+        binLog2Hz[k] = Orvane::shapeLog2Hz (f);
         binWeightDb[k] = psychoacousticWeightDb (f);
 
         const float erb = 24.7f * (4.37f * f / 1000.0f + 1.0f);
