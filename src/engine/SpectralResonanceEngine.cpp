@@ -118,6 +118,15 @@ void SpectralResonanceEngine::prepare (double newSampleRate)
     buildTables();
 }
 
+void SpectralResonanceEngine::prepareTables (const Orvane::Parameters& parameters) noexcept
+{
+    const FrameControls controls = computeFrameControls (parameters, 0.0f);
+    updateNodeTables (parameters);
+    updateBinControls (controls);
+    updateSpreadWidths (1.0f - controls.s);
+    updateDilationWidths (controls.smooth);
+}
+
 void SpectralResonanceEngine::buildTables()
 {
     const float binHz = getBinHz();

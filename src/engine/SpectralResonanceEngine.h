@@ -39,6 +39,9 @@ public:
 
     void prepare (double newSampleRate);
     void reset();
+    // Builds the tables that follow the nodes and the shaping and depth controls for these
+    // parameters ahead of audio, so that the first frame does not pay for them.
+    void prepareTables (const Orvane::Parameters& parameters) noexcept;
     void processBlock (juce::AudioBuffer<float>& buffer, const Orvane::Parameters& parameters);
 
     // Copies the last published analyzer snapshot whole. Safe from any thread while audio
