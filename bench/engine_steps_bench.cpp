@@ -129,6 +129,12 @@ int main (int argc, char** argv)
                                                                 [&] { Access::runTargetGains (*engine, parameters); }));
     parameters.depth = 2.0f;
     print ("curve shaping, both channels", timeRepeats (repeats, restoreLinked, [&] { Access::shapeCurves (*engine, parameters); }));
+    auto spreadOnly = parameters;
+    spreadOnly.curveSmooth = 0.0f;
+    print ("  spread alone", timeRepeats (repeats, restoreLinked, [&] { Access::shapeCurves (*engine, spreadOnly); }));
+    auto smoothingOnly = parameters;
+    smoothingOnly.sharpness = 1.0f;
+    print ("  dilation and smoothing alone", timeRepeats (repeats, restoreLinked, [&] { Access::shapeCurves (*engine, smoothingOnly); }));
 
     int blockIndex = 0;
     print ("whole 512-sample block holding a frame", timeRepeats (repeats, [&] { fillBlock (buffer, random, sampleIndex); },
