@@ -4,6 +4,7 @@
 
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
+#include "engine/LaneMath.h"
 #include "engine/LaneVectors.h"
 #include "engine/VectorLevels.h"
 
@@ -285,11 +286,11 @@ void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parame
         }
         else if (node.type == 1)
         {
-            Orvane::bellBiasDb (binFreq + 1, node, shape + 1, kNumBins - 1);
+            Orvane::bellBiasDb (binLog2Hz + 1, node, shape + 1, kNumBins - 1);
         }
         else
         {
-            Orvane::shelfBiasDb (binFreq + 1, node, shape + 1, kNumBins - 1);
+            Orvane::shelfBiasDb (binLog2Hz + 1, node, shape + 1, kNumBins - 1);
         }
         shapeNodes[n] = node;
         nodeShapeValid[n] = true;
@@ -322,37 +323,88 @@ void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parame
     binControlsValid = false;
 }
 
+namespace
+{
+// The decision controls of eight bins from their node bias, on vector lanes, with the
+// operations and selections (those of std::clamp, std::min and std::max) of one bin's plain
+// form.
+template <typename Value>
+struct BinControls
+{
+    Value dip, boost, boostAtten, knee, depth, slope, notch, cap;
+};
+
+struct BinControlInputs
+{
+    float ceiling, floorCap, depthGain, slope, kneeBase;
+};
+
+template <typename Value>
+[[gnu::always_inline]] inline Value lowerOf (const Value& a, const Value& b) noexcept { return Orvane::LaneMath::select (b < a, b, a); }
+
+template <typename Value>
+[[gnu::always_inline]] inline Value higherOf (const Value& a, const Value& b) noexcept { return Orvane::LaneMath::select (a < b, b, a); }
+
+template <typename Value>
+[[gnu::always_inline]] inline Value clampTo (const Value& x, float low, float high) noexcept
+{
+    const Value lowValue = Value {} + low, highValue = Value {} + high;
+    return Orvane::LaneMath::select (x < low, lowValue, Orvane::LaneMath::select (highValue < x, highValue, x));
+}
+
+template <typename Value>
+[[gnu::always_inline]] inline Value squared (const Value& x) noexcept { return x * x; }
+
+template <typename Value>
+[[gnu::always_inline]] inline BinControls<Value> binControlsFor (const Value& bias, const BinControlInputs& in) noexcept
+{
+    const Value zero {};
+    BinControls<Value> c;
+    const Value b = clampTo (bias, kBiasMinimumDb, kBiasMaximumDb);
+    c.boost = higherOf (b, zero);
+    c.dip = higherOf (-b, zero);
+    c.boostAtten = squared (1.0f - lowerOf (zero + 1.0f, c.boost / kBoostCutOffDb));
+    c.knee = clampTo (in.kneeBase * (1.0f + 0.18f * c.boost) / (1.0f + 0.18f * c.dip), 0.5f, 14.0f);
+    c.depth = clampTo ((1.0f + 0.1f * c.dip) * in.depthGain + 0.065f * c.dip, 0.0f, 3.8f);
+    c.slope = (1.0f + 0.11f * c.dip) * in.slope / (1.0f + 0.1f * c.boost);
+    c.notch = squared (clampTo ((c.dip - kNotchOnsetDb) / kNotchSpanDb, 0.0f, 1.0f));
+    const Value v = clampTo (higherOf (lowerOf (c.depth, zero + 1.0f) * in.ceiling, zero + in.floorCap), 0.0f, in.ceiling);
+    c.cap = v + c.notch * (kNotchDepthDb - v);
+    return c;
+}
+} // namespace
+
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::updateBinControls (const FrameControls& fc) noexcept
 {
+    using namespace Orvane::Lanes;
     const BinControlKey key { fc.d0, fc.depthGain, fc.ceiling, fc.floorCap, fc.slope, fc.kneeBase };
     if (binControlsValid && key == binControlKey)
         return;
 
-    const float ceiling = fc.ceiling;
-    for (int k = 1; k < kNumBins; ++k)
-    {
-        const float b = std::clamp (nodeBiasDb[k], kBiasMinimumDb, kBiasMaximumDb);
-        const float boost = std::max (b, 0.0f);
-        const float dip = std::max (-b, 0.0f);
-        const float boostAtten = square (1.0f - std::min (1.0f, boost / kBoostCutOffDb));
+    const BinControlInputs in { fc.ceiling, fc.floorCap, fc.depthGain, fc.slope, fc.kneeBase };
+    const bool depthZero = fc.d0 <= 0.0001f;
 
+    // Eight bins at a time over the whole table; bin 0's values are never read.
+    static_assert (kNumBins % kWidth == 0, "whole vectors");
+    for (int k = 0; k < kNumBins; k += kWidth)
+    {
+        const auto c = binControlsFor (load (nodeBiasDb + k), in);
         // A strong node boost switches suppression off here; with depth 0 only a dip can cut.
-        binCuts[k] = boostAtten <= 0.00001f || (dip <= 0.02f && fc.d0 <= 0.0001f) ? 0 : -1;
-        binDip[k] = dip;
-        binEmphasis[k] = 0.55f * binWeightDb[k];
-        binDipTerm[k] = 1.1f * dip;
-        binBoostTerm[k] = 1.25f * boost;
-        const float knee = std::clamp (fc.kneeBase * (1.0f + 0.18f * boost) / (1.0f + 0.18f * dip), 0.5f, 14.0f);
-        binKnee[k] = knee;
-        binHalfKnee[k] = 0.5f * knee;
-        const float depth = std::clamp ((1.0f + 0.1f * dip) * fc.depthGain + 0.065f * dip, 0.0f, 3.8f);
-        binDepth[k] = depth;
-        binSlope[k] = (1.0f + 0.11f * dip) * fc.slope / (1.0f + 0.1f * boost);
-        binWeight[k] = focusWeight[k] * boostAtten;
-        const float notch = square (clamp01 ((dip - kNotchOnsetDb) / kNotchSpanDb));
-        binNotch[k] = notch;
-        const float v = std::clamp (std::max (std::min (depth, 1.0f) * ceiling, fc.floorCap), 0.0f, ceiling);
-        binCap[k] = v + notch * (kNotchDepthDb - v);
+        const Int8 switchedOff = (c.boostAtten <= 0.00001f) | ((c.dip <= 0.02f) & (depthZero ? -1 : 0));
+        const Int8 cuts = ~switchedOff;
+        std::memcpy (binCuts + k, &cuts, sizeof (cuts));
+        store (binDip + k, c.dip);
+        store (binEmphasis + k, 0.55f * load (binWeightDb + k));
+        store (binDipTerm + k, 1.1f * c.dip);
+        store (binBoostTerm + k, 1.25f * c.boost);
+        store (binKnee + k, c.knee);
+        store (binHalfKnee + k, 0.5f * c.knee);
+        store (binDepth + k, c.depth);
+        store (binSlope + k, c.slope);
+        store (binWeight + k, load (focusWeight + k) * c.boostAtten);
+        store (binNotch + k, c.notch);
+        store (binCap + k, c.cap);
     }
 
     binControlKey = key;

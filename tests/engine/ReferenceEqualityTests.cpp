@@ -99,11 +99,19 @@ float maxDifference (const float* a, const float* b, int n)
 // Runs the engine and the plain form side by side, one frame per 512-sample block from a
 // reset, with the parameters of each frame, and expects every level, cut, applied gain and
 // output sample to match.
-void expectMatchesThePlainForm (const StereoSignal& input, const std::function<void (int, Orvane::Parameters&)>& setFrame, bool generic = false)
+void expectMatchesThePlainForm (const StereoSignal& input, const std::function<void (int, Orvane::Parameters&)>& setFrame, bool generic = false,
+                                bool tablesPrepared = false)
 {
     auto engine = makeEngine();
     if (generic)
         EngineAccess::setWideLanes (*engine, false);
+    if (tablesPrepared)
+    {
+        Orvane::Parameters first = neutralParameters();
+        first.transientGuard = Orvane::Parameters {}.transientGuard;
+        setFrame (0, first);
+        engine->prepareTables (first);
+    }
     auto reference = std::make_unique<PlainReferenceEngine> (*engine);
     juce::AudioBuffer<float> buffer (2, kBlock);
     std::vector<float> refLeft (kBlock), refRight (kBlock);
@@ -153,6 +161,17 @@ TEST (ReferenceEquality, EngineMatchesThePlainFormOverTheSettings)
             SCOPED_TRACE (::testing::Message() << c.name << (generic ? ", generic" : ""));
             expectMatchesThePlainForm (input, [&c] (int, Orvane::Parameters& p) { c.set (p); }, generic);
         }
+}
+
+// Tables built ahead of audio are the ones the first frame would have built.
+TEST (ReferenceEquality, TablesPreparedAheadMatchThePlainForm)
+{
+    const StereoSignal input = testSignal (kFrames * kBlock);
+    for (const auto& c : cases())
+    {
+        SCOPED_TRACE (c.name);
+        expectMatchesThePlainForm (input, [&c] (int, Orvane::Parameters& p) { c.set (p); }, false, true);
+    }
 }
 
 // Nodes moving, appearing and switching type while audio runs, and the controls the engine
