@@ -31,10 +31,11 @@ constexpr int kLanes = 4;
 
 // Levels on lanes: level = e * 10 log10 2 + (the level of c) + 10 log10 (m / c) for a power
 // x = m 2^e, m in [1, 2), with c the centre of m's step of the mantissa, looked up in a table.
-// That sum is good to about 4e-13 dB, not to the last bit the scalar form's rounding gives;
+// That sum is good to about 3e-13 dB, not to the last bit the scalar form's rounding gives;
 // where a float rounding boundary lies within kLevelTolerance of the level, the scalar form
-// decides, so that every float is the scalar one. Such a level is rare: about one in 50 000
-// of those 16 dB or more from 0 dB, fewer the further away.
+// decides, so that every float is the scalar one. Such levels are rare: about one in 25 000
+// over the range of powers a spectrum holds, most of them within 4 dB of 0 dB, where the float
+// steps are finest.
 constexpr int kStepBits = 9;
 constexpr int kSteps = 1 << kStepBits;
 constexpr int kMantissaBits = 52;
@@ -51,9 +52,9 @@ constexpr long double kDbPerNeperLong = 4.34294481903251827651128918916605082294
 // |s| <= kDbPerNeper 2^-10, the widest s a step leaves (fitted over that range).
 constexpr double kSquareTerm = -0.11512929582315187;
 constexpr double kCubeTerm = 0.017673001286024618;
-// The lanes' level lies within about 2^-39 dB of the scalar form's (both include rounding
-// at magnitudes up to 2^12 dB for the most extreme powers a double holds): a margin of
-// eight times that.
+// The lanes' level lies within 2^-41.8 dB of the scalar form's over the powers a frame holds,
+// and within 2^-39.4 dB for the most extreme a double holds (both forms round at magnitudes
+// up to 2^12 dB there): a margin of ten times that.
 constexpr double kLevelTolerance = 0x1p-36;
 
 struct LevelStep
