@@ -153,6 +153,37 @@ void SpectralResonanceEngine::shapeCurves (const FrameControls& fc) noexcept
     }
 }
 
+namespace
+{
+__attribute__ ((target ("avx2"))) inline float lowestLane (__m256 v) noexcept
+{
+    __m128 m = _mm_min_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1));
+    m = _mm_min_ps (m, _mm_movehl_ps (m, m));
+    m = _mm_min_ss (m, _mm_shuffle_ps (m, m, 1));
+    return _mm_cvtss_f32 (m);
+}
+
+__attribute__ ((target ("avx2"))) inline float highestLane (__m256 v) noexcept
+{
+    __m128 m = _mm_max_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1));
+    m = _mm_max_ps (m, _mm_movehl_ps (m, m));
+    m = _mm_max_ss (m, _mm_shuffle_ps (m, m, 1));
+    return _mm_cvtss_f32 (m);
+}
+
+// The shallowest of the four groups' deepest tapered cuts so far.
+__attribute__ ((target ("avx2"))) inline float shallowestOf (const __m256 (&deepest)[4]) noexcept
+{
+    return highestLane (_mm256_max_ps (_mm256_max_ps (deepest[0], deepest[1]), _mm256_max_ps (deepest[2], deepest[3])));
+}
+
+// Every few taps the tap loops ask whether the rest can still matter: the tapers fall with
+// the distance and no cut in reach is deeper than the deepest, so once the deepest, tapered
+// by the current tap, is no deeper than every lane's result so far, no later tap changes any
+// lane, and the loop ends with the same results.
+constexpr int kTapsBetweenChecks = 4;
+} // namespace
+
 void SpectralResonanceEngine::countNonZeroCuts (const float* curve) noexcept
 {
     if (wideLanes)
@@ -165,9 +196,14 @@ void SpectralResonanceEngine::countNonZeroCuts (const float* curve) noexcept
     for (int group = 0; group < kCutGroups; ++group)
     {
         int count = 0;
+        float deepest = 0.0f;
         for (int lane = 0; lane < kLanes; ++lane)
+        {
             count += curve[group * kLanes + lane] != 0.0f ? 1 : 0;
+            deepest = std::min (deepest, curve[group * kLanes + lane]);
+        }
         cutCount[group + 1] = cutCount[group] + count;
+        groupDeepest[group] = deepest;
     }
 }
 
@@ -177,9 +213,11 @@ void SpectralResonanceEngine::countNonZeroCutsWide (const float* curve) noexcept
     cutCount[0] = 0;
     for (int group = 0; group < kCutGroups; ++group)
     {
+        const __m256 cuts = _mm256_loadu_ps (curve + group * kLanes);
         // Unordered, so that a NaN counts as non-zero, as it does in the plain comparison.
-        const __m256 nonZero = _mm256_cmp_ps (_mm256_loadu_ps (curve + group * kLanes), _mm256_setzero_ps(), _CMP_NEQ_UQ);
+        const __m256 nonZero = _mm256_cmp_ps (cuts, _mm256_setzero_ps(), _CMP_NEQ_UQ);
         cutCount[group + 1] = cutCount[group] + __builtin_popcount (static_cast<unsigned> (_mm256_movemask_ps (nonZero)));
+        groupDeepest[group] = std::min (lowestLane (cuts), 0.0f);
     }
 }
 
@@ -189,6 +227,16 @@ void SpectralResonanceEngine::countNonZeroCutsWide (const float* curve) noexcept
 bool SpectralResonanceEngine::hasCutWithin (int low, int high) const noexcept
 {
     return cutCount[std::min (high, kNumBins - 1) / kLanes + 1] != cutCount[std::max (low, 1) / kLanes];
+}
+
+// The deepest cut in the groups that hold [low, high] (0 if none is deeper): no bin in the
+// range is deeper.
+float SpectralResonanceEngine::deepestCutWithin (int low, int high) const noexcept
+{
+    float deepest = 0.0f;
+    for (int group = std::max (low, 0) / kLanes; group <= std::min (high, kNumBins - 1) / kLanes; ++group)
+        deepest = std::min (deepest, groupDeepest[group]);
+    return deepest;
 }
 
 // A block with no cut within a half-width of it keeps its values (all zero cuts there).
@@ -366,9 +414,9 @@ void SpectralResonanceEngine::slideSpreadMeans (int firstBin, int endBin, int h)
 
 namespace
 {
-// The deepest tapered cut around each of eight bins: the taper is the same at -d and +d and
-// never negative, so min(t^2 a, t^2 b) = t^2 min(a, b) exactly, and a pair of taps takes one
-// product.
+// The deepest tapered cut around each of eight bins, for the spread and the dilation alike:
+// a taper is the same at -d and +d and never negative, so min(t a, t b) = t min(a, b)
+// exactly, and a pair of taps takes one product.
 [[gnu::always_inline]] inline Float8 pairMinimum (const float* bins, int d) noexcept
 {
     return Orvane::Lanes::min (load (bins - d), load (bins + d));
@@ -454,13 +502,13 @@ void SpectralResonanceEngine::dilateBlocks (int, float smooth) noexcept
             deepest[group] = centre[group];
         }
 
-        for (int d = -hTop; d <= hTop; ++d)
+        for (int d = 1; d <= hTop; ++d)
         {
 #pragma GCC unroll 4
             for (int group = 0; group < kGroups; ++group)
             {
                 const Float8 t = upper[group] ? broadcast (tHigh[group] + d) : broadcast (tLow[group] + d);
-                deepest[group] = Orvane::Lanes::min (deepest[group], t * load (curve + k0 + group * kLanes + d));
+                deepest[group] = Orvane::Lanes::min (deepest[group], t * pairMinimum (curve + k0 + group * kLanes, d));
             }
         }
 
@@ -500,6 +548,7 @@ void SpectralResonanceEngine::smoothCurve (float* g, float smooth) noexcept
         std::copy (scratch, scratch + kNumBins, g);
     }
 }
+
 
 // The same passes with AVX2 instructions written out: the generic vectors above compile a
 // broadcast of one taper value to three instructions, and the tap loops are made of little
@@ -542,8 +591,13 @@ void SpectralResonanceEngine::spreadBlocksWide (int channel, float sigma) noexce
             deepest[group] = centre[group];
         }
 
+        // The widest half-width's taper is the largest of the block's at every distance.
+        const float* tSquaredTop = spreadTaperSquared[hTop] + kMaxSpreadHalfWidth;
+        const float deepestInReach = deepestCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop);
         for (int d = 1; d <= hTop; ++d)
         {
+            if (d % kTapsBetweenChecks == 0 && tSquaredTop[d] * deepestInReach >= shallowestOf (deepest))
+                break;
 #pragma GCC unroll 4
             for (int group = 0; group < kGroups; ++group)
             {
@@ -574,8 +628,11 @@ void SpectralResonanceEngine::spreadUniformBlockWide (const float* curve, const 
         deepest[group] = centre[group];
     }
 
+    const float deepestInReach = deepestCutWithin (k0 - h, k0 + kBlock - 1 + h);
     for (int d = 1; d <= h; ++d)
     {
+        if (d % kTapsBetweenChecks == 0 && tSquared[d] * deepestInReach >= shallowestOf (deepest))
+            break;
         const __m256 taperSquared = _mm256_broadcast_ss (tSquared + d);
 #pragma GCC unroll 4
         for (int group = 0; group < kGroups; ++group)
@@ -618,12 +675,19 @@ void SpectralResonanceEngine::dilateBlocksWide (int, float smooth) noexcept
                 centre[group] = _mm256_loadu_ps (curve + k0 + group * kLanes);
                 deepest[group] = centre[group];
             }
-            for (int d = -hTop; d <= hTop; ++d)
+            const float deepestInReach = deepestCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop);
+            for (int d = 1; d <= hTop; ++d)
             {
+                if (d % kTapsBetweenChecks == 0 && t[d] * deepestInReach >= shallowestOf (deepest))
+                    break;
                 const __m256 taper = _mm256_broadcast_ss (t + d);
 #pragma GCC unroll 4
                 for (int group = 0; group < kGroups; ++group)
-                    deepest[group] = _mm256_min_ps (_mm256_mul_ps (taper, _mm256_loadu_ps (curve + k0 + group * kLanes + d)), deepest[group]);
+                {
+                    const float* bins = curve + k0 + group * kLanes;
+                    const __m256 nearer = _mm256_min_ps (_mm256_loadu_ps (bins + d), _mm256_loadu_ps (bins - d));
+                    deepest[group] = _mm256_min_ps (_mm256_mul_ps (taper, nearer), deepest[group]);
+                }
             }
             for (int group = 0; group < kGroups; ++group)
                 _mm256_storeu_ps (shapedCurve + k0 + group * kLanes,
@@ -646,13 +710,19 @@ void SpectralResonanceEngine::dilateBlocksWide (int, float smooth) noexcept
             deepest[group] = centre[group];
         }
 
-        for (int d = -hTop; d <= hTop; ++d)
+        const float* tTop = dilationTaper[hTop] + kMaxDilationHalfWidth;
+        const float deepestInReach = deepestCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop);
+        for (int d = 1; d <= hTop; ++d)
         {
+            if (d % kTapsBetweenChecks == 0 && tTop[d] * deepestInReach >= shallowestOf (deepest))
+                break;
 #pragma GCC unroll 4
             for (int group = 0; group < kGroups; ++group)
             {
+                const float* bins = curve + k0 + group * kLanes;
                 const __m256 t = _mm256_blendv_ps (_mm256_broadcast_ss (tLow[group] + d), _mm256_broadcast_ss (tHigh[group] + d), upper[group]);
-                deepest[group] = _mm256_min_ps (_mm256_mul_ps (t, _mm256_loadu_ps (curve + k0 + group * kLanes + d)), deepest[group]);
+                const __m256 nearer = _mm256_min_ps (_mm256_loadu_ps (bins + d), _mm256_loadu_ps (bins - d));
+                deepest[group] = _mm256_min_ps (_mm256_mul_ps (t, nearer), deepest[group]);
             }
         }
 

@@ -157,6 +157,7 @@ private:
     void countNonZeroCuts (const float* curve) noexcept;
     void countNonZeroCutsWide (const float* curve) noexcept;
     bool hasCutWithin (int low, int high) const noexcept;
+    float deepestCutWithin (int low, int high) const noexcept;
 
     // Ballistics, resynthesis and output (OutputStage.cpp)
     static BallisticsCoefficients computeBallistics (const Orvane::Parameters& parameters, const FrameControls& controls) noexcept;
@@ -307,6 +308,8 @@ private:
     // block of the passes is skipped when no group within its reach holds a cut.
     static constexpr int kCutGroups = kNumBins / kLaneGroup;
     int cutCount[kCutGroups + 1] {};
+    // The deepest cut of each group of eight bins (0 where none is below 0).
+    float groupDeepest[kCutGroups] {};
 
     SpectralFlux flux;
 

@@ -77,13 +77,17 @@ Curve referenceSmoothingPass (const Curve& g, float amount)
     return out;
 }
 
-// Sparse cuts of random depth and width, as a resonant spectrum gives them.
+// Sparse cuts of random depth and width, as a resonant spectrum gives them; seed 12 gives a
+// cut in every bin, as dense noise at full depth does, where the tap loops end early.
 Curve randomCurve (unsigned seed)
 {
     std::mt19937 random (seed);
     std::uniform_int_distribution<int> bin (1, kBins - 1), width (0, 3);
     std::uniform_real_distribution<float> depth (-36.0f, -0.5f);
     Curve g (kBins, 0.0f);
+    if (seed == 12)
+        for (int k = 1; k < kBins; ++k)
+            g[static_cast<size_t> (k)] = 0.1f * depth (random);
     for (int n = 0; n < 40; ++n)
     {
         const int centre = bin (random), w = width (random);
