@@ -10,8 +10,8 @@
 // for both: the same operations in the same order, so a value computed on its own equals the
 // one computed on lanes to the last bit (there is no fused multiply-add in either form). The
 // EQ node shapes use them, so that the engine's vector forms and every scalar use of a shape
-// (the analyzer's curve, the tests' plain forms) agree exactly. Accurate to about two units
-// in the last place.
+// (the analyzer's curve, the tests' plain forms) agree exactly, and so do the cut gains.
+// Accurate to about two units in the last place.
 namespace Orvane::LaneMath
 {
 using Orvane::Lanes::Float8;

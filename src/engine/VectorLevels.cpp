@@ -1,6 +1,7 @@
 #include "engine/VectorLevels.h"
 
 #include "engine/EngineMath.h"
+#include "engine/LaneMath.h"
 
 #include <cmath>
 #include <cstdint>
@@ -171,37 +172,6 @@ template <typename Power>
         levelDb[k] = powerToDb (power[k]);
 }
 
-[[gnu::always_inline]] inline Float8 splatFloat (float x) noexcept { return Float8 {} + x; }
-
-// e^x on float lanes: x = n ln 2 + r with |r| <= ln 2 / 2 (ln 2 in two parts, so that r is
-// exact), e^r from its Taylor-like minimax polynomial, and 2^n written into the exponent.
-[[gnu::always_inline]] inline Float8 exponential (const Float8& exponent) noexcept
-{
-    Float8 x = exponent;
-    constexpr float kLog2e = 1.44269504088896341f;
-    constexpr float kLn2HighPart = 0.693359375f;
-    constexpr float kLn2LowPart = -2.12194440e-4f;
-    constexpr float kRoundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
-    constexpr float kLowest = -87.0f, kHighest = 88.0f;
-
-    x = x < splatFloat (kLowest) ? splatFloat (kLowest) : x;
-    x = x > splatFloat (kHighest) ? splatFloat (kHighest) : x;
-    const Float8 n = (x * kLog2e + kRoundingShift) - kRoundingShift;
-    const Float8 r = (x - n * kLn2HighPart) - n * kLn2LowPart;
-    const Float8 r2 = r * r;
-    Float8 p = splatFloat (1.9875691500e-4f);
-    p = p * r + 1.3981999507e-3f;
-    p = p * r + 8.3334519073e-3f;
-    p = p * r + 4.1665795894e-2f;
-    p = p * r + 1.6666665459e-1f;
-    p = p * r + 5.0000001201e-1f;
-    const Float8 er = p * r2 + r + 1.0f;
-
-    const Int8 exponentBits = (__builtin_convertvector (n, Int8) + 127) << 23;
-    Float8 scale;
-    std::memcpy (&scale, &exponentBits, sizeof (scale));
-    return er * scale;
-}
 } // namespace
 
 __attribute__ ((target_clones ("avx2", "default")))
@@ -213,11 +183,12 @@ void decibelsToGains (const float* levelDb, float* gain, int count) noexcept
     {
         Float8 level;
         std::memcpy (&level, levelDb + k, sizeof (level));
-        const Float8 g = exponential (level * kNepersPerDb);
+        const Float8 g = LaneMath::exp (level * kNepersPerDb);
         std::memcpy (gain + k, &g, sizeof (g));
     }
+    // The rest with the same exponential, so that every bin's gain comes from the same arithmetic.
     for (; k < count; ++k)
-        gain[k] = std::exp (levelDb[k] * kNepersPerDb);
+        gain[k] = LaneMath::exp (levelDb[k] * kNepersPerDb);
 }
 
 __attribute__ ((target_clones ("avx2", "default")))
