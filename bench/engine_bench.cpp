@@ -200,16 +200,7 @@ void setParameter (OrvaneAudioProcessor& processor, const char* id, float plainV
 // (beyond 11.8 dB, so it cuts regardless of the spectrum) and a high shelf.
 void setHeavyNodes (OrvaneAudioProcessor& processor)
 {
-    const auto node = [] (int type, float freq, float gain, float q)
-    {
-        Orvane::EqTargetNode n;
-        n.active = true;
-        n.type = type;
-        n.freq = freq;
-        n.gain = gain;
-        n.q = q;
-        return n;
-    };
+    constexpr auto node = Orvane::makeActiveNode;
     processor.updateEqNode (0, node (Orvane::lowCutNode, 35.0f, 0.0f, 1.0f), false);
     processor.updateEqNode (1, node (Orvane::bellNode, 400.0f, -6.0f, 0.8f), false);
     processor.updateEqNode (2, node (Orvane::bellNode, 4200.0f, -12.0f, 2.0f), false);

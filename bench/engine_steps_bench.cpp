@@ -23,16 +23,7 @@ constexpr int kBlock = SpectralResonanceEngine::kHop;
 constexpr double kSettleSeconds = 2.0;
 const double kToneHz[] { 700.0, 2500.0, 6200.0 };
 
-Orvane::EqTargetNode node (int type, float freq, float gain, float q)
-{
-    Orvane::EqTargetNode n;
-    n.active = true;
-    n.type = type;
-    n.freq = freq;
-    n.gain = gain;
-    n.q = q;
-    return n;
-}
+constexpr auto node = Orvane::makeActiveNode;
 
 Orvane::Parameters heaviest()
 {

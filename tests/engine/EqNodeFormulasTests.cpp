@@ -30,16 +30,7 @@ Float8 lanesOf (const float* x)
     return v;
 }
 
-Orvane::EqTargetNode node (int type, float freq, float gain, float q)
-{
-    Orvane::EqTargetNode n;
-    n.active = true;
-    n.type = type;
-    n.freq = freq;
-    n.gain = gain;
-    n.q = q;
-    return n;
-}
+constexpr auto node = Orvane::makeActiveNode;
 } // namespace
 
 // The lanes give the single value's bits, and both stay within a few float steps of the

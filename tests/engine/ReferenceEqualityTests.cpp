@@ -37,16 +37,7 @@ StereoSignal testSignal (int numSamples)
     return s;
 }
 
-Orvane::EqTargetNode node (int type, float freq, float gain, float q)
-{
-    Orvane::EqTargetNode n;
-    n.active = true;
-    n.type = type;
-    n.freq = freq;
-    n.gain = gain;
-    n.q = q;
-    return n;
-}
+constexpr auto node = Orvane::makeActiveNode;
 
 // Four nodes that all reach the cut: a low cut, a broad dip, a notch-deep dip and a shelf.
 void setFourNodes (Orvane::Parameters& p)
