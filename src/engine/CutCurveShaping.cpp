@@ -343,6 +343,7 @@ using Count2 = std::int64_t __attribute__ ((vector_size (16)));
 // C = sum of g[k + d] e^(i d theta). Both slide along the run with one bin in and one out, so
 // a bin costs a handful of operations instead of 2h + 1 taps. The two channels share every
 // half-width and run as the two lanes of one vector.
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::computeSpreadMeans() noexcept
 {
     for (int k = 1; k < kNumBins; ++k)
@@ -368,6 +369,7 @@ void SpectralResonanceEngine::computeSpreadMeans() noexcept
 // C(k + 1) = e^(-i theta) (C(k) - g[k - h] e^(-i h theta) - g[k + h + 1]).
 // A window that holds no cut gives exactly 0 (the sums keep a rounding residue there, far
 // below any cut, which the restarts clear).
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::slideSpreadMeans (int firstBin, int endBin, int h) noexcept
 {
     const double (*curve)[2] = pairedCurves + kCurvePad;
