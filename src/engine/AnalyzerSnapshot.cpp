@@ -3,6 +3,7 @@
 #include "engine/SpectralResonanceEngine.h"
 
 #include "engine/EngineMath.h"
+#include "engine/LaneLists.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,33 +88,30 @@ void SpectralResonanceEngine::fillSnapshot (UiSnapshot& snapshot, float grScale)
         peak = DetectorPeak {};
 }
 
-// Finds ringing peaks: local maxima of the mean spectrum standing out of their 1.15-ERB
-// neighbourhood, helped by emphasis and persistence.
-void SpectralResonanceEngine::detectResonances (UiSnapshot& snapshot) noexcept
+// Local maxima above the floor inside the frequency range, marked on vector lanes and listed
+// without branches (whether a bin qualifies is as good as random), for scoring in ascending
+// order.
+__attribute__ ((target_clones ("avx2", "default")))
+int SpectralResonanceEngine::listCandidates() noexcept
 {
-    const float* levelA = specDb[0];
-    const float* levelB = specDb[1];
-    const auto meanLevel = [levelA, levelB] (int j) { return 0.5f * (levelA[j] + levelB[j]); };
-
-    prefix[0] = 0.0;
-    for (int k = 0; k < kNumBins; ++k)
-    {
-        meanDb[k] = meanLevel (k);
-        prefix[k + 1] = prefix[k] + static_cast<double> (meanDb[k]);
-    }
-
-    // Local maxima above the floor inside the frequency range, listed without branches
-    // (whether a bin qualifies is as good as random), then scored in ascending order.
-    int numCandidates = 0;
+    int* candidate = activeMask;
     for (int k = kDetectorFirstBin; k <= kDetectorLastBin; ++k)
     {
         const float f = binFreq[k];
         const float m = meanDb[k];
-        const bool candidate = ! (f < kDetectorLowestHz) & ! (f > kDetectorHighestHz) & ! (m < kDetectorFloorDb) & ! (meanDb[k - 1] > m)
+        const bool qualifies = ! (f < kDetectorLowestHz) & ! (f > kDetectorHighestHz) & ! (m < kDetectorFloorDb) & ! (meanDb[k - 1] > m)
                                & ! (meanDb[k + 1] > m);
-        activeBin[numCandidates] = k;
-        numCandidates += candidate ? 1 : 0;
+        candidate[k] = qualifies ? -1 : 0;
     }
+    return Orvane::LaneLists::listSetLanes (candidate, kDetectorFirstBin, kDetectorLastBin - kDetectorFirstBin + 1, activeBin);
+}
+
+// Finds ringing peaks: local maxima of the mean spectrum standing out of their 1.15-ERB
+// neighbourhood, helped by emphasis and persistence.
+void SpectralResonanceEngine::detectResonances (UiSnapshot& snapshot) noexcept
+{
+    // The mean level and its running sums come with the analysis's running sums.
+    const int numCandidates = listCandidates();
 
     for (int n = 0; n < numCandidates; ++n)
     {
@@ -122,7 +120,7 @@ void SpectralResonanceEngine::detectResonances (UiSnapshot& snapshot) noexcept
         const float m = meanDb[k];
         const int lo = surroundLow[k];
         const int hi = surroundHigh[k];
-        const auto surround = static_cast<float> ((prefix[hi + 1] - prefix[lo]) / static_cast<double> (std::max (hi - lo, 0) + 1));
+        const auto surround = static_cast<float> ((meanPrefix[hi + 1] - meanPrefix[lo]) / static_cast<double> (std::max (hi - lo, 0) + 1));
         const float score = (m - surround) + kDetectorWeightShare * binWeightDb[k]
                             + kDetectorPersistenceGain * 0.5f * (persistence[0][k] + persistence[1][k]);
         if (score < kDetectorScoreOnset)

@@ -4,6 +4,7 @@
 
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
+#include "engine/LaneLists.h"
 #include "engine/LaneMath.h"
 #include "engine/LaneVectors.h"
 #include "engine/VectorLevels.h"
@@ -81,16 +82,10 @@ float subFocus (float f, bool sub500AdaptiveFocus) noexcept
     return smoothstep (clamp01 (std::log2 (f / kFocusCornerHz) / kFocusSpanOctaves));
 }
 
-// A ring's mean power is the power between an outer range and the core, from running sums,
-// over the number of bins between them.
-double ringExcessPower (const double* prefix, int low, int high, double coreSum) noexcept
+// A ring's power without the core, from running sums: the sum over the ring minus the core's.
+double ringExcessPower (const double (*prefix)[2], int channel, int low, int end, double coreSum) noexcept
 {
-    return std::max (prefix[high + 1] - prefix[low] - coreSum, 0.0);
-}
-
-double ringCount (int low, int high, int coreCount) noexcept
-{
-    return static_cast<double> (std::max (high - low + 1 - coreCount, 1));
+    return std::max (prefix[end][channel] - prefix[low][channel] - coreSum, 0.0);
 }
 
 __attribute__ ((target_clones ("avx2", "default")))
@@ -101,34 +96,78 @@ void divideOnLanes (double* numerator, const double* denominator, int count) noe
 }
 } // namespace
 
-// The counts on vector lanes; the rises of the rising bins are listed and then added in
-// ascending order, so the sum is the one a loop over every bin gives (adding 0 changes
-// nothing) with a much shorter chain of dependent additions.
+// The counts and which bins rise on vector lanes; the rising bins are then listed and their
+// rises added in ascending order, so the sum is the one a loop over every bin gives (adding 0
+// changes nothing) with a much shorter chain of dependent additions, and no branch on whether
+// a bin rises (as good as random from bin to bin).
 __attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::accumulateSpectralFlux (int channel) noexcept
 {
     const float* level = specDb[channel];
     const float* previous = prevSpecDb[channel];
-    float* rises = scratch;
+    int* rising = activeMask;
 
-    int active = 0, numRising = 0;
-    for (int k = kFluxFirstBin; k <= kFluxLastBin; ++k)
+    using namespace Orvane::Lanes;
+    const auto markOne = [level, previous, rising] (int k)
     {
         const bool isActive = level[k] > kFluxActiveDb;
-        const float rise = level[k] - previous[k];
-        const bool isRising = isActive && rise > kFluxRiseDb;
-        active += isActive ? 1 : 0;
-        rises[numRising] = rise;
-        numRising += isRising ? 1 : 0;
-    }
+        rising[k] = isActive && level[k] - previous[k] > kFluxRiseDb ? -1 : 0;
+        return isActive ? 1 : 0;
+    };
 
+    // Lane masks are -1 where set: subtracting them counts.
+    Int8 activeLanes {};
+    int k = kFluxFirstBin;
+    for (; k + kWidth <= kFluxLastBin + 1; k += kWidth)
+    {
+        const Float8 l = load (level + k);
+        const Int8 isActive = l > splat (kFluxActiveDb);
+        const Int8 isRising = isActive & (l - load (previous + k) > splat (kFluxRiseDb));
+        activeLanes -= isActive;
+        std::memcpy (rising + k, &isRising, sizeof (isRising));
+    }
+    int active = 0;
+    for (int lane = 0; lane < kWidth; ++lane)
+        active += activeLanes[lane];
+    for (; k <= kFluxLastBin; ++k)
+        active += markOne (k);
+
+    const int numRising = Orvane::LaneLists::listSetLanes (rising, kFluxFirstBin, kFluxLastBin - kFluxFirstBin + 1, activeBin);
     float sum = flux.sum;
     for (int n = 0; n < numRising; ++n)
-        sum += rises[n];
+    {
+        const int bin = activeBin[n];
+        sum += level[bin] - previous[bin];
+    }
 
     flux.active += active;
     flux.rising += numRising;
     flux.sum = sum;
+}
+
+// The running sums of both channels' power (for the reference rings) and of their mean level
+// (for the detector). Each sum adds in bin order; the three chains of additions are
+// independent, so in one loop they overlap and cost about the time of one.
+__attribute__ ((target_clones ("avx2", "default")))
+void SpectralResonanceEngine::computeRunningSums() noexcept
+{
+    for (int k = 0; k < kNumBins; ++k)
+        meanDb[k] = 0.5f * (specDb[0][k] + specDb[1][k]);
+
+    // The two channels' sums side by side on the two lanes of one vector, so that they take
+    // one addition and one store per bin.
+    using Double2 = double __attribute__ ((vector_size (16)));
+    Double2 sums {};
+    double sumMean = 0.0;
+    std::memcpy (prefix[0], &sums, sizeof (sums));
+    meanPrefix[0] = 0.0;
+    for (int k = 0; k < kNumBins; ++k)
+    {
+        sums += Double2 { static_cast<double> (power[0][k]), static_cast<double> (power[1][k]) };
+        sumMean += static_cast<double> (meanDb[k]);
+        std::memcpy (prefix[k + 1], &sums, sizeof (sums));
+        meanPrefix[k + 1] = sumMean;
+    }
 }
 
 float SpectralResonanceEngine::computeTransientAmount (float frameRate) noexcept
@@ -252,6 +291,30 @@ void SpectralResonanceEngine::buildFocusTable() noexcept
         binFocus[k] = subFocus (binFreq[k], false);
 }
 
+// The core (five bins, fewer at the ends of the spectrum) and the rings widened to their least
+// reach and kept inside bins 1..1023, with each ring's bin count besides the core (at least 1).
+void SpectralResonanceEngine::buildRingRanges() noexcept
+{
+    for (int k = 1; k < kNumBins; ++k)
+    {
+        const int coreLow = std::max (k, kCoreHalfWidth + 1) - kCoreHalfWidth;
+        const int coreHigh = std::min (k, kNumBins - 1 - kCoreHalfWidth) + kCoreHalfWidth;
+        const int coreCount = coreHigh - coreLow + 1;
+        const auto ring = [k, coreCount] (int low, int high, int minimumReach, BinRange& range, double& bins)
+        {
+            range.low = std::max (std::min (low, k - minimumReach), 1);
+            const int clampedHigh = std::min (std::max (high, k + minimumReach), kNumBins - 1);
+            range.end = clampedHigh + 1;
+            bins = static_cast<double> (std::max (clampedHigh - range.low + 1 - coreCount, 1));
+        };
+
+        auto& ranges = ringRanges[k];
+        ranges.core = { coreLow, coreHigh + 1 };
+        ring (innerLow[k], innerHigh[k], kInnerMinimumReach, ranges.inner, ranges.innerBins);
+        ring (outerLow[k], outerHigh[k], kOuterMinimumReach, ranges.outer, ranges.outerBins);
+    }
+}
+
 void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parameters) noexcept
 {
     if (nodeTablesValid && biasSub500Focus == parameters.sub500AdaptiveFocus && sameNodes (biasNodes, parameters.nodes))
@@ -329,7 +392,7 @@ namespace
 // operations and selections (those of std::clamp, std::min and std::max) of one bin's plain
 // form.
 template <typename Value>
-struct BinControls
+struct BinControlValues
 {
     Value dip, boost, boostAtten, knee, depth, slope, notch, cap;
 };
@@ -356,10 +419,10 @@ template <typename Value>
 [[gnu::always_inline]] inline Value squared (const Value& x) noexcept { return x * x; }
 
 template <typename Value>
-[[gnu::always_inline]] inline BinControls<Value> binControlsFor (const Value& bias, const BinControlInputs& in) noexcept
+[[gnu::always_inline]] inline BinControlValues<Value> binControlValuesFor (const Value& bias, const BinControlInputs& in) noexcept
 {
     const Value zero {};
-    BinControls<Value> c;
+    BinControlValues<Value> c;
     const Value b = clampTo (bias, kBiasMinimumDb, kBiasMaximumDb);
     c.boost = higherOf (b, zero);
     c.dip = higherOf (-b, zero);
@@ -385,27 +448,45 @@ void SpectralResonanceEngine::updateBinControls (const FrameControls& fc) noexce
     const BinControlInputs in { fc.ceiling, fc.floorCap, fc.depthGain, fc.slope, fc.kneeBase };
     const bool depthZero = fc.d0 <= 0.0001f;
 
-    // Eight bins at a time over the whole table; bin 0's values are never read.
-    static_assert (kNumBins % kWidth == 0, "whole vectors");
-    for (int k = 0; k < kNumBins; k += kWidth)
+    // Eight bins at a time, a group of the table per vector; the last group's eighth lane lies
+    // beyond the spectrum, so its inputs are taken through a padded copy.
+    const auto buildGroup = [&] (int group, const float* bias, const float* focus, const float* weightDb, int count)
     {
-        const auto c = binControlsFor (load (nodeBiasDb + k), in);
+        const auto c = binControlValuesFor (load (bias), in);
+        BinControlGroup& controls = binControls[group];
+        store (controls.emphasis, 0.55f * load (weightDb));
+        store (controls.dipTerm, 1.1f * c.dip);
+        store (controls.boostTerm, 1.25f * c.boost);
+        store (controls.knee, c.knee);
+        store (controls.depth, c.depth);
+        store (controls.slope, c.slope);
+        store (controls.weight, load (focus) * c.boostAtten);
+        store (controls.notch, c.notch);
+        store (controls.cap, c.cap);
+
         // A strong node boost switches suppression off here; with depth 0 only a dip can cut.
         const Int8 switchedOff = (c.boostAtten <= 0.00001f) | ((c.dip <= 0.02f) & (depthZero ? -1 : 0));
-        const Int8 cuts = ~switchedOff;
-        std::memcpy (binCuts + k, &cuts, sizeof (cuts));
-        store (binDip + k, c.dip);
-        store (binEmphasis + k, 0.55f * load (binWeightDb + k));
-        store (binDipTerm + k, 1.1f * c.dip);
-        store (binBoostTerm + k, 1.25f * c.boost);
-        store (binKnee + k, c.knee);
-        store (binHalfKnee + k, 0.5f * c.knee);
-        store (binDepth + k, c.depth);
-        store (binSlope + k, c.slope);
-        store (binWeight + k, load (focusWeight + k) * c.boostAtten);
-        store (binNotch + k, c.notch);
-        store (binCap + k, c.cap);
+        const int first = 1 + group * kControlLanes;
+        for (int lane = 0; lane < count; ++lane)
+        {
+            binCuts[first + lane] = switchedOff[lane] != 0 ? 0 : -1;
+            binDip[first + lane] = c.dip[lane];
+        }
+    };
+
+    constexpr int kWholeGroups = (kNumBins - 1) / kControlLanes;
+    for (int group = 0; group < kWholeGroups; ++group)
+    {
+        const int first = 1 + group * kControlLanes;
+        buildGroup (group, nodeBiasDb + first, focusWeight + first, binWeightDb + first, kControlLanes);
     }
+    const int first = 1 + kWholeGroups * kControlLanes;
+    const int count = kNumBins - first;
+    float bias[kControlLanes] {}, focus[kControlLanes] {}, weightDb[kControlLanes] {};
+    std::copy_n (nodeBiasDb + first, count, bias);
+    std::copy_n (focusWeight + first, count, focus);
+    std::copy_n (binWeightDb + first, count, weightDb);
+    buildGroup (kWholeGroups, bias, focus, weightDb, count);
 
     binControlKey = key;
     binControlsValid = true;
@@ -429,11 +510,6 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
     if (numActive == 0)
         return;
 
-    const float* channelPower = power[channel];
-    prefix[0] = 0.0;
-    for (int j = 0; j < kNumBins; ++j)
-        prefix[j + 1] = prefix[j] + static_cast<double> (channelPower[j]);
-
     // At sharpness 0 the reference is the outer ring alone (the inner ring's share is
     // multiplied by 0), so the inner ring is not needed.
     const float s = fc.s;
@@ -441,25 +517,19 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
 
     // The active bins' reference rings, both without the core: the sums here, the means (a
     // division each) and the logarithms on vector lanes below.
-    for (int n = 0; n < numActive; ++n)
+    const auto sumRing = [this, channel, numActive] (BinRange RingRanges::*ring, double RingRanges::*bins, double* ringPower, double* ringBins)
     {
-        const int k = activeBin[n];
-        const int coreLow = std::max (k, kCoreHalfWidth + 1) - kCoreHalfWidth;
-        const int coreHigh = std::min (k, kNumBins - 1 - kCoreHalfWidth) + kCoreHalfWidth;
-        const double coreSum = prefix[coreHigh + 1] - prefix[coreLow];
-        const int coreCount = coreHigh - coreLow + 1;
-        if (innerShare)
+        for (int n = 0; n < numActive; ++n)
         {
-            const int innerLo = std::max (std::min (innerLow[k], k - kInnerMinimumReach), 1);
-            const int innerHi = std::min (std::max (innerHigh[k], k + kInnerMinimumReach), kNumBins - 1);
-            innerPower[n] = ringExcessPower (prefix, innerLo, innerHi, coreSum);
-            innerCount[n] = ringCount (innerLo, innerHi, coreCount);
+            const RingRanges& ranges = ringRanges[activeBin[n]];
+            const double coreSum = prefix[ranges.core.end][channel] - prefix[ranges.core.low][channel];
+            ringPower[n] = ringExcessPower (prefix, channel, (ranges.*ring).low, (ranges.*ring).end, coreSum);
+            ringBins[n] = ranges.*bins;
         }
-        const int outerLo = std::max (std::min (outerLow[k], k - kOuterMinimumReach), 1);
-        const int outerHi = std::min (std::max (outerHigh[k], k + kOuterMinimumReach), kNumBins - 1);
-        outerPower[n] = ringExcessPower (prefix, outerLo, outerHi, coreSum);
-        outerCount[n] = ringCount (outerLo, outerHi, coreCount);
-    }
+    };
+    if (innerShare)
+        sumRing (&RingRanges::inner, &RingRanges::innerBins, innerPower, innerCount);
+    sumRing (&RingRanges::outer, &RingRanges::outerBins, outerPower, outerCount);
 
     if (innerShare)
     {
@@ -506,11 +576,29 @@ struct DecisionInputs
     float excessScale, peakWeight, persistenceGain, transientBoost, threshold, transientDepth, channelWeight;
 };
 
+// A bin's controls from the kept groups, for one bin or the eight of a group.
+template <typename Value>
+struct BinControls
+{
+    Value emphasis, dipTerm, boostTerm, knee, depth, slope, weight, notch, cap;
+};
+
+template <typename Group>
+[[gnu::always_inline]] inline BinControls<float> controlsOfLane (const Group& g, int lane) noexcept
+{
+    return { g.emphasis[lane], g.dipTerm[lane], g.boostTerm[lane], g.knee[lane], g.depth[lane], g.slope[lane], g.weight[lane], g.notch[lane], g.cap[lane] };
+}
+
+template <typename Group>
+[[gnu::always_inline]] inline BinControls<Float8> controlsOfGroup (const Group& g) noexcept
+{
+    using Orvane::Lanes::load;
+    return { load (g.emphasis), load (g.dipTerm), load (g.boostTerm), load (g.knee), load (g.depth), load (g.slope), load (g.weight), load (g.notch), load (g.cap) };
+}
+
 template <typename Value, typename Expand>
 [[gnu::always_inline]] inline BinDecision<Value> decide (const Value& L, const Value& previousP, const Value& reference, const Value& below, const Value& above,
-                                                         const Value& emphasis, const Value& dipTerm, const Value& boostTerm, const Value& halfKnee,
-                                                         const Value& knee, const Value& slope, const Value& depth, const Value& weight,
-                                                         const Value& notch, const Value& cap, const DecisionInputs& in, Expand&& expand) noexcept
+                                                         const BinControls<Value>& bin, const DecisionInputs& in, Expand&& expand) noexcept
 {
     const Value zero = Value {} + 0.0f;
     const Value excess = L - reference;
@@ -520,12 +608,14 @@ template <typename Value, typename Expand>
     const Value risen = lesser (kPersistenceRiseKeep * previousP + kPersistenceRise, zero + 1.0f);
     const Value P = select (excess > kPersistenceExcessDb, risen, kPersistenceFallKeep * previousP);
 
-    const Value x = score + P * in.persistenceGain + in.transientBoost + emphasis + dipTerm - boostTerm - in.threshold;
-    const Value y = select (x > halfKnee, x, (x + halfKnee) * (x + halfKnee) / (2.0f * knee));
-    const Value cutDb = expand (select (x > -halfKnee, slope * y * depth * kCutScale, zero));
+    // Halving and doubling the knee are exact.
+    const Value halfKnee = 0.5f * bin.knee;
+    const Value x = score + P * in.persistenceGain + in.transientBoost + bin.emphasis + bin.dipTerm - bin.boostTerm - in.threshold;
+    const Value y = select (x > halfKnee, x, (x + halfKnee) * (x + halfKnee) / (2.0f * bin.knee));
+    const Value cutDb = expand (select (x > -halfKnee, bin.slope * y * bin.depth * kCutScale, zero));
 
-    const Value amount = weight * (notch * (1.0f - in.transientDepth) + in.transientDepth) * in.channelWeight * greater (kNotchDepthDb * notch, cutDb);
-    return { select (amount > 0.0f, -lesser (cap, amount), zero), P };
+    const Value amount = bin.weight * (bin.notch * (1.0f - in.transientDepth) + in.transientDepth) * in.channelWeight * greater (kNotchDepthDb * bin.notch, cutDb);
+    return { select (amount > 0.0f, -lesser (bin.cap, amount), zero), P };
 }
 } // namespace
 
@@ -550,6 +640,8 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
         return cutDb + (q * fc.ceiling * fc.expansionTargetScale - cutDb) * fc.expansion;
     };
 
+    // Vector steps from bin 1 take one control group each.
+    static_assert (kWidth == kControlLanes);
     int k = 1;
     for (; k + kWidth <= kNumBins - 1; k += kWidth)
     {
@@ -565,9 +657,7 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
             return cutDb;
         };
         const auto d = decide<Float8> (load (level + k), P, load (referenceDb + k), load (level + k - 1), load (level + k + 1),
-                                      load (binEmphasis + k), load (binDipTerm + k), load (binBoostTerm + k), load (binHalfKnee + k),
-                                      load (binKnee + k), load (binSlope + k), load (binDepth + k), load (binWeight + k), load (binNotch + k),
-                                      load (binCap + k), in, expandLanes);
+                                      controlsOfGroup (binControls[(k - 1) / kControlLanes]), in, expandLanes);
         store (cut + k, active ? d.cut : load (cut + k));
         store (persist + k, active ? d.persistence : P);
     }
@@ -577,9 +667,9 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
         if (activeMask[k] == 0)
             continue;
 
-        const auto d = decide<float> (level[k], persist[k], referenceDb[k], level[k - 1], level[std::min (k, kNumBins - 2) + 1], binEmphasis[k],
-                                      binDipTerm[k], binBoostTerm[k], binHalfKnee[k], binKnee[k], binSlope[k], binDepth[k], binWeight[k],
-                                      binNotch[k], binCap[k], in, [&] (float cutDb) { return expandOne (cutDb, binDip[k]); });
+        const auto d = decide<float> (level[k], persist[k], referenceDb[k], level[k - 1], level[std::min (k, kNumBins - 2) + 1],
+                                      controlsOfLane (binControls[(k - 1) / kControlLanes], (k - 1) % kControlLanes), in,
+                                      [&] (float cutDb) { return expandOne (cutDb, binDip[k]); });
         cut[k] = d.cut;
         persist[k] = d.persistence;
     }
@@ -628,11 +718,5 @@ int SpectralResonanceEngine::markActiveBins (int channel) noexcept
     if (none)
         return 0;
 
-    int numActive = 0;
-    for (k = 1; k < kNumBins; ++k)
-    {
-        activeBin[numActive] = k;
-        numActive -= activeMask[k];
-    }
-    return numActive;
+    return Orvane::LaneLists::listSetLanes (activeMask, 1, kNumBins - 1, activeBin);
 }

@@ -3,11 +3,16 @@
 #include "diagnostics/DiagnosticsEngine.h"
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
+#include "engine/LaneVectors.h"
 #include "engine/VectorLevels.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <immintrin.h>
+#include <limits>
+#include <type_traits>
 
 using namespace Orvane::EngineMath;
 
@@ -74,6 +79,23 @@ int halfWidthBins (const NeighbourhoodWidth& width, float erbHz, float binHz)
 }
 
 bool isFinite (float x) noexcept { return std::isfinite (x); }
+
+// Lane by lane: the magnitude (the sign bit cleared, as std::abs does), and whether a value is
+// finite (its magnitude at most the largest float; NaN compares false).
+[[gnu::always_inline]] inline Orvane::Lanes::Float8 magnitude (const Orvane::Lanes::Float8& x) noexcept
+{
+    Orvane::Lanes::Int8 bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    bits &= 0x7fffffff;
+    Orvane::Lanes::Float8 result;
+    std::memcpy (&result, &bits, sizeof (result));
+    return result;
+}
+
+[[gnu::always_inline]] inline Orvane::Lanes::Int8 finiteLanes (const Orvane::Lanes::Float8& x) noexcept
+{
+    return magnitude (x) <= Orvane::Lanes::splat (std::numeric_limits<float>::max());
+}
 
 // Reads one input sample pair with the non-finite repair; a mono buffer feeds both sides.
 void readInputPair (const float* left, const float* right, int i, float& inL, float& inR, std::int64_t& repairs) noexcept
@@ -163,6 +185,7 @@ void SpectralResonanceEngine::buildTables()
     nodeTablesValid = false;
 
     buildFocusTable();
+    buildRingRanges();
 }
 
 void SpectralResonanceEngine::reset()
@@ -231,38 +254,20 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
     float* left = buffer.getWritePointer (0);
     float* right = numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
     const BlockControls block = computeBlockControls (parameters);
-    std::int64_t repairs = 0;
-    float inputPeaks[2] { 0.0f, 0.0f };
-    float outputPeaks[2] { 0.0f, 0.0f };
-
+    BlockTotals totals;
     SampleState state = loadSampleState();
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples;)
     {
-        float inL, inR;
-        readInputPair (left, right, i, inL, inR, repairs);
-        updateTransientEnvelopes (inL, inR, block, state);
-        inputPeaks[0] = std::max (inputPeaks[0], std::abs (inL));
-        inputPeaks[1] = std::max (inputPeaks[1], std::abs (inR));
+        const SampleRun run = nextRun (start, numSamples, state);
+        takeInputRun (left, right, run, totals);
+        followRun (run, block, state);
+        state.writeIndex = (run.ring + run.length) & kRingMask;
+        state.hopCounter += run.length;
 
-        // Reads before writes: the dry read lies a multiple of 4 KiB away from the cells
-        // written, and a read issued after such a write waits for it on many processors.
-        const int w = state.writeIndex;
-        const int dryIndex = (w + kDryReadOffset) & kRingMask;
-        const float dryL = dryRing[0][dryIndex];
-        const float dryR = dryRing[1][dryIndex];
-        const float wetL = outAcc[0][w];
-        const float wetR = outAcc[1][w];
-        inRing[0][w] = inL;
-        inRing[1][w] = inR;
-        dryRing[0][w] = inL;
-        dryRing[1][w] = inR;
-        outAcc[0][w] = outAcc[1][w] = 0.0f;
-        state.writeIndex = (w + 1) & kRingMask;
-
-        const int h = state.hopCounter;
-        state.hopCounter = h + 1;
-        if (h > kHop - 2)
+        // The frame sees the input up to the run's last sample and adds its output from the
+        // next sample on: the run's wet samples, already in the accumulator, stay as they are.
+        if (state.hopCounter >= kHop)
         {
             state.hopCounter = 0;
             if (fftSetup.isValid())
@@ -273,23 +278,16 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
             }
         }
 
-        float outL, outR;
-        mixOutputSample (dryL, dryR, wetL, wetR, block, state, outL, outR);
-        if (! isFinite (outL)) { outL = 0.0f; ++repairs; }
-        if (! isFinite (outR)) { outR = 0.0f; ++repairs; }
-
-        left[i] = outL;
-        if (right != nullptr)
-            right[i] = outR;
-        outputPeaks[0] = std::max (outputPeaks[0], std::abs (outL));
-        outputPeaks[1] = std::max (outputPeaks[1], std::abs (outR));
+        computeAutoGainRun (run, block, state);
+        mixOutputRun (left, right, run, block, totals);
+        start += run.length;
     }
 
     storeSampleState (state);
-    publishBlockMeters (inputPeaks, outputPeaks);
+    publishBlockMeters (totals.inputPeaks, totals.outputPeaks);
 
     const auto elapsed = std::chrono::steady_clock::now() - blockStart;
-    countBlock (std::chrono::duration_cast<std::chrono::microseconds> (elapsed).count(), numSamples, repairs);
+    countBlock (std::chrono::duration_cast<std::chrono::microseconds> (elapsed).count(), numSamples, totals.repairs);
 }
 
 SpectralResonanceEngine::SampleState SpectralResonanceEngine::loadSampleState() const noexcept
@@ -309,59 +307,213 @@ void SpectralResonanceEngine::storeSampleState (const SampleState& state) noexce
     autoGainLevel = state.autoGainLevel;
 }
 
-// Runs once per sample: inlined into the sample loop.
-[[gnu::always_inline]] inline void SpectralResonanceEngine::updateTransientEnvelopes (float inL, float inR, const BlockControls& block,
-                                                                                     SampleState& state) noexcept
+// A run reaches the next frame, the block's end or a ring's end, whichever comes first. The
+// frame runs after the sample on which the hop counter reaches 512.
+SpectralResonanceEngine::SampleRun SpectralResonanceEngine::nextRun (int start, int numSamples, const SampleState& state) noexcept
 {
-    const float x = std::max (std::abs (inL), std::abs (inR));
-
-    // Both candidates, then a choice by index: whether the follower rises is as good as
-    // random from sample to sample, and a branch on it would be mispredicted half the time.
-    const float next[2] { block.fastCoef * state.fastEnv + (1.0f - block.fastCoef) * x,
-                          kFastEnvelopeRiseKeep * state.fastEnv + (1.0f - kFastEnvelopeRiseKeep) * x };
-    state.fastEnv = next[state.fastEnv < x ? 1 : 0];
-
-    state.slowEnv = block.slowCoef * state.slowEnv + (1.0f - block.slowCoef) * x;
-
-    if (state.fastEnv > kTransientFloor)
-        state.transientPeakRatio = std::max (state.transientPeakRatio, state.fastEnv / std::max (state.slowEnv, kSlowEnvelopeFloor));
+    SampleRun run;
+    run.start = start;
+    run.ring = state.writeIndex;
+    run.dry = (state.writeIndex + kDryReadOffset) & kRingMask;
+    const int untilFrame = std::max (kHop - state.hopCounter, 1);
+    run.length = std::min ({ numSamples - start, untilFrame, kRingSize - run.ring, kRingSize - run.dry });
+    return run;
 }
 
-// Automatic gain, delta listen, solo audition and dry/wet mix for one sample pair; both
-// channels are computed as one pair.
-[[gnu::always_inline]] inline void SpectralResonanceEngine::mixOutputSample (float dryL, float dryR, float wetL, float wetR, const BlockControls& block,
-                                                                             SampleState& state, float& outL, float& outR) noexcept
+// The run's input with the non-finite repair, into the input and dry rings, and the block's
+// input peaks. A mono buffer feeds both sides; its repairs are counted once.
+__attribute__ ((target_clones ("avx2", "default")))
+void SpectralResonanceEngine::takeInputRun (const float* left, const float* right, const SampleRun& run, BlockTotals& totals) noexcept
 {
-    state.dryPower = block.powerCoef * state.dryPower + (1.0f - block.powerCoef) * 0.5f * (dryL * dryL + dryR * dryR);
-    state.wetPower = block.powerCoef * state.wetPower + (1.0f - block.powerCoef) * 0.5f * (wetL * wetL + wetR * wetR);
-    const float mixAmount = block.mixAmount;
-
-    if (block.autoGain && ! block.deltaListen && ! block.anySolo && state.wetPower > kAutoGainWetFloor)
+    using namespace Orvane::Lanes;
+    for (int c = 0; c < 2; ++c)
     {
-        const float ratio = std::sqrt (state.dryPower / state.wetPower);
-        state.autoGainLevel = kAutoGainKeep * state.autoGainLevel + kAutoGainStep * std::clamp (ratio, kAutoGainMinimum, kAutoGainMaximum);
-        outL = dryL + mixAmount * (state.autoGainLevel * wetL - dryL);
-        outR = dryR + mixAmount * (state.autoGainLevel * wetR - dryR);
-        return;
+        const float* source = (c == 0 || right == nullptr ? left : right) + run.start;
+        float* in = inRing[c] + run.ring;
+        float* dry = dryRing[c] + run.ring;
+
+        Float8 peakLanes {};
+        Int8 repairLanes {};
+        int i = 0;
+        for (; i + kWidth <= run.length; i += kWidth)
+        {
+            const Float8 x = load (source + i);
+            const Int8 finite = finiteLanes (x);
+            const Float8 repaired = finite ? x : Float8 {};
+            store (in + i, repaired);
+            store (dry + i, repaired);
+            peakLanes = max (peakLanes, magnitude (repaired));
+            repairLanes += finite + 1; // 1 where repaired
+        }
+
+        float peak = totals.inputPeaks[c];
+        std::int64_t repairs = 0;
+        for (int lane = 0; lane < kWidth; ++lane)
+        {
+            peak = std::max (peak, peakLanes[lane]);
+            repairs += repairLanes[lane];
+        }
+        for (; i < run.length; ++i)
+        {
+            float x = source[i];
+            if (! isFinite (x)) { x = 0.0f; ++repairs; }
+            in[i] = dry[i] = x;
+            peak = std::max (peak, std::abs (x));
+        }
+
+        totals.inputPeaks[c] = peak;
+        if (c == 0 || right != nullptr)
+            totals.repairs += repairs;
     }
+}
 
-    // Glides back to unity while automatic gain is not in use.
-    state.autoGainLevel = kAutoGainKeep * state.autoGainLevel + kAutoGainStep;
+// The chains of per-sample state, in one loop so that they overlap: the transient envelopes
+// over the input (a fast follower that jumps most of the way up at once and a slow one, whose
+// ratio marks a transient once the signal is above a floor), and the dry and wet power
+// followers of the automatic gain.
+void SpectralResonanceEngine::followRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept
+{
+    const float* inL = inRing[0] + run.ring;
+    const float* inR = inRing[1] + run.ring;
+    const float* dryL = dryRing[0] + run.dry;
+    const float* dryR = dryRing[1] + run.dry;
+    const float* wetL = outAcc[0] + run.ring;
+    const float* wetR = outAcc[1] + run.ring;
+    // The new value's share of the mean of the two squares, formed as the follower's
+    // expression forms it.
+    const float powerShare = (1.0f - block.powerCoef) * 0.5f;
 
-    if (block.anySolo)
+    // The fast follower on a vector register: both candidates, then a choice by mask. Whether
+    // it rises is as good as random from sample to sample, so a branch would be mispredicted
+    // half the time, and a choice through memory would lengthen the chain from one sample to
+    // the next.
+    using Float4 = float __attribute__ ((vector_size (16)));
+    Float4 fast = Float4 {} + state.fastEnv;
+
+    SampleState s = state;
+    for (int i = 0; i < run.length; ++i)
     {
-        outL = wetL;
-        outR = wetR;
+        const float x = std::max (std::abs (inL[i]), std::abs (inR[i]));
+        const Float4 level = Float4 {} + x;
+        const Float4 falling = block.fastCoef * fast + (1.0f - block.fastCoef) * level;
+        const Float4 rising = kFastEnvelopeRiseKeep * fast + (1.0f - kFastEnvelopeRiseKeep) * level;
+        fast = fast < level ? rising : falling;
+        s.slowEnv = block.slowCoef * s.slowEnv + (1.0f - block.slowCoef) * x;
+        if (fast[0] > kTransientFloor)
+            s.transientPeakRatio = std::max (s.transientPeakRatio, fast[0] / std::max (s.slowEnv, kSlowEnvelopeFloor));
+
+        s.dryPower = block.powerCoef * s.dryPower + powerShare * (dryL[i] * dryL[i] + dryR[i] * dryR[i]);
+        s.wetPower = block.powerCoef * s.wetPower + powerShare * (wetL[i] * wetL[i] + wetR[i] * wetR[i]);
+        runDryPower[i] = s.dryPower;
+        runWetPower[i] = s.wetPower;
     }
-    else if (block.deltaListen)
+    s.fastEnv = fast[0];
+    state = s;
+}
+
+// The automatic gain after each sample of the run. While it applies and the wet signal is not
+// silent it glides towards the dry-to-wet level ratio, else back to unity. Each sample's share
+// of the glide (a division and a root) on vector lanes first, then the glide itself, a chain.
+__attribute__ ((target_clones ("avx2", "default")))
+void SpectralResonanceEngine::computeAutoGainRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept
+{
+    float* level = runAutoGain;
+    const bool applies = block.autoGain && ! block.deltaListen && ! block.anySolo;
+
+    int i = 0;
+    if (applies)
     {
-        outL = block.deltaAmount * (dryL - wetL);
-        outR = block.deltaAmount * (dryR - wetR);
+        // Four lanes: the root of four floats is an instruction on every x86-64 processor.
+        using Float4 = float __attribute__ ((vector_size (16)));
+        const Float4 lowest = Float4 {} + kAutoGainMinimum;
+        const Float4 highest = Float4 {} + kAutoGainMaximum;
+        constexpr int kLanes4 = 4;
+        for (; i + kLanes4 <= run.length; i += kLanes4)
+        {
+            Float4 dry, wet;
+            std::memcpy (&dry, runDryPower + i, sizeof (dry));
+            std::memcpy (&wet, runWetPower + i, sizeof (wet));
+            const Float4 ratio = _mm_sqrt_ps (dry / wet);
+            const Float4 clamped = ratio < lowest ? lowest : (highest < ratio ? highest : ratio);
+            const Float4 share = wet > kAutoGainWetFloor ? kAutoGainStep * clamped : Float4 {} + kAutoGainStep;
+            std::memcpy (level + i, &share, sizeof (share));
+        }
+        for (; i < run.length; ++i)
+            level[i] = runWetPower[i] > kAutoGainWetFloor
+                           ? kAutoGainStep * std::clamp (std::sqrt (runDryPower[i] / runWetPower[i]), kAutoGainMinimum, kAutoGainMaximum)
+                           : kAutoGainStep;
     }
     else
     {
-        outL = dryL + mixAmount * (state.autoGainLevel * wetL - dryL);
-        outR = dryR + mixAmount * (state.autoGainLevel * wetR - dryR);
+        std::fill (level, level + run.length, kAutoGainStep);
+    }
+
+    float gain = state.autoGainLevel;
+    for (i = 0; i < run.length; ++i)
+    {
+        gain = kAutoGainKeep * gain + level[i];
+        level[i] = gain;
+    }
+    state.autoGainLevel = gain;
+}
+
+// Solo audition, delta listen or dry/wet mix of the run with the non-finite repair, into the
+// buffer, keeping the block's output peaks; the accumulator cells read are cleared for the
+// next pass round the ring.
+__attribute__ ((target_clones ("avx2", "default")))
+void SpectralResonanceEngine::mixOutputRun (float* left, float* right, const SampleRun& run, const BlockControls& block, BlockTotals& totals) noexcept
+{
+    using namespace Orvane::Lanes;
+    const auto mix = [&block] (const auto& dry, const auto& wet, const auto& autoGain)
+    {
+        using Value = std::decay_t<decltype (dry)>;
+        if (block.anySolo)
+            return Value { wet };
+        if (block.deltaListen)
+            return Value { block.deltaAmount * (dry - wet) };
+        return Value { dry + block.mixAmount * (autoGain * wet - dry) };
+    };
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const float* dry = dryRing[c] + run.dry;
+        float* wet = outAcc[c] + run.ring;
+        float* out = c == 0 ? left + run.start : (right != nullptr ? right + run.start : nullptr);
+
+        Float8 peakLanes {};
+        Int8 repairLanes {};
+        int i = 0;
+        for (; i + kWidth <= run.length; i += kWidth)
+        {
+            const Float8 y = mix (load (dry + i), load (wet + i), load (runAutoGain + i));
+            const Int8 finite = finiteLanes (y);
+            const Float8 repaired = finite ? y : Float8 {};
+            if (out != nullptr)
+                store (out + i, repaired);
+            store (wet + i, Float8 {});
+            peakLanes = max (peakLanes, magnitude (repaired));
+            repairLanes += finite + 1; // 1 where repaired
+        }
+
+        float peak = totals.outputPeaks[c];
+        std::int64_t repairs = 0;
+        for (int lane = 0; lane < kWidth; ++lane)
+        {
+            peak = std::max (peak, peakLanes[lane]);
+            repairs += repairLanes[lane];
+        }
+        for (; i < run.length; ++i)
+        {
+            float y = mix (dry[i], wet[i], runAutoGain[i]);
+            if (! isFinite (y)) { y = 0.0f; ++repairs; }
+            if (out != nullptr)
+                out[i] = y;
+            wet[i] = 0.0f;
+            peak = std::max (peak, std::abs (y));
+        }
+
+        totals.outputPeaks[c] = peak;
+        totals.repairs += repairs;
     }
 }
 
@@ -409,6 +561,7 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
     flux = SpectralFlux {};
     for (int c = 0; c < 2; ++c)
         computeLevels (c);
+    computeRunningSums();
 
     const FrameControls controls = computeFrameControls (parameters, computeTransientAmount (static_cast<float> (sampleRate) / kHop));
     updateNodeTables (parameters);
@@ -445,7 +598,8 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
     resynthesise (msMode, controls.soloIndex < 0 && frameReduction <= 0.0f);
 }
 
-// The 2048 newest samples, oldest first, as two contiguous runs of the ring.
+// The 2048 newest samples, oldest first, as two contiguous runs of the ring, tapered as they
+// are gathered.
 __attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::gatherFrame (float* destination, int channel, float sideSign, bool msMode, const float* taper) noexcept
 {
@@ -458,20 +612,17 @@ void SpectralResonanceEngine::gatherFrame (float* destination, int channel, floa
     {
         if (msMode)
             for (int j = from; j < to; ++j)
-                destination[j] = (left[ringStart + j - from] + sideSign * right[ringStart + j - from]) * kSqrtHalf;
+                destination[j] = (left[ringStart + j - from] + sideSign * right[ringStart + j - from]) * kSqrtHalf * taper[j];
         else
         {
             const float* source = inRing[channel];
             for (int j = from; j < to; ++j)
-                destination[j] = source[ringStart + j - from];
+                destination[j] = source[ringStart + j - from] * taper[j];
         }
     };
 
     gatherRun (0, firstRun, start);
     gatherRun (firstRun, kFftSize, 0);
-
-    for (int j = 0; j < kFftSize; ++j)
-        destination[j] *= taper[j];
 }
 
 __attribute__ ((target_clones ("avx2", "default")))

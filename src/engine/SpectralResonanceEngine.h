@@ -105,6 +105,7 @@ private:
     void buildTables();
     void buildTaperTables();
     void buildFocusTable() noexcept;
+    void buildRingRanges() noexcept;
     void processBypassBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
     BlockControls computeBlockControls (const Orvane::Parameters& parameters) const noexcept;
     // The per-sample state, held in locals for the sample loop (so that it stays in registers
@@ -117,9 +118,24 @@ private:
     };
     SampleState loadSampleState() const noexcept;
     void storeSampleState (const SampleState& state) noexcept;
-    static void updateTransientEnvelopes (float inL, float inR, const BlockControls& block, SampleState& state) noexcept;
-    static void mixOutputSample (float dryL, float dryR, float wetL, float wetR, const BlockControls& block, SampleState& state, float& outL,
-                                 float& outR) noexcept;
+    // A run of samples up to the next frame (or the block's end), lying in one stretch of each
+    // ring: from `ring` in the input and dry rings and the accumulator, from `dry` for the
+    // dry read 2048 samples late. Steps that can run over the whole run do so on vector lanes;
+    // the chains of per-sample state run in loops of their own.
+    struct SampleRun
+    {
+        int start = 0, length = 0, ring = 0, dry = 0;
+    };
+    struct BlockTotals
+    {
+        std::int64_t repairs = 0;
+        float inputPeaks[2] {}, outputPeaks[2] {};
+    };
+    static SampleRun nextRun (int start, int numSamples, const SampleState& state) noexcept;
+    void takeInputRun (const float* left, const float* right, const SampleRun& run, BlockTotals& totals) noexcept;
+    void followRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept;
+    void computeAutoGainRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept;
+    void mixOutputRun (float* left, float* right, const SampleRun& run, const BlockControls& block, BlockTotals& totals) noexcept;
     void runAnalysisFrame (const Orvane::Parameters& parameters);
     void gatherFrame (float* destination, int channel, float sign, bool msMode, const float* taper) noexcept;
     void analyseChannel (int channel, float* re, float* im) noexcept;
@@ -127,6 +143,7 @@ private:
 
     // Resonance analysis (ResonanceAnalysis.cpp)
     void accumulateSpectralFlux (int channel) noexcept;
+    void computeRunningSums() noexcept;
     float computeTransientAmount (float frameRate) noexcept;
     FrameControls computeFrameControls (const Orvane::Parameters& parameters, float transient) const noexcept;
     void updateNodeTables (const Orvane::Parameters& parameters) noexcept;
@@ -174,6 +191,7 @@ private:
     // Analyzer snapshot and detector (AnalyzerSnapshot.cpp)
     void fillSnapshot (UiSnapshot& snapshot, float grScale) const noexcept;
     void detectResonances (UiSnapshot& snapshot) noexcept;
+    int listCandidates() noexcept;
     void publishSnapshot (float grScale) noexcept;
     void beginSnapshotWrite (int index) noexcept;
     void endSnapshotWrite (int index) noexcept;
@@ -196,17 +214,36 @@ private:
     float dryRing[2][kRingSize] {};
     int writeIndex = 0;
     int hopCounter = 0;
+    // Per sample of the current run: the power followers after that sample, and the automatic
+    // gain's share of the new value in its glide, then the gain itself.
+    float runDryPower[kHop] {}, runWetPower[kHop] {};
+    float runAutoGain[kHop] {};
     float synthA[kFftSize] {}, synthB[kFftSize] {};
     float splitReA[kNumBins] {}, splitReB[kNumBins] {}, splitImA[kNumBins] {}, splitImB[kNumBins] {};
     float power[2][kNumBins] {};
     float specDb[2][kNumBins] {};
     float persistence[2][kNumBins] {};
     float gainLin[kNumBins] {};
-    // Running sums, in double: a loud low tone must not swamp the sums of quiet high bins.
-    double prefix[kNumBins + 1] {};
+    // Running sums, in double: a loud low tone must not swamp the sums of quiet high bins. Of
+    // each channel's power (the reference rings) and of the mean level of both (the detector).
+    double prefix[kNumBins + 1][2] {}; // [bin][channel]
+    double meanPrefix[kNumBins + 1] {};
     float gainDb[2][kNumBins] {};
     float smoothGainDb[2][kNumBins] {};
     float scratch[kNumBins] {};
+    // Each bin's core and reference rings as ranges of the running sums (the rings widened to
+    // their least reach), and how many bins each ring holds besides the core: they depend only
+    // on the rate, so the per-frame sums need no bounds arithmetic.
+    struct BinRange
+    {
+        int low = 0, end = 0; // bins low .. end - 1: the sum is prefix[end][c] - prefix[low][c]
+    };
+    struct RingRanges
+    {
+        BinRange core, inner, outer;
+        double innerBins = 1.0, outerBins = 1.0;
+    };
+    RingRanges ringRanges[kNumBins] {};
     // Mean powers of the active bins' inner and outer reference rings and their levels.
     double innerPower[kNumBins] {}, outerPower[kNumBins] {};
     double innerCount[kNumBins] {}, outerCount[kNumBins] {};
@@ -252,19 +289,30 @@ private:
     bool binControlsValid = false;
     int binCuts[kNumBins] {};           // -1 (a lane mask), or 0 where a boost or depth 0 switches the cut off
     float binDip[kNumBins] {};
-    float binEmphasis[kNumBins] {}, binDipTerm[kNumBins] {}, binBoostTerm[kNumBins] {}; // 0.55, 1.1 and 1.25 times
-    float binHalfKnee[kNumBins] {}, binKnee[kNumBins] {};
-    float binDepth[kNumBins] {};
-    float binSlope[kNumBins] {};        // (1 + 0.11 dip) * slope / (1 + 0.1 boost)
-    float binWeight[kNumBins] {};       // focus weight times boost attenuation
-    float binNotch[kNumBins] {};
-    float binCap[kNumBins] {};
+    // The rest in groups of eight bins from bin 1 (group g holds bins 8g + 1 .. 8g + 8; the
+    // last group's last lane lies beyond the spectrum), one lane per bin, so that the decision
+    // reads them as one stream: as separate arrays they would lie a multiple of 4 KiB apart,
+    // share the same cache sets and evict each other on every step.
+    static constexpr int kControlLanes = 8;
+    static constexpr int kControlGroups = kNumBins / kControlLanes;
+    struct BinControlGroup
+    {
+        float emphasis[kControlLanes], dipTerm[kControlLanes], boostTerm[kControlLanes]; // 0.55, 1.1 and 1.25 times
+        float knee[kControlLanes];
+        float depth[kControlLanes];
+        float slope[kControlLanes];     // (1 + 0.11 dip) * slope / (1 + 0.1 boost)
+        float weight[kControlLanes];    // focus weight times boost attenuation
+        float notch[kControlLanes];
+        float cap[kControlLanes];
+    };
+    BinControlGroup binControls[kControlGroups] {};
     // Bins that take part in this frame's decision, and their reference powers and levels in
     // that dense order, so that the logarithms run on vector lanes over exactly those bins.
-    int activeBin[kNumBins] {};         // also the detector's candidate list
-    float meanDb[kNumBins] {};          // the detector's mean level of both channels
-    // Per bin: -1 where the bin takes part (all bits set, a lane mask), else 0; and the
-    // reference level of the sharpness-weighted rings.
+    int activeBin[kNumBins] {};         // also the rising bins of the flux and the detector's candidates
+    float meanDb[kNumBins] {};          // the mean level of both channels, for the detector
+    // Per bin: -1 where the bin takes part (all bits set, a lane mask), else 0 (also which bins
+    // rise for the flux and which are the detector's candidates); and the reference level of
+    // the sharpness-weighted rings.
     int activeMask[kNumBins] {};
     float referenceDb[kNumBins] {};
 

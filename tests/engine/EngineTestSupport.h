@@ -60,6 +60,7 @@ struct SpectralResonanceEngineTestAccess
     {
         const auto fc = e.computeFrameControls (p, transient);
         e.updateNodeTables (p);
+        e.computeRunningSums();
         e.computeTargetGains (0, fc.weightA, fc);
         e.computeTargetGains (1, fc.weightB, fc);
     }
@@ -78,6 +79,7 @@ struct SpectralResonanceEngineTestAccess
     static void detect (Engine& e, UiSnapshot& snapshot)
     {
         e.fillSnapshot (snapshot, 1.0f);
+        e.computeRunningSums();
         e.detectResonances (snapshot);
     }
 
