@@ -9,6 +9,9 @@
 //   contain a frame (steady clock around processBlock), beside the worst frame of the
 //   transforms alone; the worst is the median of the repeats' worst, as a single run's worst
 //   on a shared machine may include preemption;
+// - the engine's own worst frame: every repeat runs the same frames on the same input, so
+//   each frame is taken at its fastest over the repeats (what the machine added to it in one
+//   repeat it did not add in all), and the slowest of those is printed;
 // - the engine's cpuOverruns counter over the run (largest of the repeats);
 // - on the output, the tone reduction and the broadband noise change (power outside the
 //   tones' neighbourhoods, 40 Hz to 16 kHz).
@@ -66,6 +69,8 @@ struct Figures
     double realTimeFactor = 0.0;
     double worstFrameMicros = 0.0;
     double nearWorstFrameMicros = 0.0;
+    double engineWorstFrameMicros = 0.0;
+    std::vector<double> frameMicros;
     std::int64_t cpuOverruns = 0;
     double toneChangeDb[3] {};
     double noiseChangeDb = 0.0;
@@ -195,16 +200,7 @@ void setParameter (OrvaneAudioProcessor& processor, const char* id, float plainV
 // (beyond 11.8 dB, so it cuts regardless of the spectrum) and a high shelf.
 void setHeavyNodes (OrvaneAudioProcessor& processor)
 {
-    const auto node = [] (int type, float freq, float gain, float q)
-    {
-        Orvane::EqTargetNode n;
-        n.active = true;
-        n.type = type;
-        n.freq = freq;
-        n.gain = gain;
-        n.q = q;
-        return n;
-    };
+    constexpr auto node = Orvane::makeActiveNode;
     processor.updateEqNode (0, node (Orvane::lowCutNode, 35.0f, 0.0f, 1.0f), false);
     processor.updateEqNode (1, node (Orvane::bellNode, 400.0f, -6.0f, 0.8f), false);
     processor.updateEqNode (2, node (Orvane::bellNode, 4200.0f, -12.0f, 2.0f), false);
@@ -255,6 +251,7 @@ Figures run (const Setting& setting, int blockSize, const Signal& input, const s
     Figures figures;
     figures.realTimeFactor = numSamples / kRate / (threadCpuSeconds() - cpuStart);
     figures.cpuOverruns = diagnostics.cpuOverruns.load() - overrunsBefore;
+    figures.frameMicros = frameMicros;
     figures.nearWorstFrameMicros = nearWorst (frameMicros);
     figures.worstFrameMicros = frameMicros.back();
 
@@ -295,6 +292,7 @@ Figures runTransformsOnly (const Signal& input)
 
     Figures figures;
     figures.realTimeFactor = static_cast<double> (numFrames) * kHop / kRate / (threadCpuSeconds() - cpuStart);
+    figures.frameMicros = frameMicros;
     figures.nearWorstFrameMicros = nearWorst (frameMicros);
     figures.worstFrameMicros = frameMicros.back();
     return figures;
@@ -321,6 +319,12 @@ Figures medianOfRepeats (int repeats, Run&& runOnce)
     result.nearWorstFrameMicros = medianOf (&Figures::nearWorstFrameMicros);
     for (const auto& f : all)
         result.cpuOverruns = std::max (result.cpuOverruns, f.cpuOverruns);
+
+    std::vector<double> fastest = all.front().frameMicros;
+    for (const auto& f : all)
+        for (size_t i = 0; i < std::min (fastest.size(), f.frameMicros.size()); ++i)
+            fastest[i] = std::min (fastest[i], f.frameMicros[i]);
+    result.engineWorstFrameMicros = fastest.empty() ? 0.0 : *std::max_element (fastest.begin(), fastest.end());
     return result;
 }
 } // namespace
@@ -350,14 +354,15 @@ int main (int argc, char** argv)
     std::printf ("%.0f s of stereo 48 kHz pink noise (%.0f dBFS RMS) with tones at 700, 2500, 6200 Hz (%.0f dBFS peak), %d repeats\n",
                  seconds, 20.0 * std::log10 (kNoiseRms), 20.0 * std::log10 (kToneAmplitude), repeats);
     std::printf ("RT: audio seconds per CPU second (median). Frame: wall-clock time of a block holding an analysis\n"
-                 "frame, worst (median of the repeats' worst) and 99.9th percentile. [floor]: the transforms alone.\n"
+                 "frame, worst (median of the repeats' worst) and 99.9th percentile. Engine: the slowest frame\n"
+                 "when each frame is taken at its fastest over the repeats. [floor]: the transforms alone.\n"
                  "Overruns: the engine's cpuOverruns over the run. Frame budget at 64-sample blocks: %.0f us.\n",
                  0.85 * 64.0 / kRate * 1.0e6);
 
     const Figures floor = medianOfRepeats (repeats, [&input] { return runTransformsOnly (input); });
 
-    std::printf ("%-47s %5s %7s %7s %9s %9s %8s %8s %8s %8s %8s %8s\n", "setting", "block", "RT", "[floor]", "worst(us)", "[floor]",
-                 "p99.9", "[floor]", "overruns", "700 dB", "2500 dB", "6200 dB");
+    std::printf ("%-47s %5s %7s %7s %9s %9s %8s %8s %8s %8s %8s %8s %8s %8s\n", "setting", "block", "RT", "[floor]", "worst(us)", "[floor]",
+                 "p99.9", "[floor]", "engine", "[floor]", "overruns", "700 dB", "2500 dB", "6200 dB");
     for (const auto& setting : settings)
     {
         if (only != nullptr && std::strcmp (only, setting.key) != 0)
@@ -365,9 +370,9 @@ int main (int argc, char** argv)
         for (const int blockSize : { 512, 64 })
         {
             const Figures f = medianOfRepeats (repeats, [&] { return run (setting, blockSize, input, inputSpectrum); });
-            std::printf ("%-47s %5d %7.1f %7.1f %9.0f %9.0f %8.0f %8.0f %8lld %8.2f %8.2f %8.2f  noise %.2f dB\n", setting.name, blockSize,
+            std::printf ("%-47s %5d %7.1f %7.1f %9.0f %9.0f %8.0f %8.0f %8.0f %8.0f %8lld %8.2f %8.2f %8.2f  noise %.2f dB\n", setting.name, blockSize,
                          f.realTimeFactor, floor.realTimeFactor, f.worstFrameMicros, floor.worstFrameMicros, f.nearWorstFrameMicros,
-                         floor.nearWorstFrameMicros, static_cast<long long> (f.cpuOverruns), f.toneChangeDb[0], f.toneChangeDb[1],
+                         floor.nearWorstFrameMicros, f.engineWorstFrameMicros, floor.engineWorstFrameMicros, static_cast<long long> (f.cpuOverruns), f.toneChangeDb[0], f.toneChangeDb[1],
                          f.toneChangeDb[2], f.noiseChangeDb);
             std::fflush (stdout);
         }

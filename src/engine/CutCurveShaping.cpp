@@ -25,8 +25,12 @@ constexpr float kPartialPassThreshold = 0.005f;
 constexpr int kSmoothingPassesAtFull = 4;
 constexpr float kSpreadMeanShare = 0.45f;
 constexpr float kSpreadLowShare = 0.55f;
-constexpr float kTaperSumFloor = 0.00001f;
+constexpr double kTaperSumFloor = 0.00001;
 constexpr float kDilationTaperExponent = 1.5f;
+constexpr double kPiDouble = 3.14159265358979323846;
+// The spread's sliding sums start afresh at least this often, so that the rounding of their
+// rotations cannot build up along the spectrum.
+constexpr int kSpreadRestartBins = 64;
 
 // Raised-cosine taper over a half-width h: 1 at the centre, reaching zero one bin beyond h.
 float taper (int offset, int halfWidth) noexcept
@@ -58,13 +62,18 @@ void SpectralResonanceEngine::buildTaperTables()
 {
     for (int h = 1; h <= kMaxSpreadHalfWidth; ++h)
     {
-        spreadTaperSum[h] = 0.0f;
+        for (int d = 0; d <= h; ++d)
+        {
+            const double angle = kPiDouble * static_cast<double> (d) / static_cast<double> (h + 1);
+            spreadCosine[h][d] = std::cos (angle);
+            spreadSine[h][d] = std::sin (angle);
+        }
+        spreadTaperSum[h] = 0.0;
         for (int d = -h; d <= h; ++d)
         {
             const float t = taper (d, h);
-            spreadTaper[h][d + kMaxSpreadHalfWidth] = t;
             spreadTaperSquared[h][d + kMaxSpreadHalfWidth] = t * t;
-            spreadTaperSum[h] += t;
+            spreadTaperSum[h] += 0.5 * (1.0 + spreadCosine[h][std::abs (d)]);
         }
     }
 
@@ -115,19 +124,65 @@ bool hasAnyCut (const float* curve) noexcept
 }
 } // namespace
 
-void SpectralResonanceEngine::shapeCurve (float* curve, const FrameControls& fc) noexcept
+// Both channels' spread means are taken in one pass, then each channel with a cut is spread,
+// dilated and smoothed in turn.
+void SpectralResonanceEngine::shapeCurves (const FrameControls& fc) noexcept
 {
-    if (! hasAnyCut (curve))
+    const bool anyCut[2] { hasAnyCut (gainDb[0]), hasAnyCut (gainDb[1]) };
+    if (! anyCut[0] && ! anyCut[1])
         return;
 
     const float sigma = 1.0f - fc.s;
-    if (sigma > kSpreadOnThreshold)
-        spreadCurve (curve, sigma);
-    if (fc.smooth > kDilationOnThreshold)
-        dilateCurve (curve, fc.smooth);
-    if (fc.smooth > kSmoothingOnThreshold)
-        smoothCurve (curve, fc.smooth);
+    const bool spread = sigma > kSpreadOnThreshold;
+    if (spread)
+    {
+        updateSpreadWidths (sigma);
+        computeSpreadMeans();
+    }
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        if (! anyCut[channel])
+            continue;
+        if (spread)
+            spreadCurve (channel, sigma);
+        if (fc.smooth > kDilationOnThreshold)
+            dilateCurve (channel, fc.smooth);
+        if (fc.smooth > kSmoothingOnThreshold)
+            smoothCurve (gainDb[channel], fc.smooth);
+    }
 }
+
+namespace
+{
+__attribute__ ((target ("avx2"))) inline float lowestLane (__m256 v) noexcept
+{
+    __m128 m = _mm_min_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1));
+    m = _mm_min_ps (m, _mm_movehl_ps (m, m));
+    m = _mm_min_ss (m, _mm_shuffle_ps (m, m, 1));
+    return _mm_cvtss_f32 (m);
+}
+
+__attribute__ ((target ("avx2"))) inline float highestLane (__m256 v) noexcept
+{
+    __m128 m = _mm_max_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1));
+    m = _mm_max_ps (m, _mm_movehl_ps (m, m));
+    m = _mm_max_ss (m, _mm_shuffle_ps (m, m, 1));
+    return _mm_cvtss_f32 (m);
+}
+
+// The shallowest of the four groups' deepest tapered cuts so far.
+__attribute__ ((target ("avx2"))) inline float shallowestOf (const __m256 (&deepest)[4]) noexcept
+{
+    return highestLane (_mm256_max_ps (_mm256_max_ps (deepest[0], deepest[1]), _mm256_max_ps (deepest[2], deepest[3])));
+}
+
+// Every few taps the tap loops ask whether the rest can still matter: the tapers fall with
+// the distance and no cut in reach is deeper than the deepest, so once the deepest, tapered
+// by the current tap, is no deeper than every lane's result so far, no later tap changes any
+// lane, and the loop ends with the same results.
+constexpr int kTapsBetweenChecks = 4;
+} // namespace
 
 void SpectralResonanceEngine::countNonZeroCuts (const float* curve) noexcept
 {
@@ -141,9 +196,14 @@ void SpectralResonanceEngine::countNonZeroCuts (const float* curve) noexcept
     for (int group = 0; group < kCutGroups; ++group)
     {
         int count = 0;
+        float deepest = 0.0f;
         for (int lane = 0; lane < kLanes; ++lane)
+        {
             count += curve[group * kLanes + lane] != 0.0f ? 1 : 0;
+            deepest = std::min (deepest, curve[group * kLanes + lane]);
+        }
         cutCount[group + 1] = cutCount[group] + count;
+        groupDeepest[group] = deepest;
     }
 }
 
@@ -153,9 +213,11 @@ void SpectralResonanceEngine::countNonZeroCutsWide (const float* curve) noexcept
     cutCount[0] = 0;
     for (int group = 0; group < kCutGroups; ++group)
     {
+        const __m256 cuts = _mm256_loadu_ps (curve + group * kLanes);
         // Unordered, so that a NaN counts as non-zero, as it does in the plain comparison.
-        const __m256 nonZero = _mm256_cmp_ps (_mm256_loadu_ps (curve + group * kLanes), _mm256_setzero_ps(), _CMP_NEQ_UQ);
+        const __m256 nonZero = _mm256_cmp_ps (cuts, _mm256_setzero_ps(), _CMP_NEQ_UQ);
         cutCount[group + 1] = cutCount[group] + __builtin_popcount (static_cast<unsigned> (_mm256_movemask_ps (nonZero)));
+        groupDeepest[group] = std::min (lowestLane (cuts), 0.0f);
     }
 }
 
@@ -165,6 +227,16 @@ void SpectralResonanceEngine::countNonZeroCutsWide (const float* curve) noexcept
 bool SpectralResonanceEngine::hasCutWithin (int low, int high) const noexcept
 {
     return cutCount[std::min (high, kNumBins - 1) / kLanes + 1] != cutCount[std::max (low, 1) / kLanes];
+}
+
+// The deepest cut in the groups that hold [low, high] (0 if none is deeper): no bin in the
+// range is deeper.
+float SpectralResonanceEngine::deepestCutWithin (int low, int high) const noexcept
+{
+    float deepest = 0.0f;
+    for (int group = std::max (low, 0) / kLanes; group <= std::min (high, kNumBins - 1) / kLanes; ++group)
+        deepest = std::min (deepest, groupDeepest[group]);
+    return deepest;
 }
 
 // A block with no cut within a half-width of it keeps its values (all zero cuts there).
@@ -200,17 +272,19 @@ void SpectralResonanceEngine::updateSpreadWidths (float sigma) noexcept
             spreadTaperSumOf[k] = spreadTaperSum[h];
             continue;
         }
-        float sum = 0.0f;
+        double sum = 0.0;
         for (int j = std::max (k - h, 1); j <= std::min (k + h, kNumBins - 1); ++j)
-            sum += spreadTaper[h][j - k + kMaxSpreadHalfWidth];
+            sum += 0.5 * (1.0 + spreadCosine[h][std::abs (j - k)]);
         spreadTaperSumOf[k] = sum;
     }
 
     for (int k = kNumBins; k < kPaddedBins; ++k)
     {
         spreadHalfWidth[k] = spreadHalfWidth[kNumBins - 1];
-        spreadTaperSumOf[k] = 1.0f;
+        spreadTaperSumOf[k] = 1.0;
     }
+    for (int k = 1; k < kPaddedBins; ++k)
+        spreadTaperReciprocal[k] = 1.0 / std::max (spreadTaperSumOf[k], kTaperSumFloor);
     spreadWidthFor = sigma;
 }
 
@@ -227,31 +301,134 @@ void SpectralResonanceEngine::updateDilationWidths (float smooth) noexcept
 }
 
 // Widens and softens narrow cuts: each bin moves towards a blend of the taper-weighted mean
-// and the deepest tapered cut around it. A block of bins with no cut in reach stays at 0.
-// Four lane groups run side by side, so that their sums, each a chain of dependent additions,
-// overlap. The half-width grows with the bin, so a group of eight holds at most two.
-void SpectralResonanceEngine::spreadCurve (float* g, float sigma) noexcept
+// and the deepest tapered cut around it. The means of both channels are ready
+// (computeSpreadMeans); the deepest cut is taken here, eight bins to a vector and four lane
+// groups side by side. The half-width grows with the bin, so a group of eight holds at most
+// two. A block of bins with no cut in reach stays at 0.
+void SpectralResonanceEngine::spreadCurve (int channel, float sigma) noexcept
 {
     static_assert (kLanes == kLaneGroup && kBlock == kLaneBlock && (kNumBins - 2) / kBlock * kBlock + 1 + kBlock <= kPaddedBins,
                    "the tables cover the last block");
-    updateSpreadWidths (sigma);
-    runBlockPass (g, sigma, &SpectralResonanceEngine::spreadBlocksWide, &SpectralResonanceEngine::spreadBlocks);
+    runBlockPass (channel, sigma, &SpectralResonanceEngine::spreadBlocksWide, &SpectralResonanceEngine::spreadBlocks);
 }
 
 // A curve with no cut stays as it is; otherwise the blocks are shaped from a padded copy.
-void SpectralResonanceEngine::runBlockPass (float* g, float amount, BlockPass wide, BlockPass generic) noexcept
+void SpectralResonanceEngine::runBlockPass (int channel, float amount, BlockPass wide, BlockPass generic) noexcept
 {
+    float* g = gainDb[channel];
     countNonZeroCuts (g);
     if (cutCount[kCutGroups] == 0)
         return;
     loadPaddedCurve (g);
-    (this->*(wideLanes ? wide : generic)) (amount);
+    (this->*(wideLanes ? wide : generic)) (channel, amount);
     std::copy (shapedCurve + 1, shapedCurve + kNumBins, g + 1);
 }
 
-void SpectralResonanceEngine::spreadBlocks (float sigma) noexcept
+namespace
+{
+using Double2 = double __attribute__ ((vector_size (16)));
+using Count2 = std::int64_t __attribute__ ((vector_size (16)));
+
+[[gnu::always_inline]] inline Double2 loadPair (const double (*pairs)[2], int bin) noexcept
+{
+    Double2 v;
+    std::memcpy (&v, pairs[bin], sizeof (v));
+    return v;
+}
+} // namespace
+
+// The spread's taper-weighted mean of both channels, in double precision. Over a run of bins
+// that share a half-width h, the taper 0.5 (1 + cos(d theta)), theta = pi / (h + 1), splits
+// the weighted sum into half a plain window sum A plus half the real part of the rotating sum
+// C = sum of g[k + d] e^(i d theta). Both slide along the run with one bin in and one out, so
+// a bin costs a handful of operations instead of 2h + 1 taps. The two channels share every
+// half-width and run as the two lanes of one vector.
+__attribute__ ((target_clones ("avx2", "default")))
+void SpectralResonanceEngine::computeSpreadMeans() noexcept
+{
+    for (int k = 1; k < kNumBins; ++k)
+    {
+        pairedCurves[kCurvePad + k][0] = static_cast<double> (gainDb[0][k]);
+        pairedCurves[kCurvePad + k][1] = static_cast<double> (gainDb[1][k]);
+    }
+
+    int first = 1;
+    while (first < kNumBins)
+    {
+        const int h = spreadHalfWidth[first];
+        int end = first + 1;
+        while (end < kNumBins && end - first < kSpreadRestartBins && spreadHalfWidth[end] == h)
+            ++end;
+        slideSpreadMeans (first, end, h);
+        first = end;
+    }
+}
+
+// The sums start from their definition at the run's first bin and then slide:
+// A(k + 1) = A(k) + g[k + h + 1] - g[k - h] and, as e^(i (h + 1) theta) = -1,
+// C(k + 1) = e^(-i theta) (C(k) - g[k - h] e^(-i h theta) - g[k + h + 1]).
+// A window that holds no cut gives exactly 0 (the sums keep a rounding residue there, far
+// below any cut, which the restarts clear).
+__attribute__ ((target_clones ("avx2", "default")))
+void SpectralResonanceEngine::slideSpreadMeans (int firstBin, int endBin, int h) noexcept
+{
+    const double (*curve)[2] = pairedCurves + kCurvePad;
+    const double* cosine = spreadCosine[h];
+    const double* sine = spreadSine[h];
+    const Double2 zero {};
+    const Count2 none {};
+
+    // Counts of non-zero bins in the window, negative (a lane comparison gives -1 for true).
+    Double2 centre = loadPair (curve, firstBin);
+    Double2 sum = centre, real = centre, imaginary = zero;
+    Count2 negativeCount = centre != zero;
+    for (int d = 1; d <= h; ++d)
+    {
+        const Double2 below = loadPair (curve, firstBin - d);
+        const Double2 above = loadPair (curve, firstBin + d);
+        sum += below + above;
+        real += cosine[d] * (below + above);
+        imaginary += sine[d] * (above - below);
+        negativeCount += (below != zero) + (above != zero);
+    }
+
+    const double rotateCos = cosine[1], rotateSin = sine[1];
+    const double leaveCos = cosine[h], leaveSin = sine[h];
+    for (int k = firstBin;; ++k)
+    {
+        const Double2 mean = (0.5 * (sum + real)) * spreadTaperReciprocal[k];
+        const Double2 kept = negativeCount == none ? zero : mean;
+        spreadMean[0][k] = static_cast<float> (kept[0]);
+        spreadMean[1][k] = static_cast<float> (kept[1]);
+        if (k + 1 == endBin)
+            break;
+
+        const Double2 leaving = loadPair (curve, k - h);
+        const Double2 entering = loadPair (curve, k + h + 1);
+        sum += entering - leaving;
+        const Double2 shiftedReal = real - (leaving * leaveCos + entering);
+        const Double2 shiftedImaginary = imaginary + leaving * leaveSin;
+        real = rotateCos * shiftedReal + rotateSin * shiftedImaginary;
+        imaginary = rotateCos * shiftedImaginary - rotateSin * shiftedReal;
+        negativeCount += (entering != zero) - (leaving != zero);
+    }
+}
+
+namespace
+{
+// The deepest tapered cut around each of eight bins, for the spread and the dilation alike:
+// a taper is the same at -d and +d and never negative, so min(t a, t b) = t min(a, b)
+// exactly, and a pair of taps takes one product.
+[[gnu::always_inline]] inline Float8 pairMinimum (const float* bins, int d) noexcept
+{
+    return Orvane::Lanes::min (load (bins - d), load (bins + d));
+}
+} // namespace
+
+void SpectralResonanceEngine::spreadBlocks (int channel, float sigma) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
+    const float* mean = spreadMean[channel];
 
     for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
     {
@@ -260,57 +437,49 @@ void SpectralResonanceEngine::spreadBlocks (float sigma) noexcept
             continue;
 
         Int8 upper[kGroups];
-        const float *tLow[kGroups], *tHigh[kGroups], *tSquaredLow[kGroups], *tSquaredHigh[kGroups];
-        Float8 centre[kGroups], deepest[kGroups], weighted[kGroups];
+        const float *tSquaredLow[kGroups], *tSquaredHigh[kGroups];
+        Float8 centre[kGroups], deepest[kGroups];
         for (int group = 0; group < kGroups; ++group)
         {
             const int first = k0 + group * kLanes;
             const int hLow = spreadHalfWidth[first];
             const int hHigh = spreadHalfWidth[first + kLanes - 1];
             upper[group] = load (spreadHalfWidth + first) == hHigh;
-            tLow[group] = spreadTaper[hLow] + kMaxSpreadHalfWidth;
-            tHigh[group] = spreadTaper[hHigh] + kMaxSpreadHalfWidth;
             tSquaredLow[group] = spreadTaperSquared[hLow] + kMaxSpreadHalfWidth;
             tSquaredHigh[group] = spreadTaperSquared[hHigh] + kMaxSpreadHalfWidth;
             centre[group] = load (curve + first);
             deepest[group] = centre[group];
-            weighted[group] = splat (0.0f);
         }
 
-        for (int d = -hTop; d <= hTop; ++d)
+        for (int d = 1; d <= hTop; ++d)
         {
 #pragma GCC unroll 4
             for (int group = 0; group < kGroups; ++group)
             {
-                const Float8 t = upper[group] ? broadcast (tHigh[group] + d) : broadcast (tLow[group] + d);
                 const Float8 tSquared = upper[group] ? broadcast (tSquaredHigh[group] + d) : broadcast (tSquaredLow[group] + d);
-                const Float8 cut = load (curve + k0 + group * kLanes + d);
-                deepest[group] = Orvane::Lanes::min (deepest[group], tSquared * cut);
-                weighted[group] += t * cut;
+                deepest[group] = Orvane::Lanes::min (deepest[group], tSquared * pairMinimum (curve + k0 + group * kLanes, d));
             }
         }
 
         for (int group = 0; group < kGroups; ++group)
         {
             const int first = k0 + group * kLanes;
-            const Float8 mean = weighted[group] / Orvane::Lanes::max (load (spreadTaperSumOf + first), splat (kTaperSumFloor));
             store (shapedCurve + first,
-                    centre[group] + (splat (kSpreadMeanShare) * mean + splat (kSpreadLowShare) * deepest[group] - centre[group]) * sigma);
+                   centre[group] + (splat (kSpreadMeanShare) * load (mean + first) + splat (kSpreadLowShare) * deepest[group] - centre[group]) * sigma);
         }
     }
-
 }
 
 // Lets deep cuts spill into their neighbours with a tapered shoulder. Cuts are never
 // positive, so a neighbour's tapered cut can only deepen the bin when the neighbour is deeper
 // than it, and the deepest tapered neighbour is taken in one pass.
-void SpectralResonanceEngine::dilateCurve (float* g, float smooth) noexcept
+void SpectralResonanceEngine::dilateCurve (int channel, float smooth) noexcept
 {
     updateDilationWidths (smooth);
-    runBlockPass (g, smooth, &SpectralResonanceEngine::dilateBlocksWide, &SpectralResonanceEngine::dilateBlocks);
+    runBlockPass (channel, smooth, &SpectralResonanceEngine::dilateBlocksWide, &SpectralResonanceEngine::dilateBlocks);
 }
 
-void SpectralResonanceEngine::dilateBlocks (float smooth) noexcept
+void SpectralResonanceEngine::dilateBlocks (int, float smooth) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
 
@@ -335,13 +504,13 @@ void SpectralResonanceEngine::dilateBlocks (float smooth) noexcept
             deepest[group] = centre[group];
         }
 
-        for (int d = -hTop; d <= hTop; ++d)
+        for (int d = 1; d <= hTop; ++d)
         {
 #pragma GCC unroll 4
             for (int group = 0; group < kGroups; ++group)
             {
                 const Float8 t = upper[group] ? broadcast (tHigh[group] + d) : broadcast (tLow[group] + d);
-                deepest[group] = Orvane::Lanes::min (deepest[group], t * load (curve + k0 + group * kLanes + d));
+                deepest[group] = Orvane::Lanes::min (deepest[group], t * pairMinimum (curve + k0 + group * kLanes, d));
             }
         }
 
@@ -382,14 +551,15 @@ void SpectralResonanceEngine::smoothCurve (float* g, float smooth) noexcept
     }
 }
 
+
 // The same passes with AVX2 instructions written out: the generic vectors above compile a
 // broadcast of one taper value to three instructions, and the tap loops are made of little
 // else. Same operations in the same order, so the same results to the last bit.
 __attribute__ ((target ("avx2")))
-void SpectralResonanceEngine::spreadBlocksWide (float sigma) noexcept
+void SpectralResonanceEngine::spreadBlocksWide (int channel, float sigma) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
-    const __m256 floor = _mm256_set1_ps (kTaperSumFloor);
+    const float* mean = spreadMean[channel];
     const __m256 meanShare = _mm256_set1_ps (kSpreadMeanShare);
     const __m256 lowShare = _mm256_set1_ps (kSpreadLowShare);
     const __m256 sigmas = _mm256_set1_ps (sigma);
@@ -404,12 +574,12 @@ void SpectralResonanceEngine::spreadBlocksWide (float sigma) noexcept
         // sharpness, where the blocks are widest), every group takes the same taper values.
         if (spreadHalfWidth[k0] == hTop)
         {
-            spreadUniformBlockWide (curve, k0, hTop, sigma);
+            spreadUniformBlockWide (curve, mean, k0, hTop, sigma);
             continue;
         }
 
-        __m256 upper[kGroups], centre[kGroups], deepest[kGroups], weighted[kGroups];
-        const float *tLow[kGroups], *tHigh[kGroups], *tSquaredLow[kGroups], *tSquaredHigh[kGroups];
+        __m256 upper[kGroups], centre[kGroups], deepest[kGroups];
+        const float *tSquaredLow[kGroups], *tSquaredHigh[kGroups];
         for (int group = 0; group < kGroups; ++group)
         {
             const int first = k0 + group * kLanes;
@@ -417,79 +587,77 @@ void SpectralResonanceEngine::spreadBlocksWide (float sigma) noexcept
             const int hHigh = spreadHalfWidth[first + kLanes - 1];
             const __m256i widths = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (spreadHalfWidth + first));
             upper[group] = _mm256_castsi256_ps (_mm256_cmpeq_epi32 (widths, _mm256_set1_epi32 (hHigh)));
-            tLow[group] = spreadTaper[hLow] + kMaxSpreadHalfWidth;
-            tHigh[group] = spreadTaper[hHigh] + kMaxSpreadHalfWidth;
             tSquaredLow[group] = spreadTaperSquared[hLow] + kMaxSpreadHalfWidth;
             tSquaredHigh[group] = spreadTaperSquared[hHigh] + kMaxSpreadHalfWidth;
             centre[group] = _mm256_loadu_ps (curve + first);
             deepest[group] = centre[group];
-            weighted[group] = _mm256_setzero_ps();
         }
 
-        for (int d = -hTop; d <= hTop; ++d)
+        // The widest half-width's taper is the largest of the block's at every distance.
+        const float* tSquaredTop = spreadTaperSquared[hTop] + kMaxSpreadHalfWidth;
+        const float deepestInReach = deepestCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop);
+        for (int d = 1; d <= hTop; ++d)
         {
+            if (d % kTapsBetweenChecks == 0 && tSquaredTop[d] * deepestInReach >= shallowestOf (deepest))
+                break;
 #pragma GCC unroll 4
             for (int group = 0; group < kGroups; ++group)
             {
-                const __m256 t = _mm256_blendv_ps (_mm256_broadcast_ss (tLow[group] + d), _mm256_broadcast_ss (tHigh[group] + d), upper[group]);
+                const float* bins = curve + k0 + group * kLanes;
                 const __m256 tSquared = _mm256_blendv_ps (_mm256_broadcast_ss (tSquaredLow[group] + d), _mm256_broadcast_ss (tSquaredHigh[group] + d), upper[group]);
-                const __m256 cut = _mm256_loadu_ps (curve + k0 + group * kLanes + d);
-                deepest[group] = _mm256_min_ps (_mm256_mul_ps (tSquared, cut), deepest[group]);
-                weighted[group] = _mm256_add_ps (weighted[group], _mm256_mul_ps (t, cut));
+                const __m256 nearer = _mm256_min_ps (_mm256_loadu_ps (bins + d), _mm256_loadu_ps (bins - d));
+                deepest[group] = _mm256_min_ps (_mm256_mul_ps (tSquared, nearer), deepest[group]);
             }
         }
 
         for (int group = 0; group < kGroups; ++group)
         {
             const int first = k0 + group * kLanes;
-            const __m256 mean = _mm256_div_ps (weighted[group], _mm256_max_ps (_mm256_loadu_ps (spreadTaperSumOf + first), floor));
-            const __m256 blend = _mm256_add_ps (_mm256_mul_ps (meanShare, mean), _mm256_mul_ps (lowShare, deepest[group]));
+            const __m256 blend = _mm256_add_ps (_mm256_mul_ps (meanShare, _mm256_loadu_ps (mean + first)), _mm256_mul_ps (lowShare, deepest[group]));
             _mm256_storeu_ps (shapedCurve + first, _mm256_add_ps (centre[group], _mm256_mul_ps (_mm256_sub_ps (blend, centre[group]), sigmas)));
         }
     }
 }
 
 __attribute__ ((target ("avx2")))
-void SpectralResonanceEngine::spreadUniformBlockWide (const float* curve, int k0, int h, float sigma) noexcept
+void SpectralResonanceEngine::spreadUniformBlockWide (const float* curve, const float* mean, int k0, int h, float sigma) noexcept
 {
-    const float* t = spreadTaper[h] + kMaxSpreadHalfWidth;
     const float* tSquared = spreadTaperSquared[h] + kMaxSpreadHalfWidth;
-    __m256 centre[kGroups], deepest[kGroups], weighted[kGroups];
+    __m256 centre[kGroups], deepest[kGroups];
     for (int group = 0; group < kGroups; ++group)
     {
         centre[group] = _mm256_loadu_ps (curve + k0 + group * kLanes);
         deepest[group] = centre[group];
-        weighted[group] = _mm256_setzero_ps();
     }
 
-    for (int d = -h; d <= h; ++d)
+    const float deepestInReach = deepestCutWithin (k0 - h, k0 + kBlock - 1 + h);
+    for (int d = 1; d <= h; ++d)
     {
-        const __m256 taper = _mm256_broadcast_ss (t + d);
+        if (d % kTapsBetweenChecks == 0 && tSquared[d] * deepestInReach >= shallowestOf (deepest))
+            break;
         const __m256 taperSquared = _mm256_broadcast_ss (tSquared + d);
 #pragma GCC unroll 4
         for (int group = 0; group < kGroups; ++group)
         {
-            const __m256 cut = _mm256_loadu_ps (curve + k0 + group * kLanes + d);
-            deepest[group] = _mm256_min_ps (_mm256_mul_ps (taperSquared, cut), deepest[group]);
-            weighted[group] = _mm256_add_ps (weighted[group], _mm256_mul_ps (taper, cut));
+            const float* bins = curve + k0 + group * kLanes;
+            const __m256 nearer = _mm256_min_ps (_mm256_loadu_ps (bins + d), _mm256_loadu_ps (bins - d));
+            deepest[group] = _mm256_min_ps (_mm256_mul_ps (taperSquared, nearer), deepest[group]);
         }
     }
 
-    const __m256 floor = _mm256_set1_ps (kTaperSumFloor);
     const __m256 meanShare = _mm256_set1_ps (kSpreadMeanShare);
     const __m256 lowShare = _mm256_set1_ps (kSpreadLowShare);
     const __m256 sigmas = _mm256_set1_ps (sigma);
     for (int group = 0; group < kGroups; ++group)
     {
         const int first = k0 + group * kLanes;
-        const __m256 mean = _mm256_div_ps (weighted[group], _mm256_max_ps (_mm256_loadu_ps (spreadTaperSumOf + first), floor));
-        const __m256 blend = _mm256_add_ps (_mm256_mul_ps (meanShare, mean), _mm256_mul_ps (lowShare, deepest[group]));
+        const __m256 blend = _mm256_add_ps (_mm256_mul_ps (meanShare, _mm256_loadu_ps (mean + first)), _mm256_mul_ps (lowShare, deepest[group]));
         _mm256_storeu_ps (shapedCurve + first, _mm256_add_ps (centre[group], _mm256_mul_ps (_mm256_sub_ps (blend, centre[group]), sigmas)));
     }
 }
 
 __attribute__ ((target ("avx2")))
-void SpectralResonanceEngine::dilateBlocksWide (float smooth) noexcept
+void SpectralResonanceEngine::dilateBlocksWide (int, float smooth) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
     const __m256 smooths = _mm256_set1_ps (smooth);
@@ -509,12 +677,19 @@ void SpectralResonanceEngine::dilateBlocksWide (float smooth) noexcept
                 centre[group] = _mm256_loadu_ps (curve + k0 + group * kLanes);
                 deepest[group] = centre[group];
             }
-            for (int d = -hTop; d <= hTop; ++d)
+            const float deepestInReach = deepestCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop);
+            for (int d = 1; d <= hTop; ++d)
             {
+                if (d % kTapsBetweenChecks == 0 && t[d] * deepestInReach >= shallowestOf (deepest))
+                    break;
                 const __m256 taper = _mm256_broadcast_ss (t + d);
 #pragma GCC unroll 4
                 for (int group = 0; group < kGroups; ++group)
-                    deepest[group] = _mm256_min_ps (_mm256_mul_ps (taper, _mm256_loadu_ps (curve + k0 + group * kLanes + d)), deepest[group]);
+                {
+                    const float* bins = curve + k0 + group * kLanes;
+                    const __m256 nearer = _mm256_min_ps (_mm256_loadu_ps (bins + d), _mm256_loadu_ps (bins - d));
+                    deepest[group] = _mm256_min_ps (_mm256_mul_ps (taper, nearer), deepest[group]);
+                }
             }
             for (int group = 0; group < kGroups; ++group)
                 _mm256_storeu_ps (shapedCurve + k0 + group * kLanes,
@@ -537,13 +712,19 @@ void SpectralResonanceEngine::dilateBlocksWide (float smooth) noexcept
             deepest[group] = centre[group];
         }
 
-        for (int d = -hTop; d <= hTop; ++d)
+        const float* tTop = dilationTaper[hTop] + kMaxDilationHalfWidth;
+        const float deepestInReach = deepestCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop);
+        for (int d = 1; d <= hTop; ++d)
         {
+            if (d % kTapsBetweenChecks == 0 && tTop[d] * deepestInReach >= shallowestOf (deepest))
+                break;
 #pragma GCC unroll 4
             for (int group = 0; group < kGroups; ++group)
             {
+                const float* bins = curve + k0 + group * kLanes;
                 const __m256 t = _mm256_blendv_ps (_mm256_broadcast_ss (tLow[group] + d), _mm256_broadcast_ss (tHigh[group] + d), upper[group]);
-                deepest[group] = _mm256_min_ps (_mm256_mul_ps (t, _mm256_loadu_ps (curve + k0 + group * kLanes + d)), deepest[group]);
+                const __m256 nearer = _mm256_min_ps (_mm256_loadu_ps (bins + d), _mm256_loadu_ps (bins - d));
+                deepest[group] = _mm256_min_ps (_mm256_mul_ps (t, nearer), deepest[group]);
             }
         }
 

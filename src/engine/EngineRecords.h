@@ -18,6 +18,19 @@ struct EqTargetNode
     float q = 1.2f;
 };
 
+// An active node of the given type (0 low cut, 1 bell, 2 high shelf), neither bypassed nor
+// soloed.
+inline EqTargetNode makeActiveNode (int type, float freq, float gain, float q) noexcept
+{
+    EqTargetNode node;
+    node.active = true;
+    node.type = type;
+    node.freq = freq;
+    node.gain = gain;
+    node.q = q;
+    return node;
+}
+
 constexpr int kNumEqNodes = 12;
 using EqNodeArray = std::array<EqTargetNode, kNumEqNodes>;
 

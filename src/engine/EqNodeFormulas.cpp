@@ -1,6 +1,7 @@
 #include "engine/EqNodeFormulas.h"
 
 #include "engine/EngineMath.h"
+#include "engine/LaneMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,29 +19,64 @@ constexpr float kLowCutOpenHz = 22.0f;
 
 float bellWidthOctaves (const EqTargetNode& node) noexcept { return std::clamp (1.0f / std::max (node.q, 0.25f), 0.1f, 3.5f); }
 float shelfSteepness (const EqTargetNode& node) noexcept { return std::clamp (2.4f * node.q, 1.0f, 9.0f); }
+
+// The shapes for one frequency or eight, from the frequency's log2 and what depends only on
+// the node: the same operations either way, so the engine's lanes and a single value agree to
+// the last bit.
+template <typename Value>
+[[gnu::always_inline]] inline Value bellShape (const Value& log2Hz, float gain, float centreLog2, float inverseWidth) noexcept
+{
+    const Value x = (log2Hz - centreLog2) * inverseWidth;
+    return gain * LaneMath::exp (-0.5f * x * x);
+}
+
+template <typename Value>
+[[gnu::always_inline]] inline Value shelfShape (const Value& log2Hz, float gain, float cornerLog2, float steepness) noexcept
+{
+    return gain / (1.0f + LaneMath::exp (-steepness * (log2Hz - cornerLog2)));
+}
+
+// Runs a shape over many frequencies, eight at a time, the rest one by one. Each shape is a
+// long chain of dependent operations: two vectors per step keep the arithmetic units busy.
+template <typename Shape>
+[[gnu::always_inline]] inline void shapeAll (const float* log2Hz, float* out, int count, Shape&& shape) noexcept
+{
+    int k = 0;
+    for (; k + 2 * Lanes::kWidth <= count; k += 2 * Lanes::kWidth)
+    {
+        const Lanes::Float8 first = shape (Lanes::load (log2Hz + k));
+        const Lanes::Float8 second = shape (Lanes::load (log2Hz + k + Lanes::kWidth));
+        Lanes::store (out + k, first);
+        Lanes::store (out + k + Lanes::kWidth, second);
+    }
+    for (; k + Lanes::kWidth <= count; k += Lanes::kWidth)
+        Lanes::store (out + k, shape (Lanes::load (log2Hz + k)));
+    for (; k < count; ++k)
+        out[k] = shape (log2Hz[k]);
+}
 } // namespace
+
+float shapeLog2Hz (float f) noexcept
+{
+    return LaneMath::log2 (std::max (f, kLowestShapeHz));
+}
 
 float bellBiasDb (float f, const EqTargetNode& node) noexcept
 {
     if (std::abs (node.gain) < kFlatGainDb)
         return 0.0f;
-
-    const float widthOctaves = bellWidthOctaves (node);
-    const float x = std::log2 (std::max (f, kLowestShapeHz) / std::max (node.freq, kLowestShapeHz)) / widthOctaves;
-    return node.gain * std::exp (-0.5f * x * x);
+    return bellShape (shapeLog2Hz (f), node.gain, shapeLog2Hz (node.freq), 1.0f / bellWidthOctaves (node));
 }
 
 float shelfBiasDb (float f, const EqTargetNode& node) noexcept
 {
     if (std::abs (node.gain) < kFlatGainDb)
         return 0.0f;
-
-    const float steepness = shelfSteepness (node);
-    const float octaves = std::log2 (std::max (f, kLowestShapeHz) / std::max (node.freq, kLowestShelfHz));
-    return node.gain / (1.0f + std::exp (-steepness * octaves));
+    return shelfShape (shapeLog2Hz (f), node.gain, LaneMath::log2 (std::max (node.freq, kLowestShelfHz)), shelfSteepness (node));
 }
 
-void bellBiasDb (const float* f, const EqTargetNode& node, float* biasDb, int count) noexcept
+__attribute__ ((target_clones ("avx2", "default")))
+void bellBiasDb (const float* log2Hz, const EqTargetNode& node, float* biasDb, int count) noexcept
 {
     if (std::abs (node.gain) < kFlatGainDb)
     {
@@ -48,16 +84,13 @@ void bellBiasDb (const float* f, const EqTargetNode& node, float* biasDb, int co
         return;
     }
 
-    const float widthOctaves = bellWidthOctaves (node);
-    const float centre = std::max (node.freq, kLowestShapeHz);
-    for (int k = 0; k < count; ++k)
-    {
-        const float x = std::log2 (std::max (f[k], kLowestShapeHz) / centre) / widthOctaves;
-        biasDb[k] = node.gain * std::exp (-0.5f * x * x);
-    }
+    const float centreLog2 = shapeLog2Hz (node.freq);
+    const float inverseWidth = 1.0f / bellWidthOctaves (node);
+    shapeAll (log2Hz, biasDb, count, [&] (const auto& l) { return bellShape (l, node.gain, centreLog2, inverseWidth); });
 }
 
-void shelfBiasDb (const float* f, const EqTargetNode& node, float* biasDb, int count) noexcept
+__attribute__ ((target_clones ("avx2", "default")))
+void shelfBiasDb (const float* log2Hz, const EqTargetNode& node, float* biasDb, int count) noexcept
 {
     if (std::abs (node.gain) < kFlatGainDb)
     {
@@ -65,13 +98,9 @@ void shelfBiasDb (const float* f, const EqTargetNode& node, float* biasDb, int c
         return;
     }
 
+    const float cornerLog2 = LaneMath::log2 (std::max (node.freq, kLowestShelfHz));
     const float steepness = shelfSteepness (node);
-    const float corner = std::max (node.freq, kLowestShelfHz);
-    for (int k = 0; k < count; ++k)
-    {
-        const float octaves = std::log2 (std::max (f[k], kLowestShapeHz) / corner);
-        biasDb[k] = node.gain / (1.0f + std::exp (-steepness * octaves));
-    }
+    shapeAll (log2Hz, biasDb, count, [&] (const auto& l) { return shelfShape (l, node.gain, cornerLog2, steepness); });
 }
 
 float lowCutGate (float f, const EqTargetNode& node) noexcept
@@ -82,6 +111,6 @@ float lowCutGate (float f, const EqTargetNode& node) noexcept
         return 0.0f;
 
     const float spanOctaves = std::clamp (0.75f / std::max (node.q, 0.35f), 0.18f, 1.8f);
-    return EngineMath::smoothstep (EngineMath::clamp01 (std::log2 (f / node.freq) / spanOctaves));
+    return EngineMath::smoothstep (EngineMath::clamp01 (LaneMath::log2 (f / node.freq) / spanOctaves));
 }
 } // namespace Orvane

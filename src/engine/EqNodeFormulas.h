@@ -17,10 +17,14 @@ float shelfBiasDb (float f, const EqTargetNode& node) noexcept;
 // by q; always open when the frequency is at the very bottom of the range.
 float lowCutGate (float f, const EqTargetNode& node) noexcept;
 
-// The bell's and the shelf's values at many frequencies at once: the same arithmetic, with
-// what depends only on the node worked out once.
-void bellBiasDb (const float* f, const EqTargetNode& node, float* biasDb, int count) noexcept;
-void shelfBiasDb (const float* f, const EqTargetNode& node, float* biasDb, int count) noexcept;
+// The shapes work on log2 of the frequency, floored at 10 Hz: this, for any frequency.
+float shapeLog2Hz (float f) noexcept;
+
+// The bell's and the shelf's values at many frequencies at once, given each frequency's
+// shapeLog2Hz: the same arithmetic as one at a time, to the last bit, with what depends only
+// on the node worked out once.
+void bellBiasDb (const float* log2Hz, const EqTargetNode& node, float* biasDb, int count) noexcept;
+void shelfBiasDb (const float* log2Hz, const EqTargetNode& node, float* biasDb, int count) noexcept;
 
 // A node takes part in the engine's computation only when in use and not bypassed.
 inline bool isNodeApplied (const EqTargetNode& node) noexcept { return node.active && ! node.bypassed; }

@@ -5,6 +5,7 @@
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
 #include "engine/LaneLists.h"
+#include "engine/LaneMath.h"
 #include "engine/LaneVectors.h"
 #include "engine/VectorLevels.h"
 
@@ -348,11 +349,11 @@ void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parame
         }
         else if (node.type == 1)
         {
-            Orvane::bellBiasDb (binFreq + 1, node, shape + 1, kNumBins - 1);
+            Orvane::bellBiasDb (binLog2Hz + 1, node, shape + 1, kNumBins - 1);
         }
         else
         {
-            Orvane::shelfBiasDb (binFreq + 1, node, shape + 1, kNumBins - 1);
+            Orvane::shelfBiasDb (binLog2Hz + 1, node, shape + 1, kNumBins - 1);
         }
         shapeNodes[n] = node;
         nodeShapeValid[n] = true;
@@ -385,39 +386,107 @@ void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parame
     binControlsValid = false;
 }
 
+namespace
+{
+// The decision controls of eight bins from their node bias, on vector lanes, with the
+// operations and selections (those of std::clamp, std::min and std::max) of one bin's plain
+// form.
+template <typename Value>
+struct BinControlValues
+{
+    Value dip, boost, boostAtten, knee, depth, slope, notch, cap;
+};
+
+struct BinControlInputs
+{
+    float ceiling, floorCap, depthGain, slope, kneeBase;
+};
+
+template <typename Value>
+[[gnu::always_inline]] inline Value lowerOf (const Value& a, const Value& b) noexcept { return Orvane::LaneMath::select (b < a, b, a); }
+
+template <typename Value>
+[[gnu::always_inline]] inline Value higherOf (const Value& a, const Value& b) noexcept { return Orvane::LaneMath::select (a < b, b, a); }
+
+template <typename Value>
+[[gnu::always_inline]] inline Value clampTo (const Value& x, float low, float high) noexcept
+{
+    const Value lowValue = Value {} + low, highValue = Value {} + high;
+    return Orvane::LaneMath::select (x < low, lowValue, Orvane::LaneMath::select (highValue < x, highValue, x));
+}
+
+template <typename Value>
+[[gnu::always_inline]] inline Value squared (const Value& x) noexcept { return x * x; }
+
+template <typename Value>
+[[gnu::always_inline]] inline BinControlValues<Value> binControlValuesFor (const Value& bias, const BinControlInputs& in) noexcept
+{
+    const Value zero {};
+    BinControlValues<Value> c;
+    const Value b = clampTo (bias, kBiasMinimumDb, kBiasMaximumDb);
+    c.boost = higherOf (b, zero);
+    c.dip = higherOf (-b, zero);
+    c.boostAtten = squared (1.0f - lowerOf (zero + 1.0f, c.boost / kBoostCutOffDb));
+    c.knee = clampTo (in.kneeBase * (1.0f + 0.18f * c.boost) / (1.0f + 0.18f * c.dip), 0.5f, 14.0f);
+    c.depth = clampTo ((1.0f + 0.1f * c.dip) * in.depthGain + 0.065f * c.dip, 0.0f, 3.8f);
+    c.slope = (1.0f + 0.11f * c.dip) * in.slope / (1.0f + 0.1f * c.boost);
+    c.notch = squared (clampTo ((c.dip - kNotchOnsetDb) / kNotchSpanDb, 0.0f, 1.0f));
+    const Value v = clampTo (higherOf (lowerOf (c.depth, zero + 1.0f) * in.ceiling, zero + in.floorCap), 0.0f, in.ceiling);
+    c.cap = v + c.notch * (kNotchDepthDb - v);
+    return c;
+}
+} // namespace
+
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::updateBinControls (const FrameControls& fc) noexcept
 {
+    using namespace Orvane::Lanes;
     const BinControlKey key { fc.d0, fc.depthGain, fc.ceiling, fc.floorCap, fc.slope, fc.kneeBase };
     if (binControlsValid && key == binControlKey)
         return;
 
-    const float ceiling = fc.ceiling;
-    for (int k = 1; k < kNumBins; ++k)
+    const BinControlInputs in { fc.ceiling, fc.floorCap, fc.depthGain, fc.slope, fc.kneeBase };
+    const bool depthZero = fc.d0 <= 0.0001f;
+
+    // Eight bins at a time, a group of the table per vector; the last group's eighth lane lies
+    // beyond the spectrum, so its inputs are taken through a padded copy.
+    const auto buildGroup = [&] (int group, const float* bias, const float* focus, const float* weightDb, int count)
     {
-        const float b = std::clamp (nodeBiasDb[k], kBiasMinimumDb, kBiasMaximumDb);
-        const float boost = std::max (b, 0.0f);
-        const float dip = std::max (-b, 0.0f);
-        const float boostAtten = square (1.0f - std::min (1.0f, boost / kBoostCutOffDb));
+        const auto c = binControlValuesFor (load (bias), in);
+        BinControlGroup& controls = binControls[group];
+        store (controls.emphasis, 0.55f * load (weightDb));
+        store (controls.dipTerm, 1.1f * c.dip);
+        store (controls.boostTerm, 1.25f * c.boost);
+        store (controls.knee, c.knee);
+        store (controls.depth, c.depth);
+        store (controls.slope, c.slope);
+        store (controls.weight, load (focus) * c.boostAtten);
+        store (controls.notch, c.notch);
+        store (controls.cap, c.cap);
 
         // A strong node boost switches suppression off here; with depth 0 only a dip can cut.
-        binCuts[k] = boostAtten <= 0.00001f || (dip <= 0.02f && fc.d0 <= 0.0001f) ? 0 : -1;
-        binDip[k] = dip;
-        BinControlGroup& group = binControls[(k - 1) / kControlLanes];
-        const int lane = (k - 1) % kControlLanes;
-        group.emphasis[lane] = 0.55f * binWeightDb[k];
-        group.dipTerm[lane] = 1.1f * dip;
-        group.boostTerm[lane] = 1.25f * boost;
-        const float knee = std::clamp (fc.kneeBase * (1.0f + 0.18f * boost) / (1.0f + 0.18f * dip), 0.5f, 14.0f);
-        group.knee[lane] = knee;
-        const float depth = std::clamp ((1.0f + 0.1f * dip) * fc.depthGain + 0.065f * dip, 0.0f, 3.8f);
-        group.depth[lane] = depth;
-        group.slope[lane] = (1.0f + 0.11f * dip) * fc.slope / (1.0f + 0.1f * boost);
-        group.weight[lane] = focusWeight[k] * boostAtten;
-        const float notch = square (clamp01 ((dip - kNotchOnsetDb) / kNotchSpanDb));
-        group.notch[lane] = notch;
-        const float v = std::clamp (std::max (std::min (depth, 1.0f) * ceiling, fc.floorCap), 0.0f, ceiling);
-        group.cap[lane] = v + notch * (kNotchDepthDb - v);
+        const Int8 switchedOff = (c.boostAtten <= 0.00001f) | ((c.dip <= 0.02f) & (depthZero ? -1 : 0));
+        const int first = 1 + group * kControlLanes;
+        for (int lane = 0; lane < count; ++lane)
+        {
+            binCuts[first + lane] = switchedOff[lane] != 0 ? 0 : -1;
+            binDip[first + lane] = c.dip[lane];
+        }
+    };
+
+    constexpr int kWholeGroups = (kNumBins - 1) / kControlLanes;
+    for (int group = 0; group < kWholeGroups; ++group)
+    {
+        const int first = 1 + group * kControlLanes;
+        buildGroup (group, nodeBiasDb + first, focusWeight + first, binWeightDb + first, kControlLanes);
     }
+    const int first = 1 + kWholeGroups * kControlLanes;
+    const int count = kNumBins - first;
+    float bias[kControlLanes] {}, focus[kControlLanes] {}, weightDb[kControlLanes] {};
+    std::copy_n (nodeBiasDb + first, count, bias);
+    std::copy_n (focusWeight + first, count, focus);
+    std::copy_n (binWeightDb + first, count, weightDb);
+    buildGroup (kWholeGroups, bias, focus, weightDb, count);
 
     binControlKey = key;
     binControlsValid = true;

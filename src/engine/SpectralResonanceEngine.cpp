@@ -140,6 +140,15 @@ void SpectralResonanceEngine::prepare (double newSampleRate)
     buildTables();
 }
 
+void SpectralResonanceEngine::prepareTables (const Orvane::Parameters& parameters) noexcept
+{
+    const FrameControls controls = computeFrameControls (parameters, 0.0f);
+    updateNodeTables (parameters);
+    updateBinControls (controls);
+    updateSpreadWidths (1.0f - controls.s);
+    updateDilationWidths (controls.smooth);
+}
+
 void SpectralResonanceEngine::buildTables()
 {
     const float binHz = getBinHz();
@@ -148,6 +157,7 @@ void SpectralResonanceEngine::buildTables()
     {
         const float f = std::max (static_cast<float> (k) * binHz, 1.0f);
         binFreq[k] = f;
+        binLog2Hz[k] = Orvane::shapeLog2Hz (f);
         binWeightDb[k] = psychoacousticWeightDb (f);
 
         const float erb = 24.7f * (4.37f * f / 1000.0f + 1.0f);
@@ -570,9 +580,9 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
     float* const spectrumRe[2] { splitReA, splitReB };
     float* const spectrumIm[2] { splitImA, splitImB };
     float frameReduction = 0.0f;
+    shapeCurves (controls);
     for (int c = 0; c < 2; ++c)
     {
-        shapeCurve (gainDb[c], controls);
         const float channelReduction = applyBallistics (c, coefficients);
         frameReduction = std::max (frameReduction, channelReduction);
         // Gains of exactly 1 would leave the spectrum as it is.

@@ -39,6 +39,9 @@ public:
 
     void prepare (double newSampleRate);
     void reset();
+    // Builds the tables that follow the nodes and the shaping and depth controls for these
+    // parameters ahead of audio, so that the first frame does not pay for them.
+    void prepareTables (const Orvane::Parameters& parameters) noexcept;
     void processBlock (juce::AudioBuffer<float>& buffer, const Orvane::Parameters& parameters);
 
     // Copies the last published analyzer snapshot whole. Safe from any thread while audio
@@ -151,17 +154,19 @@ private:
 
     // Cut curve shaping (CutCurveShaping.cpp)
     void linkChannels (const FrameControls& controls) noexcept;
-    void shapeCurve (float* curve, const FrameControls& controls) noexcept;
-    void spreadCurve (float* curve, float sigma) noexcept;
-    void dilateCurve (float* curve, float smooth) noexcept;
-    using BlockPass = void (SpectralResonanceEngine::*) (float) noexcept;
-    void runBlockPass (float* curve, float amount, BlockPass wide, BlockPass generic) noexcept;
+    void shapeCurves (const FrameControls& controls) noexcept;
+    void computeSpreadMeans() noexcept;
+    void slideSpreadMeans (int firstBin, int endBin, int halfWidth) noexcept;
+    void spreadCurve (int channel, float sigma) noexcept;
+    void dilateCurve (int channel, float smooth) noexcept;
+    using BlockPass = void (SpectralResonanceEngine::*) (int channel, float amount) noexcept;
+    void runBlockPass (int channel, float amount, BlockPass wide, BlockPass generic) noexcept;
     bool passBlockThroughIfUncut (int k0, int halfWidth) noexcept;
-    void spreadBlocks (float sigma) noexcept;
-    void spreadBlocksWide (float sigma) noexcept;
-    void spreadUniformBlockWide (const float* curve, int k0, int h, float sigma) noexcept;
-    void dilateBlocks (float smooth) noexcept;
-    void dilateBlocksWide (float smooth) noexcept;
+    void spreadBlocks (int channel, float sigma) noexcept;
+    void spreadBlocksWide (int channel, float sigma) noexcept;
+    void spreadUniformBlockWide (const float* curve, const float* mean, int k0, int h, float sigma) noexcept;
+    void dilateBlocks (int channel, float smooth) noexcept;
+    void dilateBlocksWide (int channel, float smooth) noexcept;
     void updateSpreadWidths (float sigma) noexcept;
     void updateDilationWidths (float smooth) noexcept;
     void loadPaddedCurve (const float* curve) noexcept;
@@ -169,6 +174,7 @@ private:
     void countNonZeroCuts (const float* curve) noexcept;
     void countNonZeroCutsWide (const float* curve) noexcept;
     bool hasCutWithin (int low, int high) const noexcept;
+    float deepestCutWithin (int low, int high) const noexcept;
 
     // Ballistics, resynthesis and output (OutputStage.cpp)
     static BallisticsCoefficients computeBallistics (const Orvane::Parameters& parameters, const FrameControls& controls) noexcept;
@@ -197,6 +203,7 @@ private:
     // are all 1 comes back from the transform pair as the input times this.
     float passThroughWindow[kFftSize] {};
     float binFreq[kNumBins] {};
+    float binLog2Hz[kNumBins] {};      // as the node shapes take it
     float binWeightDb[kNumBins] {};
     int surroundLow[kNumBins] {}, surroundHigh[kNumBins] {};
     int innerLow[kNumBins] {}, innerHigh[kNumBins] {};
@@ -315,11 +322,13 @@ private:
     // middle and zero beyond h, so that every row spans the widest reach.
     static constexpr int kSpreadRow = 2 * kMaxSpreadHalfWidth + 1;
     static constexpr int kDilationRow = 2 * kMaxDilationHalfWidth + 1;
-    float spreadTaper[kMaxSpreadHalfWidth + 1][kSpreadRow] {};
     float spreadTaperSquared[kMaxSpreadHalfWidth + 1][kSpreadRow] {};
     float dilationTaper[kMaxDilationHalfWidth + 1][kDilationRow] {};
-    // Sum of each whole spread row, added in tap order.
-    float spreadTaperSum[kMaxSpreadHalfWidth + 1] {};
+    // The spread's mean is taken in double precision: per half-width h, cos and sin of
+    // d pi / (h + 1) for d = 0..h, and the taper's sum over the whole row, added in tap order.
+    double spreadCosine[kMaxSpreadHalfWidth + 1][kMaxSpreadHalfWidth + 1] {};
+    double spreadSine[kMaxSpreadHalfWidth + 1][kMaxSpreadHalfWidth + 1] {};
+    double spreadTaperSum[kMaxSpreadHalfWidth + 1] {};
 
     // Half-width of each bin's spread and dilation, and the spread's taper sum over the taps
     // that lie inside the spectrum; rebuilt only when the sharpness or the smoothing changes.
@@ -328,7 +337,8 @@ private:
     static constexpr int kLaneBlock = 4 * kLaneGroup;
     static constexpr int kPaddedBins = kNumBins + kLaneBlock;
     int spreadHalfWidth[kPaddedBins] {};
-    float spreadTaperSumOf[kPaddedBins] {};
+    double spreadTaperSumOf[kPaddedBins] {};
+    double spreadTaperReciprocal[kPaddedBins] {};
     int dilationHalfWidth[kPaddedBins] {};
     float spreadWidthFor = -1.0f;
     float dilationWidthFor = -1.0f;
@@ -337,12 +347,19 @@ private:
     static constexpr int kCurvePad = kMaxSpreadHalfWidth;
     float paddedCurve[kCurvePad + kPaddedBins + kCurvePad] {};
     float shapedCurve[kPaddedBins] {};
+    // Both channels' curves side by side in double, padded with zeros like paddedCurve, and
+    // the spread's mean per channel and bin.
+    static constexpr int kPairedBins = kCurvePad + kPaddedBins + kCurvePad;
+    double pairedCurves[kPairedBins][2] {};
+    float spreadMean[2][kPaddedBins] {};
     // The processor has AVX2: the shaping passes take their AVX2 form.
     bool wideLanes = false;
     // Number of non-zero cuts in the curve being shaped below each group of eight bins: a
     // block of the passes is skipped when no group within its reach holds a cut.
     static constexpr int kCutGroups = kNumBins / kLaneGroup;
     int cutCount[kCutGroups + 1] {};
+    // The deepest cut of each group of eight bins (0 where none is below 0).
+    float groupDeepest[kCutGroups] {};
 
     SpectralFlux flux;
 

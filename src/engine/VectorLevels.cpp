@@ -1,12 +1,14 @@
 #include "engine/VectorLevels.h"
 
 #include "engine/EngineMath.h"
+#include "engine/LaneMath.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+
+#include <xmmintrin.h>
 
 // Four-double vectors never cross a call boundary here: the helpers are forced inline, so
 // that each dispatched copy of the entry points gets them compiled for its own target, and
@@ -18,6 +20,7 @@ namespace Orvane::EngineMath
 namespace
 {
 using Double4 = double __attribute__ ((vector_size (32)));
+using Double2 = double __attribute__ ((vector_size (16)));
 using Int4 = std::int64_t __attribute__ ((vector_size (32)));
 // Unsigned, so that shifts are logical: AVX2 has no arithmetic shift of 64-bit lanes.
 using Bits4 = std::uint64_t __attribute__ ((vector_size (32)));
@@ -27,62 +30,120 @@ using Int8 = std::int32_t __attribute__ ((vector_size (32)));
 constexpr int kFloatLanes = 8;
 constexpr int kLanes = 4;
 
-// ln 2 split so that e * kLn2High is exact for every exponent of a double.
-constexpr double kLn2High = 6.93147180369123816490e-01;
-constexpr double kLn2Low = 1.90821492927058770002e-10;
-constexpr double kSqrt2 = 1.41421356237309504880;
-constexpr double kDbPerNeper = 4.34294481903251827651; // 10 / ln 10
+// Levels on lanes: level = e * 10 log10 2 + (the level of c) + 10 log10 (m / c) for a power
+// x = m 2^e, m in [1, 2), with c the centre of m's step of the mantissa, looked up in a table.
+// That sum is good to about 3e-13 dB, not to the last bit the scalar form's rounding gives;
+// where a float rounding boundary lies within kLevelTolerance of the level, the scalar form
+// decides, so that every float is the scalar one. Such levels are rare: about one in 25 000
+// over the range of powers a spectrum holds, most of them within 4 dB of 0 dB, where the float
+// steps are finest.
+constexpr int kStepBits = 9;
+constexpr int kSteps = 1 << kStepBits;
+constexpr int kMantissaBits = 52;
 constexpr std::uint64_t kMantissaMask = 0x000fffffffffffffULL;
 constexpr std::uint64_t kExponentOfOne = 0x3ff0000000000000ULL;
-constexpr int kMantissaBits = 52;
-constexpr double kExponentBias = 1023.0;
-// A small integer n written into the low bits of 2^52 reads as 2^52 + n.
+// A small integer n written into the low bits of 2^52 reads as 2^52 + n; taking away the
+// exponent bias as well leaves the power of two.
 constexpr std::uint64_t kTwoTo52Bits = 0x4330000000000000ULL;
-constexpr double kTwoTo52 = 4503599627370496.0;
+constexpr double kTwoTo52PlusBias = 4503599627370496.0 + 1023.0;
+constexpr double kDbPerOctave = 3.01029995663981195214; // 10 log10 2
+constexpr double kDbPerNeper = 4.34294481903251827651;  // 10 / ln 10
+constexpr long double kDbPerNeperLong = 4.342944819032518276511289189166050822944L;
+// 10 log10 (1 + s / kDbPerNeper) = s + kSquareTerm s^2 + kCubeTerm s^3 within 2.5e-13 dB for
+// |s| <= kDbPerNeper 2^-10, the widest s a step leaves (fitted over that range).
+constexpr double kSquareTerm = -0.11512929582315187;
+constexpr double kCubeTerm = 0.017673001286024618;
+// The lanes' level lies within 2^-41.8 dB of the scalar form's over the powers a frame holds,
+// and within 2^-39.4 dB for the most extreme a double holds (both forms round at magnitudes
+// up to 2^12 dB there): a margin of ten times that.
+constexpr double kLevelTolerance = 0x1p-36;
+
+struct LevelStep
+{
+    // kDbPerNeper / c rounded, and the level of a power of exactly kDbPerNeper over it
+    // (kLevelOffsetDb already taken away), so that the two agree to the last bit.
+    double scaledInverse;
+    double levelDb;
+};
+
+// ln y for y in [1/2, 2], at compile time: 2 atanh ((y - 1) / (y + 1)), summed until the
+// terms no longer count in long double.
+constexpr long double naturalLogOf (long double y) noexcept
+{
+    const long double f = (y - 1.0L) / (y + 1.0L);
+    const long double fSquared = f * f;
+    long double sum = 0.0L, power = f;
+    for (int k = 0; power != 0.0L && sum + power / (2 * k + 1) != sum; ++k, power *= fSquared)
+        sum += power / (2 * k + 1);
+    return 2.0L * sum;
+}
+
+struct LevelSteps
+{
+    alignas (64) LevelStep steps[kSteps] {};
+
+    constexpr LevelSteps() noexcept
+    {
+        for (int j = 0; j < kSteps; ++j)
+        {
+            const long double centre = 1.0L + (j + 0.5L) / kSteps;
+            const auto scaledInverse = static_cast<double> (kDbPerNeperLong / centre);
+            const long double powerOfStep = static_cast<long double> (kDbPerNeper) / scaledInverse;
+            steps[j] = { scaledInverse, static_cast<double> (kDbPerNeperLong * naturalLogOf (powerOfStep) - kLevelOffsetDb) };
+        }
+    }
+};
+
+// Worked out by the compiler: nothing to build when the library loads.
+constexpr LevelSteps levelSteps;
 
 [[gnu::always_inline]] inline Double4 splat (double x) noexcept { return Double4 {} + x; }
 
-// ln x for positive normal x: x = m 2^e with m in [sqrt(1/2), sqrt(2)), and
-// ln m = 2 atanh f, f = (m - 1) / (m + 1), |f| < 0.1716, summed to the term f^21 / 21, whose
-// successor lies below a thousandth of the double's last place.
-[[gnu::always_inline]] inline Double4 naturalLog (const Double4& x) noexcept
+template <typename To, typename From>
+[[gnu::always_inline]] inline To bitsAs (const From& from) noexcept
 {
-    Bits4 bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    const Bits4 exponentField = ((bits >> kMantissaBits) & 0x7ffU) | kTwoTo52Bits;
-    const Bits4 mantissaBits = (bits & kMantissaMask) | kExponentOfOne;
-    Double4 e, m;
-    std::memcpy (&e, &exponentField, sizeof (e));
-    std::memcpy (&m, &mantissaBits, sizeof (m));
-
-    const Int4 high = m >= splat (kSqrt2);
-    m = high ? m * 0.5 : m;
-    e = (e - kTwoTo52) - (high ? splat (kExponentBias - 1.0) : splat (kExponentBias));
-
-    const Double4 f = (m - 1.0) / (m + 1.0);
-    const Double4 s = f * f;
-    // The series in s = f^2, sum over k = 0..9 of s^k / (2k + 3), in pairs (Estrin's
-    // scheme) so that the lanes' work does not wait on one long chain.
-    const Double4 s2 = s * s;
-    const Double4 s4 = s2 * s2;
-    const Double4 s8 = s4 * s4;
-    const Double4 p01 = splat (1.0 / 3.0) + s * (1.0 / 5.0);
-    const Double4 p23 = splat (1.0 / 7.0) + s * (1.0 / 9.0);
-    const Double4 p45 = splat (1.0 / 11.0) + s * (1.0 / 13.0);
-    const Double4 p67 = splat (1.0 / 15.0) + s * (1.0 / 17.0);
-    const Double4 p89 = splat (1.0 / 19.0) + s * (1.0 / 21.0);
-    const Double4 series = (p01 + s2 * p23) + s4 * (p45 + s2 * p67) + s8 * p89;
-    const Double4 twoF = f + f;
-    const Double4 logM = twoF + twoF * (s * series);
-    return e * kLn2High + (e * kLn2Low + logM);
+    static_assert (sizeof (To) == sizeof (From));
+    To to;
+    std::memcpy (&to, &from, sizeof (to));
+    return to;
 }
 
-[[gnu::always_inline]] inline Double4 levelsOf (const Double4& power) noexcept
+// The level of positive normal powers, before rounding to float.
+[[gnu::always_inline]] inline Double4 levelsOf (const Double4& x) noexcept
+{
+    const Bits4 bits = bitsAs<Bits4> (x);
+    const Double4 octaves = bitsAs<Double4> ((bits >> kMantissaBits) | kTwoTo52Bits) - kTwoTo52PlusBias;
+    const Double4 mantissa = bitsAs<Double4> ((bits & kMantissaMask) | kExponentOfOne);
+    const Bits4 step = (bits >> (kMantissaBits - kStepBits)) & (kSteps - 1);
+
+    // Each lane's pair in one load; lanes 0 and 2, 1 and 3 side by side, so that unpacking
+    // within the halves sorts them.
+    Double2 pair[kLanes];
+    for (int lane = 0; lane < kLanes; ++lane)
+        std::memcpy (&pair[lane], &levelSteps.steps[step[lane]], sizeof (Double2));
+    const Double4 evenLanes = __builtin_shufflevector (pair[0], pair[2], 0, 1, 2, 3);
+    const Double4 oddLanes = __builtin_shufflevector (pair[1], pair[3], 0, 1, 2, 3);
+    const Double4 scaledInverse = __builtin_shuffle (evenLanes, oddLanes, Int4 { 0, 4, 2, 6 });
+    const Double4 stepLevel = __builtin_shuffle (evenLanes, oddLanes, Int4 { 1, 5, 3, 7 });
+
+    // The product lies within a step of kDbPerNeper, so the difference is exact.
+    const Double4 s = mantissa * scaledInverse - kDbPerNeper;
+    const Double4 withinStep = s + (s * s) * (splat (kSquareTerm) + s * kCubeTerm);
+    return (octaves * kDbPerOctave + stepLevel) + withinStep;
+}
+
+// Four levels into levelDb; false where one of them may differ from the scalar form's.
+[[gnu::always_inline]] inline bool levelsOnLanes (const Double4& power, float* levelDb) noexcept
 {
     const Double4 x = power + kPowerFloor;
-    const Double4 level = naturalLog (x) * kDbPerNeper - kLevelOffsetDb;
-    // Infinite and NaN powers keep their scalar levels (+inf and NaN).
-    return x < std::numeric_limits<double>::infinity() ? level : x;
+    // Zero, negative, infinite and NaN sums take the scalar form.
+    const Int4 ordinary = (x >= std::numeric_limits<double>::min()) & (x < std::numeric_limits<double>::infinity());
+    const Double4 level = ordinary ? levelsOf (x) : splat (std::numeric_limits<double>::quiet_NaN());
+    const Float4 below = __builtin_convertvector (level - kLevelTolerance, Float4);
+    const Float4 above = __builtin_convertvector (level + kLevelTolerance, Float4);
+    std::memcpy (levelDb, &below, sizeof (below));
+    constexpr int kAllLanes = (1 << kLanes) - 1;
+    return _mm_movemask_ps (reinterpret_cast<__m128> (below == above)) == kAllLanes;
 }
 
 [[gnu::always_inline]] inline Double4 loadPowers (const double* power) noexcept
@@ -92,61 +153,25 @@ constexpr double kTwoTo52 = 4503599627370496.0;
     return p;
 }
 
-[[gnu::always_inline]] inline void storeLevels (float* levelDb, const Double4& level) noexcept
+[[gnu::always_inline]] inline Double4 loadPowers (const float* power) noexcept
 {
-    const Float4 narrow = __builtin_convertvector (level, Float4);
-    std::memcpy (levelDb, &narrow, sizeof (narrow));
+    return Double4 { power[0], power[1], power[2], power[3] };
 }
 
-// Two vectors per step: each one's logarithm is a long chain of dependent operations, and
-// two independent chains keep the arithmetic units busy.
-[[gnu::always_inline]] inline void powersToDbOnLanes (const double* power, float* levelDb, int count) noexcept
+template <typename Power>
+[[gnu::always_inline]] inline void powersToDbOnLanes (const Power* power, float* levelDb, int count) noexcept
 {
     int k = 0;
-    for (; k + 2 * kLanes <= count; k += 2 * kLanes)
-    {
-        const Double4 first = levelsOf (loadPowers (power + k));
-        const Double4 second = levelsOf (loadPowers (power + k + kLanes));
-        storeLevels (levelDb + k, first);
-        storeLevels (levelDb + k + kLanes, second);
-    }
     for (; k + kLanes <= count; k += kLanes)
-        storeLevels (levelDb + k, levelsOf (loadPowers (power + k)));
+    {
+        if (__builtin_expect (! levelsOnLanes (loadPowers (power + k), levelDb + k), 0))
+            for (int lane = 0; lane < kLanes; ++lane)
+                levelDb[k + lane] = powerToDb (power[k + lane]);
+    }
     for (; k < count; ++k)
         levelDb[k] = powerToDb (power[k]);
 }
 
-[[gnu::always_inline]] inline Float8 splatFloat (float x) noexcept { return Float8 {} + x; }
-
-// e^x on float lanes: x = n ln 2 + r with |r| <= ln 2 / 2 (ln 2 in two parts, so that r is
-// exact), e^r from its Taylor-like minimax polynomial, and 2^n written into the exponent.
-[[gnu::always_inline]] inline Float8 exponential (const Float8& exponent) noexcept
-{
-    Float8 x = exponent;
-    constexpr float kLog2e = 1.44269504088896341f;
-    constexpr float kLn2HighPart = 0.693359375f;
-    constexpr float kLn2LowPart = -2.12194440e-4f;
-    constexpr float kRoundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
-    constexpr float kLowest = -87.0f, kHighest = 88.0f;
-
-    x = x < splatFloat (kLowest) ? splatFloat (kLowest) : x;
-    x = x > splatFloat (kHighest) ? splatFloat (kHighest) : x;
-    const Float8 n = (x * kLog2e + kRoundingShift) - kRoundingShift;
-    const Float8 r = (x - n * kLn2HighPart) - n * kLn2LowPart;
-    const Float8 r2 = r * r;
-    Float8 p = splatFloat (1.9875691500e-4f);
-    p = p * r + 1.3981999507e-3f;
-    p = p * r + 8.3334519073e-3f;
-    p = p * r + 4.1665795894e-2f;
-    p = p * r + 1.6666665459e-1f;
-    p = p * r + 5.0000001201e-1f;
-    const Float8 er = p * r2 + r + 1.0f;
-
-    const Int8 exponentBits = (__builtin_convertvector (n, Int8) + 127) << 23;
-    Float8 scale;
-    std::memcpy (&scale, &exponentBits, sizeof (scale));
-    return er * scale;
-}
 } // namespace
 
 __attribute__ ((target_clones ("avx2", "default")))
@@ -158,11 +183,12 @@ void decibelsToGains (const float* levelDb, float* gain, int count) noexcept
     {
         Float8 level;
         std::memcpy (&level, levelDb + k, sizeof (level));
-        const Float8 g = exponential (level * kNepersPerDb);
+        const Float8 g = LaneMath::exp (level * kNepersPerDb);
         std::memcpy (gain + k, &g, sizeof (g));
     }
+    // The rest with the same exponential, so that every bin's gain comes from the same arithmetic.
     for (; k < count; ++k)
-        gain[k] = std::exp (levelDb[k] * kNepersPerDb);
+        gain[k] = LaneMath::exp (levelDb[k] * kNepersPerDb);
 }
 
 __attribute__ ((target_clones ("avx2", "default")))
@@ -174,16 +200,6 @@ void powersToDb (const double* power, float* levelDb, int count) noexcept
 __attribute__ ((target_clones ("avx2", "default")))
 void powersToDb (const float* power, float* levelDb, int count) noexcept
 {
-    // Widened in a plain loop first: the vector conversion of four floats at a time compiles
-    // to two halves through memory.
-    constexpr int kChunk = 256;
-    double wide[kChunk];
-    for (int start = 0; start < count; start += kChunk)
-    {
-        const int n = std::min (kChunk, count - start);
-        for (int k = 0; k < n; ++k)
-            wide[k] = static_cast<double> (power[start + k]);
-        powersToDbOnLanes (wide, levelDb + start, n);
-    }
+    powersToDbOnLanes (power, levelDb, count);
 }
 } // namespace Orvane::EngineMath

@@ -43,6 +43,8 @@ void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     currentSampleRate = juce::jmax (sampleRate, kMinimumSampleRate);
     engine.prepare (sampleRate);
     engine.reset();
+    // Audio is not running here, so the node set is taken as the audio thread takes it.
+    engine.prepareTables (makeBlockParameters());
     setLatencySamples (kLatencySamples);
 
     auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();

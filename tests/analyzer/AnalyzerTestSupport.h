@@ -18,13 +18,7 @@ constexpr int kViewHeight = 460;
 
 inline Orvane::EqTargetNode makeNode (int type, float freq, float gain, float q = 1.2f)
 {
-    Orvane::EqTargetNode node;
-    node.active = true;
-    node.type = type;
-    node.freq = freq;
-    node.gain = gain;
-    node.q = q;
-    return node;
+    return Orvane::makeActiveNode (type, freq, gain, q);
 }
 
 inline UiSnapshot flatSnapshot (float inputDb, float outputDb, float reductionDb)

@@ -10,12 +10,19 @@ namespace
 {
 constexpr int kBins = EngineAccess::kBins;
 using Curve = std::vector<float>;
+constexpr float kCutToleranceDb = 1.0e-5f;
 
 // The passes as plainly written, one cosine per tap: the engine's faster forms must give the
 // same curves.
 float referenceTaper (int offset, int halfWidth)
 {
     return 0.5f * (1.0f + std::cos (3.14159265358979323846f * static_cast<float> (std::abs (offset)) / static_cast<float> (halfWidth + 1)));
+}
+
+// The spread's weighted mean in double: the sum of up to 97 products is rounded once.
+double preciseTaper (int offset, int halfWidth)
+{
+    return 0.5 * (1.0 + std::cos (3.14159265358979323846 * static_cast<double> (std::abs (offset)) / static_cast<double> (halfWidth + 1)));
 }
 
 Curve referenceSpread (const Curve& g, float sharpness)
@@ -26,15 +33,16 @@ Curve referenceSpread (const Curve& g, float sharpness)
     {
         const int h = std::clamp (static_cast<int> (std::round ((3.0f + 0.075f * static_cast<float> (k)) * sigma)), 1, 48);
         float low = g[static_cast<size_t> (k)];
-        float weighted = 0.0f, taperSum = 0.0f;
+        double weighted = 0.0, taperSum = 0.0;
         for (int j = std::max (k - h, 1); j <= std::min (k + h, kBins - 1); ++j)
         {
             const float t = referenceTaper (j - k, h);
             low = std::min (low, t * t * g[static_cast<size_t> (j)]);
-            weighted += t * g[static_cast<size_t> (j)];
-            taperSum += t;
+            const double precise = preciseTaper (j - k, h);
+            weighted += precise * g[static_cast<size_t> (j)];
+            taperSum += precise;
         }
-        const float mean = weighted / std::max (taperSum, 0.00001f);
+        const auto mean = static_cast<float> (weighted / std::max (taperSum, 0.00001));
         const float gk = g[static_cast<size_t> (k)];
         out[static_cast<size_t> (k)] = gk + (0.45f * mean + 0.55f * low - gk) * sigma;
     }
@@ -69,13 +77,17 @@ Curve referenceSmoothingPass (const Curve& g, float amount)
     return out;
 }
 
-// Sparse cuts of random depth and width, as a resonant spectrum gives them.
+// Sparse cuts of random depth and width, as a resonant spectrum gives them; seed 12 gives a
+// cut in every bin, as dense noise at full depth does, where the tap loops end early.
 Curve randomCurve (unsigned seed)
 {
     std::mt19937 random (seed);
     std::uniform_int_distribution<int> bin (1, kBins - 1), width (0, 3);
     std::uniform_real_distribution<float> depth (-36.0f, -0.5f);
     Curve g (kBins, 0.0f);
+    if (seed == 12)
+        for (int k = 1; k < kBins; ++k)
+            g[static_cast<size_t> (k)] = 0.1f * depth (random);
     for (int n = 0; n < 40; ++n)
     {
         const int centre = bin (random), w = width (random);
@@ -95,7 +107,7 @@ protected:
         parameters.sharpness = sharpness;
         parameters.curveSmooth = smooth;
         std::copy (input.begin(), input.end(), EngineAccess::gainDb (*engine, 0));
-        EngineAccess::shapeCurve (*engine, 0, parameters);
+        EngineAccess::shapeCurves (*engine, parameters);
         const float* g = EngineAccess::gainDb (*engine, 0);
         return Curve (g, g + kBins);
     }
@@ -216,8 +228,10 @@ TEST_F (CutCurveShaping, PassesRunByTheirSwitchesAndMatchThePlainForm)
             if (c.partial > 0.0f) // the fraction as the smoothing forms it, 4 * smooth - passes
                 expected = referenceSmoothingPass (expected, 4.0f * c.smooth - static_cast<float> (c.fullPasses));
 
-            // The same operations in the same order: equal to the last bit.
-            expectCurvesNear (shape (input, c.sharpness, c.smooth), expected, 0.0f);
+            // The spread's mean is summed in double both ways, but along different paths, so a
+            // rounding to float may land one step apart; everything else is the same operations
+            // in the same order.
+            expectCurvesNear (shape (input, c.sharpness, c.smooth), expected, kCutToleranceDb);
         }
 }
 

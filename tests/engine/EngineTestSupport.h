@@ -70,9 +70,9 @@ struct SpectralResonanceEngineTestAccess
         e.linkChannels (e.computeFrameControls (p, 0.0f));
     }
 
-    static void shapeCurve (Engine& e, int c, const Orvane::Parameters& p)
+    static void shapeCurves (Engine& e, const Orvane::Parameters& p)
     {
-        e.shapeCurve (e.gainDb[c], e.computeFrameControls (p, 0.0f));
+        e.shapeCurves (e.computeFrameControls (p, 0.0f));
     }
 
     // The snapshot fill and the detector on the spectra as they stand.

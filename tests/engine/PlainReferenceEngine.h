@@ -137,6 +137,12 @@ private:
     {
         return 0.5f * (1.0f + std::cos (3.14159265358979323846f * static_cast<float> (std::abs (offset)) / static_cast<float> (h + 1)));
     }
+    // The spread's mean is a sum of up to 97 products: taken in double, so that its rounding
+    // stays far below the comparison's tolerance whichever way it is added up.
+    static double preciseTaper (int offset, int h)
+    {
+        return 0.5 * (1.0 + std::cos (3.14159265358979323846 * static_cast<double> (std::abs (offset)) / static_cast<double> (h + 1)));
+    }
 
     float nodeBias (float f, const Orvane::Parameters& p) const
     {
@@ -459,15 +465,17 @@ private:
             for (int k = 1; k < K; ++k)
             {
                 const int h = std::clamp (static_cast<int> (std::round ((3.0f + 0.075f * static_cast<float> (k)) * sigma)), 1, 48);
-                float low = g[k], weighted = 0.0f, taperSum = 0.0f;
+                float low = g[k];
+                double weighted = 0.0, taperSum = 0.0;
                 for (int j = std::max (k - h, 1); j <= std::min (k + h, K - 1); ++j)
                 {
                     const float t = taper (j - k, h);
                     low = std::min (low, t * t * g[j]);
-                    weighted += t * g[j];
-                    taperSum += t;
+                    const double precise = preciseTaper (j - k, h);
+                    weighted += precise * g[j];
+                    taperSum += precise;
                 }
-                const float mean = weighted / std::max (taperSum, 0.00001f);
+                const auto mean = static_cast<float> (weighted / std::max (taperSum, 0.00001));
                 out[k] = g[k] + (0.45f * mean + 0.55f * low - g[k]) * sigma;
             }
             g = out;

@@ -37,16 +37,7 @@ StereoSignal testSignal (int numSamples)
     return s;
 }
 
-Orvane::EqTargetNode node (int type, float freq, float gain, float q)
-{
-    Orvane::EqTargetNode n;
-    n.active = true;
-    n.type = type;
-    n.freq = freq;
-    n.gain = gain;
-    n.q = q;
-    return n;
-}
+constexpr auto node = Orvane::makeActiveNode;
 
 // Four nodes that all reach the cut: a low cut, a broad dip, a notch-deep dip and a shelf.
 void setFourNodes (Orvane::Parameters& p)
@@ -99,11 +90,19 @@ float maxDifference (const float* a, const float* b, int n)
 // Runs the engine and the plain form side by side, one frame per 512-sample block from a
 // reset, with the parameters of each frame, and expects every level, cut, applied gain and
 // output sample to match.
-void expectMatchesThePlainForm (const StereoSignal& input, const std::function<void (int, Orvane::Parameters&)>& setFrame, bool generic = false)
+void expectMatchesThePlainForm (const StereoSignal& input, const std::function<void (int, Orvane::Parameters&)>& setFrame, bool generic = false,
+                                bool tablesPrepared = false)
 {
     auto engine = makeEngine();
     if (generic)
         EngineAccess::setWideLanes (*engine, false);
+    if (tablesPrepared)
+    {
+        Orvane::Parameters first = neutralParameters();
+        first.transientGuard = Orvane::Parameters {}.transientGuard;
+        setFrame (0, first);
+        engine->prepareTables (first);
+    }
     auto reference = std::make_unique<PlainReferenceEngine> (*engine);
     juce::AudioBuffer<float> buffer (2, kBlock);
     std::vector<float> refLeft (kBlock), refRight (kBlock);
@@ -153,6 +152,17 @@ TEST (ReferenceEquality, EngineMatchesThePlainFormOverTheSettings)
             SCOPED_TRACE (::testing::Message() << c.name << (generic ? ", generic" : ""));
             expectMatchesThePlainForm (input, [&c] (int, Orvane::Parameters& p) { c.set (p); }, generic);
         }
+}
+
+// Tables built ahead of audio are the ones the first frame would have built.
+TEST (ReferenceEquality, TablesPreparedAheadMatchThePlainForm)
+{
+    const StereoSignal input = testSignal (kFrames * kBlock);
+    for (const auto& c : cases())
+    {
+        SCOPED_TRACE (c.name);
+        expectMatchesThePlainForm (input, [&c] (int, Orvane::Parameters& p) { c.set (p); }, false, true);
+    }
 }
 
 // Nodes moving, appearing and switching type while audio runs, and the controls the engine

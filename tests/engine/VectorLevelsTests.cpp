@@ -4,45 +4,118 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
 
-// The lane forms give the scalar level to the last bit, over the whole range of powers a
-// frame can hold, odd counts included (the tail runs on the scalar form).
-TEST (VectorLevels, LevelsEqualTheScalarFormBitForBit)
+namespace
 {
-    std::mt19937 random (5);
-    std::uniform_real_distribution<double> exponent (-15.0, 9.0);
-    constexpr int kCount = 20001;
-    std::vector<double> powers (kCount);
-    std::vector<float> narrowPowers (kCount);
-    for (int i = 0; i < kCount; ++i)
-    {
-        powers[static_cast<size_t> (i)] = std::pow (10.0, exponent (random));
-        narrowPowers[static_cast<size_t> (i)] = static_cast<float> (powers[static_cast<size_t> (i)]);
-    }
-    powers[0] = 0.0;
-    narrowPowers[1] = 0.0f;
-
-    std::vector<float> levels (kCount), narrowLevels (kCount);
-    Orvane::EngineMath::powersToDb (powers.data(), levels.data(), kCount);
-    Orvane::EngineMath::powersToDb (narrowPowers.data(), narrowLevels.data(), kCount);
-    for (size_t i = 0; i < static_cast<size_t> (kCount); ++i)
-    {
-        ASSERT_EQ (levels[i], Orvane::EngineMath::powerToDb (powers[i])) << powers[i];
-        ASSERT_EQ (narrowLevels[i], Orvane::EngineMath::powerToDb (narrowPowers[i])) << narrowPowers[i];
-    }
+double fromBits (std::uint64_t bits)
+{
+    double x;
+    std::memcpy (&x, &bits, sizeof (x));
+    return x;
 }
 
+std::uint64_t bitsOf (double x)
+{
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
+
+// Both forms of the lanes (double and float powers) give the scalar level to the last bit for
+// every power given, tails of odd length included.
+void expectScalarLevels (const std::vector<double>& powers)
+{
+    const auto count = static_cast<int> (powers.size());
+    std::vector<float> narrowPowers (powers.size());
+    for (size_t i = 0; i < powers.size(); ++i)
+        narrowPowers[i] = static_cast<float> (powers[i]);
+
+    std::vector<float> levels (powers.size()), narrowLevels (powers.size());
+    Orvane::EngineMath::powersToDb (powers.data(), levels.data(), count);
+    Orvane::EngineMath::powersToDb (narrowPowers.data(), narrowLevels.data(), count);
+    for (size_t i = 0; i < powers.size(); ++i)
+    {
+        const float expected = Orvane::EngineMath::powerToDb (powers[i]);
+        const float narrowExpected = Orvane::EngineMath::powerToDb (narrowPowers[i]);
+        // Bits, not values: NaN levels have to be NaN, and -0 is not 0.
+        ASSERT_EQ (std::memcmp (&levels[i], &expected, sizeof (float)), 0)
+            << powers[i] << ": " << levels[i] << " for " << expected;
+        ASSERT_EQ (std::memcmp (&narrowLevels[i], &narrowExpected, sizeof (float)), 0)
+            << narrowPowers[i] << ": " << narrowLevels[i] << " for " << narrowExpected;
+    }
+}
+} // namespace
+
+// Random powers over the whole range a frame holds, with random mantissas, so that every step
+// of the lanes' table and every exponent from far below the power floor up is met.
+TEST (VectorLevels, LevelsEqualTheScalarFormBitForBit)
+{
+    std::mt19937_64 random (5);
+    std::uniform_int_distribution<int> exponent (-60, 40);
+    constexpr int kCount = 2000003;
+    std::vector<double> powers (kCount);
+    for (auto& power : powers)
+        power = std::ldexp (fromBits ((random() >> 12) | bitsOf (1.0)), exponent (random));
+    powers[0] = 0.0;
+    expectScalarLevels (powers);
+}
+
+// Where rounding is most likely to part ways: powers of two and their neighbours, both edges
+// of every step of the table, powers near 1 and near the power floor, tiny and subnormal
+// powers, levels near 0 dB (where the float steps are finest) and the largest powers.
+TEST (VectorLevels, LevelsEqualTheScalarFormAtEdges)
+{
+    std::vector<double> powers;
+    auto addNeighbours = [&powers] (double x, int reach)
+    {
+        const auto bits = bitsOf (x);
+        for (int d = -reach; d <= reach; ++d)
+            powers.push_back (fromBits (bits + static_cast<std::uint64_t> (static_cast<std::int64_t> (d))));
+    };
+
+    for (int e = -80; e <= 60; ++e)
+        addNeighbours (std::ldexp (1.0, e), 40);
+    constexpr int kSteps = 512;
+    for (int e : { -40, -20, -1, 0, 1, 7, 23 })
+        for (int j = 0; j <= kSteps; ++j)
+            addNeighbours (std::ldexp (1.0 + j / static_cast<double> (kSteps), e), 3);
+    addNeighbours (1.0, 2000);
+    addNeighbours (1.0e-12, 2000);
+    addNeighbours (std::pow (10.0, Orvane::EngineMath::kLevelOffsetDb / 10.0), 20000);
+    for (double x = 1.0e-300; x < 1.0e-11; x *= 1.37)
+        powers.push_back (x);
+    for (double x = 1.0e-13; x < 1.0e-11; x += 1.0e-15)
+        powers.push_back (x);
+    for (int k = -15; k <= 22; ++k)
+        addNeighbours (std::pow (10.0, k), 20);
+    addNeighbours (std::numeric_limits<double>::denorm_min(), 100);
+    addNeighbours (std::numeric_limits<double>::min(), 100);
+    addNeighbours (std::numeric_limits<double>::max(), 100);
+    powers.push_back (0.0);
+    powers.push_back (-0.0);
+    expectScalarLevels (powers);
+}
+
+// Powers no frame should hold still take the scalar levels: +inf, NaN for NaN and negative
+// powers, -inf for a power that cancels the floor.
 TEST (VectorLevels, NonFinitePowersKeepTheirLevels)
 {
-    const float powers[4] { std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0f };
-    float levels[4] {};
-    Orvane::EngineMath::powersToDb (powers, levels, 4);
-    EXPECT_EQ (levels[0], std::numeric_limits<float>::infinity());
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> powers { kInfinity, kNaN, 1.0, 0.0, -1.0, -kInfinity, -Orvane::EngineMath::kPowerFloor, 2.0, -kNaN };
+    expectScalarLevels (powers);
+
+    std::vector<float> levels (powers.size());
+    Orvane::EngineMath::powersToDb (powers.data(), levels.data(), static_cast<int> (powers.size()));
+    EXPECT_EQ (levels[0], kInfinity);
     EXPECT_TRUE (std::isnan (levels[1]));
-    EXPECT_EQ (levels[2], Orvane::EngineMath::powerToDb (1.0));
+    EXPECT_EQ (levels[3], Orvane::EngineMath::powerToDb (0.0));
+    EXPECT_TRUE (std::isnan (levels[4]));
 }
 
 TEST (VectorLevels, GainsFollowTheExponentialClosely)

@@ -41,12 +41,8 @@ inline bool sameNodes (const Orvane::EqNodeArray& a, const Orvane::EqNodeArray& 
 
 inline Orvane::EqTargetNode makeNode (int type, float freq, float gain = 0.0f, float q = 1.0f, bool active = true)
 {
-    Orvane::EqTargetNode node;
+    auto node = Orvane::makeActiveNode (type, freq, gain, q);
     node.active = active;
-    node.type = type;
-    node.freq = freq;
-    node.gain = gain;
-    node.q = q;
     return node;
 }
 

@@ -1,0 +1,134 @@
+// Cost of the analysis frame's steps at the heaviest settings (sharpness 0, curve smoothing 1,
+// depth 2, four active nodes, guard neutral), each timed alone on the state of a running
+// engine: stereo noise with steady tones, so that cuts reach every part of the spectrum.
+// Each step is repeated on the same input; the fastest and the median repeat are printed (the
+// fastest is the step's own cost, the median adds what a shared machine adds).
+// Usage: engine_steps_bench [repeats]   (default 400)
+
+#include "../tests/engine/EngineTestSupport.h"
+#include "processor/EqNodeLimits.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = SpectralResonanceEngine::kHop;
+constexpr double kSettleSeconds = 2.0;
+const double kToneHz[] { 700.0, 2500.0, 6200.0 };
+
+constexpr auto node = Orvane::makeActiveNode;
+
+Orvane::Parameters heaviest()
+{
+    Orvane::Parameters p;
+    p.depth = 2.0f;
+    p.sharpness = 0.0f;
+    p.curveSmooth = 1.0f;
+    p.transientGuard = 0.5f;
+    p.nodes[0] = node (Orvane::lowCutNode, 35.0f, 0.0f, 1.0f);
+    p.nodes[1] = node (Orvane::bellNode, 400.0f, -6.0f, 0.8f);
+    p.nodes[2] = node (Orvane::bellNode, 4200.0f, -12.0f, 2.0f);
+    p.nodes[3] = node (Orvane::highShelfNode, 11000.0f, 4.0f, 1.0f);
+    return p;
+}
+
+// Noise with a falling spectrum, different on the two sides, plus the tones.
+void fillBlock (juce::AudioBuffer<float>& buffer, std::mt19937& random, int& sampleIndex)
+{
+    std::normal_distribution<float> white (0.0f, 0.05f);
+    static float low[2] {};
+    for (int n = 0; n < buffer.getNumSamples(); ++n, ++sampleIndex)
+    {
+        double tone = 0.0;
+        for (const double f : kToneHz)
+            tone += 0.05 * std::sin (2.0 * juce::MathConstants<double>::pi * f * sampleIndex / kRate);
+        for (int c = 0; c < 2; ++c)
+        {
+            low[c] = 0.9f * low[c] + white (random);
+            buffer.setSample (c, n, 0.3f * low[c] + static_cast<float> (tone));
+        }
+    }
+}
+
+struct Timing
+{
+    double fastest, median;
+};
+
+Timing timeRepeats (int repeats, const std::function<void()>& prepare, const std::function<void()>& step)
+{
+    std::vector<double> micros;
+    for (int r = 0; r < repeats; ++r)
+    {
+        prepare();
+        const auto t0 = std::chrono::steady_clock::now();
+        step();
+        micros.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort (micros.begin(), micros.end());
+    return { micros.front(), micros[micros.size() / 2] };
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const int repeats = argc > 1 ? std::max (10, std::atoi (argv[1])) : 400;
+    auto engine = EngineTest::makeEngine (kRate);
+    auto parameters = heaviest();
+    engine->prepareTables (parameters);
+
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    std::mt19937 random (9);
+    int sampleIndex = 0;
+    for (int b = 0; b < static_cast<int> (kSettleSeconds * kRate) / kBlock; ++b)
+    {
+        fillBlock (buffer, random, sampleIndex);
+        engine->processBlock (buffer, parameters);
+    }
+
+    using Access = SpectralResonanceEngineTestAccess;
+    constexpr int kBins = Access::kBins;
+    std::vector<float> linked[2] { std::vector<float> (kBins), std::vector<float> (kBins) };
+    Access::runTargetGains (*engine, parameters);
+    Access::linkChannels (*engine, parameters);
+    for (int c = 0; c < 2; ++c)
+        std::copy_n (Access::gainDb (*engine, c), kBins, linked[c].data());
+    const auto restoreLinked = [&]
+    {
+        for (int c = 0; c < 2; ++c)
+            std::copy_n (linked[c].data(), kBins, Access::gainDb (*engine, c));
+    };
+
+    std::printf ("heaviest settings, one analysis frame's steps, %d repeats (us)\n", repeats);
+    std::printf ("%-46s %8s %8s\n", "step", "fastest", "median");
+    const auto print = [] (const char* name, Timing t) { std::printf ("%-46s %8.1f %8.1f\n", name, t.fastest, t.median); };
+
+    print ("per-bin decision, both channels", timeRepeats (repeats, [] {}, [&] { Access::runTargetGains (*engine, parameters); }));
+    float moved = 4200.0f;
+    print ("per-bin decision after a node moved", timeRepeats (repeats, [&] { moved = moved == 4200.0f ? 4300.0f : 4200.0f; parameters.nodes[2].freq = moved; },
+                                                             [&] { Access::runTargetGains (*engine, parameters); }));
+    parameters.nodes[2].freq = 4200.0f;
+    float depth = 2.0f;
+    print ("per-bin decision after the depth moved", timeRepeats (repeats, [&] { depth = depth == 2.0f ? 1.99f : 2.0f; parameters.depth = depth; },
+                                                                [&] { Access::runTargetGains (*engine, parameters); }));
+    parameters.depth = 2.0f;
+    print ("curve shaping, both channels", timeRepeats (repeats, restoreLinked, [&] { Access::shapeCurves (*engine, parameters); }));
+    auto spreadOnly = parameters;
+    spreadOnly.curveSmooth = 0.0f;
+    print ("  spread alone", timeRepeats (repeats, restoreLinked, [&] { Access::shapeCurves (*engine, spreadOnly); }));
+    auto smoothingOnly = parameters;
+    smoothingOnly.sharpness = 1.0f;
+    print ("  dilation and smoothing alone", timeRepeats (repeats, restoreLinked, [&] { Access::shapeCurves (*engine, smoothingOnly); }));
+
+    int blockIndex = 0;
+    print ("whole 512-sample block holding a frame", timeRepeats (repeats, [&] { fillBlock (buffer, random, sampleIndex); },
+                                                                   [&] { engine->processBlock (buffer, parameters); ++blockIndex; }));
+    return 0;
+}

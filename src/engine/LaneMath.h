@@ -1,0 +1,113 @@
+#pragma once
+
+#include "engine/LaneVectors.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+// Base-2 logarithm and natural exponential for one float or eight float lanes, written once
+// for both: the same operations in the same order, so a value computed on its own equals the
+// one computed on lanes to the last bit (there is no fused multiply-add in either form). The
+// EQ node shapes use them, so that the engine's vector forms and every scalar use of a shape
+// (the analyzer's curve, the tests' plain forms) agree exactly, and so do the cut gains.
+// Accurate to about two units in the last place.
+namespace Orvane::LaneMath
+{
+using Orvane::Lanes::Float8;
+using Orvane::Lanes::Int8;
+
+template <typename Value> struct IntegerOf;
+template <> struct IntegerOf<float> { using Type = std::int32_t; };
+template <> struct IntegerOf<Float8> { using Type = Int8; };
+
+template <typename Value>
+[[gnu::always_inline]] inline typename IntegerOf<Value>::Type bitsOf (const Value& x) noexcept
+{
+    typename IntegerOf<Value>::Type bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
+
+template <typename Value>
+[[gnu::always_inline]] inline Value fromBits (const typename IntegerOf<Value>::Type& bits) noexcept
+{
+    Value x;
+    std::memcpy (&x, &bits, sizeof (x));
+    return x;
+}
+
+[[gnu::always_inline]] inline float toFloat (std::int32_t i) noexcept { return static_cast<float> (i); }
+[[gnu::always_inline]] inline Float8 toFloat (const Int8& i) noexcept { return __builtin_convertvector (i, Float8); }
+[[gnu::always_inline]] inline std::int32_t toInteger (float x) noexcept { return static_cast<std::int32_t> (x); }
+[[gnu::always_inline]] inline Int8 toInteger (const Float8& x) noexcept { return __builtin_convertvector (x, Int8); }
+
+[[gnu::always_inline]] inline float select (bool condition, float a, float b) noexcept { return condition ? a : b; }
+[[gnu::always_inline]] inline Float8 select (const Int8& condition, const Float8& a, const Float8& b) noexcept { return condition ? a : b; }
+
+template <typename Value>
+[[gnu::always_inline]] inline Value splat (float x) noexcept { return Value {} + x; }
+
+constexpr std::int32_t kExponentShift = 23;
+constexpr std::int32_t kExponentBias = 127;
+constexpr std::int32_t kMantissaMask = 0x007fffff;
+constexpr std::int32_t kExponentOfOne = 0x3f800000;
+constexpr float kSqrtTwo = 1.41421356f;
+constexpr float kLog2OfE = 1.44269504088896341f;
+
+// log2 x for positive normal x: x = m 2^e with m in [sqrt(1/2), sqrt(2)), f = m - 1 (exact),
+// ln(1 + f) = f - f^2 / 2 + f^3 P(f), and log2 x = e + ln(1 + f) log2(e).
+template <typename Value>
+[[gnu::always_inline]] inline Value log2 (const Value& x) noexcept
+{
+    const auto bits = bitsOf (x);
+    Value m = fromBits<Value> ((bits & kMantissaMask) | kExponentOfOne);
+    Value e = toFloat ((bits >> kExponentShift) - kExponentBias);
+    const auto high = m > kSqrtTwo;
+    m = select (high, m * 0.5f, m);
+    e = select (high, e + 1.0f, e);
+
+    const Value f = m - 1.0f;
+    const Value z = f * f;
+    Value p = splat<Value> (7.0376836292e-2f);
+    p = p * f - 1.1514610310e-1f;
+    p = p * f + 1.1676998740e-1f;
+    p = p * f - 1.2420140846e-1f;
+    p = p * f + 1.4249322787e-1f;
+    p = p * f - 1.6668057665e-1f;
+    p = p * f + 2.0000714765e-1f;
+    p = p * f - 2.4999993993e-1f;
+    p = p * f + 3.3333331174e-1f;
+    const Value lnOnePlusF = f + (f * z * p - 0.5f * z);
+    return e + lnOnePlusF * kLog2OfE;
+}
+
+// e^x: x = n ln 2 + r with |r| <= ln 2 / 2 (ln 2 in two parts, so that r is exact), e^r from
+// its minimax polynomial, 2^n written into the exponent. Below -87 it gives 0 and above 88
+// infinity, close to where the float range ends.
+template <typename Value>
+[[gnu::always_inline]] inline Value exp (const Value& x) noexcept
+{
+    constexpr float kLn2HighPart = 0.693359375f;
+    constexpr float kLn2LowPart = -2.12194440e-4f;
+    constexpr float kRoundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
+    constexpr float kLowest = -87.0f, kHighest = 88.0f;
+
+    const Value clamped = select (x < kLowest, splat<Value> (kLowest), select (x > kHighest, splat<Value> (kHighest), x));
+    const Value n = (clamped * kLog2OfE + kRoundingShift) - kRoundingShift;
+    const Value r = (clamped - n * kLn2HighPart) - n * kLn2LowPart;
+    const Value r2 = r * r;
+    Value p = splat<Value> (1.9875691500e-4f);
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    const Value er = p * r2 + r + 1.0f;
+    const Value scaled = er * fromBits<Value> ((toInteger (n) + kExponentBias) << kExponentShift);
+
+    // x is compared as given, so that a NaN falls through both tests and stays a NaN.
+    const Value result = select (x < kLowest, splat<Value> (0.0f), scaled);
+    return select (x > kHighest, splat<Value> (std::numeric_limits<float>::infinity()), select (x != x, x, result));
+}
+} // namespace Orvane::LaneMath
