@@ -97,6 +97,44 @@ bool isFinite (float x) noexcept { return std::isfinite (x); }
     return magnitude (x) <= Orvane::Lanes::splat (std::numeric_limits<float>::max());
 }
 
+// The repair of a stretch of samples, eight at a time or one by one: a non-finite sample
+// becomes 0 and is counted, and the largest magnitude is kept.
+struct RepairTally
+{
+    Orvane::Lanes::Float8 peakLanes {};
+    Orvane::Lanes::Int8 repairLanes {};
+    float peak = 0.0f;
+    std::int64_t repairs = 0;
+
+    [[gnu::always_inline]] Orvane::Lanes::Float8 repair (const Orvane::Lanes::Float8& x) noexcept
+    {
+        const Orvane::Lanes::Int8 finite = finiteLanes (x);
+        const Orvane::Lanes::Float8 repaired = finite ? x : Orvane::Lanes::Float8 {};
+        peakLanes = Orvane::Lanes::max (peakLanes, magnitude (repaired));
+        repairLanes += finite + 1; // 1 where repaired
+        return repaired;
+    }
+
+    [[gnu::always_inline]] float repair (float x) noexcept
+    {
+        if (! isFinite (x)) { x = 0.0f; ++repairs; }
+        peak = std::max (peak, std::abs (x));
+        return x;
+    }
+
+    // Folds the lanes in; the peak starts from the one given.
+    [[gnu::always_inline]] void finish (float& runningPeak, std::int64_t& runningRepairs) noexcept
+    {
+        runningPeak = std::max (runningPeak, peak);
+        for (int lane = 0; lane < Orvane::Lanes::kWidth; ++lane)
+        {
+            runningPeak = std::max (runningPeak, peakLanes[lane]);
+            repairs += repairLanes[lane];
+        }
+        runningRepairs += repairs;
+    }
+};
+
 // Reads one input sample pair with the non-finite repair; a mono buffer feeds both sides.
 void readInputPair (const float* left, const float* right, int i, float& inL, float& inR, std::int64_t& repairs) noexcept
 {
@@ -332,36 +370,19 @@ void SpectralResonanceEngine::takeInputRun (const float* left, const float* righ
         float* in = inRing[c] + run.ring;
         float* dry = dryRing[c] + run.ring;
 
-        Float8 peakLanes {};
-        Int8 repairLanes {};
+        RepairTally tally;
         int i = 0;
         for (; i + kWidth <= run.length; i += kWidth)
         {
-            const Float8 x = load (source + i);
-            const Int8 finite = finiteLanes (x);
-            const Float8 repaired = finite ? x : Float8 {};
+            const Float8 repaired = tally.repair (load (source + i));
             store (in + i, repaired);
             store (dry + i, repaired);
-            peakLanes = max (peakLanes, magnitude (repaired));
-            repairLanes += finite + 1; // 1 where repaired
-        }
-
-        float peak = totals.inputPeaks[c];
-        std::int64_t repairs = 0;
-        for (int lane = 0; lane < kWidth; ++lane)
-        {
-            peak = std::max (peak, peakLanes[lane]);
-            repairs += repairLanes[lane];
         }
         for (; i < run.length; ++i)
-        {
-            float x = source[i];
-            if (! isFinite (x)) { x = 0.0f; ++repairs; }
-            in[i] = dry[i] = x;
-            peak = std::max (peak, std::abs (x));
-        }
+            in[i] = dry[i] = tally.repair (source[i]);
 
-        totals.inputPeaks[c] = peak;
+        std::int64_t repairs = 0;
+        tally.finish (totals.inputPeaks[c], repairs);
         if (c == 0 || right != nullptr)
             totals.repairs += repairs;
     }
@@ -480,40 +501,24 @@ void SpectralResonanceEngine::mixOutputRun (float* left, float* right, const Sam
         float* wet = outAcc[c] + run.ring;
         float* out = c == 0 ? left + run.start : (right != nullptr ? right + run.start : nullptr);
 
-        Float8 peakLanes {};
-        Int8 repairLanes {};
+        RepairTally tally;
         int i = 0;
         for (; i + kWidth <= run.length; i += kWidth)
         {
-            const Float8 y = mix (load (dry + i), load (wet + i), load (runAutoGain + i));
-            const Int8 finite = finiteLanes (y);
-            const Float8 repaired = finite ? y : Float8 {};
+            const Float8 repaired = tally.repair (mix (load (dry + i), load (wet + i), load (runAutoGain + i)));
             if (out != nullptr)
                 store (out + i, repaired);
             store (wet + i, Float8 {});
-            peakLanes = max (peakLanes, magnitude (repaired));
-            repairLanes += finite + 1; // 1 where repaired
-        }
-
-        float peak = totals.outputPeaks[c];
-        std::int64_t repairs = 0;
-        for (int lane = 0; lane < kWidth; ++lane)
-        {
-            peak = std::max (peak, peakLanes[lane]);
-            repairs += repairLanes[lane];
         }
         for (; i < run.length; ++i)
         {
-            float y = mix (dry[i], wet[i], runAutoGain[i]);
-            if (! isFinite (y)) { y = 0.0f; ++repairs; }
+            const float y = tally.repair (mix (dry[i], wet[i], runAutoGain[i]));
             if (out != nullptr)
                 out[i] = y;
             wet[i] = 0.0f;
-            peak = std::max (peak, std::abs (y));
         }
 
-        totals.outputPeaks[c] = peak;
-        totals.repairs += repairs;
+        tally.finish (totals.outputPeaks[c], totals.repairs);
     }
 }
 
