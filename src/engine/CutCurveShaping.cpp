@@ -155,6 +155,7 @@ void SpectralResonanceEngine::shapeCurves (const FrameControls& fc) noexcept
 
 namespace
 {
+// The least and the greatest of a vector's eight lanes.
 __attribute__ ((target ("avx2"))) inline float lowestLane (__m256 v) noexcept
 {
     __m128 m = _mm_min_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1));
