@@ -43,7 +43,10 @@ constexpr int kWidth = 8;
     return __builtin_shuffle (v, Int8 {});
 }
 
-// The selections of std::min and std::max, lane by lane.
-[[gnu::always_inline]] inline Float8 min (const Float8& a, const Float8& b) noexcept { return b < a ? b : a; }
-[[gnu::always_inline]] inline Float8 max (const Float8& a, const Float8& b) noexcept { return a < b ? b : a; }
+// The selections of std::min and std::max, for one float or lane by lane, so that a step
+// written once for both gives the same value either way.
+template <typename Value>
+[[gnu::always_inline]] inline Value min (const Value& a, const Value& b) noexcept { return b < a ? b : a; }
+template <typename Value>
+[[gnu::always_inline]] inline Value max (const Value& a, const Value& b) noexcept { return a < b ? b : a; }
 } // namespace Orvane::Lanes

@@ -403,12 +403,6 @@ struct BinControlInputs
 };
 
 template <typename Value>
-[[gnu::always_inline]] inline Value lowerOf (const Value& a, const Value& b) noexcept { return Orvane::LaneMath::select (b < a, b, a); }
-
-template <typename Value>
-[[gnu::always_inline]] inline Value higherOf (const Value& a, const Value& b) noexcept { return Orvane::LaneMath::select (a < b, b, a); }
-
-template <typename Value>
 [[gnu::always_inline]] inline Value clampTo (const Value& x, float low, float high) noexcept
 {
     const Value lowValue = Value {} + low, highValue = Value {} + high;
@@ -424,14 +418,14 @@ template <typename Value>
     const Value zero {};
     BinControlValues<Value> c;
     const Value b = clampTo (bias, kBiasMinimumDb, kBiasMaximumDb);
-    c.boost = higherOf (b, zero);
-    c.dip = higherOf (-b, zero);
-    c.boostAtten = squared (1.0f - lowerOf (zero + 1.0f, c.boost / kBoostCutOffDb));
+    c.boost = Orvane::Lanes::max (b, zero);
+    c.dip = Orvane::Lanes::max (-b, zero);
+    c.boostAtten = squared (1.0f - Orvane::Lanes::min (zero + 1.0f, c.boost / kBoostCutOffDb));
     c.knee = clampTo (in.kneeBase * (1.0f + 0.18f * c.boost) / (1.0f + 0.18f * c.dip), 0.5f, 14.0f);
     c.depth = clampTo ((1.0f + 0.1f * c.dip) * in.depthGain + 0.065f * c.dip, 0.0f, 3.8f);
     c.slope = (1.0f + 0.11f * c.dip) * in.slope / (1.0f + 0.1f * c.boost);
     c.notch = squared (clampTo ((c.dip - kNotchOnsetDb) / kNotchSpanDb, 0.0f, 1.0f));
-    const Value v = clampTo (higherOf (lowerOf (c.depth, zero + 1.0f) * in.ceiling, zero + in.floorCap), 0.0f, in.ceiling);
+    const Value v = clampTo (Orvane::Lanes::max (Orvane::Lanes::min (c.depth, zero + 1.0f) * in.ceiling, zero + in.floorCap), 0.0f, in.ceiling);
     c.cap = v + c.notch * (kNotchDepthDb - v);
     return c;
 }
@@ -548,8 +542,8 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
 
 namespace
 {
+using Orvane::LaneMath::select;
 using Orvane::Lanes::Float8;
-using Orvane::Lanes::Int8;
 
 // The decision for one bin or eight at once: the same operations in the same order, written
 // once for a float and for a vector of eight. Value is float or Float8; Mask is bool or the
@@ -559,17 +553,6 @@ struct BinDecision
 {
     Value kneeInput, persistence;
 };
-
-template <typename Value>
-[[gnu::always_inline]] inline Value select (bool condition, const Value& a, const Value& b) noexcept { return condition ? a : b; }
-
-[[gnu::always_inline]] inline Float8 select (const Int8& condition, const Float8& a, const Float8& b) noexcept { return condition ? a : b; }
-
-template <typename Value>
-[[gnu::always_inline]] inline Value lesser (const Value& a, const Value& b) noexcept { return select (b < a, b, a); }
-
-template <typename Value>
-[[gnu::always_inline]] inline Value greater (const Value& a, const Value& b) noexcept { return select (a < b, b, a); }
 
 struct DecisionInputs
 {
@@ -607,9 +590,9 @@ template <typename Value>
     const Value zero = Value {} + 0.0f;
     const Value excess = L - reference;
     const Value peakness = L - 0.5f * (below + above);
-    const Value score = excess * in.excessScale + in.peakWeight * greater (peakness, zero);
+    const Value score = excess * in.excessScale + in.peakWeight * Orvane::Lanes::max (peakness, zero);
 
-    const Value risen = lesser (kPersistenceRiseKeep * previousP + kPersistenceRise, zero + 1.0f);
+    const Value risen = Orvane::Lanes::min (kPersistenceRiseKeep * previousP + kPersistenceRise, zero + 1.0f);
     const Value P = select (excess > kPersistenceExcessDb, risen, kPersistenceFallKeep * previousP);
 
     const Value x = score + P * in.persistenceGain + in.transientBoost + bin.emphasis + bin.dipTerm - bin.boostTerm - in.threshold;
@@ -625,8 +608,8 @@ template <typename Value, typename Expand>
     const Value y = select (x > halfKnee, x, (x + halfKnee) * (x + halfKnee) / (2.0f * bin.knee));
     const Value cutDb = expand (select (x > -halfKnee, bin.slope * y * bin.depth * kCutScale, zero));
 
-    const Value amount = bin.weight * (bin.notch * (1.0f - in.transientDepth) + in.transientDepth) * in.channelWeight * greater (kNotchDepthDb * bin.notch, cutDb);
-    return select (amount > 0.0f, -lesser (bin.cap, amount), zero);
+    const Value amount = bin.weight * (bin.notch * (1.0f - in.transientDepth) + in.transientDepth) * in.channelWeight * Orvane::Lanes::max (kNotchDepthDb * bin.notch, cutDb);
+    return select (amount > 0.0f, -Orvane::Lanes::min (bin.cap, amount), zero);
 }
 } // namespace
 
