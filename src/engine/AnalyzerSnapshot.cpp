@@ -13,7 +13,6 @@ using namespace Orvane::EngineMath;
 
 namespace
 {
-constexpr float kDisplayFloorDb = -90.0f;
 constexpr float kDisplayCeilingDb = 0.0f;
 constexpr float kMaximumDisplayedReductionDb = 36.0f;
 

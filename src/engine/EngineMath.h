@@ -24,6 +24,8 @@ void raiseToMaximum (std::atomic<Value>& target, Value candidate) noexcept
 constexpr double kLevelOffsetDb = 66.2266;
 constexpr double kPowerFloor = 1.0e-12;
 constexpr float kSilentDb = -100.0f;
+// The analyzer snapshot's lowest level.
+constexpr float kDisplayFloorDb = -90.0f;
 constexpr float kSqrtHalf = 0.70710677f;
 constexpr float kPi = 3.14159265358979323846f;
 // Level in dB of a power on the engine's scale: 10 log10 (power + floor) - 66.2266, taken in

@@ -3,6 +3,7 @@
 #include "diagnostics/DiagnosticsEngine.h"
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
+#include "engine/LaneMath.h"
 #include "engine/LaneVectors.h"
 #include "engine/VectorLevels.h"
 
@@ -18,7 +19,6 @@ using namespace Orvane::EngineMath;
 
 namespace
 {
-constexpr float kDisplayFloorDb = -90.0f;
 // The transform pair returns 4096 times the frame and the synthesis scales by 1 / 8192: a
 // frame passed through unchanged is the input times the squared window over 2.
 constexpr float kPassThroughScale = 0.5f;
@@ -84,12 +84,7 @@ bool isFinite (float x) noexcept { return std::isfinite (x); }
 // finite (its magnitude at most the largest float; NaN compares false).
 [[gnu::always_inline]] inline Orvane::Lanes::Float8 magnitude (const Orvane::Lanes::Float8& x) noexcept
 {
-    Orvane::Lanes::Int8 bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    bits &= 0x7fffffff;
-    Orvane::Lanes::Float8 result;
-    std::memcpy (&result, &bits, sizeof (result));
-    return result;
+    return Orvane::LaneMath::fromBits<Orvane::Lanes::Float8> (Orvane::LaneMath::bitsOf (x) & 0x7fffffff);
 }
 
 [[gnu::always_inline]] inline Orvane::Lanes::Int8 finiteLanes (const Orvane::Lanes::Float8& x) noexcept

@@ -25,9 +25,6 @@ using Int4 = std::int64_t __attribute__ ((vector_size (32)));
 // Unsigned, so that shifts are logical: AVX2 has no arithmetic shift of 64-bit lanes.
 using Bits4 = std::uint64_t __attribute__ ((vector_size (32)));
 using Float4 = float __attribute__ ((vector_size (16)));
-using Float8 = float __attribute__ ((vector_size (32)));
-using Int8 = std::int32_t __attribute__ ((vector_size (32)));
-constexpr int kFloatLanes = 8;
 constexpr int kLanes = 4;
 
 // Levels on lanes: level = e * 10 log10 2 + (the level of c) + 10 log10 (m / c) for a power
@@ -179,13 +176,8 @@ void decibelsToGains (const float* levelDb, float* gain, int count) noexcept
 {
     constexpr float kNepersPerDb = 0.115129255f; // ln 10 / 20
     int k = 0;
-    for (; k + kFloatLanes <= count; k += kFloatLanes)
-    {
-        Float8 level;
-        std::memcpy (&level, levelDb + k, sizeof (level));
-        const Float8 g = LaneMath::exp (level * kNepersPerDb);
-        std::memcpy (gain + k, &g, sizeof (g));
-    }
+    for (; k + Lanes::kWidth <= count; k += Lanes::kWidth)
+        Lanes::store (gain + k, LaneMath::exp (Lanes::load (levelDb + k) * kNepersPerDb));
     // The rest with the same exponential, so that every bin's gain comes from the same arithmetic.
     for (; k < count; ++k)
         gain[k] = LaneMath::exp (levelDb[k] * kNepersPerDb);

@@ -23,13 +23,6 @@ std::uint32_t bitsOf (float x)
 // Distance in float steps between two finite floats of the same sign.
 std::int64_t stepsApart (float a, float b) { return std::abs (static_cast<std::int64_t> (bitsOf (a)) - static_cast<std::int64_t> (bitsOf (b))); }
 
-Float8 lanesOf (const float* x)
-{
-    Float8 v;
-    std::memcpy (&v, x, sizeof (v));
-    return v;
-}
-
 constexpr auto node = Orvane::makeActiveNode;
 } // namespace
 
@@ -53,8 +46,8 @@ TEST (LaneMath, LanesEqualSingleValuesAndFollowTheLibrary)
     std::int64_t worstLog = 0, worstExp = 0;
     for (size_t i = 0; i < logs.size(); i += 8)
     {
-        const Float8 logLanes = Orvane::LaneMath::log2 (lanesOf (logs.data() + i));
-        const Float8 expLanes = Orvane::LaneMath::exp (lanesOf (exps.data() + i));
+        const Float8 logLanes = Orvane::LaneMath::log2 (Orvane::Lanes::load (logs.data() + i));
+        const Float8 expLanes = Orvane::LaneMath::exp (Orvane::Lanes::load (exps.data() + i));
         for (size_t lane = 0; lane < 8; ++lane)
         {
             const float singleLog = Orvane::LaneMath::log2 (logs[i + lane]);
