@@ -268,24 +268,21 @@ void SpectralResonanceEngine::updateSpreadWidths (float sigma) noexcept
         spreadHalfWidth[k] = h;
 
         // Near the ends of the spectrum only the taps inside it count, in tap order.
-        if (k - h >= 1 && k + h <= kNumBins - 1)
+        double sum = spreadTaperSum[h];
+        if (k - h < 1 || k + h > kNumBins - 1)
         {
-            spreadTaperSumOf[k] = spreadTaperSum[h];
-            continue;
+            sum = 0.0;
+            for (int j = std::max (k - h, 1); j <= std::min (k + h, kNumBins - 1); ++j)
+                sum += 0.5 * (1.0 + spreadCosine[h][std::abs (j - k)]);
         }
-        double sum = 0.0;
-        for (int j = std::max (k - h, 1); j <= std::min (k + h, kNumBins - 1); ++j)
-            sum += 0.5 * (1.0 + spreadCosine[h][std::abs (j - k)]);
-        spreadTaperSumOf[k] = sum;
+        spreadTaperReciprocal[k] = 1.0 / std::max (sum, kTaperSumFloor);
     }
 
     for (int k = kNumBins; k < kPaddedBins; ++k)
     {
         spreadHalfWidth[k] = spreadHalfWidth[kNumBins - 1];
-        spreadTaperSumOf[k] = 1.0;
+        spreadTaperReciprocal[k] = 1.0;
     }
-    for (int k = 1; k < kPaddedBins; ++k)
-        spreadTaperReciprocal[k] = 1.0 / std::max (spreadTaperSumOf[k], kTaperSumFloor);
     spreadWidthFor = sigma;
 }
 
@@ -424,12 +421,45 @@ namespace
 {
     return Orvane::Lanes::min (load (bins - d), load (bins + d));
 }
+
+// The curve's values in a block of four groups of eight bins from k0 on, and the deepest
+// tapered cut around each, for the spread and the dilation alike: taperRow (h) is the taper
+// row of half-width h, at its middle. A group holds at most two half-widths, its lowest and
+// its highest; each lane takes the row of its own.
+template <typename TaperRow>
+[[gnu::always_inline]] inline void deepestTaperedCuts (const float* curve, int k0, const int* halfWidth, int hTop, TaperRow&& taperRow,
+                                                       Float8 (&centre)[kGroups], Float8 (&deepest)[kGroups]) noexcept
+{
+    Int8 upper[kGroups];
+    const float *tLow[kGroups], *tHigh[kGroups];
+    for (int group = 0; group < kGroups; ++group)
+    {
+        const int first = k0 + group * kLanes;
+        const int hHigh = halfWidth[first + kLanes - 1];
+        upper[group] = load (halfWidth + first) == hHigh;
+        tLow[group] = taperRow (halfWidth[first]);
+        tHigh[group] = taperRow (hHigh);
+        centre[group] = load (curve + first);
+        deepest[group] = centre[group];
+    }
+
+    for (int d = 1; d <= hTop; ++d)
+    {
+#pragma GCC unroll 4
+        for (int group = 0; group < kGroups; ++group)
+        {
+            const Float8 t = upper[group] ? broadcast (tHigh[group] + d) : broadcast (tLow[group] + d);
+            deepest[group] = Orvane::Lanes::min (deepest[group], t * pairMinimum (curve + k0 + group * kLanes, d));
+        }
+    }
+}
 } // namespace
 
 void SpectralResonanceEngine::spreadBlocks (int channel, float sigma) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
     const float* mean = spreadMean[channel];
+    const auto taperRow = [this] (int h) { return spreadTaperSquared[h] + kMaxSpreadHalfWidth; };
 
     for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
     {
@@ -437,31 +467,8 @@ void SpectralResonanceEngine::spreadBlocks (int channel, float sigma) noexcept
         if (passBlockThroughIfUncut (k0, hTop))
             continue;
 
-        Int8 upper[kGroups];
-        const float *tSquaredLow[kGroups], *tSquaredHigh[kGroups];
         Float8 centre[kGroups], deepest[kGroups];
-        for (int group = 0; group < kGroups; ++group)
-        {
-            const int first = k0 + group * kLanes;
-            const int hLow = spreadHalfWidth[first];
-            const int hHigh = spreadHalfWidth[first + kLanes - 1];
-            upper[group] = load (spreadHalfWidth + first) == hHigh;
-            tSquaredLow[group] = spreadTaperSquared[hLow] + kMaxSpreadHalfWidth;
-            tSquaredHigh[group] = spreadTaperSquared[hHigh] + kMaxSpreadHalfWidth;
-            centre[group] = load (curve + first);
-            deepest[group] = centre[group];
-        }
-
-        for (int d = 1; d <= hTop; ++d)
-        {
-#pragma GCC unroll 4
-            for (int group = 0; group < kGroups; ++group)
-            {
-                const Float8 tSquared = upper[group] ? broadcast (tSquaredHigh[group] + d) : broadcast (tSquaredLow[group] + d);
-                deepest[group] = Orvane::Lanes::min (deepest[group], tSquared * pairMinimum (curve + k0 + group * kLanes, d));
-            }
-        }
-
+        deepestTaperedCuts (curve, k0, spreadHalfWidth, hTop, taperRow, centre, deepest);
         for (int group = 0; group < kGroups; ++group)
         {
             const int first = k0 + group * kLanes;
@@ -483,6 +490,7 @@ void SpectralResonanceEngine::dilateCurve (int channel, float smooth) noexcept
 void SpectralResonanceEngine::dilateBlocks (int, float smooth) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
+    const auto taperRow = [this] (int h) { return dilationTaper[h] + kMaxDilationHalfWidth; };
 
     for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
     {
@@ -490,38 +498,11 @@ void SpectralResonanceEngine::dilateBlocks (int, float smooth) noexcept
         if (passBlockThroughIfUncut (k0, hTop))
             continue;
 
-        Int8 upper[kGroups];
-        const float *tLow[kGroups], *tHigh[kGroups];
         Float8 centre[kGroups], deepest[kGroups];
+        deepestTaperedCuts (curve, k0, dilationHalfWidth, hTop, taperRow, centre, deepest);
         for (int group = 0; group < kGroups; ++group)
-        {
-            const int first = k0 + group * kLanes;
-            const int hLow = dilationHalfWidth[first];
-            const int hHigh = dilationHalfWidth[first + kLanes - 1];
-            upper[group] = load (dilationHalfWidth + first) == hHigh;
-            tLow[group] = dilationTaper[hLow] + kMaxDilationHalfWidth;
-            tHigh[group] = dilationTaper[hHigh] + kMaxDilationHalfWidth;
-            centre[group] = load (curve + first);
-            deepest[group] = centre[group];
-        }
-
-        for (int d = 1; d <= hTop; ++d)
-        {
-#pragma GCC unroll 4
-            for (int group = 0; group < kGroups; ++group)
-            {
-                const Float8 t = upper[group] ? broadcast (tHigh[group] + d) : broadcast (tLow[group] + d);
-                deepest[group] = Orvane::Lanes::min (deepest[group], t * pairMinimum (curve + k0 + group * kLanes, d));
-            }
-        }
-
-        for (int group = 0; group < kGroups; ++group)
-        {
-            const int first = k0 + group * kLanes;
-            store (shapedCurve + first, centre[group] + (deepest[group] - centre[group]) * smooth);
-        }
+            store (shapedCurve + k0 + group * kLanes, centre[group] + (deepest[group] - centre[group]) * smooth);
     }
-
 }
 
 // Three-tap smoothing: floor(4 * smooth) full passes, then one partial pass for the rest.
@@ -553,14 +534,81 @@ void SpectralResonanceEngine::smoothCurve (float* g, float smooth) noexcept
 }
 
 
-// The same passes with AVX2 instructions written out: the generic vectors above compile a
-// broadcast of one taper value to three instructions, and the tap loops are made of little
-// else. Same operations in the same order, so the same results to the last bit.
+namespace
+{
+// The same with AVX2 instructions written out: the generic vectors compile a broadcast of
+// one taper value to three instructions, and the tap loops are made of little else. Same
+// operations in the same order, so the same results to the last bit. deepestInReach is the
+// deepest cut within the block's reach (see kTapsBetweenChecks).
+template <typename TaperRow>
+[[gnu::always_inline]] __attribute__ ((target ("avx2"))) inline void deepestTaperedCutsWide (const float* curve, int k0, const int* halfWidth,
+                                                                                           float deepestInReach, TaperRow&& taperRow,
+                                                                                           __m256 (&centre)[kGroups], __m256 (&deepest)[kGroups]) noexcept
+{
+    for (int group = 0; group < kGroups; ++group)
+    {
+        centre[group] = _mm256_loadu_ps (curve + k0 + group * kLanes);
+        deepest[group] = centre[group];
+    }
+
+    // The widest half-width's taper is the largest of the block's at every distance.
+    const int hTop = halfWidth[k0 + kBlock - 1];
+    const float* tTop = taperRow (hTop);
+
+    // Where the whole block shares one half-width (the top of the spectrum at low sharpness,
+    // where the blocks are widest), every group takes the same taper values.
+    if (halfWidth[k0] == hTop)
+    {
+        for (int d = 1; d <= hTop; ++d)
+        {
+            if (d % kTapsBetweenChecks == 0 && tTop[d] * deepestInReach >= shallowestOf (deepest))
+                break;
+            const __m256 taper = _mm256_broadcast_ss (tTop + d);
+#pragma GCC unroll 4
+            for (int group = 0; group < kGroups; ++group)
+            {
+                const float* bins = curve + k0 + group * kLanes;
+                const __m256 nearer = _mm256_min_ps (_mm256_loadu_ps (bins + d), _mm256_loadu_ps (bins - d));
+                deepest[group] = _mm256_min_ps (_mm256_mul_ps (taper, nearer), deepest[group]);
+            }
+        }
+        return;
+    }
+
+    __m256 upper[kGroups];
+    const float *tLow[kGroups], *tHigh[kGroups];
+    for (int group = 0; group < kGroups; ++group)
+    {
+        const int first = k0 + group * kLanes;
+        const int hHigh = halfWidth[first + kLanes - 1];
+        const __m256i widths = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (halfWidth + first));
+        upper[group] = _mm256_castsi256_ps (_mm256_cmpeq_epi32 (widths, _mm256_set1_epi32 (hHigh)));
+        tLow[group] = taperRow (halfWidth[first]);
+        tHigh[group] = taperRow (hHigh);
+    }
+
+    for (int d = 1; d <= hTop; ++d)
+    {
+        if (d % kTapsBetweenChecks == 0 && tTop[d] * deepestInReach >= shallowestOf (deepest))
+            break;
+#pragma GCC unroll 4
+        for (int group = 0; group < kGroups; ++group)
+        {
+            const float* bins = curve + k0 + group * kLanes;
+            const __m256 t = _mm256_blendv_ps (_mm256_broadcast_ss (tLow[group] + d), _mm256_broadcast_ss (tHigh[group] + d), upper[group]);
+            const __m256 nearer = _mm256_min_ps (_mm256_loadu_ps (bins + d), _mm256_loadu_ps (bins - d));
+            deepest[group] = _mm256_min_ps (_mm256_mul_ps (t, nearer), deepest[group]);
+        }
+    }
+}
+} // namespace
+
 __attribute__ ((target ("avx2")))
 void SpectralResonanceEngine::spreadBlocksWide (int channel, float sigma) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
     const float* mean = spreadMean[channel];
+    const auto taperRow = [this] (int h) { return spreadTaperSquared[h] + kMaxSpreadHalfWidth; };
     const __m256 meanShare = _mm256_set1_ps (kSpreadMeanShare);
     const __m256 lowShare = _mm256_set1_ps (kSpreadLowShare);
     const __m256 sigmas = _mm256_set1_ps (sigma);
@@ -571,46 +619,8 @@ void SpectralResonanceEngine::spreadBlocksWide (int channel, float sigma) noexce
         if (passBlockThroughIfUncut (k0, hTop))
             continue;
 
-        // Where the whole block shares one half-width (the top of the spectrum at low
-        // sharpness, where the blocks are widest), every group takes the same taper values.
-        if (spreadHalfWidth[k0] == hTop)
-        {
-            spreadUniformBlockWide (curve, mean, k0, hTop, sigma);
-            continue;
-        }
-
-        __m256 upper[kGroups], centre[kGroups], deepest[kGroups];
-        const float *tSquaredLow[kGroups], *tSquaredHigh[kGroups];
-        for (int group = 0; group < kGroups; ++group)
-        {
-            const int first = k0 + group * kLanes;
-            const int hLow = spreadHalfWidth[first];
-            const int hHigh = spreadHalfWidth[first + kLanes - 1];
-            const __m256i widths = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (spreadHalfWidth + first));
-            upper[group] = _mm256_castsi256_ps (_mm256_cmpeq_epi32 (widths, _mm256_set1_epi32 (hHigh)));
-            tSquaredLow[group] = spreadTaperSquared[hLow] + kMaxSpreadHalfWidth;
-            tSquaredHigh[group] = spreadTaperSquared[hHigh] + kMaxSpreadHalfWidth;
-            centre[group] = _mm256_loadu_ps (curve + first);
-            deepest[group] = centre[group];
-        }
-
-        // The widest half-width's taper is the largest of the block's at every distance.
-        const float* tSquaredTop = spreadTaperSquared[hTop] + kMaxSpreadHalfWidth;
-        const float deepestInReach = deepestCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop);
-        for (int d = 1; d <= hTop; ++d)
-        {
-            if (d % kTapsBetweenChecks == 0 && tSquaredTop[d] * deepestInReach >= shallowestOf (deepest))
-                break;
-#pragma GCC unroll 4
-            for (int group = 0; group < kGroups; ++group)
-            {
-                const float* bins = curve + k0 + group * kLanes;
-                const __m256 tSquared = _mm256_blendv_ps (_mm256_broadcast_ss (tSquaredLow[group] + d), _mm256_broadcast_ss (tSquaredHigh[group] + d), upper[group]);
-                const __m256 nearer = _mm256_min_ps (_mm256_loadu_ps (bins + d), _mm256_loadu_ps (bins - d));
-                deepest[group] = _mm256_min_ps (_mm256_mul_ps (tSquared, nearer), deepest[group]);
-            }
-        }
-
+        __m256 centre[kGroups], deepest[kGroups];
+        deepestTaperedCutsWide (curve, k0, spreadHalfWidth, deepestCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop), taperRow, centre, deepest);
         for (int group = 0; group < kGroups; ++group)
         {
             const int first = k0 + group * kLanes;
@@ -621,46 +631,10 @@ void SpectralResonanceEngine::spreadBlocksWide (int channel, float sigma) noexce
 }
 
 __attribute__ ((target ("avx2")))
-void SpectralResonanceEngine::spreadUniformBlockWide (const float* curve, const float* mean, int k0, int h, float sigma) noexcept
-{
-    const float* tSquared = spreadTaperSquared[h] + kMaxSpreadHalfWidth;
-    __m256 centre[kGroups], deepest[kGroups];
-    for (int group = 0; group < kGroups; ++group)
-    {
-        centre[group] = _mm256_loadu_ps (curve + k0 + group * kLanes);
-        deepest[group] = centre[group];
-    }
-
-    const float deepestInReach = deepestCutWithin (k0 - h, k0 + kBlock - 1 + h);
-    for (int d = 1; d <= h; ++d)
-    {
-        if (d % kTapsBetweenChecks == 0 && tSquared[d] * deepestInReach >= shallowestOf (deepest))
-            break;
-        const __m256 taperSquared = _mm256_broadcast_ss (tSquared + d);
-#pragma GCC unroll 4
-        for (int group = 0; group < kGroups; ++group)
-        {
-            const float* bins = curve + k0 + group * kLanes;
-            const __m256 nearer = _mm256_min_ps (_mm256_loadu_ps (bins + d), _mm256_loadu_ps (bins - d));
-            deepest[group] = _mm256_min_ps (_mm256_mul_ps (taperSquared, nearer), deepest[group]);
-        }
-    }
-
-    const __m256 meanShare = _mm256_set1_ps (kSpreadMeanShare);
-    const __m256 lowShare = _mm256_set1_ps (kSpreadLowShare);
-    const __m256 sigmas = _mm256_set1_ps (sigma);
-    for (int group = 0; group < kGroups; ++group)
-    {
-        const int first = k0 + group * kLanes;
-        const __m256 blend = _mm256_add_ps (_mm256_mul_ps (meanShare, _mm256_loadu_ps (mean + first)), _mm256_mul_ps (lowShare, deepest[group]));
-        _mm256_storeu_ps (shapedCurve + first, _mm256_add_ps (centre[group], _mm256_mul_ps (_mm256_sub_ps (blend, centre[group]), sigmas)));
-    }
-}
-
-__attribute__ ((target ("avx2")))
 void SpectralResonanceEngine::dilateBlocksWide (int, float smooth) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
+    const auto taperRow = [this] (int h) { return dilationTaper[h] + kMaxDilationHalfWidth; };
     const __m256 smooths = _mm256_set1_ps (smooth);
 
     for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
@@ -669,70 +643,10 @@ void SpectralResonanceEngine::dilateBlocksWide (int, float smooth) noexcept
         if (passBlockThroughIfUncut (k0, hTop))
             continue;
 
-        if (dilationHalfWidth[k0] == hTop)
-        {
-            const float* t = dilationTaper[hTop] + kMaxDilationHalfWidth;
-            __m256 centre[kGroups], deepest[kGroups];
-            for (int group = 0; group < kGroups; ++group)
-            {
-                centre[group] = _mm256_loadu_ps (curve + k0 + group * kLanes);
-                deepest[group] = centre[group];
-            }
-            const float deepestInReach = deepestCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop);
-            for (int d = 1; d <= hTop; ++d)
-            {
-                if (d % kTapsBetweenChecks == 0 && t[d] * deepestInReach >= shallowestOf (deepest))
-                    break;
-                const __m256 taper = _mm256_broadcast_ss (t + d);
-#pragma GCC unroll 4
-                for (int group = 0; group < kGroups; ++group)
-                {
-                    const float* bins = curve + k0 + group * kLanes;
-                    const __m256 nearer = _mm256_min_ps (_mm256_loadu_ps (bins + d), _mm256_loadu_ps (bins - d));
-                    deepest[group] = _mm256_min_ps (_mm256_mul_ps (taper, nearer), deepest[group]);
-                }
-            }
-            for (int group = 0; group < kGroups; ++group)
-                _mm256_storeu_ps (shapedCurve + k0 + group * kLanes,
-                                  _mm256_add_ps (centre[group], _mm256_mul_ps (_mm256_sub_ps (deepest[group], centre[group]), smooths)));
-            continue;
-        }
-
-        __m256 upper[kGroups], centre[kGroups], deepest[kGroups];
-        const float *tLow[kGroups], *tHigh[kGroups];
+        __m256 centre[kGroups], deepest[kGroups];
+        deepestTaperedCutsWide (curve, k0, dilationHalfWidth, deepestCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop), taperRow, centre, deepest);
         for (int group = 0; group < kGroups; ++group)
-        {
-            const int first = k0 + group * kLanes;
-            const int hLow = dilationHalfWidth[first];
-            const int hHigh = dilationHalfWidth[first + kLanes - 1];
-            const __m256i widths = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (dilationHalfWidth + first));
-            upper[group] = _mm256_castsi256_ps (_mm256_cmpeq_epi32 (widths, _mm256_set1_epi32 (hHigh)));
-            tLow[group] = dilationTaper[hLow] + kMaxDilationHalfWidth;
-            tHigh[group] = dilationTaper[hHigh] + kMaxDilationHalfWidth;
-            centre[group] = _mm256_loadu_ps (curve + first);
-            deepest[group] = centre[group];
-        }
-
-        const float* tTop = dilationTaper[hTop] + kMaxDilationHalfWidth;
-        const float deepestInReach = deepestCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop);
-        for (int d = 1; d <= hTop; ++d)
-        {
-            if (d % kTapsBetweenChecks == 0 && tTop[d] * deepestInReach >= shallowestOf (deepest))
-                break;
-#pragma GCC unroll 4
-            for (int group = 0; group < kGroups; ++group)
-            {
-                const float* bins = curve + k0 + group * kLanes;
-                const __m256 t = _mm256_blendv_ps (_mm256_broadcast_ss (tLow[group] + d), _mm256_broadcast_ss (tHigh[group] + d), upper[group]);
-                const __m256 nearer = _mm256_min_ps (_mm256_loadu_ps (bins + d), _mm256_loadu_ps (bins - d));
-                deepest[group] = _mm256_min_ps (_mm256_mul_ps (t, nearer), deepest[group]);
-            }
-        }
-
-        for (int group = 0; group < kGroups; ++group)
-        {
-            const __m256 shaped = _mm256_add_ps (centre[group], _mm256_mul_ps (_mm256_sub_ps (deepest[group], centre[group]), smooths));
-            _mm256_storeu_ps (shapedCurve + k0 + group * kLanes, shaped);
-        }
+            _mm256_storeu_ps (shapedCurve + k0 + group * kLanes,
+                              _mm256_add_ps (centre[group], _mm256_mul_ps (_mm256_sub_ps (deepest[group], centre[group]), smooths)));
     }
 }

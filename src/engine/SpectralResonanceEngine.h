@@ -164,7 +164,6 @@ private:
     bool passBlockThroughIfUncut (int k0, int halfWidth) noexcept;
     void spreadBlocks (int channel, float sigma) noexcept;
     void spreadBlocksWide (int channel, float sigma) noexcept;
-    void spreadUniformBlockWide (const float* curve, const float* mean, int k0, int h, float sigma) noexcept;
     void dilateBlocks (int channel, float smooth) noexcept;
     void dilateBlocksWide (int channel, float smooth) noexcept;
     void updateSpreadWidths (float sigma) noexcept;
@@ -330,14 +329,14 @@ private:
     double spreadSine[kMaxSpreadHalfWidth + 1][kMaxSpreadHalfWidth + 1] {};
     double spreadTaperSum[kMaxSpreadHalfWidth + 1] {};
 
-    // Half-width of each bin's spread and dilation, and the spread's taper sum over the taps
-    // that lie inside the spectrum; rebuilt only when the sharpness or the smoothing changes.
-    // Padded at the top to a whole block of the passes: four groups of eight lanes.
+    // Half-width of each bin's spread and dilation, and the reciprocal of the spread's taper
+    // sum over the taps that lie inside the spectrum; rebuilt only when the sharpness or the
+    // smoothing changes. Padded at the top to a whole block of the passes: four groups of eight
+    // lanes.
     static constexpr int kLaneGroup = 8;
     static constexpr int kLaneBlock = 4 * kLaneGroup;
     static constexpr int kPaddedBins = kNumBins + kLaneBlock;
     int spreadHalfWidth[kPaddedBins] {};
-    double spreadTaperSumOf[kPaddedBins] {};
     double spreadTaperReciprocal[kPaddedBins] {};
     int dilationHalfWidth[kPaddedBins] {};
     float spreadWidthFor = -1.0f;
