@@ -127,8 +127,7 @@ int main (int argc, char** argv)
     smoothingOnly.sharpness = 1.0f;
     print ("  dilation and smoothing alone", timeRepeats (repeats, restoreLinked, [&] { Access::shapeCurves (*engine, smoothingOnly); }));
 
-    int blockIndex = 0;
     print ("whole 512-sample block holding a frame", timeRepeats (repeats, [&] { fillBlock (buffer, random, sampleIndex); },
-                                                                   [&] { engine->processBlock (buffer, parameters); ++blockIndex; }));
+                                                                   [&] { engine->processBlock (buffer, parameters); }));
     return 0;
 }
