@@ -14,6 +14,8 @@ namespace Orvane::Lanes
 using Float8 = float __attribute__ ((vector_size (32)));
 using Int8 = int __attribute__ ((vector_size (32)));
 constexpr int kWidth = 8;
+// Four floats: one register on every x86-64 processor, whatever the target.
+using Float4 = float __attribute__ ((vector_size (16)));
 
 [[gnu::always_inline]] inline Float8 load (const float* source) noexcept
 {

@@ -73,10 +73,8 @@ bool sameNodes (const Orvane::EqNodeArray& a, const Orvane::EqNodeArray& b) noex
     return true;
 }
 
-float subFocus (float f, bool sub500AdaptiveFocus) noexcept
+float subFocus (float f) noexcept
 {
-    if (sub500AdaptiveFocus)
-        return 1.0f;
     if (f <= kFocusCornerHz)
         return 0.0f;
     return smoothstep (clamp01 (std::log2 (f / kFocusCornerHz) / kFocusSpanOctaves));
@@ -288,7 +286,7 @@ SpectralResonanceEngine::FrameControls SpectralResonanceEngine::computeFrameCont
 void SpectralResonanceEngine::buildFocusTable() noexcept
 {
     for (int k = 1; k < kNumBins; ++k)
-        binFocus[k] = subFocus (binFreq[k], false);
+        binFocus[k] = subFocus (binFreq[k]);
 }
 
 // The core (five bins, fewer at the ends of the spectrum) and the rings widened to their least

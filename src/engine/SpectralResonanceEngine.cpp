@@ -403,7 +403,7 @@ void SpectralResonanceEngine::followRun (const SampleRun& run, const BlockContro
     // it rises is as good as random from sample to sample, so a branch would be mispredicted
     // half the time, and a choice through memory would lengthen the chain from one sample to
     // the next.
-    using Float4 = float __attribute__ ((vector_size (16)));
+    using Orvane::Lanes::Float4;
     Float4 fast = Float4 {} + state.fastEnv;
 
     SampleState s = state;
@@ -440,7 +440,7 @@ void SpectralResonanceEngine::computeAutoGainRun (const SampleRun& run, const Bl
     if (applies)
     {
         // Four lanes: the root of four floats is an instruction on every x86-64 processor.
-        using Float4 = float __attribute__ ((vector_size (16)));
+        using Orvane::Lanes::Float4;
         const Float4 lowest = Float4 {} + kAutoGainMinimum;
         const Float4 highest = Float4 {} + kAutoGainMaximum;
         constexpr int kLanes4 = 4;

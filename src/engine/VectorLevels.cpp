@@ -24,7 +24,7 @@ using Double2 = double __attribute__ ((vector_size (16)));
 using Int4 = std::int64_t __attribute__ ((vector_size (32)));
 // Unsigned, so that shifts are logical: AVX2 has no arithmetic shift of 64-bit lanes.
 using Bits4 = std::uint64_t __attribute__ ((vector_size (32)));
-using Float4 = float __attribute__ ((vector_size (16)));
+using Lanes::Float4;
 constexpr int kLanes = 4;
 
 // Levels on lanes: level = e * 10 log10 2 + (the level of c) + 10 log10 (m / c) for a power
