@@ -124,7 +124,7 @@ bool OrvaneAudioProcessorEditor::updateLights()
         powerOff = nowPowerOff;
         OrvaneTheme::getSharedLookAndFeel().lightsOn = lit;
         backgroundDirty = true;
-        repaintGlowingWidgets();
+        repaint();
     }
     return bypass;
 }

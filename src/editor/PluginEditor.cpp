@@ -194,9 +194,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
         knobAttachments[(size_t) k] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
             audioProcessor.apvts, kKnobParameterIds[(size_t) k], knobs[(size_t) k]);
 
-    settingsOverlay.settings = audioProcessor.settings;
-    settingsOverlay.statusMessage.clear();
-    settingsOverlay.syncVisualStates();
+    loadSettingsPanel();
     settingsOverlay.onSettingsChanged = [this] (const Orvane::Settings& s) { applySettings (s); };
     settingsOverlay.onCopyDiagnostics = [this] { return exportDiagnostics(); };
     addChildComponent (settingsOverlay);
@@ -302,34 +300,6 @@ void OrvaneAudioProcessorEditor::repaintClipped (juce::Rectangle<int> area)
 }
 
 //==============================================================================
-void OrvaneAudioProcessorEditor::repaintGlowingWidgets()
-{
-    wordmark.repaint();
-    logoButton.repaint();
-    analyzerView.repaint();
-    inMeter.repaint();
-    grMeter.repaint();
-    outMeter.repaint();
-    repaint();
-}
-
-void OrvaneAudioProcessorEditor::repaintLookDependents (bool includeSettingsPanel)
-{
-    repaintGlowingWidgets();
-    if (includeSettingsPanel)
-        settingsOverlay.repaint();
-
-    for (int k = 0; k < ManualAboutOverlay::numTabs; ++k)
-    {
-        auto& tab = manualOverlay.tabButtons[(size_t) k];
-        tab.selected = (k == (int) manualOverlay.currentTab);
-        tab.repaint();
-    }
-    if (manualOverlay.canvas != nullptr)
-        manualOverlay.canvas->repaint();
-    manualOverlay.repaint();
-}
-
 void OrvaneAudioProcessorEditor::applyVisualTheme (int themeIndex, juce::Colour glow)
 {
     auto& look = OrvaneTheme::getSharedLookAndFeel();
@@ -340,7 +310,6 @@ void OrvaneAudioProcessorEditor::applyVisualTheme (int themeIndex, juce::Colour 
 
     const auto accents = makeKnobAccentColours (glow, look.getCurrentPalette());
     glowButton.swatchColour = glow;
-    glowButton.repaint();
     glowSlider.setColour (juce::Slider::rotarySliderFillColourId, glow);
     for (auto* button : { &hardButton, &tipsButton, &initButton, &copyAbButton })
         button->setColour (juce::TextButton::buttonOnColourId, glow);
@@ -350,7 +319,7 @@ void OrvaneAudioProcessorEditor::applyVisualTheme (int themeIndex, juce::Colour 
 
     backgroundDirty = true;
     sendLookAndFeelChange();
-    repaintLookDependents (false);
+    repaint();
 }
 
 void OrvaneAudioProcessorEditor::applySettings (const Orvane::Settings& newSettings)
@@ -370,17 +339,12 @@ void OrvaneAudioProcessorEditor::applySettings (const Orvane::Settings& newSetti
 
     timerHz = settings.visualLoad == kEcoVisualLoad ? kEcoTimerHz : kFullTimerHz;
     startTimerHz (timerHz);
-    if (settingsOverlay.uiRefreshHz != timerHz)
-    {
-        settingsOverlay.uiRefreshHz = timerHz;
-        if (settingsOverlay.isVisible())
-            settingsOverlay.repaint();
-    }
+    settingsOverlay.uiRefreshHz = timerHz;
 
     backgroundDirty = true;
     resized();
     sendLookAndFeelChange();
-    repaintLookDependents (true);
+    repaint();
 }
 
 //==============================================================================
@@ -540,7 +504,7 @@ void OrvaneAudioProcessorEditor::applyGlowIntensityFromSlider()
     const auto v = juce::jlimit (0.0f, kMaxGlowAmount, (float) (glowSlider.getValue() / 100.0));
     audioProcessor.uiGlowIntensity = v;
     OrvaneTheme::getSharedLookAndFeel().glowAmount = v;
-    repaintGlowingWidgets();
+    repaint();
 }
 
 void OrvaneAudioProcessorEditor::applyInitialPreset()
@@ -566,13 +530,18 @@ void OrvaneAudioProcessorEditor::openManual()
     manualOverlay.toFront (true);
 }
 
+void OrvaneAudioProcessorEditor::loadSettingsPanel()
+{
+    settingsOverlay.settings = audioProcessor.settings;
+    settingsOverlay.statusMessage.clear();
+    settingsOverlay.syncVisualStates();
+}
+
 void OrvaneAudioProcessorEditor::openSettings()
 {
     popover.hidePopover();
     manualOverlay.setVisible (false);
-    settingsOverlay.settings = audioProcessor.settings;
-    settingsOverlay.statusMessage.clear();
-    settingsOverlay.syncVisualStates();
+    loadSettingsPanel();
     settingsOverlay.setBounds (getLocalBounds());
     settingsOverlay.setVisible (true);
     settingsOverlay.toFront (true);
