@@ -340,14 +340,14 @@ void OrvaneAudioProcessorEditor::paintKnobLabels (juce::Graphics& g, const Theme
     const auto& look = OrvaneTheme::getSharedLookAndFeel();
     const auto W = getWidth();
     const auto H = getHeight();
-    const auto s = juce::jlimit (0.0f, 1.0f, (look.uiTextScale - 1.0f) / 3.0f);
+    const auto s = getTextScaleShare();
     const auto nameHeight = roundHalfAway (15.0 + 11.0 * s);
     const auto valueHeight = roundHalfAway (16.0 + 11.0 * s);
     const auto valueY = H - valueHeight - 16;
     const auto nameY = valueY - nameHeight - 2;
     const auto labelWidth = juce::jmax ((W - 190) / 9, 60) - 2;
 
-    const auto labelBg = P.renderMode == glassRender ? juce::Colour (0xffdce6f2u) : (P.isLight ? P.c5 : P.c3);
+    const auto labelBg = OrvaneTheme::getDeckSurfaceColour (P);
     const auto valueBoxColour = P.isLight ? labelBg.darker (0.08f) : juce::Colour (0xff0b0d13u);
     const auto glow = look.glowColour;
     const auto accents = makeKnobAccentColours (glow, P);
