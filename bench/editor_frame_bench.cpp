@@ -103,7 +103,7 @@ int main (int argc, char** argv)
             editor.paint (g);
             ownPaintTiming.add (juce::Time::getMillisecondCounterHiRes() - t0);
         }
-        renderArea ({ editor.getWidth() - 184, 86, 158, 30 }, readoutTiming);
+        renderArea (editor.getGainReadoutRepaintArea(), readoutTiming);
     }
 
     std::printf ("Editor motion frame at %d x %d, %d frames, software renderer\n", editor.getWidth(), editor.getHeight(), frames);

@@ -32,10 +32,6 @@ constexpr float kOutGlassRate = 2.35f;
 constexpr float kReadoutFallSeconds = 0.095f;
 constexpr float kReadoutFloorDb = 0.02f;
 constexpr float kReadoutRepaintDb = 0.03f;
-constexpr int kReadoutRepaintInsetRight = 184;
-constexpr int kReadoutRepaintTop = 86;
-constexpr int kReadoutRepaintWidth = 158;
-constexpr int kReadoutRepaintHeight = 30;
 
 constexpr float kGlowAmountTolerance = 0.005f;
 constexpr double kKnobMoveTolerance = 0.00001;
@@ -198,7 +194,7 @@ void OrvaneAudioProcessorEditor::smoothGainReadout (float dt, float gr)
     grReadoutDb = next;
 
     if (std::abs (next - old) > kReadoutRepaintDb)
-        repaintClipped ({ getWidth() - kReadoutRepaintInsetRight, kReadoutRepaintTop, kReadoutRepaintWidth, kReadoutRepaintHeight });
+        repaintClipped (getGainReadoutRepaintArea());
 }
 
 void OrvaneAudioProcessorEditor::mirrorProcessorState()

@@ -22,6 +22,10 @@ constexpr int kReadoutInsetRight = 178;
 constexpr int kReadoutTop = 90;
 constexpr int kReadoutWidth = 148;
 constexpr int kReadoutHeight = 22;
+constexpr int kReadoutRepaintInsetRight = 184;
+constexpr int kReadoutRepaintTop = 86;
+constexpr int kReadoutRepaintWidth = 158;
+constexpr int kReadoutRepaintHeight = 30;
 
 constexpr int kKnobStripTop = 170;
 constexpr int kKnobStripSide = 26;
@@ -53,6 +57,11 @@ juce::Rectangle<int> OrvaneAudioProcessorEditor::getKnobStripArea() const
 juce::Rectangle<int> OrvaneAudioProcessorEditor::getGainReadoutArea() const
 {
     return { getWidth() - kReadoutInsetRight, kReadoutTop, kReadoutWidth, kReadoutHeight };
+}
+
+juce::Rectangle<int> OrvaneAudioProcessorEditor::getGainReadoutRepaintArea() const
+{
+    return { getWidth() - kReadoutRepaintInsetRight, kReadoutRepaintTop, kReadoutRepaintWidth, kReadoutRepaintHeight };
 }
 
 juce::Rectangle<int> OrvaneAudioProcessorEditor::getKnobHoverArea (int knobIndex) const

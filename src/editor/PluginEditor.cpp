@@ -2,7 +2,6 @@
 
 #include "editor/DiagnosticReportExport.h"
 #include "editor/GlowPickerPopup.h"
-#include "editor/GuardedCallback.h"
 #include "editor/PresetMenu.h"
 #include "editor/SavePresetPopup.h"
 #include "editor/UserPresetFiles.h"

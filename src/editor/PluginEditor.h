@@ -110,6 +110,8 @@ public:
     int getKnobStripHeight() const;
     juce::Rectangle<int> getKnobStripArea() const;
     juce::Rectangle<int> getGainReadoutArea() const;
+    // What a new reading repaints: the readout with a margin around it.
+    juce::Rectangle<int> getGainReadoutRepaintArea() const;
     juce::Rectangle<int> getKnobHoverArea (int knobIndex) const;
 
     //==============================================================================
