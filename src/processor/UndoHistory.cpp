@@ -121,6 +121,51 @@ void OrvaneAudioProcessor::restoreUndoSnapshot (const UndoSnapshot& snapshot)
     applyLoadedNodes (snapshot.nodes);
 }
 
+bool OrvaneAudioProcessor::undoStep()
+{
+    if (undoIndex < 1 || undoHistory.empty())
+        return false;
+
+    undoIndex -= 1;
+    restoreUndoSnapshot (undoHistory[static_cast<size_t> (undoIndex)]);
+    return true;
+}
+
+bool OrvaneAudioProcessor::redoStep()
+{
+    if (undoIndex < 0 || static_cast<size_t> (undoIndex + 1) >= undoHistory.size())
+        return false;
+
+    undoIndex += 1;
+    restoreUndoSnapshot (undoHistory[static_cast<size_t> (undoIndex)]);
+    return true;
+}
+
+void OrvaneAudioProcessor::switchComparisonSlot()
+{
+    const auto shown = static_cast<size_t> (juce::jlimit (0, 1, abActiveSlot));
+    const auto other = 1 - shown;
+
+    abSlots[shown] = captureUndoSnapshot();
+    abSlotValid[shown] = true;
+    if (! abSlotValid[other])
+    {
+        abSlots[other] = captureUndoSnapshot();
+        abSlotValid[other] = true;
+    }
+
+    abActiveSlot = static_cast<int> (other);
+    restoreUndoSnapshot (abSlots[other]);
+    commitUndoPoint();
+}
+
+void OrvaneAudioProcessor::copyToBothComparisonSlots()
+{
+    const auto snapshot = captureUndoSnapshot();
+    abSlots = { snapshot, snapshot };
+    abSlotValid = { true, true };
+}
+
 void OrvaneAudioProcessor::replaceStateKeepingPowerBypass (juce::ValueTree newState)
 {
     auto powerBypass = newState.getChildWithProperty (kIdProperty, kPowerBypassId);

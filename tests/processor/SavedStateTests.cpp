@@ -331,7 +331,7 @@ TEST_F (SavedStateTest, RandomDamageLoadsCleanlyOrChangesNothing)
         loadState (*processor, original);
         setParameter ("mix", 0.2f);
         processor->commitUndoPoint();
-        OrvaneTest::undo (*processor);
+        processor->undoStep();
     };
     prepareBaseline();
     const auto baseline = saveState (*processor);
