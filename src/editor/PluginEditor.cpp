@@ -382,12 +382,9 @@ void OrvaneAudioProcessorEditor::syncProgramControls()
 
 bool OrvaneAudioProcessorEditor::undoStep()
 {
-    auto& p = audioProcessor;
-    if (p.undoIndex < 1 || p.undoHistory.empty())
+    if (! audioProcessor.undoStep())
         return false;
 
-    p.undoIndex -= 1;
-    p.restoreUndoSnapshot (p.undoHistory[(size_t) p.undoIndex]);
     refreshUndoRedoButtons();
     syncProgramControls();
     return true;
@@ -395,12 +392,9 @@ bool OrvaneAudioProcessorEditor::undoStep()
 
 bool OrvaneAudioProcessorEditor::redoStep()
 {
-    auto& p = audioProcessor;
-    if (p.undoIndex < 0 || (size_t) (p.undoIndex + 1) >= p.undoHistory.size())
+    if (! audioProcessor.redoStep())
         return false;
 
-    p.undoIndex += 1;
-    p.restoreUndoSnapshot (p.undoHistory[(size_t) p.undoIndex]);
     refreshUndoRedoButtons();
     syncProgramControls();
     return true;
@@ -439,23 +433,9 @@ bool OrvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 void OrvaneAudioProcessorEditor::switchComparisonSlot()
 {
-    auto& p = audioProcessor;
-    const auto active = juce::jlimit (0, 1, p.abActiveSlot);
-    const auto other = 1 - active;
+    audioProcessor.switchComparisonSlot();
 
-    p.abSlots[(size_t) active] = p.captureUndoSnapshot();
-    p.abSlotValid[(size_t) active] = true;
-    if (! p.abSlotValid[(size_t) other])
-    {
-        p.abSlots[(size_t) other] = p.captureUndoSnapshot();
-        p.abSlotValid[(size_t) other] = true;
-    }
-
-    p.abActiveSlot = other;
-    p.restoreUndoSnapshot (p.abSlots[(size_t) other]);
-    p.commitUndoPoint();
-
-    const auto showingB = p.abActiveSlot == 1;
+    const auto showingB = audioProcessor.abActiveSlot == 1;
     abButton.setToggleState (showingB, juce::dontSendNotification);
     for (auto [button, text] : { std::pair<juce::Button*, const char*> { &abButton, showingB ? "SLOT B" : "SLOT A" },
                                  { &copyAbButton, showingB ? "B>A" : "A>B" } })
@@ -473,12 +453,7 @@ void OrvaneAudioProcessorEditor::switchComparisonSlot()
 
 void OrvaneAudioProcessorEditor::copyComparisonSlot()
 {
-    auto& p = audioProcessor;
-    const auto snapshot = p.captureUndoSnapshot();
-    const auto active = juce::jlimit (0, 1, p.abActiveSlot);
-    p.abSlots[(size_t) active] = snapshot;
-    p.abSlots[(size_t) (1 - active)] = snapshot;
-    p.abSlotValid = { true, true };
+    audioProcessor.copyToBothComparisonSlots();
     copyAbButton.repaint();
 }
 
