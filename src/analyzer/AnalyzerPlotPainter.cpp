@@ -111,8 +111,6 @@ constexpr float kQuietCurtainDb = 0.08f;
 
 constexpr juce::uint32 kWeakMarkerArgb = 0xffff9a2e;
 
-constexpr int kMandalaRenderMode = 4;
-
 constexpr float kEqCurveMinDb = -18.0f;
 constexpr float kEqCurveMaxDb = 14.0f;
 constexpr float kLowCutDepthDb = -12.0f;
@@ -294,7 +292,7 @@ void SpectralAnalyzerView::paint (juce::Graphics& g)
     const auto ctx = makePaintContext();
     const bool lit = ctx.lightsOn;
 
-    const bool mandala = lit && ctx.palette.renderMode == kMandalaRenderMode;
+    const bool mandala = lit && ctx.palette.renderMode == OrvaneTheme::mandalaRender;
     paintBackdrop (g, ctx, ! mandala);
 
     if (mandala)
