@@ -10,6 +10,7 @@ namespace QuenmarkBrand
 namespace
 {
 using OrvaneTheme::ensureReadableText;
+using OrvaneTheme::roundStroke;
 using OrvaneTheme::ThemePalette;
 
 constexpr float kNoGlowAmount = 0.01f;
@@ -65,11 +66,6 @@ bool asksForColourPicker (const juce::MouseEvent& e)
 float shimmerWave (float phase)
 {
     return std::round ((0.5f * std::sin (phase) + 0.5f) * (float) kShimmerSteps) / (float) kShimmerSteps;
-}
-
-juce::PathStrokeType roundStroke (float width)
-{
-    return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
 }
 
 juce::PathStrokeType sharpStroke (float width)
