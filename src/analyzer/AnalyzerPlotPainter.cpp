@@ -719,54 +719,68 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
     for (const auto& node : nodes)
         key.add (node.active).add (node.bypassed).add (node.type).add (node.freq).add (node.gain).add (node.q);
 
-    Values curve;
-    for (size_t i = 0; i < kUiDisplayPoints; ++i)
-        curve[i] = eqCurveDb (AnalyzerGeometry::displayPointFreq (static_cast<int> (i)), nodes);
-
-    const float smoothing = juce::jlimit (0.0f, 1.0f, kEqSmoothingShare * ctx.smooth);
-    if (smoothing > 0.005f)
-        applySmoothingPasses (curve, smoothing);
-
-    Points points;
-    for (size_t i = 0; i < kUiDisplayPoints; ++i)
-        points[i] = { AnalyzerGeometry::displayPointX (static_cast<int> (i), plot), AnalyzerGeometry::gainToY (curve[i], plot) };
-
-    const auto path = joinSmoothed (points, std::min (1.0f, std::max (ctx.smooth, kMinEqJoin) * kJoinPerSmoothing));
-
-    // Everything the curve draws: its fill reaches the 0 dB line, its widest stroke half a width
-    // around the path (the path's bounds hold its control points, so the curve lies inside).
     constexpr float kCurveWidth = 2.0f, kDimCurveWidth = 1.4f, kAntialiasMargin = 2.0f;
-    const float reach = 0.5f * (ctx.lightsOn ? glowLineWidest (ctx.glow, load, kCurveWidth) : kDimCurveWidth) + kAntialiasMargin;
-    const auto area = path.getBounds()
-                          .getUnion ({ plot.getX(), plot.getCentreY(), plot.getWidth(), 0.0f })
-                          .expanded (reach)
-                          .getSmallestIntegerContainer()
-                          .getIntersection (getLocalBounds());
 
-    // Most of that box is empty: the copy is clipped to narrow strips, each as tall as the
-    // curve, its fill and its glow are within it (the points hold every segment's corners).
-    constexpr int kStripWidth = 32;
-    const float margin = reach + 2.0f * plot.getWidth() / static_cast<float> (kUiDisplayPoints - 1);
-    juce::RectangleList<int> strips;
-    for (int x0 = area.getX(); x0 < area.getRight(); x0 += kStripWidth)
+    // The strips are cut to the view's bounds as well.
+    const auto outlineKey = OrvaneTheme::LayerKey (key).add (getWidth()).add (getHeight()).get();
+    auto& outline = eqCurveOutline;
+
+    if (! outline.valid || outline.key != outlineKey)
     {
-        float top = plot.getCentreY(), bottom = plot.getCentreY();
-        for (const auto& p : points)
+        Values curve;
+        for (size_t i = 0; i < kUiDisplayPoints; ++i)
+            curve[i] = eqCurveDb (AnalyzerGeometry::displayPointFreq (static_cast<int> (i)), nodes);
+
+        const float smoothing = juce::jlimit (0.0f, 1.0f, kEqSmoothingShare * ctx.smooth);
+        if (smoothing > 0.005f)
+            applySmoothingPasses (curve, smoothing);
+
+        Points points;
+        for (size_t i = 0; i < kUiDisplayPoints; ++i)
+            points[i] = { AnalyzerGeometry::displayPointX (static_cast<int> (i), plot), AnalyzerGeometry::gainToY (curve[i], plot) };
+
+        outline.path = joinSmoothed (points, std::min (1.0f, std::max (ctx.smooth, kMinEqJoin) * kJoinPerSmoothing));
+
+        // Everything the curve draws: its fill reaches the 0 dB line, its widest stroke half a width
+        // around the path (the path's bounds hold its control points, so the curve lies inside).
+        const float reach = 0.5f * (ctx.lightsOn ? glowLineWidest (ctx.glow, load, kCurveWidth) : kDimCurveWidth) + kAntialiasMargin;
+        const auto area = outline.path.getBounds()
+                              .getUnion ({ plot.getX(), plot.getCentreY(), plot.getWidth(), 0.0f })
+                              .expanded (reach)
+                              .getSmallestIntegerContainer()
+                              .getIntersection (getLocalBounds());
+
+        // Most of that box is empty: the copy is clipped to narrow strips, each as tall as the
+        // curve, its fill and its glow are within it (the points hold every segment's corners).
+        constexpr int kStripWidth = 32;
+        const float margin = reach + 2.0f * plot.getWidth() / static_cast<float> (kUiDisplayPoints - 1);
+        outline.strips.clear();
+        for (int x0 = area.getX(); x0 < area.getRight(); x0 += kStripWidth)
         {
-            if (p.x >= static_cast<float> (x0) - margin && p.x <= static_cast<float> (x0 + kStripWidth) + margin)
+            float top = plot.getCentreY(), bottom = plot.getCentreY();
+            for (const auto& p : points)
             {
-                top = std::min (top, p.y);
-                bottom = std::max (bottom, p.y);
+                if (p.x >= static_cast<float> (x0) - margin && p.x <= static_cast<float> (x0 + kStripWidth) + margin)
+                {
+                    top = std::min (top, p.y);
+                    bottom = std::max (bottom, p.y);
+                }
             }
+            outline.strips.add (juce::Rectangle<float> (static_cast<float> (x0), top - reach, static_cast<float> (kStripWidth), bottom - top + 2.0f * reach)
+                                    .getSmallestIntegerContainer()
+                                    .getIntersection (area));
         }
-        strips.add (juce::Rectangle<float> (static_cast<float> (x0), top - reach, static_cast<float> (kStripWidth), bottom - top + 2.0f * reach)
-                        .getSmallestIntegerContainer()
-                        .getIntersection (area));
+
+        outline.area = area;
+        outline.key = outlineKey;
+        outline.valid = true;
     }
 
+    const auto& path = outline.path;
+
     juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (strips);
-    eqCurveCache.draw (g, area, key.get(), [&] (juce::Graphics& cg)
+    g.reduceClipRegion (outline.strips);
+    eqCurveCache.draw (g, outline.area, key.get(), [&] (juce::Graphics& cg)
     {
         if (! ctx.lightsOn)
         {
