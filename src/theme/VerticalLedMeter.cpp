@@ -149,7 +149,7 @@ struct Segment
 {
     float x, y, width, height;
     juce::Colour colour;
-    bool lit, isPeak, glows;
+    bool isPeak, glows;
 };
 
 } // namespace
@@ -524,7 +524,7 @@ void VerticalLedMeter::paintBackground (juce::Graphics& g)
 
     // Every segment unlit; the lit ones are drawn over them each frame.
     forEachSegment (mode, m, [&] (int, int i, juce::Rectangle<float> r)
-                    { paintUnlitSegment (g, { r.getX(), r.getY(), r.getWidth(), r.getHeight(), segmentColour (mode, i, reductionColour), false, false, false }, lightsOn); });
+                    { paintUnlitSegment (g, { r.getX(), r.getY(), r.getWidth(), r.getHeight(), segmentColour (mode, i, reductionColour), false, false }, lightsOn); });
 
     // The label strip lies below the body, clear of everything drawn over it later.
     const auto labelColour = lightsOn && mode == Mode::gainReduction
@@ -538,11 +538,11 @@ void VerticalLedMeter::paintBackground (juce::Graphics& g)
 void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry& m, juce::Colour reductionColour, float glowAmount)
 {
     const auto reduction = mode == Mode::gainReduction;
-    const auto segmentAt = [&] (int i, juce::Rectangle<float> r, bool isLit, bool isPeak)
+    const auto segmentAt = [&] (int i, juce::Rectangle<float> r, bool isPeak)
     {
         // Every other lit segment glows: half the cost, and the same look at every size.
         return Segment { r.getX(), r.getY(), r.getWidth(), r.getHeight(), segmentColour (mode, i, reductionColour),
-                         isLit, isPeak, isPeak || i % 2 == 0 };
+                         isPeak, isPeak || i % 2 == 0 };
     };
 
     // Glows first, then the lit bars over them, then the peak markers with their own glows.
@@ -558,7 +558,7 @@ void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry&
         forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r)
                         {
                             if (segmentChannel == channel && i == peakIndex)
-                                peaks.add (g, segmentAt (i, r, i < n, true), glowAmount);
+                                peaks.add (g, segmentAt (i, r, true), glowAmount);
                         });
 
         if (n <= 0)
@@ -590,7 +590,7 @@ void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry&
                                       forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r)
                                                       {
                                                           if (segmentChannel == channel)
-                                                              all.add (cg, segmentAt (i, r, true, false), glowAmount, false);
+                                                              all.add (cg, segmentAt (i, r, false), glowAmount, false);
                                                       });
                                   });
             }
@@ -601,7 +601,7 @@ void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry&
                             {
                                 const auto nearTheEnd = std::abs (r.getCentreY() - (float) cutRow) < 2.0f * (float) reach + m.sh;
                                 if (segmentChannel == channel && i < n && i != peakIndex && nearTheEnd)
-                                    glows.add (g, segmentAt (i, r, true, false), glowAmount, false);
+                                    glows.add (g, segmentAt (i, r, false), glowAmount, false);
                             });
         }
 
@@ -615,7 +615,7 @@ void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry&
                                 forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r)
                                                 {
                                                     if (segmentChannel == channel)
-                                                        column.add (cg, segmentAt (i, r, true, false), 0.0f);
+                                                        column.add (cg, segmentAt (i, r, false), 0.0f);
                                                 });
                                 column.fill (cg);
                             });
