@@ -247,7 +247,7 @@ void SpectralAnalyzerView::paintNodeControls (juce::Graphics& g, int slot, const
     {
         const float r = hot ? 5.2f : (precision ? 4.8f : 4.0f);
 
-        if (glow > 0.01f && ! eco)
+        if (glow > OrvaneTheme::kNoGlowAmount && ! eco)
             OrvaneTheme::drawSoftRadialGlow (g, centre.x, centre.y, (1.1f * glow + 2.2f) * r, colour,
                                              std::min ((hot ? 0.45f : 0.28f) * glow, 0.8f));
 
@@ -314,7 +314,7 @@ void SpectralAnalyzerView::paintNodes (juce::Graphics& g, const PaintContext& ct
             }
         }
 
-        if (ctx.lightsOn && ! node.bypassed && glow > 0.01f)
+        if (ctx.lightsOn && ! node.bypassed && glow > OrvaneTheme::kNoGlowAmount)
         {
             const float share = dragged ? 0.52f : (emphasised ? 0.42f : 0.30f);
             OrvaneTheme::drawSoftRadialGlow (g, dot.x, dot.y, (0.95f * glow + 1.85f) * r, colour, std::min (share * glow, 0.86f));

@@ -125,7 +125,7 @@ struct GlowLayers
 
 GlowLayers glowLayersFor (float c, Orvane::VisualLoadMode mode) noexcept
 {
-    if (mode == Orvane::ecoLoad || c <= 0.01f)
+    if (mode == Orvane::ecoLoad || c <= OrvaneTheme::kNoGlowAmount)
         return {};
 
     const bool ultra = mode == Orvane::ultraLoad;
@@ -418,7 +418,7 @@ void SpectralAnalyzerView::paintPanel (juce::Graphics& g, const PaintContext& ct
         g.fillRect (8.0f, 26.0f, w - 16.0f, 1.0f);
 
     // Glow wash over the plot.
-    if (ctx.lightsOn && ctx.glow > 0.01f)
+    if (ctx.lightsOn && ctx.glow > OrvaneTheme::kNoGlowAmount)
     {
         const auto& plot = ctx.plot;
         const float cx = plot.getCentreX();
@@ -677,7 +677,7 @@ void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& 
         g.setGradientFill (stem);
         g.drawLine (x, py, x, py + h, 1.3f);
 
-        if (ctx.glow > 0.01f)
+        if (ctx.glow > OrvaneTheme::kNoGlowAmount)
             OrvaneTheme::drawSoftRadialGlow (g, x, y, (0.85f + 0.25f * life) * (7.5f + 5.5f * marker.strength) * (0.7f * ctx.glow + 1.9f),
                                              mc, std::min (std::max (ctx.glow, 0.5f) * 0.48f * fade, 0.8f));
 

@@ -10,10 +10,9 @@ namespace QuenmarkBrand
 namespace
 {
 using OrvaneTheme::ensureReadableText;
+using OrvaneTheme::kNoGlowAmount;
 using OrvaneTheme::roundStroke;
 using OrvaneTheme::ThemePalette;
-
-constexpr float kNoGlowAmount = 0.01f;
 
 // --- Wordmark --------------------------------------------------------------------------------
 const juce::String kProductName ("ORVANE");

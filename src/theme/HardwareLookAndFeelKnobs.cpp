@@ -15,7 +15,6 @@ namespace OrvaneTheme
 namespace
 {
 constexpr float kTwoPi = juce::MathConstants<float>::twoPi;
-constexpr float kNoGlowAmount = 0.01f;
 // How far a knob's drawing may reach past its box: ring dot glows and the glow knob's top label.
 constexpr int kKnobOverhang = 8;
 

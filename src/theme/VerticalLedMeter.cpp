@@ -75,7 +75,6 @@ constexpr float kReductionLightFrom = 0.72f;
 constexpr float kGlowRubyFrom = 0.92f;
 const juce::Colour kAmber { 0xfff59e0b };
 const juce::Colour kDarkSegment { 0x6b232833 };
-constexpr float kNoGlowAmount = 0.01f;
 constexpr float kLitGlowFactor = 0.2f;
 constexpr float kPeakGlowFactor = 0.42f;
 constexpr float kPeakBrightening = 0.42f;
