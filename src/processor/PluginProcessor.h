@@ -22,6 +22,8 @@ public:
     static constexpr int kInitProgram = 6;
     static constexpr std::size_t kMaxUndoEntries = 256;
     static constexpr const char* kStateType = "OrvaneState";
+    // The host's bypass: programs, undo and the comparison slots never change it.
+    static constexpr const char* kPowerBypassId = "hostBypass";
 
     // Host order of the parameters, which is also the order of rawParams.
     enum ParameterIndex

@@ -12,7 +12,6 @@ constexpr float kNodeQTolerance = 0.005f;
 const juce::Identifier kIdProperty { "id" };
 const juce::Identifier kValueProperty { "value" };
 const juce::Identifier kParameterType { "PARAM" };
-const char* const kPowerBypassId = "hostBypass";
 
 bool sameNodeForUndo (const Orvane::EqTargetNode& stored, const Orvane::EqTargetNode& candidate)
 {
@@ -52,7 +51,7 @@ bool sameParametersForUndo (const juce::ValueTree& stored, const juce::ValueTree
     for (const auto& parameter : stored)
     {
         const auto id = parameter.getProperty (kIdProperty).toString();
-        if (id.isEmpty() || id == kPowerBypassId)
+        if (id.isEmpty() || id == OrvaneAudioProcessor::kPowerBypassId)
             continue;
 
         const auto other = candidate.getChildWithProperty (kIdProperty, id);
