@@ -4,8 +4,24 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
+
 namespace OrvaneTheme
 {
+// The point at the radius from the centre, at an angle measured from the positive x axis toward
+// y (screen y points down). For angles from twelve o'clock, clockwise, JUCE has
+// Point::getPointOnCircumference.
+inline juce::Point<float> pointFromXAxis (juce::Point<float> centre, float angle, float radius)
+{
+    return { centre.x + radius * std::cos (angle), centre.y + radius * std::sin (angle) };
+}
+
+// A stroke with rounded joints and ends, as glow lines are drawn.
+inline juce::PathStrokeType roundStroke (float width)
+{
+    return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
+}
+
 // Perceived brightness sqrt(0.241·R² + 0.691·G² + 0.068·B²) of the 8-bit channels scaled to
 // 0…1, alpha ignored: the window's one measure of text readability.
 float perceivedBrightness (juce::Colour colour);
