@@ -19,11 +19,6 @@ juce::Colour withAlphaFraction (juce::Colour colour, float alpha) noexcept
     return colour.withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
 }
 
-juce::Colour withAlphaByte (juce::Colour colour, int alpha) noexcept
-{
-    return colour.withAlpha (static_cast<juce::uint8> (juce::jlimit (0, 255, alpha)));
-}
-
 void applySmoothingPasses (Values& values, float amount) noexcept
 {
     constexpr float kPassesPerUnit = 10.0f;

@@ -110,8 +110,8 @@ void OrvaneAudioProcessorEditor::trackFrameRate (float dt)
 // Returns whether bypass is on: the lava lamp runs from it.
 bool OrvaneAudioProcessorEditor::updateLights()
 {
-    const auto nowPowerOff = readSwitch ("hostBypass");
-    const auto bypass = readSwitch ("bypass");
+    const auto nowPowerOff = audioProcessor.isSwitchOn (OrvaneAudioProcessor::kPowerBypassId);
+    const auto bypass = audioProcessor.isSwitchOn ("bypass");
     const auto lit = ! (bypass || nowPowerOff);
 
     if (lit != lightsOn || nowPowerOff != powerOff)

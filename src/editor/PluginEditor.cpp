@@ -52,7 +52,7 @@ KnobAccentColours makeKnobAccentColours (juce::Colour glow, const OrvaneTheme::T
 
     if (hasHue && hue >= kGreenHue && hue <= kBlueHue)
         accents.depth = juce::Colour (palette.isLight ? 0xffdc2626 : 0xffff2e4c);
-    else if (palette.renderMode == 4)
+    else if (palette.renderMode == OrvaneTheme::mandalaRender)
         accents.depth = juce::Colour (0xff1eff6e);
     else
         accents.depth = juce::Colour (palette.isLight ? 0xff059669 : 0xff10e88a);
@@ -283,12 +283,6 @@ void OrvaneAudioProcessorEditor::onKnobValueChanged (juce::Slider& knob)
 
     if (pointerRestsOnKnob)
         commitUndoAndRefresh();
-}
-
-bool OrvaneAudioProcessorEditor::readSwitch (const char* parameterId) const
-{
-    const auto* value = audioProcessor.apvts.getRawParameterValue (parameterId);
-    return value != nullptr && value->load (std::memory_order_relaxed) > 0.5f;
 }
 
 void OrvaneAudioProcessorEditor::repaintClipped (juce::Rectangle<int> area)

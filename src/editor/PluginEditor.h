@@ -182,7 +182,6 @@ private:
     void loadSettingsPanel();
     void setProgramSelection (int program);
     void repaintClipped (juce::Rectangle<int> area);
-    bool readSwitch (const char* parameterId) const;
 
     // Frame steps, in the order the frame runs them.
     float takeFrameStep (double nowMs);

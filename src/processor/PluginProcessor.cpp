@@ -55,6 +55,12 @@ void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
 void OrvaneAudioProcessor::releaseResources() { engine.reset(); }
 
+bool OrvaneAudioProcessor::isSwitchOn (const char* parameterId) const noexcept
+{
+    const auto* value = apvts.getRawParameterValue (parameterId);
+    return value != nullptr && value->load (std::memory_order_relaxed) > kSwitchThreshold;
+}
+
 Orvane::Parameters OrvaneAudioProcessor::makeBlockParameters() noexcept
 {
     const auto isOn = [this] (int index) { return rawValue (index) > kSwitchThreshold; };

@@ -81,6 +81,8 @@ public:
     // The node set last handed to the audio thread, for message-thread readers such as the
     // analyzer's curve.
     const Orvane::EqNodeArray& getPublishedNodes() const noexcept;
+    // Whether a switch parameter is on, as the audio blocks read it (false for an unknown id).
+    bool isSwitchOn (const char* parameterId) const noexcept;
     void writeParameterPlain (const char* parameterId, float plainValue);
 
     // The node set for one block: audio thread only, one caller at a time. Never blocks,

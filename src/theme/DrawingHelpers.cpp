@@ -69,11 +69,6 @@ constexpr juce::uint8 kGlassInnerOutlineAlpha = 0xd9;
 constexpr float kWellOutlineWidth = 1.3f;
 constexpr float kWellLipWidth = 1.0f;
 
-juce::Colour withAlphaByte (juce::Colour colour, juce::uint8 alpha)
-{
-    return colour.withAlpha (alpha);
-}
-
 juce::Path makeHexagon (float centreX, float centreY, float radius)
 {
     constexpr int corners = 6;

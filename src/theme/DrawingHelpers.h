@@ -26,6 +26,9 @@ inline juce::PathStrokeType roundStroke (float width)
 // 0…1, alpha ignored: the window's one measure of text readability.
 float perceivedBrightness (juce::Colour colour);
 
+// The colour with an alpha given as a byte, as the painters' tables write it.
+inline juce::Colour withAlphaByte (juce::Colour colour, juce::uint8 alpha) { return colour.withAlpha (alpha); }
+
 // A soft radial glow of the colour's hue (its own alpha ignored), fading from alpha at the
 // centre to nothing at the radius. Alpha is capped at 0.92; tiny or invisible glows draw nothing.
 void drawSoftRadialGlow (juce::Graphics& g, float centreX, float centreY, float radius, juce::Colour colour, float alpha);
