@@ -4,41 +4,18 @@
 // software-rendering host would.
 // Usage: editor_frame_bench [frames]
 
-#include "editor/PluginEditor.h"
-#include "theme/HardwareLookAndFeel.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "EditorBenchSupport.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
 namespace
 {
-constexpr double kSampleRate = 48000.0;
+using namespace OrvaneBench;
+
 constexpr int kBlockSize = 400; // one 120 Hz frame of audio at 48 kHz
 constexpr int kWarmUpFrames = 120;
-constexpr double kFrameMs = 1000.0 / 120.0;
-
-struct SyntheticSource
-{
-    double phase = 0.0;
-    juce::Random noise { 11 };
-
-    void fill (juce::AudioBuffer<float>& buffer)
-    {
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            phase += 180.0 / kSampleRate;
-            const auto t = juce::MathConstants<double>::twoPi * phase;
-            const auto sample = 0.3 * std::sin (t) + 0.15 * std::sin (7.0 * t) + 0.2 * std::sin (19.0 * t)
-                              + 0.04 * (noise.nextDouble() * 2.0 - 1.0);
-            for (int c = 0; c < buffer.getNumChannels(); ++c)
-                buffer.setSample (c, i, (float) sample);
-        }
-    }
-};
 
 struct Timing
 {
@@ -79,23 +56,11 @@ int main (int argc, char** argv)
     // steady frame invalidates are rendered here as the window would render them.
     juce::Image canvas (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
 
-    SyntheticSource source;
+    SyntheticSource source { 180.0, { { { 1.0, 0.3 }, { 7.0, 0.15 }, { 19.0, 0.2 } } }, 0.04, juce::Random (11) };
     juce::AudioBuffer<float> buffer (2, kBlockSize);
-    juce::MidiBuffer midi;
     double clockMs = juce::Time::getMillisecondCounterHiRes();
 
-    const auto runAudio = [&]
-    {
-        source.fill (buffer);
-        processor.processBlock (buffer, midi);
-    };
-
-    for (int f = 0; f < kWarmUpFrames; ++f)
-    {
-        runAudio();
-        clockMs += kFrameMs;
-        editor.tickMotionFrame (clockMs);
-    }
+    runAudioAndFrames (processor, editor, source, buffer, clockMs, kWarmUpFrames);
     {
         juce::Graphics g (canvas);
         editor.paintEntireComponent (g, true);
@@ -104,7 +69,7 @@ int main (int argc, char** argv)
     Timing frameTiming, analyzerTiming, stripTiming, brandTiming, metersTiming, fullTiming, ownPaintTiming, readoutTiming;
     for (int f = 0; f < frames; ++f)
     {
-        runAudio();
+        runAudioBlock (processor, source, buffer);
         clockMs += kFrameMs;
 
         auto start = juce::Time::getMillisecondCounterHiRes();
@@ -138,7 +103,7 @@ int main (int argc, char** argv)
             editor.paint (g);
             ownPaintTiming.add (juce::Time::getMillisecondCounterHiRes() - t0);
         }
-        renderArea ({ editor.getWidth() - 184, 86, 158, 30 }, readoutTiming);
+        renderArea (editor.getGainReadoutRepaintArea(), readoutTiming);
     }
 
     std::printf ("Editor motion frame at %d x %d, %d frames, software renderer\n", editor.getWidth(), editor.getHeight(), frames);

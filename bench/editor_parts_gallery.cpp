@@ -2,6 +2,7 @@
 // save dialog) in a few themes into PNG files for looking at.
 // Usage: editor_parts_gallery <output folder>
 
+#include "EditorBenchSupport.h"
 #include "editor/CustomButtons.h"
 #include "editor/GlowPickerPopup.h"
 #include "editor/SavePresetPopup.h"
@@ -14,16 +15,11 @@
 
 namespace
 {
+using OrvaneBench::writePng;
+
 constexpr int kScale = 2;
 constexpr int kGalleryThemes[] = { 0, 2, 13, 15 };
 constexpr float kLavaPhases[] = { 0.0f, 1.3f, 2.6f };
-
-void writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat().writeImageToStream (image, stream);
-}
 
 template <typename Paint>
 juce::Image render (int width, int height, juce::Colour background, Paint&& paint)

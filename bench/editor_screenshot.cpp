@@ -2,63 +2,18 @@
 // into PNG files for looking at.
 // Usage: editor_screenshot <output folder>
 
-#include "editor/PluginEditor.h"
-#include "theme/HardwareLookAndFeel.h"
+#include "EditorBenchSupport.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <cmath>
 #include <iostream>
 
 namespace
 {
-constexpr double kSampleRate = 48000.0;
+using namespace OrvaneBench;
+
 constexpr int kBlockSize = 512;
 constexpr int kWarmUpBlocks = 200;
 constexpr int kFramesPerShot = 90;
-constexpr double kFrameMs = 1000.0 / 120.0;
 constexpr int kShotThemes[] = { 0, 1, 2, 4, 9, 13, 15 };
-
-void writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat().writeImageToStream (image, stream);
-}
-
-// A harmonic-rich tone with a strong resonance, so the meters and the analyzer have work.
-struct SyntheticSource
-{
-    double phase = 0.0;
-    juce::Random noise { 7 };
-
-    void fill (juce::AudioBuffer<float>& buffer)
-    {
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            phase += 220.0 / kSampleRate;
-            const auto t = juce::MathConstants<double>::twoPi * phase;
-            const auto sample = 0.25 * std::sin (t) + 0.12 * std::sin (3.0 * t) + 0.2 * std::sin (12.0 * t)
-                              + 0.05 * (noise.nextDouble() * 2.0 - 1.0);
-            for (int c = 0; c < buffer.getNumChannels(); ++c)
-                buffer.setSample (c, i, (float) sample);
-        }
-    }
-};
-
-void runAudioAndFrames (OrvaneAudioProcessor& processor, OrvaneAudioProcessorEditor& editor, SyntheticSource& source,
-                        double& clockMs, int frames)
-{
-    juce::AudioBuffer<float> buffer (2, kBlockSize);
-    juce::MidiBuffer midi;
-    for (int f = 0; f < frames; ++f)
-    {
-        source.fill (buffer);
-        processor.processBlock (buffer, midi);
-        clockMs += kFrameMs;
-        editor.tickMotionFrame (clockMs);
-    }
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -76,14 +31,11 @@ int main (int argc, char** argv)
     OrvaneAudioProcessor processor;
     processor.prepareToPlay (kSampleRate, kBlockSize);
     processor.applyStudioPreset (0);
-    SyntheticSource source;
+    // A harmonic-rich tone with a strong resonance.
+    SyntheticSource source { 220.0, { { { 1.0, 0.25 }, { 3.0, 0.12 }, { 12.0, 0.2 } } }, 0.05, juce::Random (7) };
     juce::AudioBuffer<float> buffer (2, kBlockSize);
-    juce::MidiBuffer midi;
     for (int b = 0; b < kWarmUpBlocks; ++b)
-    {
-        source.fill (buffer);
-        processor.processBlock (buffer, midi);
-    }
+        runAudioBlock (processor, source, buffer);
 
     auto editor = std::make_unique<OrvaneAudioProcessorEditor> (processor);
     editor->setSize (OrvaneAudioProcessorEditor::kInitialWidth, OrvaneAudioProcessorEditor::kInitialHeight);
@@ -92,7 +44,7 @@ int main (int argc, char** argv)
     for (const auto theme : kShotThemes)
     {
         editor->themeBox.setSelectedId (theme + 1, juce::sendNotificationSync);
-        runAudioAndFrames (processor, *editor, source, clockMs, kFramesPerShot);
+        runAudioAndFrames (processor, *editor, source, buffer, clockMs, kFramesPerShot);
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         const auto file = folder.getChildFile ("editor_theme_" + juce::String (theme).paddedLeft ('0', 2) + ".png");
         writePng (image, file);
@@ -112,7 +64,7 @@ int main (int argc, char** argv)
 
     // Bypassed: the lights go out and the lava lamp runs.
     processor.apvts.getParameter ("bypass")->setValueNotifyingHost (1.0f);
-    runAudioAndFrames (processor, *editor, source, clockMs, kFramesPerShot);
+    runAudioAndFrames (processor, *editor, source, buffer, clockMs, kFramesPerShot);
     writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), folder.getChildFile ("editor_bypassed.png"));
     processor.apvts.getParameter ("bypass")->setValueNotifyingHost (0.0f);
 
@@ -121,7 +73,7 @@ int main (int argc, char** argv)
                               juce::Point<int> (OrvaneAudioProcessorEditor::kMaxWidth, OrvaneAudioProcessorEditor::kMaxHeight) })
     {
         editor->setSize (size.x, size.y);
-        runAudioAndFrames (processor, *editor, source, clockMs, kFramesPerShot / 3);
+        runAudioAndFrames (processor, *editor, source, buffer, clockMs, kFramesPerShot / 3);
         writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
                   folder.getChildFile ("editor_" + juce::String (size.x) + "x" + juce::String (size.y) + ".png"));
     }

@@ -1,6 +1,7 @@
 // Renders the settings panel and each manual and about page in a few themes into PNG files
 // for looking at. Usage: overlay_gallery <output folder>
 
+#include "EditorBenchSupport.h"
 #include "overlays/ManualAboutOverlay.h"
 #include "overlays/SettingsOverlay.h"
 #include "theme/HardwareLookAndFeel.h"
@@ -12,10 +13,12 @@
 
 namespace
 {
-constexpr int kWindowWidth = 1140;
-constexpr int kWindowHeight = 660;
-constexpr int kMinWindowWidth = 860;
-constexpr int kMinWindowHeight = 500;
+using OrvaneBench::writePng;
+
+constexpr int kWindowWidth = OrvaneAudioProcessorEditor::kInitialWidth;
+constexpr int kWindowHeight = OrvaneAudioProcessorEditor::kInitialHeight;
+constexpr int kMinWindowWidth = OrvaneAudioProcessorEditor::kMinWidth;
+constexpr int kMinWindowHeight = OrvaneAudioProcessorEditor::kMinHeight;
 constexpr int kThemes[] = { 0, 2, 12, 15 };
 
 // A stand-in for the editor behind the overlay: its chassis gradient and a few shapes, so the
@@ -42,14 +45,6 @@ juce::Image renderOver (juce::Component& component)
     paintChassis (g, component.getWidth(), component.getHeight());
     component.paintEntireComponent (g, true);
     return image;
-}
-
-bool save (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream (image, stream);
 }
 } // namespace
 
@@ -82,7 +77,7 @@ int main (int argc, char** argv)
             settings.uiRefreshHz = 120;
             settings.syncVisualStates();
             settings.setVisible (true);
-            written += save (renderOver (settings), folder.getChildFile (prefix + (lightsOn ? "_settings.png" : "_settings_dark.png")));
+            written += writePng (renderOver (settings), folder.getChildFile (prefix + (lightsOn ? "_settings.png" : "_settings_dark.png")));
             settings.setLookAndFeel (nullptr);
         }
         look.lightsOn = true;
@@ -94,7 +89,7 @@ int main (int argc, char** argv)
             settings.setBounds (0, 0, kMinWindowWidth, kMinWindowHeight);
             settings.syncVisualStates();
             settings.setVisible (true);
-            written += save (renderOver (settings), folder.getChildFile (prefix + "_settings_min.png"));
+            written += writePng (renderOver (settings), folder.getChildFile (prefix + "_settings_min.png"));
             settings.setLookAndFeel (nullptr);
         }
 
@@ -107,7 +102,7 @@ int main (int argc, char** argv)
         {
             manual.selectTab (tab);
             const auto name = prefix + "_page" + juce::String ((int) tab);
-            written += save (renderOver (manual), folder.getChildFile (name + "_frame.png"));
+            written += writePng (renderOver (manual), folder.getChildFile (name + "_frame.png"));
 
             // The whole page, as if scrolled through, on the card's own dark glass.
             auto& canvas = *manual.canvas;
@@ -117,7 +112,7 @@ int main (int argc, char** argv)
                 g.fillAll (juce::Colour (0xff121a28));
                 canvas.paintEntireComponent (g, true);
             }
-            written += save (page, folder.getChildFile (name + "_full.png"));
+            written += writePng (page, folder.getChildFile (name + "_full.png"));
         }
         manual.setLookAndFeel (nullptr);
     }

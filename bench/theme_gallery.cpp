@@ -45,11 +45,6 @@ void paintButtonAt (juce::Graphics& g, juce::TextButton& button, int x, int y, b
     lf.drawButtonText (g, button, highlighted, down);
 }
 
-juce::Colour wellSurface (const ThemePalette& p)
-{
-    return getDeckSurfaceColour (p);
-}
-
 void caption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Colour colour,
               juce::Justification justification = juce::Justification::centredLeft)
 {
@@ -137,7 +132,7 @@ void drawChassis (juce::Graphics& g, const ThemePalette& p)
 void drawButtonsSection (juce::Graphics& g, Widgets& w, const ThemePalette& p)
 {
     drawDeckWell (g, { 36.0f, 44.0f, 520.0f, 132.0f }, p, 7.0f);
-    const auto muted = ensureReadableText (p.c8, wellSurface (p), 0.38f);
+    const auto muted = ensureReadableText (p.c8, getDeckSurfaceColour (p), 0.38f);
 
     struct Shown
     {
@@ -176,7 +171,7 @@ void drawBoxesSection (juce::Graphics& g, Widgets& w, const ThemePalette& p, int
     w.label.setColour (juce::Label::backgroundColourId, p.c5);
     paintAt (g, w.label, 586, 98);
     w.label.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
-    w.label.setColour (juce::Label::textColourId, ensureReadableText (p.c7, wellSurface (p), 0.46f));
+    w.label.setColour (juce::Label::textColourId, ensureReadableText (p.c7, getDeckSurfaceColour (p), 0.46f));
     paintAt (g, w.label, 586, 122);
     w.label.removeColour (juce::Label::textColourId);
     paintAt (g, w.disabledLabel, 586, 146);
@@ -209,8 +204,8 @@ void drawHelpersSection (juce::Graphics& g, Widgets& w, const ThemePalette& p)
 {
     auto& lf = getSharedLookAndFeel();
     drawDeckWell (g, { 272.0f, 196.0f, 492.0f, 176.0f }, p, 8.0f);
-    const auto text = ensureReadableText (p.c7, wellSurface (p), 0.46f);
-    const auto muted = ensureReadableText (p.c8, wellSurface (p), 0.38f);
+    const auto text = ensureReadableText (p.c7, getDeckSurfaceColour (p), 0.46f);
+    const auto muted = ensureReadableText (p.c8, getDeckSurfaceColour (p), 0.38f);
 
     // Glows of the glow colour at four strengths (dimmed with the lights off, as painters do).
     for (int i = 0; i < 4; ++i)
@@ -276,7 +271,7 @@ juce::Colour depthColourFor (juce::Colour glow, const ThemePalette& p)
     const auto hue = glow.getHue();
     if (glow.getSaturation() > 0.0f && hue >= 0.17f && hue <= 0.70f)
         return juce::Colour (p.isLight ? 0xffdc2626 : 0xffff2e4c);
-    if (p.renderMode == 4)
+    if (p.renderMode == mandalaRender)
         return juce::Colour (0xff1eff6e);
     return juce::Colour (p.isLight ? 0xff059669 : 0xff10e88a);
 }
@@ -391,7 +386,7 @@ void drawKnobSection (juce::Graphics& g, Controls& c, const ThemePalette& p)
 {
     auto& lf = getSharedLookAndFeel();
     drawDeckWell (g, { 36.0f, 116.0f, 556.0f, 310.0f }, p, 8.0f);
-    const auto muted = ensureReadableText (p.c8, wellSurface (p), 0.38f);
+    const auto muted = ensureReadableText (p.c8, getDeckSurfaceColour (p), 0.38f);
     const auto depth = depthColourFor (lf.glowColour, p);
     const auto mix = mixColourFor (lf.glowColour);
 

@@ -67,7 +67,6 @@ constexpr float kMarkerLevelDropDb = 1.5f;
 constexpr float kMarkerStrengthKeep = 0.85f;
 constexpr float kNoLifeYet = 999.0f;
 
-constexpr int kMandalaRenderMode = 4;
 constexpr float kMandalaPhaseRate = 0.9f;
 constexpr float kMandalaPhaseWrap = 6283.185f;
 
@@ -134,7 +133,7 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
     bool needsRepaint = changed || live || dragNode >= 0;
 
     // The backdrop moves every frame, so its theme always repaints.
-    if (look.getCurrentPalette().renderMode == kMandalaRenderMode)
+    if (look.getCurrentPalette().renderMode == OrvaneTheme::mandalaRender)
     {
         animPhase += kMandalaPhaseRate * dt;
         if (animPhase > kMandalaPhaseWrap)

@@ -12,6 +12,7 @@
 #include <cmath>
 
 using namespace AnalyzerPaint;
+using OrvaneTheme::pointFromXAxis;
 
 namespace
 {
@@ -31,11 +32,6 @@ juce::Colour hueColour (float phaseRate, float phase, float offset)
 {
     const float hue = phaseRate * phase + offset;
     return juce::Colour::fromHSV (hue - std::floor (hue), 0.92f, 1.0f, 1.0f);
-}
-
-juce::Point<float> polar (juce::Point<float> centre, float radius, float angle)
-{
-    return centre + juce::Point<float> (std::cos (angle), std::sin (angle)) * radius;
 }
 
 void drawMiniBarButton (juce::Graphics& g, juce::Point<float> centre, const juce::String& label, bool on, bool hot,
@@ -102,11 +98,11 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
     for (int i = 0; i < petals; ++i)
     {
         const float a = kTwoPi * static_cast<float> (i) / static_cast<float> (petals) + 0.22f * phi;
-        const auto start = polar (c, 0.44f * outer, a);
+        const auto start = pointFromXAxis (c, a, 0.44f * outer);
         juce::Path petal;
         petal.startNewSubPath (start);
-        petal.quadraticTo (polar (c, 0.78f * outer, a - 0.16f), polar (c, outer, a));
-        petal.quadraticTo (polar (c, 0.78f * outer, a + 0.16f), start);
+        petal.quadraticTo (pointFromXAxis (c, a - 0.16f, 0.78f * outer), pointFromXAxis (c, a, outer));
+        petal.quadraticTo (pointFromXAxis (c, a + 0.16f, 0.78f * outer), start);
         petal.closeSubPath();
 
         const auto colour = petalColours[i % 4];
@@ -127,7 +123,7 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
     for (int k = 0; k < circles; ++k)
     {
         const float theta = kTwoPi * static_cast<float> (k) / static_cast<float> (circles) - 0.36f * phi;
-        const auto centre = polar (c, 0.64f * ringRadius, theta);
+        const auto centre = pointFromXAxis (c, theta, 0.64f * ringRadius);
         g.setColour (withAlphaFraction (circleColours[k % 3], 0.095f * intensity));
         g.drawEllipse (centre.x - smallRadius, centre.y - smallRadius, 2.0f * smallRadius, 2.0f * smallRadius, 0.85f);
     }
@@ -136,9 +132,9 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
     const auto strokeSquare = [&] (float alpha, juce::Colour colour)
     {
         juce::Path square;
-        square.startNewSubPath (polar (c, squareRadius, alpha));
+        square.startNewSubPath (pointFromXAxis (c, alpha, squareRadius));
         for (int j = 1; j < 4; ++j)
-            square.lineTo (polar (c, squareRadius, alpha + static_cast<float> (j) * kTwoPi / 4.0f));
+            square.lineTo (pointFromXAxis (c, alpha + static_cast<float> (j) * kTwoPi / 4.0f, squareRadius));
         square.closeSubPath();
         g.setColour (withAlphaFraction (colour, 0.13f * intensity));
         g.strokePath (square, juce::PathStrokeType (1.0f));
@@ -160,11 +156,9 @@ void SpectralAnalyzerView::paintCursorReadout (juce::Graphics& g, const PaintCon
         return;
 
     const float mx = mousePos.x, my = mousePos.y;
-    const float px = plot.getX(), py = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
-    const float u = (mx - px) / std::max (w, 1.0f);
-    const float v = (my - py) / std::max (h, 1.0f);
-    const float freq = std::pow (10.0f, AnalyzerGeometry::kDecades * u + AnalyzerGeometry::kLog10MinFreq);
-    const float gain = AnalyzerGeometry::kMaxGainDb - 2.0f * AnalyzerGeometry::kMaxGainDb * v;
+    const float py = plot.getY(), h = plot.getHeight();
+    const float freq = AnalyzerGeometry::xToFreq (mx, plot);
+    const float gain = AnalyzerGeometry::yToGain (my, plot);
 
     if (h > 0.0f)
     {
@@ -253,7 +247,7 @@ void SpectralAnalyzerView::paintNodeControls (juce::Graphics& g, int slot, const
     {
         const float r = hot ? 5.2f : (precision ? 4.8f : 4.0f);
 
-        if (glow > 0.01f && ! eco)
+        if (glow > OrvaneTheme::kNoGlowAmount && ! eco)
             OrvaneTheme::drawSoftRadialGlow (g, centre.x, centre.y, (1.1f * glow + 2.2f) * r, colour,
                                              std::min ((hot ? 0.45f : 0.28f) * glow, 0.8f));
 
@@ -320,7 +314,7 @@ void SpectralAnalyzerView::paintNodes (juce::Graphics& g, const PaintContext& ct
             }
         }
 
-        if (ctx.lightsOn && ! node.bypassed && glow > 0.01f)
+        if (ctx.lightsOn && ! node.bypassed && glow > OrvaneTheme::kNoGlowAmount)
         {
             const float share = dragged ? 0.52f : (emphasised ? 0.42f : 0.30f);
             OrvaneTheme::drawSoftRadialGlow (g, dot.x, dot.y, (0.95f * glow + 1.85f) * r, colour, std::min (share * glow, 0.86f));

@@ -3,6 +3,7 @@
 #include "analyzer/SpectralAnalyzerView.h"
 #include "engine/EngineRecords.h"
 #include "processor/UserSettings.h"
+#include "theme/DrawingHelpers.h"
 #include "theme/HardwareLookAndFeel.h"
 #include "theme/ThemePalettes.h"
 
@@ -37,8 +38,7 @@ inline constexpr juce::uint32 kInvertCyanArgb = 0xff00e5ff;
 // A colour with a fractional alpha, converted as JUCE does but without its range assertion.
 juce::Colour withAlphaFraction (juce::Colour colour, float alpha) noexcept;
 
-// A colour with its alpha replaced by a byte.
-juce::Colour withAlphaByte (juce::Colour colour, int alpha) noexcept;
+using OrvaneTheme::withAlphaByte;
 
 // Full three-tap smoothing passes, floor (10·amount) of them, then a partial one.
 void applySmoothingPasses (Values& values, float amount) noexcept;

@@ -19,11 +19,6 @@ juce::Colour withAlphaFraction (juce::Colour colour, float alpha) noexcept
     return colour.withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
 }
 
-juce::Colour withAlphaByte (juce::Colour colour, int alpha) noexcept
-{
-    return colour.withAlpha (static_cast<juce::uint8> (juce::jlimit (0, 255, alpha)));
-}
-
 void applySmoothingPasses (Values& values, float amount) noexcept
 {
     constexpr float kPassesPerUnit = 10.0f;
@@ -111,8 +106,6 @@ constexpr float kQuietCurtainDb = 0.08f;
 
 constexpr juce::uint32 kWeakMarkerArgb = 0xffff9a2e;
 
-constexpr int kMandalaRenderMode = 4;
-
 constexpr float kEqCurveMinDb = -18.0f;
 constexpr float kEqCurveMaxDb = 14.0f;
 constexpr float kLowCutDepthDb = -12.0f;
@@ -127,7 +120,7 @@ struct GlowLayers
 
 GlowLayers glowLayersFor (float c, Orvane::VisualLoadMode mode) noexcept
 {
-    if (mode == Orvane::ecoLoad || c <= 0.01f)
+    if (mode == Orvane::ecoLoad || c <= OrvaneTheme::kNoGlowAmount)
         return {};
 
     const bool ultra = mode == Orvane::ultraLoad;
@@ -294,7 +287,7 @@ void SpectralAnalyzerView::paint (juce::Graphics& g)
     const auto ctx = makePaintContext();
     const bool lit = ctx.lightsOn;
 
-    const bool mandala = lit && ctx.palette.renderMode == kMandalaRenderMode;
+    const bool mandala = lit && ctx.palette.renderMode == OrvaneTheme::mandalaRender;
     paintBackdrop (g, ctx, ! mandala);
 
     if (mandala)
@@ -420,7 +413,7 @@ void SpectralAnalyzerView::paintPanel (juce::Graphics& g, const PaintContext& ct
         g.fillRect (8.0f, 26.0f, w - 16.0f, 1.0f);
 
     // Glow wash over the plot.
-    if (ctx.lightsOn && ctx.glow > 0.01f)
+    if (ctx.lightsOn && ctx.glow > OrvaneTheme::kNoGlowAmount)
     {
         const auto& plot = ctx.plot;
         const float cx = plot.getCentreX();
@@ -679,7 +672,7 @@ void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& 
         g.setGradientFill (stem);
         g.drawLine (x, py, x, py + h, 1.3f);
 
-        if (ctx.glow > 0.01f)
+        if (ctx.glow > OrvaneTheme::kNoGlowAmount)
             OrvaneTheme::drawSoftRadialGlow (g, x, y, (0.85f + 0.25f * life) * (7.5f + 5.5f * marker.strength) * (0.7f * ctx.glow + 1.9f),
                                              mc, std::min (std::max (ctx.glow, 0.5f) * 0.48f * fade, 0.8f));
 
@@ -721,54 +714,68 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
     for (const auto& node : nodes)
         key.add (node.active).add (node.bypassed).add (node.type).add (node.freq).add (node.gain).add (node.q);
 
-    Values curve;
-    for (size_t i = 0; i < kUiDisplayPoints; ++i)
-        curve[i] = eqCurveDb (AnalyzerGeometry::displayPointFreq (static_cast<int> (i)), nodes);
-
-    const float smoothing = juce::jlimit (0.0f, 1.0f, kEqSmoothingShare * ctx.smooth);
-    if (smoothing > 0.005f)
-        applySmoothingPasses (curve, smoothing);
-
-    Points points;
-    for (size_t i = 0; i < kUiDisplayPoints; ++i)
-        points[i] = { AnalyzerGeometry::displayPointX (static_cast<int> (i), plot), AnalyzerGeometry::gainToY (curve[i], plot) };
-
-    const auto path = joinSmoothed (points, std::min (1.0f, std::max (ctx.smooth, kMinEqJoin) * kJoinPerSmoothing));
-
-    // Everything the curve draws: its fill reaches the 0 dB line, its widest stroke half a width
-    // around the path (the path's bounds hold its control points, so the curve lies inside).
     constexpr float kCurveWidth = 2.0f, kDimCurveWidth = 1.4f, kAntialiasMargin = 2.0f;
-    const float reach = 0.5f * (ctx.lightsOn ? glowLineWidest (ctx.glow, load, kCurveWidth) : kDimCurveWidth) + kAntialiasMargin;
-    const auto area = path.getBounds()
-                          .getUnion ({ plot.getX(), plot.getCentreY(), plot.getWidth(), 0.0f })
-                          .expanded (reach)
-                          .getSmallestIntegerContainer()
-                          .getIntersection (getLocalBounds());
 
-    // Most of that box is empty: the copy is clipped to narrow strips, each as tall as the
-    // curve, its fill and its glow are within it (the points hold every segment's corners).
-    constexpr int kStripWidth = 32;
-    const float margin = reach + 2.0f * plot.getWidth() / static_cast<float> (kUiDisplayPoints - 1);
-    juce::RectangleList<int> strips;
-    for (int x0 = area.getX(); x0 < area.getRight(); x0 += kStripWidth)
+    // The strips are cut to the view's bounds as well.
+    const auto outlineKey = OrvaneTheme::LayerKey (key).add (getWidth()).add (getHeight()).get();
+    auto& outline = eqCurveOutline;
+
+    if (! outline.valid || outline.key != outlineKey)
     {
-        float top = plot.getCentreY(), bottom = plot.getCentreY();
-        for (const auto& p : points)
+        Values curve;
+        for (size_t i = 0; i < kUiDisplayPoints; ++i)
+            curve[i] = eqCurveDb (AnalyzerGeometry::displayPointFreq (static_cast<int> (i)), nodes);
+
+        const float smoothing = juce::jlimit (0.0f, 1.0f, kEqSmoothingShare * ctx.smooth);
+        if (smoothing > 0.005f)
+            applySmoothingPasses (curve, smoothing);
+
+        Points points;
+        for (size_t i = 0; i < kUiDisplayPoints; ++i)
+            points[i] = { AnalyzerGeometry::displayPointX (static_cast<int> (i), plot), AnalyzerGeometry::gainToY (curve[i], plot) };
+
+        outline.path = joinSmoothed (points, std::min (1.0f, std::max (ctx.smooth, kMinEqJoin) * kJoinPerSmoothing));
+
+        // Everything the curve draws: its fill reaches the 0 dB line, its widest stroke half a width
+        // around the path (the path's bounds hold its control points, so the curve lies inside).
+        const float reach = 0.5f * (ctx.lightsOn ? glowLineWidest (ctx.glow, load, kCurveWidth) : kDimCurveWidth) + kAntialiasMargin;
+        const auto area = outline.path.getBounds()
+                              .getUnion ({ plot.getX(), plot.getCentreY(), plot.getWidth(), 0.0f })
+                              .expanded (reach)
+                              .getSmallestIntegerContainer()
+                              .getIntersection (getLocalBounds());
+
+        // Most of that box is empty: the copy is clipped to narrow strips, each as tall as the
+        // curve, its fill and its glow are within it (the points hold every segment's corners).
+        constexpr int kStripWidth = 32;
+        const float margin = reach + 2.0f * plot.getWidth() / static_cast<float> (kUiDisplayPoints - 1);
+        outline.strips.clear();
+        for (int x0 = area.getX(); x0 < area.getRight(); x0 += kStripWidth)
         {
-            if (p.x >= static_cast<float> (x0) - margin && p.x <= static_cast<float> (x0 + kStripWidth) + margin)
+            float top = plot.getCentreY(), bottom = plot.getCentreY();
+            for (const auto& p : points)
             {
-                top = std::min (top, p.y);
-                bottom = std::max (bottom, p.y);
+                if (p.x >= static_cast<float> (x0) - margin && p.x <= static_cast<float> (x0 + kStripWidth) + margin)
+                {
+                    top = std::min (top, p.y);
+                    bottom = std::max (bottom, p.y);
+                }
             }
+            outline.strips.add (juce::Rectangle<float> (static_cast<float> (x0), top - reach, static_cast<float> (kStripWidth), bottom - top + 2.0f * reach)
+                                    .getSmallestIntegerContainer()
+                                    .getIntersection (area));
         }
-        strips.add (juce::Rectangle<float> (static_cast<float> (x0), top - reach, static_cast<float> (kStripWidth), bottom - top + 2.0f * reach)
-                        .getSmallestIntegerContainer()
-                        .getIntersection (area));
+
+        outline.area = area;
+        outline.key = outlineKey;
+        outline.valid = true;
     }
 
+    const auto& path = outline.path;
+
     juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (strips);
-    eqCurveCache.draw (g, area, key.get(), [&] (juce::Graphics& cg)
+    g.reduceClipRegion (outline.strips);
+    eqCurveCache.draw (g, outline.area, key.get(), [&] (juce::Graphics& cg)
     {
         if (! ctx.lightsOn)
         {

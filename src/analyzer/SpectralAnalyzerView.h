@@ -174,7 +174,17 @@ private:
     BackdropKey backdropKey;
 
     // The EQ target curve moves only with the nodes, the smoothing knob, the size and the look,
-    // so its glow strokes are kept in an image of the area they cover.
+    // so its glow strokes are kept in an image of the area they cover, and its outline with the
+    // strips that image is copied through are kept with the key they were worked out for.
+    struct EqCurveOutline
+    {
+        bool valid = false;
+        std::uint64_t key = 0;
+        juce::Path path;
+        juce::Rectangle<int> area;
+        juce::RectangleList<int> strips;
+    };
+    EqCurveOutline eqCurveOutline;
     OrvaneTheme::LayerCache eqCurveCache;
     // The title and the status pill: text, laid out and drawn only when it changes.
     OrvaneTheme::LayerCache titleCache, statusPillCache;

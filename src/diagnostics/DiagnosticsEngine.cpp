@@ -239,8 +239,11 @@ void DiagnosticsEngine::logBreadcrumb (const juce::String& message)
 juce::StringArray DiagnosticsEngine::getBreadcrumbs() const
 {
     std::lock_guard<std::mutex> lock (mutex);
+    // With the ring full the oldest sits where the next write goes, otherwise in slot 0.
+    const auto oldest = crumbCount == kNumCrumbs ? crumbWriteIndex : std::size_t { 0 };
     juce::StringArray result;
-    visitCrumbsOldestFirst ([&result] (const juce::String& crumb) { result.add (crumb); });
+    for (std::size_t i = 0; i < crumbCount; ++i)
+        result.add (crumbs[(oldest + i) % kNumCrumbs]);
     return result;
 }
 
@@ -274,10 +277,8 @@ juce::String DiagnosticsEngine::generateDiagnosticReport (const juce::String& pl
         report << "\n--- Plugin State ---\n" << pluginState << "\n";
 
     report << "\n--- Recent Action Breadcrumbs ---\n";
-    {
-        std::lock_guard<std::mutex> lock (mutex);
-        visitCrumbsOldestFirst ([&report] (const juce::String& crumb) { report << "  " << crumb << "\n"; });
-    }
+    for (const auto& crumb : getBreadcrumbs())
+        report << "  " << crumb << "\n";
 
     if (hasPreviousCrashReport())
         report << "\n--- Previous Captured Crash Trace ---\n" << readQuotedTrace (getCrashFile()) << "\n";

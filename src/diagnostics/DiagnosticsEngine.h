@@ -52,16 +52,6 @@ private:
 
     juce::File getCrashFile() const;
 
-    // Calls visit with each stored breadcrumb, oldest first. The caller holds the mutex.
-    template <typename Visitor>
-    void visitCrumbsOldestFirst (Visitor&& visit) const
-    {
-        // With the ring full the oldest sits where the next write goes, otherwise in slot 0.
-        const auto oldest = crumbCount == kNumCrumbs ? crumbWriteIndex : std::size_t { 0 };
-        for (std::size_t i = 0; i < crumbCount; ++i)
-            visit (crumbs[(oldest + i) % kNumCrumbs]);
-    }
-
     mutable std::mutex mutex;
     std::array<juce::String, kNumCrumbs> crumbs;
     std::size_t crumbWriteIndex = 0;

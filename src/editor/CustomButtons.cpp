@@ -166,10 +166,7 @@ void GlowSwatchButton::paintButton (juce::Graphics& g, bool highlighted, bool do
 //==============================================================================
 LavaLampBypassButton::LavaLampBypassButton() : juce::TextButton ("BYPASS") {}
 
-LavaLampBypassButton::~LavaLampBypassButton()
-{
-    lavaImage = {};
-}
+LavaLampBypassButton::~LavaLampBypassButton() = default;
 
 void LavaLampBypassButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {

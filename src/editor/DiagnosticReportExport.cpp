@@ -10,15 +10,8 @@ namespace Orvane
 {
 namespace
 {
-constexpr float kSwitchThreshold = 0.5f;
 constexpr float kPercent = 100.0f;
 constexpr int kCeilingDecimals = 1;
-
-bool isSwitchOn (OrvaneAudioProcessor& processor, const char* parameterId)
-{
-    const auto* value = processor.apvts.getRawParameterValue (parameterId);
-    return value != nullptr && value->load() > kSwitchThreshold;
-}
 
 juce::String onOff (bool on)
 {
@@ -43,8 +36,8 @@ juce::String makePluginStateBlock (OrvaneAudioProcessor& processor)
     lines.add ("Ceiling dB:    " + juce::String (processor.settings.adaptiveCeilingDb, kCeilingDecimals) + " dB");
     lines.add ("Undo History:  " + juce::String (processor.undoIndex) + " / " + juce::String (static_cast<int> (processor.undoHistory.size())));
     // Power is the inverse of the host's bypass switch.
-    lines.add ("Host Power:    " + onOff (! isSwitchOn (processor, "hostBypass"))
-               + " | Bypass: " + onOff (isSwitchOn (processor, "bypass")));
+    lines.add ("Host Power:    " + onOff (! processor.isSwitchOn (OrvaneAudioProcessor::kPowerBypassId))
+               + " | Bypass: " + onOff (processor.isSwitchOn ("bypass")));
     return lines.joinIntoString ("\n");
 }
 

@@ -32,10 +32,6 @@ constexpr float kOutGlassRate = 2.35f;
 constexpr float kReadoutFallSeconds = 0.095f;
 constexpr float kReadoutFloorDb = 0.02f;
 constexpr float kReadoutRepaintDb = 0.03f;
-constexpr int kReadoutRepaintInsetRight = 184;
-constexpr int kReadoutRepaintTop = 86;
-constexpr int kReadoutRepaintWidth = 158;
-constexpr int kReadoutRepaintHeight = 30;
 
 constexpr float kGlowAmountTolerance = 0.005f;
 constexpr double kKnobMoveTolerance = 0.00001;
@@ -114,8 +110,8 @@ void OrvaneAudioProcessorEditor::trackFrameRate (float dt)
 // Returns whether bypass is on: the lava lamp runs from it.
 bool OrvaneAudioProcessorEditor::updateLights()
 {
-    const auto nowPowerOff = readSwitch ("hostBypass");
-    const auto bypass = readSwitch ("bypass");
+    const auto nowPowerOff = audioProcessor.isSwitchOn (OrvaneAudioProcessor::kPowerBypassId);
+    const auto bypass = audioProcessor.isSwitchOn ("bypass");
     const auto lit = ! (bypass || nowPowerOff);
 
     if (lit != lightsOn || nowPowerOff != powerOff)
@@ -124,7 +120,7 @@ bool OrvaneAudioProcessorEditor::updateLights()
         powerOff = nowPowerOff;
         OrvaneTheme::getSharedLookAndFeel().lightsOn = lit;
         backgroundDirty = true;
-        repaintGlowingWidgets();
+        repaint();
     }
     return bypass;
 }
@@ -198,7 +194,7 @@ void OrvaneAudioProcessorEditor::smoothGainReadout (float dt, float gr)
     grReadoutDb = next;
 
     if (std::abs (next - old) > kReadoutRepaintDb)
-        repaintClipped ({ getWidth() - kReadoutRepaintInsetRight, kReadoutRepaintTop, kReadoutRepaintWidth, kReadoutRepaintHeight });
+        repaintClipped (getGainReadoutRepaintArea());
 }
 
 void OrvaneAudioProcessorEditor::mirrorProcessorState()

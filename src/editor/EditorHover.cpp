@@ -95,18 +95,7 @@ void FloatingInfoPopover::showAt (juce::Point<int> p, const juce::String& newTit
     const auto widthLimit = juce::jmin (juce::jmax (W, 264) - 24, kBubbleMaxWidth);
     const auto width = preferredWidth < kBubbleMinWidth ? kBubbleMinWidth : juce::jmin (preferredWidth, widthLimit);
 
-    juce::GlyphArrangement layout;
-    layout.addFittedText (OrvaneFonts::makeFont (OrvaneTheme::getSharedLookAndFeel().fontIndex, bodyFontSize (s), false), body,
-                          0.0f, 0.0f, (float) (width - 24), kBodyLayoutHeight, juce::Justification::topLeft, kBodyMaxLines, 0.9f);
-    juce::Rectangle<float> inked;
-    for (int i = 0; i < layout.getNumGlyphs(); ++i)
-    {
-        const auto& glyph = layout.getGlyph (i);
-        const auto bounds = glyph.getBounds();
-        if (! glyph.isWhitespace() && bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f)
-            inked = inked.isEmpty() ? bounds : inked.getUnion (bounds);
-    }
-    const auto bodyHeight = juce::jmax ((int) std::ceil (inked.getHeight()), kBodyMinHeight);
+    const auto bodyHeight = measureBodyHeight (width, s);
 
     const auto ts = rawTitleSize (s);
     const auto header = ts < 10.0f ? 48 : (int) std::ceil (juce::jmin (ts, 22.0f) * 1.45f) + 33;
@@ -135,6 +124,28 @@ void FloatingInfoPopover::showAt (juce::Point<int> p, const juce::String& newTit
         toFront (false);
         repaint();
     }
+}
+
+int FloatingInfoPopover::measureBodyHeight (int width, float s)
+{
+    const auto fontIndex = OrvaneTheme::getSharedLookAndFeel().fontIndex;
+    if (lastMeasure.width == width && lastMeasure.fontIndex == fontIndex && lastMeasure.textScale == s && lastMeasure.body == body)
+        return lastMeasure.height;
+
+    juce::GlyphArrangement layout;
+    layout.addFittedText (OrvaneFonts::makeFont (fontIndex, bodyFontSize (s), false), body,
+                          0.0f, 0.0f, (float) (width - 24), kBodyLayoutHeight, juce::Justification::topLeft, kBodyMaxLines, 0.9f);
+    juce::Rectangle<float> inked;
+    for (int i = 0; i < layout.getNumGlyphs(); ++i)
+    {
+        const auto& glyph = layout.getGlyph (i);
+        const auto bounds = glyph.getBounds();
+        if (! glyph.isWhitespace() && bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f)
+            inked = inked.isEmpty() ? bounds : inked.getUnion (bounds);
+    }
+
+    lastMeasure = { body, width, fontIndex, s, juce::jmax ((int) std::ceil (inked.getHeight()), kBodyMinHeight) };
+    return lastMeasure.height;
 }
 
 void FloatingInfoPopover::paint (juce::Graphics& g)

@@ -22,17 +22,15 @@ constexpr int kReadoutInsetRight = 178;
 constexpr int kReadoutTop = 90;
 constexpr int kReadoutWidth = 148;
 constexpr int kReadoutHeight = 22;
+constexpr int kReadoutRepaintInsetRight = 184;
+constexpr int kReadoutRepaintTop = 86;
+constexpr int kReadoutRepaintWidth = 158;
+constexpr int kReadoutRepaintHeight = 30;
 
 constexpr int kKnobStripTop = 170;
 constexpr int kKnobStripSide = 26;
 constexpr int kKnobHoverSide = 4;
 constexpr int kKnobHoverBottomInset = 14;
-
-// The text scale's share of the larger strip: 0 at scale 1, 1 at scale 4.
-float textScaleShare()
-{
-    return juce::jlimit (0.0f, 1.0f, (OrvaneTheme::getSharedLookAndFeel().uiTextScale - 1.0f) / 3.0f);
-}
 
 int roundHalfAway (float value)
 {
@@ -40,9 +38,14 @@ int roundHalfAway (float value)
 }
 } // namespace
 
+float OrvaneAudioProcessorEditor::getTextScaleShare()
+{
+    return juce::jlimit (0.0f, 1.0f, (OrvaneTheme::getSharedLookAndFeel().uiTextScale - 1.0f) / 3.0f);
+}
+
 int OrvaneAudioProcessorEditor::getKnobStripHeight() const
 {
-    return roundHalfAway (152.0f + 26.0f * textScaleShare());
+    return roundHalfAway (152.0f + 26.0f * getTextScaleShare());
 }
 
 juce::Rectangle<int> OrvaneAudioProcessorEditor::getKnobStripArea() const
@@ -54,6 +57,11 @@ juce::Rectangle<int> OrvaneAudioProcessorEditor::getKnobStripArea() const
 juce::Rectangle<int> OrvaneAudioProcessorEditor::getGainReadoutArea() const
 {
     return { getWidth() - kReadoutInsetRight, kReadoutTop, kReadoutWidth, kReadoutHeight };
+}
+
+juce::Rectangle<int> OrvaneAudioProcessorEditor::getGainReadoutRepaintArea() const
+{
+    return { getWidth() - kReadoutRepaintInsetRight, kReadoutRepaintTop, kReadoutRepaintWidth, kReadoutRepaintHeight };
 }
 
 juce::Rectangle<int> OrvaneAudioProcessorEditor::getKnobHoverArea (int knobIndex) const
@@ -100,7 +108,7 @@ void OrvaneAudioProcessorEditor::resized()
 
     // Middle: analyzer and meters.
     const auto stripHeight = getKnobStripHeight();
-    const auto labelHeight = roundHalfAway (42.0f + 24.0f * textScaleShare());
+    const auto labelHeight = roundHalfAway (42.0f + 24.0f * getTextScaleShare());
     const auto stripTop = H - stripHeight;
     const auto middleBottom = juce::jmax (stripTop - 90, kMinMiddleBottom);
     analyzerView.setBounds (kViewLeft, kViewTop, W - 218, middleBottom - 22);

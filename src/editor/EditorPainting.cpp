@@ -16,15 +16,6 @@ constexpr std::array<int, 8> kLevelMarks { 0, -6, -12, -18, -24, -36, -48, -60 }
 constexpr std::array<const char*, 7> kGrMarkTexts { "0", "-3", "-6", "-9", "-12", "-15", "-18" };
 constexpr float kScaleTextSize = 6.8f;
 
-enum RenderMode
-{
-    plainRender = 0,
-    carbonRender = 1,
-    glassRender = 2,
-    iceRender = 3,
-    mandalaRender = 4
-};
-
 juce::Colour blackAlpha (juce::uint8 alpha) { return juce::Colours::black.withAlpha (alpha); }
 juce::Colour whiteAlpha (juce::uint8 alpha) { return juce::Colours::white.withAlpha (alpha); }
 
@@ -214,18 +205,18 @@ void OrvaneAudioProcessorEditor::rebuildBackgroundCache()
 
         switch (P.renderMode)
         {
-            case carbonRender:  drawCarbonWeave (g, chassis); break;
-            case glassRender:   drawLiquidGlass (g, chassis); break;
-            case iceRender:     drawIce (g, chassis); break;
-            case mandalaRender: drawMandala (g, chassis); break;
-            default:            drawScanLines (g, chassis, 2, P.isLight ? blackAlpha (0x03) : whiteAlpha (0x03)); break;
+            case OrvaneTheme::carbonRender:  drawCarbonWeave (g, chassis); break;
+            case OrvaneTheme::glassRender:   drawLiquidGlass (g, chassis); break;
+            case OrvaneTheme::iceRender:     drawIce (g, chassis); break;
+            case OrvaneTheme::mandalaRender: drawMandala (g, chassis); break;
+            default:                         drawScanLines (g, chassis, 2, P.isLight ? blackAlpha (0x03) : whiteAlpha (0x03)); break;
         }
     }
 
     g.setColour (blackAlpha (P.isLight ? 0x3d : 0xbf));
     g.drawRoundedRectangle (chassis, kChassisCorner, 1.4f);
     const juce::Rectangle<float> inner (6.0f, 6.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f));
-    if (P.renderMode == glassRender)
+    if (P.renderMode == OrvaneTheme::glassRender)
     {
         g.setColour (whiteAlpha (0xe0));
         g.drawRoundedRectangle (inner, 9.0f, 1.5f);
@@ -261,7 +252,7 @@ void OrvaneAudioProcessorEditor::paintDynamicLayer (juce::Graphics& g)
     const auto& look = OrvaneTheme::getSharedLookAndFeel();
     const auto& P = look.getCurrentPalette();
 
-    if (! readSwitch ("hostBypass") && readSwitch ("bypass"))
+    if (! audioProcessor.isSwitchOn (OrvaneAudioProcessor::kPowerBypassId) && audioProcessor.isSwitchOn ("bypass"))
     {
         const auto centre = bypassButton.getBounds().toFloat().getCentre();
         const auto p = 0.5f * std::sin (1.15f * lavaPhase) + 0.5f;
@@ -340,14 +331,14 @@ void OrvaneAudioProcessorEditor::paintKnobLabels (juce::Graphics& g, const Theme
     const auto& look = OrvaneTheme::getSharedLookAndFeel();
     const auto W = getWidth();
     const auto H = getHeight();
-    const auto s = juce::jlimit (0.0f, 1.0f, (look.uiTextScale - 1.0f) / 3.0f);
+    const auto s = getTextScaleShare();
     const auto nameHeight = roundHalfAway (15.0 + 11.0 * s);
     const auto valueHeight = roundHalfAway (16.0 + 11.0 * s);
     const auto valueY = H - valueHeight - 16;
     const auto nameY = valueY - nameHeight - 2;
     const auto labelWidth = juce::jmax ((W - 190) / 9, 60) - 2;
 
-    const auto labelBg = P.renderMode == glassRender ? juce::Colour (0xffdce6f2u) : (P.isLight ? P.c5 : P.c3);
+    const auto labelBg = OrvaneTheme::getDeckSurfaceColour (P);
     const auto valueBoxColour = P.isLight ? labelBg.darker (0.08f) : juce::Colour (0xff0b0d13u);
     const auto glow = look.glowColour;
     const auto accents = makeKnobAccentColours (glow, P);

@@ -28,5 +28,19 @@ public:
     int arrowX = 120;
 
 private:
+    // The inked height of the body laid out at a width; the owner places the bubble on every
+    // frame, so the last measurement is kept while the text, width, typeface and scale stay.
+    int measureBodyHeight (int width, float textScale);
+
+    struct BodyMeasure
+    {
+        juce::String body;
+        int width = -1;
+        int fontIndex = -1;
+        float textScale = 0.0f;
+        int height = 0;
+    };
+    BodyMeasure lastMeasure;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FloatingInfoPopover)
 };

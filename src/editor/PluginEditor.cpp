@@ -2,7 +2,6 @@
 
 #include "editor/DiagnosticReportExport.h"
 #include "editor/GlowPickerPopup.h"
-#include "editor/GuardedCallback.h"
 #include "editor/PresetMenu.h"
 #include "editor/SavePresetPopup.h"
 #include "editor/UserPresetFiles.h"
@@ -53,7 +52,7 @@ KnobAccentColours makeKnobAccentColours (juce::Colour glow, const OrvaneTheme::T
 
     if (hasHue && hue >= kGreenHue && hue <= kBlueHue)
         accents.depth = juce::Colour (palette.isLight ? 0xffdc2626 : 0xffff2e4c);
-    else if (palette.renderMode == 4)
+    else if (palette.renderMode == OrvaneTheme::mandalaRender)
         accents.depth = juce::Colour (0xff1eff6e);
     else
         accents.depth = juce::Colour (palette.isLight ? 0xff059669 : 0xff10e88a);
@@ -194,9 +193,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
         knobAttachments[(size_t) k] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
             audioProcessor.apvts, kKnobParameterIds[(size_t) k], knobs[(size_t) k]);
 
-    settingsOverlay.settings = audioProcessor.settings;
-    settingsOverlay.statusMessage.clear();
-    settingsOverlay.syncVisualStates();
+    loadSettingsPanel();
     settingsOverlay.onSettingsChanged = [this] (const Orvane::Settings& s) { applySettings (s); };
     settingsOverlay.onCopyDiagnostics = [this] { return exportDiagnostics(); };
     addChildComponent (settingsOverlay);
@@ -288,12 +285,6 @@ void OrvaneAudioProcessorEditor::onKnobValueChanged (juce::Slider& knob)
         commitUndoAndRefresh();
 }
 
-bool OrvaneAudioProcessorEditor::readSwitch (const char* parameterId) const
-{
-    const auto* value = audioProcessor.apvts.getRawParameterValue (parameterId);
-    return value != nullptr && value->load (std::memory_order_relaxed) > 0.5f;
-}
-
 void OrvaneAudioProcessorEditor::repaintClipped (juce::Rectangle<int> area)
 {
     const auto clipped = area.getIntersection (getLocalBounds());
@@ -302,34 +293,6 @@ void OrvaneAudioProcessorEditor::repaintClipped (juce::Rectangle<int> area)
 }
 
 //==============================================================================
-void OrvaneAudioProcessorEditor::repaintGlowingWidgets()
-{
-    wordmark.repaint();
-    logoButton.repaint();
-    analyzerView.repaint();
-    inMeter.repaint();
-    grMeter.repaint();
-    outMeter.repaint();
-    repaint();
-}
-
-void OrvaneAudioProcessorEditor::repaintLookDependents (bool includeSettingsPanel)
-{
-    repaintGlowingWidgets();
-    if (includeSettingsPanel)
-        settingsOverlay.repaint();
-
-    for (int k = 0; k < ManualAboutOverlay::numTabs; ++k)
-    {
-        auto& tab = manualOverlay.tabButtons[(size_t) k];
-        tab.selected = (k == (int) manualOverlay.currentTab);
-        tab.repaint();
-    }
-    if (manualOverlay.canvas != nullptr)
-        manualOverlay.canvas->repaint();
-    manualOverlay.repaint();
-}
-
 void OrvaneAudioProcessorEditor::applyVisualTheme (int themeIndex, juce::Colour glow)
 {
     auto& look = OrvaneTheme::getSharedLookAndFeel();
@@ -340,7 +303,6 @@ void OrvaneAudioProcessorEditor::applyVisualTheme (int themeIndex, juce::Colour 
 
     const auto accents = makeKnobAccentColours (glow, look.getCurrentPalette());
     glowButton.swatchColour = glow;
-    glowButton.repaint();
     glowSlider.setColour (juce::Slider::rotarySliderFillColourId, glow);
     for (auto* button : { &hardButton, &tipsButton, &initButton, &copyAbButton })
         button->setColour (juce::TextButton::buttonOnColourId, glow);
@@ -350,7 +312,7 @@ void OrvaneAudioProcessorEditor::applyVisualTheme (int themeIndex, juce::Colour 
 
     backgroundDirty = true;
     sendLookAndFeelChange();
-    repaintLookDependents (false);
+    repaint();
 }
 
 void OrvaneAudioProcessorEditor::applySettings (const Orvane::Settings& newSettings)
@@ -370,17 +332,12 @@ void OrvaneAudioProcessorEditor::applySettings (const Orvane::Settings& newSetti
 
     timerHz = settings.visualLoad == kEcoVisualLoad ? kEcoTimerHz : kFullTimerHz;
     startTimerHz (timerHz);
-    if (settingsOverlay.uiRefreshHz != timerHz)
-    {
-        settingsOverlay.uiRefreshHz = timerHz;
-        if (settingsOverlay.isVisible())
-            settingsOverlay.repaint();
-    }
+    settingsOverlay.uiRefreshHz = timerHz;
 
     backgroundDirty = true;
     resized();
     sendLookAndFeelChange();
-    repaintLookDependents (true);
+    repaint();
 }
 
 //==============================================================================
@@ -419,12 +376,9 @@ void OrvaneAudioProcessorEditor::syncProgramControls()
 
 bool OrvaneAudioProcessorEditor::undoStep()
 {
-    auto& p = audioProcessor;
-    if (p.undoIndex < 1 || p.undoHistory.empty())
+    if (! audioProcessor.undoStep())
         return false;
 
-    p.undoIndex -= 1;
-    p.restoreUndoSnapshot (p.undoHistory[(size_t) p.undoIndex]);
     refreshUndoRedoButtons();
     syncProgramControls();
     return true;
@@ -432,12 +386,9 @@ bool OrvaneAudioProcessorEditor::undoStep()
 
 bool OrvaneAudioProcessorEditor::redoStep()
 {
-    auto& p = audioProcessor;
-    if (p.undoIndex < 0 || (size_t) (p.undoIndex + 1) >= p.undoHistory.size())
+    if (! audioProcessor.redoStep())
         return false;
 
-    p.undoIndex += 1;
-    p.restoreUndoSnapshot (p.undoHistory[(size_t) p.undoIndex]);
     refreshUndoRedoButtons();
     syncProgramControls();
     return true;
@@ -476,23 +427,9 @@ bool OrvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 void OrvaneAudioProcessorEditor::switchComparisonSlot()
 {
-    auto& p = audioProcessor;
-    const auto active = juce::jlimit (0, 1, p.abActiveSlot);
-    const auto other = 1 - active;
+    audioProcessor.switchComparisonSlot();
 
-    p.abSlots[(size_t) active] = p.captureUndoSnapshot();
-    p.abSlotValid[(size_t) active] = true;
-    if (! p.abSlotValid[(size_t) other])
-    {
-        p.abSlots[(size_t) other] = p.captureUndoSnapshot();
-        p.abSlotValid[(size_t) other] = true;
-    }
-
-    p.abActiveSlot = other;
-    p.restoreUndoSnapshot (p.abSlots[(size_t) other]);
-    p.commitUndoPoint();
-
-    const auto showingB = p.abActiveSlot == 1;
+    const auto showingB = audioProcessor.abActiveSlot == 1;
     abButton.setToggleState (showingB, juce::dontSendNotification);
     for (auto [button, text] : { std::pair<juce::Button*, const char*> { &abButton, showingB ? "SLOT B" : "SLOT A" },
                                  { &copyAbButton, showingB ? "B>A" : "A>B" } })
@@ -510,12 +447,7 @@ void OrvaneAudioProcessorEditor::switchComparisonSlot()
 
 void OrvaneAudioProcessorEditor::copyComparisonSlot()
 {
-    auto& p = audioProcessor;
-    const auto snapshot = p.captureUndoSnapshot();
-    const auto active = juce::jlimit (0, 1, p.abActiveSlot);
-    p.abSlots[(size_t) active] = snapshot;
-    p.abSlots[(size_t) (1 - active)] = snapshot;
-    p.abSlotValid = { true, true };
+    audioProcessor.copyToBothComparisonSlots();
     copyAbButton.repaint();
 }
 
@@ -540,7 +472,7 @@ void OrvaneAudioProcessorEditor::applyGlowIntensityFromSlider()
     const auto v = juce::jlimit (0.0f, kMaxGlowAmount, (float) (glowSlider.getValue() / 100.0));
     audioProcessor.uiGlowIntensity = v;
     OrvaneTheme::getSharedLookAndFeel().glowAmount = v;
-    repaintGlowingWidgets();
+    repaint();
 }
 
 void OrvaneAudioProcessorEditor::applyInitialPreset()
@@ -566,13 +498,18 @@ void OrvaneAudioProcessorEditor::openManual()
     manualOverlay.toFront (true);
 }
 
+void OrvaneAudioProcessorEditor::loadSettingsPanel()
+{
+    settingsOverlay.settings = audioProcessor.settings;
+    settingsOverlay.statusMessage.clear();
+    settingsOverlay.syncVisualStates();
+}
+
 void OrvaneAudioProcessorEditor::openSettings()
 {
     popover.hidePopover();
     manualOverlay.setVisible (false);
-    settingsOverlay.settings = audioProcessor.settings;
-    settingsOverlay.statusMessage.clear();
-    settingsOverlay.syncVisualStates();
+    loadSettingsPanel();
     settingsOverlay.setBounds (getLocalBounds());
     settingsOverlay.setVisible (true);
     settingsOverlay.toFront (true);

@@ -27,7 +27,9 @@ KnobAccentColours makeKnobAccentColours (juce::Colour glow, const OrvaneTheme::T
 
 // The plug-in window: header deck, analyzer, meters and knob strip, with the settings panel
 // and the manual as overlays. It has no animation thread: one motion frame per displayed frame
-// advances everything that moves. Message thread only.
+// advances everything that moves. A repaint of the window redraws every child with it (none
+// keeps an image of its own), so a change of the look repaints the window alone. Message
+// thread only.
 class OrvaneAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
@@ -103,9 +105,13 @@ public:
 
     //==============================================================================
     // Layout figures shared by the layout, the painter and the hover regions.
+    // The text scale's share of the larger knob strip and labels: 0 at scale 1, 1 at scale 4.
+    static float getTextScaleShare();
     int getKnobStripHeight() const;
     juce::Rectangle<int> getKnobStripArea() const;
     juce::Rectangle<int> getGainReadoutArea() const;
+    // What a new reading repaints: the readout with a margin around it.
+    juce::Rectangle<int> getGainReadoutRepaintArea() const;
     juce::Rectangle<int> getKnobHoverArea (int knobIndex) const;
 
     //==============================================================================
@@ -172,12 +178,10 @@ private:
     bool isUserClick (const juce::Button& button) const;
     void onKnobValueChanged (juce::Slider& knob);
     void commitUndoAndRefresh();
+    // The panel shows the processor's settings afresh, without the last status message.
+    void loadSettingsPanel();
     void setProgramSelection (int program);
-    // The widgets that draw with the lights and the glow, then the whole window.
-    void repaintGlowingWidgets();
-    void repaintLookDependents (bool includeSettingsPanel);
     void repaintClipped (juce::Rectangle<int> area);
-    bool readSwitch (const char* parameterId) const;
 
     // Frame steps, in the order the frame runs them.
     float takeFrameStep (double nowMs);

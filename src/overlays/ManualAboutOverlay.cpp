@@ -142,22 +142,17 @@ void ManualAboutOverlay::selectTab (Tab tab)
 {
     currentTab = tab;
     if (canvas != nullptr)
-    {
         canvas->tab = tab;
-        canvas->repaint();
-    }
 
     for (int k = 0; k < numTabs; ++k)
-    {
         tabButtons[(size_t) k].selected = (k == (int) currentTab);
-        tabButtons[(size_t) k].repaint();
-    }
 
     layoutCanvas();
 
     if (viewport.getViewedComponent() != nullptr)
         viewport.setViewPosition (0, 0);
 
+    // The card's repaint covers the tabs and the page inside it.
     repaint();
 }
 

@@ -20,7 +20,7 @@ public:
 
     static constexpr int numTabs = 3;
 
-    // A tab of the header. It never selects itself: selectTab and the editor write `selected`.
+    // A tab of the header. It never selects itself: selectTab writes `selected`.
     class GlassTabButton : public juce::Button
     {
     public:

@@ -14,11 +14,6 @@ inline juce::Colour whiteAlpha (juce::uint8 alpha) noexcept
     return juce::Colours::white.withAlpha (alpha);
 }
 
-inline juce::Colour withAlphaByte (juce::Colour colour, juce::uint8 alpha) noexcept
-{
-    return colour.withAlpha (alpha);
-}
-
 // One ring of a card's drop shadow: the card grown by `spread` on every side, moved down by
 // 0.7·spread, in black with the alpha byte.
 struct ShadowLayer

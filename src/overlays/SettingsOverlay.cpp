@@ -163,19 +163,13 @@ void SettingsOverlay::syncVisualStates()
         const bool on = settings.*kFlagFields[(size_t) i];
         onToggles[(size_t) i].lit = on;
         offToggles[(size_t) i].lit = ! on;
-        onToggles[(size_t) i].repaint();
-        offToggles[(size_t) i].repaint();
     }
 
     for (const auto& choiceRow : getChoiceRows())
     {
         const int value = settings.*(choiceRow.field);
         for (int k = 0; k < numChoices; ++k)
-        {
-            auto& toggle = (*choiceRow.toggles)[(size_t) k];
-            toggle.lit = value == k;
-            toggle.repaint();
-        }
+            (*choiceRow.toggles)[(size_t) k].lit = value == k;
     }
 
     ceilingCombo.setSelectedId (ceilingItemFor (settings.adaptiveCeilingDb), juce::dontSendNotification);
@@ -191,6 +185,7 @@ void SettingsOverlay::syncVisualStates()
     }
 
     resized();
+    // The panel's repaint covers every pill on it.
     repaint();
 }
 

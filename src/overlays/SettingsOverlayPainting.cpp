@@ -7,8 +7,6 @@
 #include "theme/HardwareLookAndFeel.h"
 #include "theme/ThemePalettes.h"
 
-#include <cmath>
-
 namespace
 {
 using namespace OrvaneOverlays;

@@ -36,8 +36,6 @@ constexpr float kPresetValues[kNumFactoryPresets][kNumPresetParameters] = {
     { 0.56f, 0.46f, 0.50f, 0.25f, 12.0f, 125.0f, 0.90f, -0.20f, kOff, 85.0f, 340.0f, -6.0f, 3200.0f, 3.5f, 9500.0f, 4.0f },
     { 0.48f, 0.78f, 0.64f, 0.16f, 6.5f, 90.0f, 0.70f, 0.00f, kOff, 95.0f, 260.0f, -3.5f, 2900.0f, -2.8f, 8500.0f, -1.0f },
 };
-
-const juce::String kPowerBypassId { "hostBypass" };
 } // namespace
 
 void OrvaneAudioProcessor::setCurrentProgram (int index)
@@ -55,7 +53,7 @@ const juce::String OrvaneAudioProcessor::getProgramName (int index)
 
 void OrvaneAudioProcessor::applyStudioPreset (int index)
 {
-    const auto preset = index < 1 ? 0 : juce::jmin (index, kNumFactoryPresets - 1);
+    const auto preset = juce::jlimit (0, kNumFactoryPresets - 1, index);
     activePresetIdx = preset;
 
     for (const auto& common : kCommonPresetValues)

@@ -55,22 +55,27 @@ void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
 void OrvaneAudioProcessor::releaseResources() { engine.reset(); }
 
+bool OrvaneAudioProcessor::isSwitchOn (const char* parameterId) const noexcept
+{
+    const auto* value = apvts.getRawParameterValue (parameterId);
+    return value != nullptr && value->load (std::memory_order_relaxed) > kSwitchThreshold;
+}
+
 Orvane::Parameters OrvaneAudioProcessor::makeBlockParameters() noexcept
 {
-    const auto raw = [this] (int index) { return rawValue (index); };
-    const auto isOn = [&raw] (int index) { return raw (index) > kSwitchThreshold; };
+    const auto isOn = [this] (int index) { return rawValue (index) > kSwitchThreshold; };
 
     Orvane::Parameters parameters;
-    parameters.depth = raw (kDepth);
-    parameters.sharpness = raw (kSharpness);
-    parameters.selectivity = raw (kSelectivity);
-    parameters.curveSmooth = raw (kCurveSmooth);
-    parameters.transientGuard = raw (kTransientGuard);
-    parameters.attackMs = raw (kAttackMs);
-    parameters.releaseMs = raw (kReleaseMs);
-    parameters.stereoLink = raw (kStereoLink);
-    parameters.msBalance = raw (kMsBalance);
-    parameters.mix = raw (kMix);
+    parameters.depth = rawValue (kDepth);
+    parameters.sharpness = rawValue (kSharpness);
+    parameters.selectivity = rawValue (kSelectivity);
+    parameters.curveSmooth = rawValue (kCurveSmooth);
+    parameters.transientGuard = rawValue (kTransientGuard);
+    parameters.attackMs = rawValue (kAttackMs);
+    parameters.releaseMs = rawValue (kReleaseMs);
+    parameters.stereoLink = rawValue (kStereoLink);
+    parameters.msBalance = rawValue (kMsBalance);
+    parameters.mix = rawValue (kMix);
     parameters.hardMode = isOn (kHardMode);
     parameters.deltaListen = isOn (kDeltaListen);
     parameters.autoGain = isOn (kAutoGain);
@@ -107,7 +112,7 @@ bool OrvaneAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorParameter* OrvaneAudioProcessor::getBypassParameter() const
 {
-    return apvts.getParameter ("hostBypass");
+    return apvts.getParameter (kPowerBypassId);
 }
 
 juce::AudioProcessorEditor* OrvaneAudioProcessor::createEditor()

@@ -22,6 +22,8 @@ public:
     static constexpr int kInitProgram = 6;
     static constexpr std::size_t kMaxUndoEntries = 256;
     static constexpr const char* kStateType = "OrvaneState";
+    // The host's bypass: programs, undo and the comparison slots never change it.
+    static constexpr const char* kPowerBypassId = "hostBypass";
 
     // Host order of the parameters, which is also the order of rawParams.
     enum ParameterIndex
@@ -79,6 +81,8 @@ public:
     // The node set last handed to the audio thread, for message-thread readers such as the
     // analyzer's curve.
     const Orvane::EqNodeArray& getPublishedNodes() const noexcept;
+    // Whether a switch parameter is on, as the audio blocks read it (false for an unknown id).
+    bool isSwitchOn (const char* parameterId) const noexcept;
     void writeParameterPlain (const char* parameterId, float plainValue);
 
     // The node set for one block: audio thread only, one caller at a time. Never blocks,
@@ -94,6 +98,13 @@ public:
     UndoSnapshot captureUndoSnapshot();
     void commitUndoPoint();
     void restoreUndoSnapshot (const UndoSnapshot& snapshot);
+    // One step back or forward through the history; false when there is none.
+    bool undoStep();
+    bool redoStep();
+    // Shows the other comparison slot (the shown one keeps the current state; an empty other
+    // slot starts as a copy of it), and copies the current state into both slots.
+    void switchComparisonSlot();
+    void copyToBothComparisonSlots();
     // Replaces the parameter tree's state with the given tree (which it takes over), except
     // that Power Bypass keeps its current value: it is put into the tree first, so it never
     // changes, not even for one block.

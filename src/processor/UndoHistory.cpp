@@ -12,7 +12,6 @@ constexpr float kNodeQTolerance = 0.005f;
 const juce::Identifier kIdProperty { "id" };
 const juce::Identifier kValueProperty { "value" };
 const juce::Identifier kParameterType { "PARAM" };
-const char* const kPowerBypassId = "hostBypass";
 
 bool sameNodeForUndo (const Orvane::EqTargetNode& stored, const Orvane::EqTargetNode& candidate)
 {
@@ -52,7 +51,7 @@ bool sameParametersForUndo (const juce::ValueTree& stored, const juce::ValueTree
     for (const auto& parameter : stored)
     {
         const auto id = parameter.getProperty (kIdProperty).toString();
-        if (id.isEmpty() || id == kPowerBypassId)
+        if (id.isEmpty() || id == OrvaneAudioProcessor::kPowerBypassId)
             continue;
 
         const auto other = candidate.getChildWithProperty (kIdProperty, id);
@@ -120,6 +119,51 @@ void OrvaneAudioProcessor::restoreUndoSnapshot (const UndoSnapshot& snapshot)
 
     activePresetIdx = snapshot.activePresetIdx;
     applyLoadedNodes (snapshot.nodes);
+}
+
+bool OrvaneAudioProcessor::undoStep()
+{
+    if (undoIndex < 1 || undoHistory.empty())
+        return false;
+
+    undoIndex -= 1;
+    restoreUndoSnapshot (undoHistory[static_cast<size_t> (undoIndex)]);
+    return true;
+}
+
+bool OrvaneAudioProcessor::redoStep()
+{
+    if (undoIndex < 0 || static_cast<size_t> (undoIndex + 1) >= undoHistory.size())
+        return false;
+
+    undoIndex += 1;
+    restoreUndoSnapshot (undoHistory[static_cast<size_t> (undoIndex)]);
+    return true;
+}
+
+void OrvaneAudioProcessor::switchComparisonSlot()
+{
+    const auto shown = static_cast<size_t> (juce::jlimit (0, 1, abActiveSlot));
+    const auto other = 1 - shown;
+
+    abSlots[shown] = captureUndoSnapshot();
+    abSlotValid[shown] = true;
+    if (! abSlotValid[other])
+    {
+        abSlots[other] = captureUndoSnapshot();
+        abSlotValid[other] = true;
+    }
+
+    abActiveSlot = static_cast<int> (other);
+    restoreUndoSnapshot (abSlots[other]);
+    commitUndoPoint();
+}
+
+void OrvaneAudioProcessor::copyToBothComparisonSlots()
+{
+    const auto snapshot = captureUndoSnapshot();
+    abSlots = { snapshot, snapshot };
+    abSlotValid = { true, true };
 }
 
 void OrvaneAudioProcessor::replaceStateKeepingPowerBypass (juce::ValueTree newState)

@@ -10,9 +10,9 @@ namespace QuenmarkBrand
 namespace
 {
 using OrvaneTheme::ensureReadableText;
+using OrvaneTheme::kNoGlowAmount;
+using OrvaneTheme::roundStroke;
 using OrvaneTheme::ThemePalette;
-
-constexpr float kNoGlowAmount = 0.01f;
 
 // --- Wordmark --------------------------------------------------------------------------------
 const juce::String kProductName ("ORVANE");
@@ -65,11 +65,6 @@ bool asksForColourPicker (const juce::MouseEvent& e)
 float shimmerWave (float phase)
 {
     return std::round ((0.5f * std::sin (phase) + 0.5f) * (float) kShimmerSteps) / (float) kShimmerSteps;
-}
-
-juce::PathStrokeType roundStroke (float width)
-{
-    return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
 }
 
 juce::PathStrokeType sharpStroke (float width)

@@ -59,7 +59,6 @@ constexpr ScrewShadow kScrewShadows[] = { { 8.15f, 1.71f, 2.85f, 0x07, 0x10 },
                                           { 6.85f, 0.57f, 0.95f, 0x14, 0x30 } };
 
 // Deck well.
-constexpr int kLiquidGlassMode = 2;
 const juce::Colour kGlassWellTop { 0xc8ffffff };
 const juce::Colour kGlassWellSurface { 0xffdce6f2 };
 const juce::Colour kGlassWellBottom { 0xa0d8e4f2 };
@@ -69,11 +68,6 @@ constexpr float kGlassInnerOutlineWidth = 1.0f;
 constexpr juce::uint8 kGlassInnerOutlineAlpha = 0xd9;
 constexpr float kWellOutlineWidth = 1.3f;
 constexpr float kWellLipWidth = 1.0f;
-
-juce::Colour withAlphaByte (juce::Colour colour, juce::uint8 alpha)
-{
-    return colour.withAlpha (alpha);
-}
 
 juce::Path makeHexagon (float centreX, float centreY, float radius)
 {
@@ -178,7 +172,7 @@ void drawSafeFittedText (juce::Graphics& g, const juce::String& text, juce::Rect
 
 juce::Colour getDeckSurfaceColour (const ThemePalette& palette)
 {
-    if (palette.renderMode == kLiquidGlassMode)
+    if (palette.renderMode == glassRender)
         return kGlassWellSurface;
 
     return palette.isLight ? palette.c5 : palette.c3;
@@ -229,7 +223,7 @@ void drawDeckWell (juce::Graphics& g, juce::Rectangle<float> area, const ThemePa
         return juce::ColourGradient (top, area.getX(), area.getY(), bottom, area.getX(), area.getBottom(), false);
     };
 
-    if (palette.renderMode == kLiquidGlassMode)
+    if (palette.renderMode == glassRender)
     {
         g.setGradientFill (verticalGradient (kGlassWellTop, kGlassWellBottom));
         g.fillRoundedRectangle (area, cornerSize);

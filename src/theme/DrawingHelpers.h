@@ -4,11 +4,30 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
+
 namespace OrvaneTheme
 {
+// The point at the radius from the centre, at an angle measured from the positive x axis toward
+// y (screen y points down). For angles from twelve o'clock, clockwise, JUCE has
+// Point::getPointOnCircumference.
+inline juce::Point<float> pointFromXAxis (juce::Point<float> centre, float angle, float radius)
+{
+    return { centre.x + radius * std::cos (angle), centre.y + radius * std::sin (angle) };
+}
+
+// A stroke with rounded joints and ends, as glow lines are drawn.
+inline juce::PathStrokeType roundStroke (float width)
+{
+    return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
+}
+
 // Perceived brightness sqrt(0.241·R² + 0.691·G² + 0.068·B²) of the 8-bit channels scaled to
 // 0…1, alpha ignored: the window's one measure of text readability.
 float perceivedBrightness (juce::Colour colour);
+
+// The colour with an alpha given as a byte, as the painters' tables write it.
+inline juce::Colour withAlphaByte (juce::Colour colour, juce::uint8 alpha) { return colour.withAlpha (alpha); }
 
 // A soft radial glow of the colour's hue (its own alpha ignored), fading from alpha at the
 // centre to nothing at the radius. Alpha is capped at 0.92; tiny or invisible glows draw nothing.

@@ -37,7 +37,6 @@ constexpr juce::uint8 kDimmedButtonTextAlpha = 0x6b;
 constexpr float kHaloStrokeWidth = 1.15f;
 constexpr int kHaloOutlines = 6;
 constexpr float kMomentaryGlowFloor = 0.85f;
-constexpr float kNoGlowAmount = 0.01f;
 
 // --- Popup menus -----------------------------------------------------------------------------
 constexpr float kMenuItemContrast = 0.44f;

@@ -28,6 +28,9 @@ inline bool hasRole (const juce::Component& component, const char* role)
 }
 } // namespace Roles
 
+// Glow amounts at or below this draw no glow at all.
+inline constexpr float kNoGlowAmount = 0.01f;
+
 // The one look-and-feel of the window. Besides drawing the stock widgets in the hardware-panel
 // style it holds the live look state that every painter reads. Message thread only.
 class HardwareLookAndFeel : public juce::LookAndFeel_V4

@@ -15,8 +15,6 @@ namespace OrvaneTheme
 namespace
 {
 constexpr float kTwoPi = juce::MathConstants<float>::twoPi;
-constexpr int kMandalaMode = 4;
-constexpr float kNoGlowAmount = 0.01f;
 // How far a knob's drawing may reach past its box: ring dot glows and the glow knob's top label.
 constexpr int kKnobOverhang = 8;
 
@@ -150,23 +148,6 @@ struct Knob
     bool glowsAtAll() const { return lightsOn && glow > kNoGlowAmount; }
 };
 
-// A point at an angle measured from twelve o'clock, clockwise (JUCE's rotary convention).
-juce::Point<float> polar (juce::Point<float> centre, float angle, float radius)
-{
-    return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
-}
-
-// A point at an angle measured from the positive x axis toward y (screen y points down).
-juce::Point<float> polarFromXAxis (juce::Point<float> centre, float angle, float radius)
-{
-    return { centre.x + radius * std::cos (angle), centre.y + radius * std::sin (angle) };
-}
-
-juce::PathStrokeType roundStroke (float width)
-{
-    return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
-}
-
 void fillCircle (juce::Graphics& g, juce::Point<float> centre, float radius)
 {
     g.fillEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
@@ -211,8 +192,8 @@ void drawDimmerScale (juce::Graphics& g, const HardwareLookAndFeel& lf, const Kn
     for (int i = 0; i < 3; ++i)
     {
         const auto middle = i == 1;
-        const auto from = polar (k.centre, tickAngles[i], k.radius + 0.5f);
-        const auto to = polar (k.centre, tickAngles[i], k.radius + 3.0f);
+        const auto from = k.centre.getPointOnCircumference (k.radius + 0.5f, tickAngles[i]);
+        const auto to = k.centre.getPointOnCircumference (k.radius + 3.0f, tickAngles[i]);
         g.setColour (middle ? text : muted);
         g.drawLine (from.x, from.y, to.x, to.y, middle ? 1.25f : 1.0f);
     }
@@ -253,7 +234,7 @@ void drawLedRing (juce::Graphics& g, const Knob& k)
     for (int i = 0; i < kRingDots; ++i)
     {
         const auto t = (float) i / (float) (kRingDots - 1);
-        const auto centre = polar (k.centre, k.start + t * (k.end - k.start), kRingRadius * k.radius);
+        const auto centre = k.centre.getPointOnCircumference (kRingRadius * k.radius, k.start + t * (k.end - k.start));
         const auto major = i == 0 || i == kRingDots / 2 || i == kRingDots - 1;
         const auto size = major ? kMajorDotSize : kMinorDotSize;
 
@@ -342,7 +323,7 @@ void drawValueArc (juce::Graphics& g, const Knob& k, const std::function<void()>
             drawFullGlow();
         }
 
-        const auto end = polar (k.centre, k.valueAngle, radius);
+        const auto end = k.centre.getPointOnCircumference (radius, k.valueAngle);
         forEachValueArcGlow (k, [&] (juce::Colour colour, float width)
                              {
                                  // The half disc beyond the radial line through the value.
@@ -388,8 +369,8 @@ void drawBody (juce::Graphics& g, const Knob& k, float bodyRadius)
     for (int i = 0; i < kKnurlLines; ++i)
     {
         const auto angle = kTwoPi * (float) i / (float) kKnurlLines;
-        const auto from = polarFromXAxis (k.centre, angle, kKnurlInner * bodyRadius);
-        const auto to = polarFromXAxis (k.centre, angle, bodyRadius);
+        const auto from = pointFromXAxis (k.centre, angle, kKnurlInner * bodyRadius);
+        const auto to = pointFromXAxis (k.centre, angle, bodyRadius);
         (i % 2 == 0 ? strong : faint).addLineSegment ({ from, to }, 0.9f);
     }
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x2e));
@@ -400,7 +381,7 @@ void drawBody (juce::Graphics& g, const Knob& k, float bodyRadius)
 
 CapColours capColours (const Knob& k)
 {
-    const auto mandala = k.palette.renderMode == kMandalaMode;
+    const auto mandala = k.palette.renderMode == mandalaRender;
     const auto light = k.palette.isLight;
 
     switch (k.kind)
@@ -436,13 +417,13 @@ void drawCap (juce::Graphics& g, const Knob& k, juce::Point<float> capCentre, fl
 
 juce::Path makePetal (juce::Point<float> centre, float angle, float capRadius, const Petal& shape)
 {
-    const auto base = polarFromXAxis (centre, angle, shape.inner * capRadius);
+    const auto base = pointFromXAxis (centre, angle, shape.inner * capRadius);
 
     juce::Path petal;
     petal.startNewSubPath (base);
-    petal.quadraticTo (polarFromXAxis (centre, angle - shape.spread, shape.control * capRadius),
-                       polarFromXAxis (centre, angle, shape.outer * capRadius));
-    petal.quadraticTo (polarFromXAxis (centre, angle + shape.spread, shape.control * capRadius), base);
+    petal.quadraticTo (pointFromXAxis (centre, angle - shape.spread, shape.control * capRadius),
+                       pointFromXAxis (centre, angle, shape.outer * capRadius));
+    petal.quadraticTo (pointFromXAxis (centre, angle + shape.spread, shape.control * capRadius), base);
     petal.closeSubPath();
     return petal;
 }
@@ -450,9 +431,9 @@ juce::Path makePetal (juce::Point<float> centre, float angle, float capRadius, c
 juce::Path makeTriangle (juce::Point<float> centre, float radius, float firstCorner)
 {
     juce::Path triangle;
-    triangle.addTriangle (polarFromXAxis (centre, firstCorner, radius),
-                          polarFromXAxis (centre, firstCorner + kTwoPi / 3.0f, radius),
-                          polarFromXAxis (centre, firstCorner + 2.0f * kTwoPi / 3.0f, radius));
+    triangle.addTriangle (pointFromXAxis (centre, firstCorner, radius),
+                          pointFromXAxis (centre, firstCorner + kTwoPi / 3.0f, radius),
+                          pointFromXAxis (centre, firstCorner + 2.0f * kTwoPi / 3.0f, radius));
     return triangle;
 }
 
@@ -552,7 +533,7 @@ void drawMandala (juce::Graphics& g, const Knob& k, juce::Point<float> c, float 
 
 void drawAccentRing (juce::Graphics& g, const Knob& k, juce::Point<float> c, float cr)
 {
-    const auto mandala = k.palette.renderMode == kMandalaMode;
+    const auto mandala = k.palette.renderMode == mandalaRender;
     juce::Colour colour;
 
     if (! k.lightsOn)
@@ -591,7 +572,7 @@ void drawKnobPointer (juce::Graphics& g, const Knob& k, juce::Point<float> c, fl
 
     if (k.glowsAtAll())
     {
-        const auto middle = polar (c, k.valueAngle, 0.9f * cr - length / 2.0f);
+        const auto middle = c.getPointOnCircumference (0.9f * cr - length / 2.0f, k.valueAngle);
         drawSoftRadialGlow (g, middle.x, middle.y, (0.55f * k.glow + 0.95f) * juce::jmax (length, width), k.arc,
                             juce::jmin (0.42f * k.glowBoost * k.glow, 0.84f));
     }
@@ -697,7 +678,7 @@ void HardwareLookAndFeel::drawRotaryKnob (juce::Graphics& g, int x, int y, int w
     const auto bodyRadius = kBodyRadius * radius;
     const auto capRadius = kCapRadius * bodyRadius;
     const juce::Point<float> capCentre (k.centre.x + kCapOffsetX, k.centre.y + kCapOffsetY);
-    const auto mandalaDrawn = k.palette.renderMode == kMandalaMode && ! k.compact;
+    const auto mandalaDrawn = k.palette.renderMode == mandalaRender && ! k.compact;
 
     // The layers that never move (track, metal body and cap, glass) are kept as images per knob
     // size, variant and theme; everything lit or turning is drawn between them.

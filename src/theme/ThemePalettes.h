@@ -21,8 +21,18 @@ struct ThemePalette
     const char* name;
     bool isLight;
     juce::Colour c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13;
-    // 0 plain, 1 carbon weave, 2 liquid glass, 3 ice, 4 mandala.
+    // One of the RenderMode values below.
     int renderMode;
+};
+
+// How a palette's surfaces are rendered beyond their colours.
+enum RenderMode : int
+{
+    plainRender = 0,
+    carbonRender = 1,
+    glassRender = 2,
+    iceRender = 3,
+    mandalaRender = 4
 };
 
 inline constexpr int numThemes = 16;

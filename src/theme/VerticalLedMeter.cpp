@@ -75,7 +75,6 @@ constexpr float kReductionLightFrom = 0.72f;
 constexpr float kGlowRubyFrom = 0.92f;
 const juce::Colour kAmber { 0xfff59e0b };
 const juce::Colour kDarkSegment { 0x6b232833 };
-constexpr float kNoGlowAmount = 0.01f;
 constexpr float kLitGlowFactor = 0.2f;
 constexpr float kPeakGlowFactor = 0.42f;
 constexpr float kPeakBrightening = 0.42f;
@@ -149,7 +148,7 @@ struct Segment
 {
     float x, y, width, height;
     juce::Colour colour;
-    bool lit, isPeak, glows;
+    bool isPeak, glows;
 };
 
 } // namespace
@@ -524,7 +523,7 @@ void VerticalLedMeter::paintBackground (juce::Graphics& g)
 
     // Every segment unlit; the lit ones are drawn over them each frame.
     forEachSegment (mode, m, [&] (int, int i, juce::Rectangle<float> r)
-                    { paintUnlitSegment (g, { r.getX(), r.getY(), r.getWidth(), r.getHeight(), segmentColour (mode, i, reductionColour), false, false, false }, lightsOn); });
+                    { paintUnlitSegment (g, { r.getX(), r.getY(), r.getWidth(), r.getHeight(), segmentColour (mode, i, reductionColour), false, false }, lightsOn); });
 
     // The label strip lies below the body, clear of everything drawn over it later.
     const auto labelColour = lightsOn && mode == Mode::gainReduction
@@ -538,11 +537,11 @@ void VerticalLedMeter::paintBackground (juce::Graphics& g)
 void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry& m, juce::Colour reductionColour, float glowAmount)
 {
     const auto reduction = mode == Mode::gainReduction;
-    const auto segmentAt = [&] (int i, juce::Rectangle<float> r, bool isLit, bool isPeak)
+    const auto segmentAt = [&] (int i, juce::Rectangle<float> r, bool isPeak)
     {
         // Every other lit segment glows: half the cost, and the same look at every size.
         return Segment { r.getX(), r.getY(), r.getWidth(), r.getHeight(), segmentColour (mode, i, reductionColour),
-                         isLit, isPeak, isPeak || i % 2 == 0 };
+                         isPeak, isPeak || i % 2 == 0 };
     };
 
     // Glows first, then the lit bars over them, then the peak markers with their own glows.
@@ -558,7 +557,7 @@ void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry&
         forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r)
                         {
                             if (segmentChannel == channel && i == peakIndex)
-                                peaks.add (g, segmentAt (i, r, i < n, true), glowAmount);
+                                peaks.add (g, segmentAt (i, r, true), glowAmount);
                         });
 
         if (n <= 0)
@@ -590,7 +589,7 @@ void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry&
                                       forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r)
                                                       {
                                                           if (segmentChannel == channel)
-                                                              all.add (cg, segmentAt (i, r, true, false), glowAmount, false);
+                                                              all.add (cg, segmentAt (i, r, false), glowAmount, false);
                                                       });
                                   });
             }
@@ -601,7 +600,7 @@ void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry&
                             {
                                 const auto nearTheEnd = std::abs (r.getCentreY() - (float) cutRow) < 2.0f * (float) reach + m.sh;
                                 if (segmentChannel == channel && i < n && i != peakIndex && nearTheEnd)
-                                    glows.add (g, segmentAt (i, r, true, false), glowAmount, false);
+                                    glows.add (g, segmentAt (i, r, false), glowAmount, false);
                             });
         }
 
@@ -615,7 +614,7 @@ void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry&
                                 forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r)
                                                 {
                                                     if (segmentChannel == channel)
-                                                        column.add (cg, segmentAt (i, r, true, false), 0.0f);
+                                                        column.add (cg, segmentAt (i, r, false), 0.0f);
                                                 });
                                 column.fill (cg);
                             });

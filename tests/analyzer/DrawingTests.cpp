@@ -217,10 +217,15 @@ TEST_F (AnalyzerDrawing, TinyAndLargeViewsPaintWithoutFault)
     {
         view->setSize (size.x, size.y);
         juce::Image image (juce::Image::ARGB, size.x, size.y, true);
-        juce::Graphics g (image);
-        view->paintEntireComponent (g, true);
+        {
+            juce::Graphics g (image);
+            view->paintEntireComponent (g, true);
+        }
+
+        // Whatever the size, the panel covers all but its rounded corners.
+        for (const auto& area : view->getOpaqueArea())
+            EXPECT_EQ (image.getPixelAt (area.getCentreX(), area.getCentreY()).getAlpha(), 255) << size.x << "x" << size.y;
     }
-    SUCCEED();
 }
 
 TEST_F (AnalyzerDrawing, EqCurveFollowsTheAppliedNodes)

@@ -677,6 +677,37 @@ TEST_F (EditorTest, PopoverPlacementAtTheEdges)
     EXPECT_FALSE (popover.isVisible());
 }
 
+TEST_F (EditorTest, ABubbleShownAgainIsSizedAsAFreshOneWouldBe)
+{
+    // A narrow owner pins the bubble's width, so only the texts and their size change the height.
+    const juce::Rectangle<int> area (0, 0, 300, 1000);
+    const juce::Point<int> p (150, 900);
+    const juce::String longBody ("A body long enough to wrap onto several lines of the bubble at any text scale it is shown at.");
+
+    auto& popover = e().popover;
+    const auto showBoth = [&] (const juce::String& body)
+    {
+        popover.showAt (p, "T", body, area);
+        FloatingInfoPopover fresh;
+        fresh.showAt (p, "T", body, area);
+        EXPECT_EQ (popover.getBounds(), fresh.getBounds()) << body;
+        return popover.getHeight();
+    };
+
+    const auto shortHeight = showBoth ("B");
+    const auto longHeight = showBoth (longBody);
+    EXPECT_GT (longHeight, shortHeight);
+    EXPECT_EQ (showBoth (longBody), longHeight);
+
+    const auto width = popover.getWidth();
+    look().uiTextScale = 3.0f;
+    EXPECT_GT (showBoth (longBody), longHeight);
+    EXPECT_EQ (popover.getWidth(), width);
+
+    look().fontIndex = 37;
+    showBoth (longBody);
+}
+
 //==============================================================================
 TEST_F (EditorTest, PaintedWindowHasNoTransparentHoles)
 {

@@ -72,7 +72,7 @@ inline float brightness (juce::Colour c)
     return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
 }
 
-// Pixels in an area that are opaque enough to count and satisfy the predicate.
+// Pixels in an area that satisfy the predicate.
 template <typename Predicate>
 int countPixels (const juce::Image& image, juce::Rectangle<int> area, Predicate&& predicate)
 {

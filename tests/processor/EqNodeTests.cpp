@@ -17,9 +17,11 @@ const char* const kCoreParameterIds[] = { "lowCutHz", "bell1Freq", "bell1Gain", 
 
 struct EqNodeTest : OrvaneTest::ProcessorTest
 {
-    std::array<float, 7> coreParameterValues() const
+    using CoreValues = std::array<float, OrvaneAudioProcessor::kNumCoreParameters>;
+
+    CoreValues coreParameterValues() const
     {
-        std::array<float, 7> values {};
+        CoreValues values {};
         for (size_t i = 0; i < values.size(); ++i)
             values[i] = plain (kCoreParameterIds[i]);
         return values;

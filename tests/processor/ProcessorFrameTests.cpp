@@ -1,10 +1,7 @@
+#include "ProcessorTestSupport.h"
+
 #include "diagnostics/DiagnosticsEngine.h"
-#include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace
 {
@@ -41,15 +38,8 @@ const ParameterCase kExpectedParameters[] = {
     { "highShelfGain", "Air Orva Gain", false, -12.0f, 12.0f, 0.1f, 1.0f, 0.0f },
 };
 
-struct ProcessorFixture : ::testing::Test
+struct ProcessorFixture : OrvaneTest::ProcessorTest
 {
-    std::unique_ptr<OrvaneAudioProcessor> processor = std::make_unique<OrvaneAudioProcessor>();
-
-    void setParameter (const char* id, float plainValue)
-    {
-        auto* parameter = processor->apvts.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-    }
 };
 
 // Feeds an impulse through the processor in 512-sample blocks and returns where the output peaks.

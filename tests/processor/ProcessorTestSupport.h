@@ -59,49 +59,6 @@ inline bool runMessageLoopUntil (const std::function<bool()>& condition, int lim
     return true;
 }
 
-// The window's steps through the history and the comparison slots, as it takes them.
-inline bool undo (OrvaneAudioProcessor& p)
-{
-    if (p.undoIndex < 1 || p.undoHistory.empty())
-        return false;
-    --p.undoIndex;
-    p.restoreUndoSnapshot (p.undoHistory[static_cast<size_t> (p.undoIndex)]);
-    return true;
-}
-
-inline bool redo (OrvaneAudioProcessor& p)
-{
-    if (p.undoIndex + 1 >= static_cast<int> (p.undoHistory.size()))
-        return false;
-    ++p.undoIndex;
-    p.restoreUndoSnapshot (p.undoHistory[static_cast<size_t> (p.undoIndex)]);
-    return true;
-}
-
-inline void switchComparisonSlot (OrvaneAudioProcessor& p)
-{
-    const auto shown = static_cast<size_t> (p.abActiveSlot);
-    const auto other = 1 - shown;
-    p.abSlots[shown] = p.captureUndoSnapshot();
-    p.abSlotValid[shown] = true;
-    if (! p.abSlotValid[other])
-    {
-        p.abSlots[other] = p.captureUndoSnapshot();
-        p.abSlotValid[other] = true;
-    }
-    p.abActiveSlot = static_cast<int> (other);
-    p.restoreUndoSnapshot (p.abSlots[other]);
-    p.commitUndoPoint();
-}
-
-inline void copyToOtherSlot (OrvaneAudioProcessor& p)
-{
-    const auto snapshot = p.captureUndoSnapshot();
-    p.abSlots[0] = snapshot;
-    p.abSlots[1] = snapshot;
-    p.abSlotValid = { true, true };
-}
-
 // The plain value a stored tree holds for a parameter.
 inline float storedValue (const juce::ValueTree& state, const char* id)
 {

@@ -1,10 +1,9 @@
 #include "ProcessorTestSupport.h"
+#include "support/ChildProcess.h"
 
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -45,40 +44,22 @@ juce::MemoryBlock makeBlob (const juce::String& text, std::optional<int> claimed
     return out.getMemoryBlock();
 }
 
-// Runs a body in a child process whose memory and time are bounded, so that a parser that
-// runs away fails the test instead of the machine.
-bool runsWithinBounds (const std::function<bool()>& body)
+// Caps the calling child's address space a little above what it uses now, so that a parser
+// that runs away fails the test instead of the machine.
+void limitAddressSpace()
 {
     constexpr rlim_t kExtraAddressSpace = 512ull * 1024 * 1024;
-    constexpr unsigned kSeconds = 10;
 
-    const auto child = fork();
-    if (child == 0)
+    long pages = 0;
+    if (auto* statm = std::fopen ("/proc/self/statm", "r"))
     {
-        long pages = 0;
-        if (auto* statm = std::fopen ("/proc/self/statm", "r"))
-        {
-            if (std::fscanf (statm, "%ld", &pages) != 1)
-                pages = 0;
-            std::fclose (statm);
-        }
-        const auto current = static_cast<rlim_t> (pages) * static_cast<rlim_t> (sysconf (_SC_PAGESIZE));
-        const rlimit limit { current + kExtraAddressSpace, current + kExtraAddressSpace };
-        setrlimit (RLIMIT_AS, &limit);
-        alarm (kSeconds);
-        _exit (body() ? 0 : 1);
+        if (std::fscanf (statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose (statm);
     }
-
-    int status = 0;
-    for (unsigned waited = 0; waited < (kSeconds + 5) * 100; ++waited)
-    {
-        if (waitpid (child, &status, WNOHANG) == child)
-            return WIFEXITED (status) && WEXITSTATUS (status) == 0;
-        usleep (10000);
-    }
-    kill (child, SIGKILL);
-    waitpid (child, &status, 0);
-    return false;
+    const auto current = static_cast<rlim_t> (pages) * static_cast<rlim_t> (sysconf (_SC_PAGESIZE));
+    const rlimit limit { current + kExtraAddressSpace, current + kExtraAddressSpace };
+    setrlimit (RLIMIT_AS, &limit);
 }
 
 struct SavedStateTest : OrvaneTest::ProcessorTest
@@ -324,11 +305,15 @@ TEST_F (SavedStateTest, AnEntityBombIsRefusedBeforeParsing)
     giveHistory();
     const auto savedBefore = saveState (*processor);
 
-    EXPECT_TRUE (runsWithinBounds ([&]
+    // In a child whose memory and time are bounded.
+    const auto status = OrvaneTest::runInChild ([&]
     {
+        limitAddressSpace();
         loadState (*processor, makeBlob (bomb));
-        return saveState (*processor) == savedBefore && processor->undoHistory.size() == 3;
-    }));
+        EXPECT_EQ (saveState (*processor), savedBefore);
+        EXPECT_EQ (processor->undoHistory.size(), 3u);
+    });
+    EXPECT_TRUE (OrvaneTest::exitedCleanly (status)) << "wait status " << status;
 
     // Entities that merely look harmless are refused all the same.
     expectUnchanged (makeBlob (bomb.replace ("<!DOCTYPE", "<!doctype")), savedBefore, "lower-case doctype");
@@ -346,7 +331,7 @@ TEST_F (SavedStateTest, RandomDamageLoadsCleanlyOrChangesNothing)
         loadState (*processor, original);
         setParameter ("mix", 0.2f);
         processor->commitUndoPoint();
-        OrvaneTest::undo (*processor);
+        processor->undoStep();
     };
     prepareBaseline();
     const auto baseline = saveState (*processor);

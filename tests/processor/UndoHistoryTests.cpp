@@ -88,14 +88,14 @@ TEST_F (UndoHistoryTest, ParametersArePairedByIdNotByPosition)
 
 TEST_F (UndoHistoryTest, ASlotStoredBeforeAStateLoadComparesByItsParameters)
 {
-    OrvaneTest::switchComparisonSlot (*processor);
+    processor->switchComparisonSlot();
     juce::MemoryBlock blob;
     processor->getStateInformation (blob);
     processor->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
     ASSERT_EQ (historySize(), 1u);
 
     // The loaded tree carries the node and settings elements; the slot's tree does not.
-    OrvaneTest::switchComparisonSlot (*processor);
+    processor->switchComparisonSlot();
     EXPECT_EQ (historySize(), 1u);
 }
 
@@ -108,24 +108,24 @@ TEST_F (UndoHistoryTest, UndoAndRedoRestoreEntriesAndACommitCutsTheRedoBranch)
     }
     ASSERT_EQ (historySize(), 4u);
 
-    ASSERT_TRUE (OrvaneTest::undo (*processor));
-    ASSERT_TRUE (OrvaneTest::undo (*processor));
+    ASSERT_TRUE (processor->undoStep());
+    ASSERT_TRUE (processor->undoStep());
     EXPECT_EQ (processor->undoIndex, 1);
     EXPECT_NEAR (plain ("mix"), 0.2f, 1.0e-6f);
 
     // A commit of what is already shown keeps both redo steps.
     processor->commitUndoPoint();
     EXPECT_EQ (historySize(), 4u);
-    ASSERT_TRUE (OrvaneTest::redo (*processor));
+    ASSERT_TRUE (processor->redoStep());
     EXPECT_NEAR (plain ("mix"), 0.4f, 1.0e-6f);
-    ASSERT_TRUE (OrvaneTest::undo (*processor));
+    ASSERT_TRUE (processor->undoStep());
 
     setParameter ("mix", 0.9f);
     processor->commitUndoPoint();
     EXPECT_EQ (historySize(), 3u);
     EXPECT_EQ (processor->undoIndex, 2);
     EXPECT_NEAR (storedValue (processor->undoHistory.back().state, "mix"), 0.9f, 1.0e-6f);
-    EXPECT_FALSE (OrvaneTest::redo (*processor));
+    EXPECT_FALSE (processor->redoStep());
 }
 
 TEST_F (UndoHistoryTest, ACommitDuringARestoreIsIgnored)
@@ -147,7 +147,7 @@ TEST_F (UndoHistoryTest, ACommitDuringARestoreIsIgnored)
     CommittingControl control (*processor);
     auto* mix = processor->apvts.getParameter ("mix");
     mix->addListener (&control);
-    ASSERT_TRUE (OrvaneTest::undo (*processor));
+    ASSERT_TRUE (processor->undoStep());
     mix->removeListener (&control);
 
     EXPECT_EQ (historySize(), 2u);
@@ -170,7 +170,7 @@ TEST_F (UndoHistoryTest, TheHistoryKeepsTheNewestEntries)
     EXPECT_EQ (processor->undoHistory.front().nodes[6].freq,
                100.0f + static_cast<float> (kCommits + 1 - static_cast<int> (OrvaneAudioProcessor::kMaxUndoEntries)));
 
-    ASSERT_TRUE (OrvaneTest::undo (*processor));
+    ASSERT_TRUE (processor->undoStep());
     EXPECT_EQ (processor->eqNodes[6].freq, 100.0f + kCommits - 1);
 }
 
@@ -179,7 +179,7 @@ TEST_F (UndoHistoryTest, PowerBypassNeverChangesThroughRestoresOrPrograms)
     // Every stored state has Power Bypass off; then it is switched on.
     setParameter ("depth", 1.2f);
     processor->commitUndoPoint();
-    OrvaneTest::switchComparisonSlot (*processor);
+    processor->switchComparisonSlot();
     setParameter ("depth", 0.4f);
     processor->commitUndoPoint();
     setParameter ("hostBypass", 1.0f);
@@ -194,10 +194,10 @@ TEST_F (UndoHistoryTest, PowerBypassNeverChangesThroughRestoresOrPrograms)
         std::function<void()> run;
     };
     const Step steps[] = {
-        { "undo", [this] { OrvaneTest::undo (*processor); } },
-        { "redo", [this] { OrvaneTest::redo (*processor); } },
-        { "A/B", [this] { OrvaneTest::switchComparisonSlot (*processor); } },
-        { "B/A", [this] { OrvaneTest::switchComparisonSlot (*processor); } },
+        { "undo", [this] { processor->undoStep(); } },
+        { "redo", [this] { processor->redoStep(); } },
+        { "A/B", [this] { processor->switchComparisonSlot(); } },
+        { "B/A", [this] { processor->switchComparisonSlot(); } },
         { "INIT", [this] { processor->applyInitPreset(); } },
     };
     for (const auto& step : steps)
@@ -222,7 +222,7 @@ TEST_F (UndoHistoryTest, TheFirstSwitchFillsBothSlotsAndLaterSwitchesTrade)
     processor->commitUndoPoint();
     const auto historyBefore = historySize();
 
-    OrvaneTest::switchComparisonSlot (*processor);
+    processor->switchComparisonSlot();
     EXPECT_TRUE (processor->abSlotValid[0]);
     EXPECT_TRUE (processor->abSlotValid[1]);
     EXPECT_EQ (processor->abActiveSlot, 1);
@@ -236,29 +236,29 @@ TEST_F (UndoHistoryTest, TheFirstSwitchFillsBothSlotsAndLaterSwitchesTrade)
     // An edit on B, then back to A and to B again.
     setParameter ("depth", 1.5f);
     moveUserNode (2000.0f);
-    OrvaneTest::switchComparisonSlot (*processor);
+    processor->switchComparisonSlot();
     EXPECT_EQ (processor->abActiveSlot, 0);
     EXPECT_NEAR (plain ("depth"), 0.8f, 1.0e-6f);
     EXPECT_EQ (processor->eqNodes[6].freq, 700.0f);
     EXPECT_EQ (processor->getPublishedNodes()[6].freq, 700.0f);
 
-    OrvaneTest::switchComparisonSlot (*processor);
+    processor->switchComparisonSlot();
     EXPECT_NEAR (plain ("depth"), 1.5f, 1.0e-6f);
     EXPECT_EQ (processor->eqNodes[6].freq, 2000.0f);
 }
 
 TEST_F (UndoHistoryTest, CopyingToTheOtherSlotCommitsNothing)
 {
-    OrvaneTest::switchComparisonSlot (*processor);
+    processor->switchComparisonSlot();
     setParameter ("selectivity", 0.9f);
     const auto historyBefore = historySize();
     const auto indexBefore = processor->undoIndex;
 
-    OrvaneTest::copyToOtherSlot (*processor);
+    processor->copyToBothComparisonSlots();
     EXPECT_EQ (historySize(), historyBefore);
     EXPECT_EQ (processor->undoIndex, indexBefore);
 
-    OrvaneTest::switchComparisonSlot (*processor);
+    processor->switchComparisonSlot();
     EXPECT_NEAR (plain ("selectivity"), 0.9f, 1.0e-6f);
 }
 
@@ -266,13 +266,13 @@ TEST_F (UndoHistoryTest, StoredSnapshotsAreDeepCopies)
 {
     setParameter ("sharpness", 0.3f);
     processor->commitUndoPoint();
-    OrvaneTest::switchComparisonSlot (*processor);
+    processor->switchComparisonSlot();
 
     // Edits after storing, and after restoring from a slot, leave every stored copy alone.
     setParameter ("sharpness", 0.9f);
     moveUserNode (5000.0f);
     processor->apvts.copyState(); // flushes the live values into the live tree
-    OrvaneTest::switchComparisonSlot (*processor);
+    processor->switchComparisonSlot();
     setParameter ("sharpness", 0.1f);
     processor->apvts.copyState();
 
@@ -292,7 +292,7 @@ TEST_F (UndoHistoryTest, RestoredNodesReachTheAudioThreadWithoutSolo)
 
     processor->updateEqNode (8, makeNode (kBell, 4000.0f), false);
     processor->commitUndoPoint();
-    ASSERT_TRUE (OrvaneTest::undo (*processor));
+    ASSERT_TRUE (processor->undoStep());
 
     EXPECT_EQ (processor->eqNodes[8].freq, 1200.0f);
     EXPECT_FALSE (processor->eqNodes[8].solo);
