@@ -544,8 +544,7 @@ using Orvane::LaneMath::select;
 using Orvane::Lanes::Float8;
 
 // The decision for one bin or eight at once: the same operations in the same order, written
-// once for a float and for a vector of eight. Value is float or Float8; Mask is bool or the
-// lanes' comparison result.
+// once for a float and for a vector of eight (Value is float or Float8).
 template <typename Value>
 struct BinDecision
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineMath.h"
 #include "engine/SpectralResonanceEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -50,7 +51,7 @@ struct SpectralResonanceEngineTestAccess
     static void setLevels (Engine& e, int c, const std::vector<float>& levelsDb)
     {
         for (int k = 0; k < kBins; ++k)
-            e.power[c][k] = k == 0 ? 0.0f : std::pow (10.0f, (levelsDb[static_cast<size_t> (k)] + 66.2266f) / 10.0f);
+            e.power[c][k] = k == 0 ? 0.0f : std::pow (10.0f, (levelsDb[static_cast<size_t> (k)] + static_cast<float> (Orvane::EngineMath::kLevelOffsetDb)) / 10.0f);
         e.flux = Engine::SpectralFlux {};
         e.computeLevels (c);
     }
