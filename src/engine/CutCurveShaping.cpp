@@ -173,7 +173,7 @@ __attribute__ ((target ("avx2"))) inline float highestLane (__m256 v) noexcept
 }
 
 // The shallowest of the four groups' deepest tapered cuts so far.
-__attribute__ ((target ("avx2"))) inline float shallowestOf (const __m256 (&deepest)[4]) noexcept
+__attribute__ ((target ("avx2"))) inline float shallowestOf (const __m256 (&deepest)[kGroups]) noexcept
 {
     return highestLane (_mm256_max_ps (_mm256_max_ps (deepest[0], deepest[1]), _mm256_max_ps (deepest[2], deepest[3])));
 }
@@ -427,9 +427,10 @@ namespace
 // row of half-width h, at its middle. A group holds at most two half-widths, its lowest and
 // its highest; each lane takes the row of its own.
 template <typename TaperRow>
-[[gnu::always_inline]] inline void deepestTaperedCuts (const float* curve, int k0, const int* halfWidth, int hTop, TaperRow&& taperRow,
+[[gnu::always_inline]] inline void deepestTaperedCuts (const float* curve, int k0, const int* halfWidth, TaperRow&& taperRow,
                                                        Float8 (&centre)[kGroups], Float8 (&deepest)[kGroups]) noexcept
 {
+    const int hTop = halfWidth[k0 + kBlock - 1];
     Int8 upper[kGroups];
     const float *tLow[kGroups], *tHigh[kGroups];
     for (int group = 0; group < kGroups; ++group)
@@ -468,7 +469,7 @@ void SpectralResonanceEngine::spreadBlocks (int channel, float sigma) noexcept
             continue;
 
         Float8 centre[kGroups], deepest[kGroups];
-        deepestTaperedCuts (curve, k0, spreadHalfWidth, hTop, taperRow, centre, deepest);
+        deepestTaperedCuts (curve, k0, spreadHalfWidth, taperRow, centre, deepest);
         for (int group = 0; group < kGroups; ++group)
         {
             const int first = k0 + group * kLanes;
@@ -499,7 +500,7 @@ void SpectralResonanceEngine::dilateBlocks (int, float smooth) noexcept
             continue;
 
         Float8 centre[kGroups], deepest[kGroups];
-        deepestTaperedCuts (curve, k0, dilationHalfWidth, hTop, taperRow, centre, deepest);
+        deepestTaperedCuts (curve, k0, dilationHalfWidth, taperRow, centre, deepest);
         for (int group = 0; group < kGroups; ++group)
             store (shapedCurve + k0 + group * kLanes, centre[group] + (deepest[group] - centre[group]) * smooth);
     }
