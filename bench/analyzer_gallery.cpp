@@ -195,6 +195,28 @@ int main (int argc, char** argv)
         look.glowAmount = 1.0f;
     }
 
+    // Crowded corners: the low cut at 20 Hz selected, its mini-bar beside the gain labels, and
+    // detector markers a third of an octave apart.
+    {
+        look.applyTheme (0, OrvaneTheme::getAllThemes()[0].c12);
+        OrvaneAudioProcessor crowded;
+        auto sub = crowded.eqNodes[0];
+        sub.freq = 20.0f;
+        crowded.updateEqNode (0, sub, false);
+
+        SpectralAnalyzerView view (crowded);
+        view.setBounds (0, 0, kViewWidth, kViewHeight);
+        double clockMs = 1000.0;
+        settle (view, clockMs);
+
+        const float thirdOctave[] = { 1000.0f, 1260.0f, 1590.0f, 5000.0f, 5300.0f };
+        for (size_t k = 0; k < std::size (thirdOctave); ++k)
+            view.markers[k] = { true, thirdOctave[k], -30.0f - 2.0f * static_cast<float> (k), 0.6f, 2.0f };
+
+        view.selectedNode = 0;
+        render (view, folder.getChildFile ("crowded_2x.png"), 2.0f);
+    }
+
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     std::cout << "wrote " << folder.getFullPathName() << "\n";
     return 0;
