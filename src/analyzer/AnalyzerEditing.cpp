@@ -73,6 +73,9 @@ void SpectralAnalyzerView::mouseDown (const juce::MouseEvent& e)
     const int s = selectedNode >= 0 ? selectedNode : hoverNode;
     const int n = findNearestNode (e.position, kPressRadius);
 
+    if (e.getNumberOfClicks() <= 1)
+        clicksOnMiniBar = false;
+
     if (e.mods.isRightButtonDown())
     {
         if (n < 0 || ! processor.eqNodes[static_cast<size_t> (n)].active)
@@ -95,6 +98,9 @@ void SpectralAnalyzerView::mouseDown (const juce::MouseEvent& e)
     {
         const int part = findNodeSubPartAt (e.position, s, plot);
         auto node = processor.eqNodes[static_cast<size_t> (s)];
+
+        if (part == partSolo || part == partBypass || part == partDelete)
+            clicksOnMiniBar = true;
 
         switch (part)
         {
@@ -234,6 +240,11 @@ void SpectralAnalyzerView::mouseUp (const juce::MouseEvent&)
 
 void SpectralAnalyzerView::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    // A right double-click has already deleted with its first press, and a double-click on a
+    // mini-bar button was two presses of that button: neither adds or resets a node.
+    if (! e.mods.isLeftButtonDown() || clicksOnMiniBar)
+        return;
+
     const auto plot = getPlotBounds();
     const int n = findNearestNode (e.position, kPressRadius);
 

@@ -111,6 +111,9 @@ public:
     int hoverPart = partNone;
     float dragStartQ = 1.2f;
     bool dragMoved = false;
+    // A press of the current click sequence landed on a mini-bar button: the double-click
+    // that ends it belongs to that button, not to the plot beneath.
+    bool clicksOnMiniBar = false;
 
 private:
     // Motion (AnalyzerMotion.cpp).

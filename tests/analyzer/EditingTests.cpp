@@ -1,5 +1,6 @@
 #include "AnalyzerTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace AnalyzerTest;
@@ -287,14 +288,14 @@ TEST_F (AnalyzerEditing, WheelScalesQOfTheNodeUnderThePointerOrTheSelection)
 
 TEST_F (AnalyzerEditing, DoubleClickResetsADotOrAddsABell)
 {
-    view->mouseDoubleClick (event (dotOf (5)));
+    view->mouseDoubleClick (event (dotOf (5), left(), 2));
     EXPECT_EQ (node (5).gain, 0.0f);
     EXPECT_EQ (node (5).q, 1.2f);
     EXPECT_EQ (node (5).freq, 150.0f);
     EXPECT_EQ (commits, 1);
 
     const juce::Point<float> at (AnalyzerGeometry::freqToX (6000.0f, plot()), AnalyzerGeometry::gainToY (-3.0f, plot()));
-    view->mouseDoubleClick (event (at));
+    view->mouseDoubleClick (event (at, left(), 2));
     EXPECT_TRUE (node (4).active);
     EXPECT_EQ (node (4).type, 1);
     EXPECT_NEAR (node (4).freq, 6000.0f, 1.0f);
@@ -306,17 +307,68 @@ TEST_F (AnalyzerEditing, DoubleClickResetsADotOrAddsABell)
     EXPECT_EQ (commits, 2);
 
     // Outside the plot (the axis labels) nothing is added.
-    view->mouseDoubleClick (event ({ 20.0f, 200.0f }));
+    view->mouseDoubleClick (event ({ 20.0f, 200.0f }, left(), 2));
     EXPECT_FALSE (node (6).active);
 
     // With all twelve in use nothing changes.
     for (auto& n : processor->eqNodes)
         n.active = true;
     const auto before = processor->eqNodes;
-    view->mouseDoubleClick (event ({ AnalyzerGeometry::freqToX (12000.0f, plot()), 60.0f }));
+    view->mouseDoubleClick (event ({ AnalyzerGeometry::freqToX (12000.0f, plot()), 60.0f }, left(), 2));
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ (processor->eqNodes[i].freq, before[i].freq);
     EXPECT_EQ (commits, 2);
+}
+
+// A double-click as JUCE delivers it: two presses and releases, then the double-click event
+// carrying the released button.
+TEST_F (AnalyzerEditing, DoubleClicksOnMiniBarsOrWithTheRightButtonAddNoStrayBell)
+{
+    const auto doubleClick = [this] (juce::Point<float> at, juce::ModifierKeys mods)
+    {
+        for (int clicks = 1; clicks <= 2; ++clicks)
+        {
+            view->mouseDown (event (at, mods, clicks));
+            view->mouseUp (event (at, mods, clicks));
+        }
+        view->mouseDoubleClick (event (at, mods, 2));
+    };
+    const auto activeCount = [this]
+    {
+        return std::count_if (processor->eqNodes.begin(), processor->eqNodes.end(), [] (const auto& n) { return n.active; });
+    };
+
+    // X: the first press deletes, and nothing appears where the X was.
+    select (5);
+    const auto depth = undoDepth();
+    doubleClick (miniBar (5, SpectralAnalyzerView::partDelete), left());
+    EXPECT_FALSE (node (5).active);
+    EXPECT_EQ (activeCount(), 4);
+    EXPECT_EQ (undoDepth(), depth + 1);
+
+    // S and O: two toggles, no new node.
+    for (const auto part : { SpectralAnalyzerView::partSolo, SpectralAnalyzerView::partBypass })
+    {
+        select (2);
+        doubleClick (miniBar (2, part), left());
+        EXPECT_EQ (activeCount(), 4) << part;
+        EXPECT_FALSE (node (2).solo);
+        EXPECT_FALSE (node (2).bypassed);
+    }
+
+    // A right double-click on a dot deletes it once; on empty plot it does nothing.
+    const auto f2 = dotOf (2);
+    const auto depthBeforeRight = undoDepth();
+    doubleClick (f2, right());
+    EXPECT_FALSE (node (2).active);
+    EXPECT_EQ (activeCount(), 3);
+    EXPECT_EQ (undoDepth(), depthBeforeRight + 1);
+    doubleClick ({ AnalyzerGeometry::freqToX (6000.0f, plot()), 100.0f }, right());
+    EXPECT_EQ (activeCount(), 3);
+
+    // The left double-click on empty plot still adds, after all of the above.
+    doubleClick ({ AnalyzerGeometry::freqToX (6000.0f, plot()), 100.0f }, left());
+    EXPECT_EQ (activeCount(), 4);
 }
 
 TEST_F (AnalyzerEditing, HoverTextsFollowThePartUnderThePointer)
