@@ -83,12 +83,24 @@ juce::Point<float> nodeDot (const Orvane::EqTargetNode& node, juce::Rectangle<fl
     return { freqToX (node.freq, plot), y };
 }
 
+juce::Rectangle<float> gainLabelBox (float y, juce::Rectangle<float> plot) noexcept
+{
+    const float right = plot.getX() - kNodeReach - kGainLabelGap;
+    return { kGainLabelLeft, y - kGainLabelHeight / 2.0f, std::max (right - kGainLabelLeft, 0.0f), kGainLabelHeight };
+}
+
 MiniBarCentres miniBarCentres (juce::Point<float> dot, juce::Rectangle<float> plot) noexcept
 {
     const float d = dot.y > plot.getBottom() - kMiniBarFlipDistance ? -1.0f : 1.0f;
-    return { { dot.x - kMiniBarSideOffsetX, dot.y + kMiniBarSideOffsetY * d },
-             { dot.x, dot.y + kMiniBarCentreOffsetY * d },
-             { dot.x + kMiniBarSideOffsetX, dot.y + kMiniBarSideOffsetY * d } };
+
+    // Slide right first so that on a plot too narrow for the bar it starts at the left edge.
+    const float reach = kMiniBarSideOffsetX + kMiniBarButtonRadius;
+    float x = std::min (dot.x, plot.getRight() - reach);
+    x = std::max (x, plot.getX() + reach);
+
+    return { { x - kMiniBarSideOffsetX, dot.y + kMiniBarSideOffsetY * d },
+             { x, dot.y + kMiniBarCentreOffsetY * d },
+             { x + kMiniBarSideOffsetX, dot.y + kMiniBarSideOffsetY * d } };
 }
 
 float handleSpreadFactor (float q) noexcept

@@ -30,6 +30,15 @@ constexpr float kMiniBarSideOffsetX = 15.5f;
 constexpr float kMiniBarSideOffsetY = 16.5f;
 constexpr float kMiniBarCentreOffsetY = 22.5f;
 constexpr float kMiniBarHitRadius = 8.0f;
+// The drawn buttons' radius: the bar slides sideways so that they stay inside the plot.
+constexpr float kMiniBarButtonRadius = 6.8f;
+// The largest drawn node (a dragged one with its outline) reaches this far from its dot; the
+// gain axis labels end that far and a little more left of the plot, so a node on the left
+// edge never covers them.
+constexpr float kNodeReach = 12.4f;
+constexpr float kGainLabelGap = 1.6f;
+constexpr float kGainLabelLeft = 1.0f;
+constexpr float kGainLabelHeight = 16.0f;
 constexpr float kHandleHitRadius = 10.0f;
 // Width handles keep this distance from the dot and this inset from the plot's side edges.
 constexpr float kHandleMinDistance = 16.0f;
@@ -50,7 +59,12 @@ float displayPointFreq (int index) noexcept;
 // A low cut sits at mid-height; the other types at their gain.
 juce::Point<float> nodeDot (const Orvane::EqTargetNode& node, juce::Rectangle<float> plot) noexcept;
 
-// The mini-bar's S, O and X button centres (in that order) for a dot.
+// The box a gain axis label is drawn in, for the label's line at height y.
+juce::Rectangle<float> gainLabelBox (float y, juce::Rectangle<float> plot) noexcept;
+
+// The mini-bar's S, O and X button centres (in that order) for a dot: beside and below it
+// (above near the plot bottom), slid sideways as far as the buttons need to stay inside the
+// plot's side edges.
 struct MiniBarCentres
 {
     juce::Point<float> solo, bypass, remove;

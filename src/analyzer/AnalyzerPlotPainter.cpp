@@ -465,7 +465,8 @@ void SpectralAnalyzerView::paintGrid (juce::Graphics& g, const PaintContext& ctx
         }
 
         g.setColour (fixedColour (! lit ? 0x529aa3b2 : (line.zero ? 0xd99aa3b2 : 0xb29aa3b2)));
-        drawFittedLabel (g, line.label, 2.0f, y - 8.0f, 36.0f, 16.0f, line.zero ? 8.6f : 8.2f,
+        const auto box = AnalyzerGeometry::gainLabelBox (y, plot);
+        drawFittedLabel (g, line.label, box.getX(), box.getY(), box.getWidth(), box.getHeight(), line.zero ? 8.6f : 8.2f,
                          juce::Justification::centredRight);
     }
 }

@@ -206,6 +206,34 @@ TEST_F (AnalyzerDrawing, MarkersShowWhileTheyLive)
     EXPECT_EQ (render().getPixelAt (kMidX, kMarkerY), before);
 }
 
+TEST_F (AnalyzerDrawing, GainLabelsStayClearOfANodeOnTheLeftEdge)
+{
+    // Without glow only the node's body, outline and mini-bar could reach the labels.
+    OrvaneTheme::getSharedLookAndFeel().glowAmount = 0.0f;
+    const auto bare = render();
+
+    // The low cut at 20 Hz sits on the left edge at 0 dB; dragged, it is drawn at its largest.
+    setNodes ({ makeNode (0, 20.0f, 0.0f) });
+    view->selectedNode = 0;
+    view->hoverNode = 0;
+    view->dragNode = 0;
+    const auto withNode = render();
+
+    // Every inked pixel of the gain labels (bright on the dark well, left of the plot and of
+    // the curve's stroke along its edge) is left as it was.
+    int inked = 0;
+    for (int y = 0; y < kViewHeight; ++y)
+        for (int x = 0; x < static_cast<int> (plot().getX()) - 4; ++x)
+        {
+            const auto before = bare.getPixelAt (x, y);
+            if (brightness (before) < 250)
+                continue;
+            ++inked;
+            EXPECT_EQ (withNode.getPixelAt (x, y), before) << x << ", " << y;
+        }
+    EXPECT_GT (inked, 40);
+}
+
 TEST_F (AnalyzerDrawing, TinyAndLargeViewsPaintWithoutFault)
 {
     view->displaySnapshot = flatSnapshot (-20.0f, -25.0f, 5.0f);

@@ -136,6 +136,43 @@ TEST_F (AnalyzerHitTest, MiniBarFlipsAboveTheDotNearTheBottom)
     EXPECT_EQ (view->findNodeSubPartAt ({ dot.x, dot.y + 22.5f }, 0, plot()), SpectralAnalyzerView::partNone);
 }
 
+TEST_F (AnalyzerHitTest, MiniBarButtonsStayInsideThePlotAtItsEdges)
+{
+    struct Case
+    {
+        Orvane::EqTargetNode node;
+        const char* where;
+    };
+    const Case cases[] = { { makeNode (0, 20.0f, 0.0f), "low cut at 20 Hz" },  { makeNode (1, 20000.0f, 12.0f), "bell at 20 kHz, top" },
+                           { makeNode (1, 20.0f, -12.0f), "bell at 20 Hz, bottom" }, { makeNode (2, 24.0f, 6.0f), "shelf near 20 Hz" },
+                           { makeNode (1, 1000.0f, 0.0f), "bell mid-plot" } };
+    const auto r = AnalyzerGeometry::kMiniBarButtonRadius;
+
+    for (const auto& c : cases)
+    {
+        setNodes ({ c.node });
+        const auto p = plot();
+        const auto bar = AnalyzerGeometry::miniBarCentres (dotOf (0), p);
+        const std::pair<juce::Point<float>, int> buttons[] = { { bar.solo, SpectralAnalyzerView::partSolo },
+                                                               { bar.bypass, SpectralAnalyzerView::partBypass },
+                                                               { bar.remove, SpectralAnalyzerView::partDelete } };
+        for (const auto& [centre, part] : buttons)
+        {
+            EXPECT_GE (centre.x - r, p.getX()) << c.where << " part " << part;
+            EXPECT_LE (centre.x + r, p.getRight()) << c.where << " part " << part;
+            EXPECT_GE (centre.y - r, p.getY()) << c.where << " part " << part;
+            EXPECT_LE (centre.y + r, p.getBottom()) << c.where << " part " << part;
+            // Grabbed where it is drawn.
+            EXPECT_EQ (view->findNodeSubPartAt (centre, 0, p), part) << c.where;
+        }
+    }
+
+    // Away from the edges the bar stays centred under the dot.
+    const auto mid = AnalyzerGeometry::miniBarCentres (dotOf (0), plot());
+    EXPECT_EQ (mid.bypass.x, dotOf (0).x);
+    EXPECT_EQ (mid.solo.x, dotOf (0).x - 15.5f);
+}
+
 TEST_F (AnalyzerHitTest, HoverFindsTheNearestDotStrictlyWithinSixteenPixels)
 {
     setNodes ({ makeNode (1, 1000.0f, 0.0f), makeNode (1, 1000.0f, 0.0f), makeNode (1, 4000.0f, 3.0f) });
