@@ -3,6 +3,7 @@
 #include "processor/EqNodeLimits.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace AnalyzerGeometry
@@ -101,6 +102,42 @@ MiniBarCentres miniBarCentres (juce::Point<float> dot, juce::Rectangle<float> pl
     return { { x - kMiniBarSideOffsetX, dot.y + kMiniBarSideOffsetY * d },
              { x, dot.y + kMiniBarCentreOffsetY * d },
              { x + kMiniBarSideOffsetX, dot.y + kMiniBarSideOffsetY * d } };
+}
+
+void separateLabelBoxes (juce::Rectangle<float>* boxes, int count, juce::Rectangle<float> plot) noexcept
+{
+    constexpr int kMaxLabels = 32;
+    count = std::clamp (count, 0, kMaxLabels);
+
+    std::array<int, kMaxLabels> order {};
+    for (int i = 0; i < count; ++i)
+        order[static_cast<size_t> (i)] = i;
+    std::stable_sort (order.begin(), order.begin() + count,
+                      [boxes] (int a, int b) { return boxes[a].getX() < boxes[b].getX(); });
+
+    for (int k = 1; k < count; ++k)
+    {
+        auto& box = boxes[order[static_cast<size_t> (k)]];
+
+        // Each move clears one placed box and only moves right or down, so this ends.
+        for (int attempt = 0; attempt < kMaxLabels * kMaxLabels; ++attempt)
+        {
+            const juce::Rectangle<float>* hit = nullptr;
+            for (int j = 0; j < k && hit == nullptr; ++j)
+            {
+                const auto& placed = boxes[order[static_cast<size_t> (j)]];
+                if (placed.expanded (kLabelGap / 2.0f).intersects (box.expanded (kLabelGap / 2.0f)))
+                    hit = &placed;
+            }
+            if (hit == nullptr)
+                break;
+
+            if (hit->getRight() + kLabelGap + box.getWidth() <= plot.getRight() - kLabelGap)
+                box.setX (hit->getRight() + kLabelGap);
+            else
+                box.setY (hit->getBottom() + kLabelGap);
+        }
+    }
 }
 
 float handleSpreadFactor (float q) noexcept

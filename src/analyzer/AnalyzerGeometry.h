@@ -39,6 +39,8 @@ constexpr float kNodeReach = 12.4f;
 constexpr float kGainLabelGap = 1.6f;
 constexpr float kGainLabelLeft = 1.0f;
 constexpr float kGainLabelHeight = 16.0f;
+// Space kept between marker labels that were moved apart, and between them and the plot edge.
+constexpr float kLabelGap = 2.0f;
 constexpr float kHandleHitRadius = 10.0f;
 // Width handles keep this distance from the dot and this inset from the plot's side edges.
 constexpr float kHandleMinDistance = 16.0f;
@@ -70,6 +72,11 @@ struct MiniBarCentres
     juce::Point<float> solo, bypass, remove;
 };
 MiniBarCentres miniBarCentres (juce::Point<float> dot, juce::Rectangle<float> plot) noexcept;
+
+// Moves marker label boxes apart where they would overlap: taken from left to right, a box
+// that overlaps one already placed moves right past it, or below it when that would leave
+// the plot. Boxes that overlap nothing keep their place.
+void separateLabelBoxes (juce::Rectangle<float>* boxes, int count, juce::Rectangle<float> plot) noexcept;
 
 // The width handles sit half the node's bandwidth either side of the dot, at least
 // kHandleMinDistance from it and never outside the inset band of the plot.

@@ -655,17 +655,40 @@ void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& 
 {
     const auto& plot = ctx.plot;
     const float px = plot.getX(), py = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
+    constexpr float kLabelWidth = 36.0f, kLabelHeight = 13.0f, kLabelCorner = 3.0f;
 
-    for (const auto& marker : markers)
+    const auto isShown = [] (const DetectorMarker& marker) { return marker.active && marker.lifeSec > 0.0f; };
+    const auto diamondSize = [] (const DetectorMarker& marker) { return 4.6f + 1.8f * marker.strength; };
+    const auto markerY = [py, h] (const DetectorMarker& marker)
+    { return py + h * juce::jlimit (0.08f, 0.88f, marker.levelDb / AnalyzerGeometry::kSpectrumFloorDb); };
+
+    // Each label above its diamond, then moved apart from the labels of close neighbours.
+    std::array<juce::Rectangle<float>, kNumMarkers> labels;
+    std::array<int, kNumMarkers> labelOf {};
+    int numLabels = 0;
+    for (size_t m = 0; m < markers.size(); ++m)
     {
-        if (! marker.active || marker.lifeSec <= 0.0f)
+        if (! isShown (markers[m]))
+            continue;
+        const float x = AnalyzerGeometry::freqToX (markers[m].freqHz, plot);
+        const float bx = x - 18.0f < px + 2.0f ? px + 2.0f : std::min (x - 18.0f, px + w - 38.0f);
+        const float by = std::max (py + 3.0f, markerY (markers[m]) - diamondSize (markers[m]) - 16.0f);
+        labelOf[m] = numLabels;
+        labels[static_cast<size_t> (numLabels++)] = { bx, by, kLabelWidth, kLabelHeight };
+    }
+    AnalyzerGeometry::separateLabelBoxes (labels.data(), numLabels, plot);
+
+    for (size_t m = 0; m < markers.size(); ++m)
+    {
+        const auto& marker = markers[m];
+        if (! isShown (marker))
             continue;
 
         const float life = juce::jlimit (0.0f, 1.0f, marker.lifeSec / 2.0f);
         const float fade = std::pow (life, 1.35f);
         const float x = AnalyzerGeometry::freqToX (marker.freqHz, plot);
         const float v = juce::jlimit (0.08f, 0.88f, marker.levelDb / AnalyzerGeometry::kSpectrumFloorDb);
-        const float y = py + h * v;
+        const float y = markerY (marker);
         const auto mc = juce::Colour (kWeakMarkerArgb).interpolatedWith (OrvaneTheme::accentRuby, marker.strength);
 
         juce::ColourGradient stem (mc.withAlpha (0.0f), x, py, mc.withAlpha (0.0f), x, py + h, false);
@@ -677,7 +700,7 @@ void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& 
             OrvaneTheme::drawSoftRadialGlow (g, x, y, (0.85f + 0.25f * life) * (7.5f + 5.5f * marker.strength) * (0.7f * ctx.glow + 1.9f),
                                              mc, std::min (std::max (ctx.glow, 0.5f) * 0.48f * fade, 0.8f));
 
-        const float d = 4.6f + 1.8f * marker.strength;
+        const float d = diamondSize (marker);
         juce::Path diamond;
         diamond.startNewSubPath (x, y - d);
         diamond.lineTo (x + d, y);
@@ -689,17 +712,14 @@ void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& 
         g.setColour (withAlphaFraction (mc.interpolatedWith (juce::Colours::white, 0.45f), 0.92f * fade));
         g.strokePath (diamond, juce::PathStrokeType (1.25f));
 
-        constexpr float kLabelWidth = 36.0f, kLabelHeight = 13.0f, kLabelCorner = 3.0f;
-        const float bx = x - 18.0f < px + 2.0f ? px + 2.0f : std::min (x - 18.0f, px + w - 38.0f);
-        const float by = std::max (py + 3.0f, y - d - 16.0f);
-        const juce::Rectangle<float> box (bx, by, kLabelWidth, kLabelHeight);
+        const auto box = labels[static_cast<size_t> (labelOf[m])];
         g.setColour (withAlphaFraction (juce::Colour (0xff0b0d14), 0.86f * fade));
         g.fillRoundedRectangle (box, kLabelCorner);
         g.setColour (withAlphaFraction (mc, 0.75f * fade));
         g.drawRoundedRectangle (box, kLabelCorner, 0.9f);
         g.setColour (withAlphaFraction (juce::Colours::white, 0.95f * fade));
-        drawFittedLabel (g, formatFreqShort (marker.freqHz).toUpperCase(), bx, by, kLabelWidth, kLabelHeight, 7.6f,
-                         juce::Justification::centred);
+        drawFittedLabel (g, formatFreqShort (marker.freqHz).toUpperCase(), box.getX(), box.getY(), kLabelWidth, kLabelHeight,
+                         7.6f, juce::Justification::centred);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "AnalyzerTestSupport.h"
 
+#include <vector>
+
 using namespace AnalyzerTest;
 
 namespace
@@ -232,6 +234,44 @@ TEST_F (AnalyzerDrawing, GainLabelsStayClearOfANodeOnTheLeftEdge)
             EXPECT_EQ (withNode.getPixelAt (x, y), before) << x << ", " << y;
         }
     EXPECT_GT (inked, 40);
+}
+
+TEST_F (AnalyzerDrawing, LabelsOfCloseMarkersDoNotCoverEachOther)
+{
+    // Bright text pixels of the labels above the diamonds (-30 dB: y = 174.9, diamond top 169.4).
+    const auto labelText = [] (const juce::Image& image)
+    {
+        std::vector<juce::Point<int>> points;
+        for (int y = 32; y < 168; ++y)
+            for (int x = 46; x < kViewWidth - 10; ++x)
+                if (brightness (image.getPixelAt (x, y)) > 600)
+                    points.push_back ({ x, y });
+        return points;
+    };
+    const auto showOnly = [this] (std::initializer_list<float> freqs)
+    {
+        view->markers = {};
+        size_t slot = 0;
+        for (const auto hz : freqs)
+            view->markers[slot++] = { true, hz, -30.0f, 0.5f, 2.0f };
+        return render();
+    };
+
+    // A third of an octave apart: 29 px on this plot, less than a label's width.
+    const auto alone = labelText (showOnly ({ 1000.0f }));
+    const auto other = labelText (showOnly ({ 1260.0f }));
+    const auto both = showOnly ({ 1000.0f, 1260.0f });
+    ASSERT_GT (alone.size(), 20u);
+
+    for (const auto& p : alone)
+        EXPECT_GT (brightness (both.getPixelAt (p.x, p.y)), 600) << p.toString();
+    EXPECT_GE (labelText (both).size(), alone.size() + other.size() - 4);
+
+    // Markers far apart keep their labels exactly where they were.
+    const auto wide = labelText (showOnly ({ 200.0f, 5000.0f }));
+    const auto left = labelText (showOnly ({ 200.0f }));
+    const auto right = labelText (showOnly ({ 5000.0f }));
+    EXPECT_EQ (wide.size(), left.size() + right.size());
 }
 
 TEST_F (AnalyzerDrawing, TinyAndLargeViewsPaintWithoutFault)

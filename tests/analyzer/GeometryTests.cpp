@@ -1,5 +1,7 @@
 #include "AnalyzerTestSupport.h"
 
+#include <vector>
+
 using namespace AnalyzerTest;
 using namespace AnalyzerGeometry;
 
@@ -171,6 +173,43 @@ TEST_F (AnalyzerHitTest, MiniBarButtonsStayInsideThePlotAtItsEdges)
     const auto mid = AnalyzerGeometry::miniBarCentres (dotOf (0), plot());
     EXPECT_EQ (mid.bypass.x, dotOf (0).x);
     EXPECT_EQ (mid.solo.x, dotOf (0).x - 15.5f);
+}
+
+TEST (AnalyzerGeometryLabels, OverlappingLabelBoxesAreMovedApartInsideThePlot)
+{
+    using Box = juce::Rectangle<float>;
+    const Box plot (46.0f, 32.0f, 800.0f, 400.0f);
+    struct Case
+    {
+        std::vector<Box> boxes;
+        const char* what;
+    };
+    const Case cases[] = {
+        { { { 300, 100, 36, 13 }, { 310, 104, 36, 13 } }, "two close" },
+        { { { 310, 104, 36, 13 }, { 300, 100, 36, 13 }, { 305, 102, 36, 13 }, { 320, 100, 36, 13 } }, "four close, any order" },
+        { { { 806, 40, 36, 13 }, { 808, 40, 36, 13 }, { 808, 40, 36, 13 } }, "piled at the right edge" },
+        { { { 100, 40, 36, 13 }, { 400, 40, 36, 13 } }, "apart" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto boxes = c.boxes;
+        AnalyzerGeometry::separateLabelBoxes (boxes.data(), (int) boxes.size(), plot);
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            EXPECT_EQ (boxes[i].getWidth(), c.boxes[i].getWidth()) << c.what;
+            EXPECT_LE (boxes[i].getRight(), plot.getRight()) << c.what;
+            EXPECT_GE (boxes[i].getX(), c.boxes[i].getX()) << c.what;
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE (boxes[i].intersects (boxes[j])) << c.what << ": " << i << " and " << j;
+        }
+    }
+
+    // Boxes that overlap nothing stay.
+    std::vector<Box> apart { { 100, 40, 36, 13 }, { 400, 40, 36, 13 } };
+    const auto before = apart;
+    AnalyzerGeometry::separateLabelBoxes (apart.data(), 2, plot);
+    EXPECT_EQ (apart, before);
 }
 
 TEST_F (AnalyzerHitTest, HoverFindsTheNearestDotStrictlyWithinSixteenPixels)
