@@ -226,16 +226,21 @@ void OrvaneAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 
 // Listeners hear a release after the control has handled it, so a click's action still sees
 // the press.
-void OrvaneAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
+void OrvaneAudioProcessorEditor::mouseUp (const juce::MouseEvent& e)
 {
     pressedControl = nullptr;
+
+    // The editor hears no drag, so after one the pointer rests somewhere new: the bubble waits
+    // for a rest there (a plain click keeps its longer hold-off).
+    lastHoverPos = e.getEventRelativeTo (this).getPosition();
+    hoverStartMs = juce::jmax (hoverStartMs, juce::Time::currentTimeMillis());
 }
 
+// Every control reports its own exit, also when the pointer leaves the window straight from
+// it; a position still inside the window is only a move between controls.
 void OrvaneAudioProcessorEditor::mouseExit (const juce::MouseEvent& e)
 {
-    if (e.eventComponent != this)
-        return;
-    if (getLocalBounds().contains (e.getPosition()))
+    if (getLocalBounds().contains (e.getEventRelativeTo (this).getPosition()))
         return;
     mouseInside = false;
     popover.hidePopover();
@@ -248,6 +253,11 @@ void OrvaneAudioProcessorEditor::updateHoverPopover()
 
 void OrvaneAudioProcessorEditor::updateHoverPopover (juce::int64 wallNowMs)
 {
+    // A dialog, colour picker or menu is modal and sits over the window: no bubble while one
+    // is open, and afterwards only once the pointer has moved over the window again.
+    if (juce::Component::getNumCurrentlyModalComponents() > 0)
+        mouseInside = false;
+
     const auto allowed = audioProcessor.settings.hoverGuidancePopouts && mouseInside && isShowing()
                       && ! manualOverlay.isVisible() && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
     if (! allowed)

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "analyzer/AnalyzerGeometry.h"
 #include "editor/PluginEditor.h"
 #include "theme/HardwareLookAndFeel.h"
 
@@ -645,6 +646,102 @@ TEST_F (EditorTest, PopoverStaysHiddenWhileTheWindowIsNotShowing)
     e().updateHoverPopover (100000);
     EXPECT_FALSE (e().popover.isVisible());
     EXPECT_TRUE (e().popover.title.isEmpty());
+}
+
+//==============================================================================
+// Guidance on, the pointer long at rest over a control and its bubble shown. (A window on
+// screen is not available headless, so the bubble is shown directly and the tests watch what
+// the hover logic decides: the pointer's place, its rest and whether it is over the window.)
+struct HoverTest : EditorTest
+{
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        restOver (e().hardButton.getBounds().getCentre());
+        e().popover.showAt (e().lastHoverPos, "HARD", "BODY", e().getLocalBounds());
+    }
+
+    void restOver (juce::Point<int> p)
+    {
+        e().mouseInside = true;
+        e().lastHoverPos = p;
+        e().hoverStartMs = 0;
+    }
+
+    juce::MouseEvent eventOn (juce::Component& component, juce::Point<int> editorPos, juce::ModifierKeys mods = {},
+                              juce::Point<int> downAt = { -1, -1 })
+    {
+        const auto local = component.getLocalPoint (&e(), editorPos).toFloat();
+        const auto down = downAt.x < 0 ? local : component.getLocalPoint (&e(), downAt).toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &component, &component, now, down, now, 1, local != down);
+    }
+
+    static constexpr juce::int64 kLongAfter = 100000;
+};
+
+TEST_F (HoverTest, NoBubbleWhileADialogPickerOrMenuIsOpen)
+{
+    // Any modal component: the save dialog's and the pickers' call-out boxes, popup menus.
+    juce::Component dialog;
+    dialog.enterModalState (false);
+    e().updateHoverPopover (kLongAfter);
+    EXPECT_FALSE (e().popover.isVisible());
+    // Moves over the open dialog do not bring it back.
+    e().mouseMove (eventOn (e().deltaButton, e().deltaButton.getBounds().getCentre()));
+    e().updateHoverPopover (kLongAfter);
+    EXPECT_FALSE (e().popover.isVisible());
+    EXPECT_FALSE (e().mouseInside);
+
+    // Once it is closed, only a move over the window counts the pointer inside again.
+    dialog.exitModalState (0);
+    e().updateHoverPopover (kLongAfter);
+    EXPECT_FALSE (e().mouseInside);
+    e().mouseMove (eventOn (e().autoButton, e().autoButton.getBounds().getCentre()));
+    EXPECT_TRUE (e().mouseInside);
+}
+
+TEST_F (HoverTest, LeavingTheWindowFromAControlHidesTheBubble)
+{
+    // From a control to the background inside the window: nothing changes.
+    e().mouseExit (eventOn (e().hardButton, { e().hardButton.getX() - 20, 60 }));
+    EXPECT_TRUE (e().popover.isVisible());
+    EXPECT_TRUE (e().mouseInside);
+
+    // Out through the top edge, straight from the control.
+    e().mouseExit (eventOn (e().hardButton, { e().hardButton.getBounds().getCentreX(), -3 }));
+    EXPECT_FALSE (e().popover.isVisible());
+    EXPECT_FALSE (e().mouseInside);
+}
+
+TEST_F (HoverTest, AfterANodeDragTheBubbleWaitsForARestWhereThePointerIs)
+{
+    auto& view = e().analyzerView;
+    const auto plot = view.getPlotBounds();
+    const auto from = view.getPosition() + AnalyzerGeometry::nodeDot (processor->eqNodes[1], plot).roundToInt();
+    const auto to = view.getPosition() + juce::Point<int> ((int) AnalyzerGeometry::freqToX (4000.0f, plot),
+                                                           (int) AnalyzerGeometry::gainToY (6.0f, plot));
+    restOver (from);
+
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    e().mouseDown (eventOn (view, from, left));
+    view.mouseDown (eventOn (view, from, left));
+    view.mouseDrag (eventOn (view, to, left, from));
+    view.mouseUp (eventOn (view, to, left, from));
+    const auto released = juce::Time::currentTimeMillis();
+    e().mouseUp (eventOn (view, to, left, from));
+
+    // The rest starts at the release, where the pointer is, over the moved node.
+    EXPECT_EQ (e().lastHoverPos, to);
+    EXPECT_GE (e().hoverStartMs, released);
+    EXPECT_TRUE (e().resolveHoverInfo (e().lastHoverPos).first.startsWith ("NODE F1")) << e().resolveHoverInfo (to).first;
+
+    // A plain click keeps its hold-off.
+    const auto pressed = juce::Time::currentTimeMillis();
+    e().mouseDown (eventOn (e().hardButton, e().hardButton.getBounds().getCentre(), left));
+    e().mouseUp (eventOn (e().hardButton, e().hardButton.getBounds().getCentre(), left));
+    EXPECT_GE (e().hoverStartMs, pressed + 600);
 }
 
 TEST_F (EditorTest, PopoverSizesAndPlacesItself)
