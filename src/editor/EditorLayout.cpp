@@ -13,6 +13,16 @@ constexpr int kSecondRowHeight = 23;
 constexpr int kGlowSliderTop = 12;
 constexpr int kGlowSliderHeight = 35;
 
+const juce::Rectangle<int> kWordmarkBounds { 38, 12, 122, 35 };
+const juce::Rectangle<int> kLogoBounds { 166, 15, 138, 28 };
+// The first row's controls keep at least this distance from the logo; where the window is too
+// narrow for the theme menu's usual width, the menu gives up the difference.
+constexpr int kLogoClearance = 4;
+constexpr int kMinThemeWidth = 100;
+constexpr int kThemeGap = 5;
+constexpr int kRedoGap = 5;
+constexpr int kUndoGap = 3;
+
 constexpr int kViewLeft = 30;
 constexpr int kViewTop = 90;
 constexpr int kMeterTop = 118;
@@ -78,8 +88,8 @@ void OrvaneAudioProcessorEditor::resized()
     const auto W = getWidth();
     const auto H = getHeight();
 
-    wordmark.setBounds (38, 12, 122, 35);
-    logoButton.setBounds (166, 15, 138, 28);
+    wordmark.setBounds (kWordmarkBounds);
+    logoButton.setBounds (kLogoBounds);
 
     // First row, right to left.
     bypassButton.setBounds (W - 88, kRowTop, 54, kRowHeight);
@@ -88,11 +98,13 @@ void OrvaneAudioProcessorEditor::resized()
     hardButton.setBounds (deltaButton.getX() - 44, kRowTop, 40, kRowHeight);
     glowSlider.setBounds (hardButton.getX() - 74, kGlowSliderTop, 70, kGlowSliderHeight);
     glowButton.setBounds (glowSlider.getX() - 56, kRowTop, 54, kRowHeight);
-    const auto themeWidth = W < 798 ? 114 : juce::jmin (W / 7, 152);
-    themeBox.setBounds (glowButton.getX() - themeWidth - 5, kRowTop, themeWidth, kRowHeight);
     const auto historyWidth = W >= 980 ? 42 : 34;
-    redoButton.setBounds (themeBox.getX() - historyWidth - 5, kRowTop, historyWidth, kRowHeight);
-    undoButton.setBounds (redoButton.getX() - historyWidth - 3, kRowTop, historyWidth, kRowHeight);
+    const auto themeRoom = glowButton.getX() - kThemeGap - (historyWidth + kRedoGap) - (historyWidth + kUndoGap)
+                         - (kLogoBounds.getRight() + kLogoClearance);
+    const auto themeWidth = W < 798 ? 114 : juce::jmin (W / 7, 152, juce::jmax (themeRoom, kMinThemeWidth));
+    themeBox.setBounds (glowButton.getX() - themeWidth - kThemeGap, kRowTop, themeWidth, kRowHeight);
+    redoButton.setBounds (themeBox.getX() - historyWidth - kRedoGap, kRowTop, historyWidth, kRowHeight);
+    undoButton.setBounds (redoButton.getX() - historyWidth - kUndoGap, kRowTop, historyWidth, kRowHeight);
 
     // Second row.
     initButton.setBounds (38, kSecondRowTop, 50, kSecondRowHeight);

@@ -88,7 +88,8 @@ TEST_F (EditorTest, LayoutAtTheInitialSizeMatchesTheFixedRectangles)
 TEST_F (EditorTest, LayoutAtTheSizeLimits)
 {
     e().setSize (860, 500);
-    EXPECT_EQ (e().themeBox.getWidth(), 122);
+    // Narrower than 860 / 7 = 122, so that UNDO stays clear of the logo.
+    EXPECT_EQ (e().themeBox.getWidth(), 101);
     EXPECT_EQ (e().undoButton.getWidth(), 34);
     EXPECT_EQ (e().redoButton.getWidth(), 34);
     EXPECT_EQ (e().presetBox.getWidth(), 250);
@@ -114,6 +115,53 @@ TEST_F (EditorTest, LayoutAtTheSizeLimits)
     EXPECT_EQ (e().themeBox.getWidth(), 114);
     EXPECT_EQ (e().analyzerView.getHeight(), 175);
     EXPECT_EQ (e().inMeter.getHeight(), 147);
+}
+
+TEST_F (EditorTest, NoControlOverlapsAnotherAtAnySizeWithinTheLimits)
+{
+    std::vector<std::pair<const char*, juce::Component*>> controls {
+        { "wordmark", &e().wordmark },   { "logo", &e().logoButton },       { "undo", &e().undoButton },
+        { "redo", &e().redoButton },     { "theme", &e().themeBox },        { "glow", &e().glowButton },
+        { "glow slider", &e().glowSlider }, { "hard", &e().hardButton },    { "delta", &e().deltaButton },
+        { "auto", &e().autoButton },     { "bypass", &e().bypassButton },   { "init", &e().initButton },
+        { "presets", &e().presetBox },   { "save", &e().saveButton },       { "a/b", &e().abButton },
+        { "a>b", &e().copyAbButton },    { "manual", &e().manualButton },   { "tips", &e().tipsButton },
+        { "settings", &e().settingsButton }, { "analyzer", &e().analyzerView }, { "in", &e().inMeter },
+        { "gr", &e().grMeter },          { "out", &e().outMeter },
+    };
+    for (auto& knob : e().knobs)
+        controls.push_back ({ "knob", &knob });
+
+    std::vector<std::pair<int, int>> sizes;
+    using Editor = OrvaneAudioProcessorEditor;
+    for (int w = Editor::kMinWidth; w <= Editor::kMaxWidth; ++w)
+        for (const auto h : { Editor::kMinHeight, Editor::kInitialHeight, Editor::kMaxHeight })
+            sizes.push_back ({ w, h });
+    for (int h = Editor::kMinHeight; h <= Editor::kMaxHeight; ++h)
+        for (const auto w : { Editor::kMinWidth, Editor::kInitialWidth, Editor::kMaxWidth })
+            sizes.push_back ({ w, h });
+
+    int faults = 0;
+    for (const auto& [w, h] : sizes)
+    {
+        e().setSize (w, h);
+        for (size_t i = 0; i < controls.size() && faults < 10; ++i)
+        {
+            const auto a = controls[i].second->getBounds();
+            if (! e().getLocalBounds().contains (a) || a.isEmpty())
+                ADD_FAILURE() << ++faults << ": " << controls[i].first << " " << a.toString() << " at " << w << "x" << h;
+            for (size_t j = 0; j < i; ++j)
+                if (a.intersects (controls[j].second->getBounds()))
+                    ADD_FAILURE() << ++faults << ": " << controls[i].first << " " << a.toString() << " overlaps " << controls[j].first
+                                  << " " << controls[j].second->getBounds().toString() << " at " << w << "x" << h;
+        }
+    }
+
+    // The theme menu gives up only what the row lacks.
+    e().setSize (860, 500);
+    EXPECT_EQ (e().undoButton.getX(), e().logoButton.getRight() + 4);
+    e().setSize (900, 500);
+    EXPECT_EQ (e().themeBox.getWidth(), 900 / 7);
 }
 
 TEST_F (EditorTest, EveryResizeMarksTheBackgroundForARebuild)
