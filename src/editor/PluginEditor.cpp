@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/ControlState.h"
 #include "editor/DiagnosticReportExport.h"
 #include "editor/GlowPickerPopup.h"
 #include "editor/PresetMenu.h"
@@ -23,7 +24,6 @@ constexpr double kGlowSliderMax = 200.0;
 constexpr double kGlowSliderDefault = 100.0;
 
 constexpr juce::uint32 kBypassOnArgb = 0xffff4d2e;
-constexpr float kDisabledAlpha = 0.4f;
 
 constexpr int kEcoTimerHz = 60;
 constexpr int kFullTimerHz = 120;
@@ -350,8 +350,7 @@ void OrvaneAudioProcessorEditor::refreshUndoRedoButtons()
 
     for (auto [button, enabled] : { std::pair<juce::TextButton*, bool> { &undoButton, canUndo }, { &redoButton, canRedo } })
     {
-        button->setEnabled (enabled);
-        button->setAlpha (enabled ? 1.0f : kDisabledAlpha);
+        Orvane::setControlUsable (*button, enabled);
         button->repaint();
     }
 }
@@ -530,12 +529,12 @@ bool OrvaneAudioProcessorEditor::exportDiagnostics()
 //==============================================================================
 void OrvaneAudioProcessorEditor::refreshUserPresetCombo (const juce::String& selectName)
 {
-    Orvane::refreshUserPresetCombo (presetBox, audioProcessor, selectName);
+    userPresetItems = Orvane::refreshUserPresetCombo (presetBox, audioProcessor, selectName);
 }
 
 void OrvaneAudioProcessorEditor::onPresetMenuChanged()
 {
-    const auto program = Orvane::runPresetMenuChoice (presetBox, audioProcessor);
+    const auto program = Orvane::runPresetMenuChoice (presetBox, audioProcessor, userPresetItems);
     if (! program.has_value())
         return;
 
@@ -548,10 +547,13 @@ void OrvaneAudioProcessorEditor::onPresetMenuChanged()
 void OrvaneAudioProcessorEditor::openSaveUserPresetPopup()
 {
     popover.hidePopover();
-    Orvane::launchSavePresetPopup (saveButton, *this, Orvane::getSelectedUserPresetName (presetBox),
+    // DELETE removes the very file behind the selected item, also where another file's name
+    // differs from it only in letter case.
+    const auto selectedFile = Orvane::getSelectedUserPresetFile (presetBox, userPresetItems);
+    Orvane::launchSavePresetPopup (saveButton, *this, Orvane::getSelectedUserPresetName (presetBox, userPresetItems),
                                    audioProcessor.getUserPresetsDirectory(),
                                    [this] (const juce::String& name) { saveUserPreset (name); },
-                                   [this] (const juce::String& name) { deleteUserPreset (name); });
+                                   [this, selectedFile] (const juce::String&) { deleteUserPreset (selectedFile); });
 }
 
 void OrvaneAudioProcessorEditor::saveUserPreset (const juce::String& name)
@@ -567,5 +569,11 @@ void OrvaneAudioProcessorEditor::saveUserPreset (const juce::String& name)
 void OrvaneAudioProcessorEditor::deleteUserPreset (const juce::String& name)
 {
     if (Orvane::removeUserPresetFile (audioProcessor, name))
+        refreshUserPresetCombo ({});
+}
+
+void OrvaneAudioProcessorEditor::deleteUserPreset (const juce::File& file)
+{
+    if (Orvane::removeUserPresetFile (audioProcessor, file))
         refreshUserPresetCombo ({});
 }

@@ -96,6 +96,7 @@ public:
     void openSaveUserPresetPopup();
     void saveUserPreset (const juce::String& name);
     void deleteUserPreset (const juce::String& name);
+    void deleteUserPreset (const juce::File& file);
 
     //==============================================================================
     // Hover guidance. The wall-clock forms are for driving the rest timer directly.
@@ -145,6 +146,8 @@ public:
     std::array<juce::Slider, kNumKnobs> knobs;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, kNumKnobs> knobAttachments;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, kNumModeButtons> modeAttachments;
+    // The preset files behind the presets menu's user items, in item order.
+    juce::Array<juce::File> userPresetItems;
     FloatingInfoPopover popover;
     juce::Point<int> lastHoverPos { -1, -1 };
     juce::int64 hoverStartMs = 0;

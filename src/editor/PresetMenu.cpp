@@ -15,7 +15,7 @@ bool isFactoryItem (int itemId)
 }
 } // namespace
 
-void refreshUserPresetCombo (juce::ComboBox& presetBox, OrvaneAudioProcessor& processor, const juce::String& selectName)
+UserPresetItems refreshUserPresetCombo (juce::ComboBox& presetBox, OrvaneAudioProcessor& processor, const juce::String& selectName)
 {
     const auto previous = presetBox.getSelectedId();
     presetBox.clear (juce::dontSendNotification);
@@ -36,18 +36,32 @@ void refreshUserPresetCombo (juce::ComboBox& presetBox, OrvaneAudioProcessor& pr
         presetBox.setItemEnabled (kNoUserPresetsItemId, false);
     }
 
+    juce::StringArray shownNames;
+    bool exactMatch = false;
     for (int k = 0; k < files.size(); ++k)
     {
         const auto name = files.getReference (k).getFileNameWithoutExtension();
-        presetBox.addItem (name.toUpperCase(), kFirstUserPresetItemId + k);
-        if (selectName.isNotEmpty() && name.equalsIgnoreCase (selectName))
+        const auto upper = name.toUpperCase();
+        int twins = 0;
+        for (const auto& shown : shownNames)
+            twins += shown == upper ? 1 : 0;
+        shownNames.add (upper);
+
+        // '[' and ']' never occur in a name the save dialog writes.
+        presetBox.addItem (twins == 0 ? upper : upper + " [" + juce::String (twins + 1) + "]", kFirstUserPresetItemId + k);
+
+        if (selectName.isEmpty() || exactMatch)
+            continue;
+        exactMatch = name == selectName;
+        if (exactMatch || name.equalsIgnoreCase (selectName))
             selection = kFirstUserPresetItemId + k;
     }
 
     presetBox.setSelectedId (selection, juce::dontSendNotification);
+    return files;
 }
 
-std::optional<int> runPresetMenuChoice (const juce::ComboBox& presetBox, OrvaneAudioProcessor& processor)
+std::optional<int> runPresetMenuChoice (const juce::ComboBox& presetBox, OrvaneAudioProcessor& processor, const UserPresetItems& items)
 {
     const auto itemId = presetBox.getSelectedId();
 
@@ -59,14 +73,26 @@ std::optional<int> runPresetMenuChoice (const juce::ComboBox& presetBox, OrvaneA
         return program;
     }
 
-    if (itemId >= kFirstUserPresetItemId && readUserPresetFile (processor, presetBox.getText()))
+    const auto file = getSelectedUserPresetFile (presetBox, items);
+    if (file != juce::File() && readUserPresetFile (processor, file))
         return kUserPresetProgram;
 
     return std::nullopt;
 }
 
-juce::String getSelectedUserPresetName (const juce::ComboBox& presetBox)
+juce::File getSelectedUserPresetFile (const juce::ComboBox& presetBox, const UserPresetItems& items)
 {
-    return presetBox.getSelectedId() >= kFirstUserPresetItemId ? presetBox.getText() : juce::String();
+    const auto index = presetBox.getSelectedId() - kFirstUserPresetItemId;
+    return juce::isPositiveAndBelow (index, items.size()) ? items.getReference (index) : juce::File();
+}
+
+juce::String getSelectedUserPresetName (const juce::ComboBox& presetBox, const UserPresetItems& items)
+{
+    const auto file = getSelectedUserPresetFile (presetBox, items);
+    if (file == juce::File())
+        return {};
+
+    const auto name = file.getFileNameWithoutExtension();
+    return presetBox.getText() == name.toUpperCase() ? presetBox.getText() : name;
 }
 } // namespace Orvane

@@ -1,8 +1,13 @@
 #include "editor/SavePresetPopup.h"
 
+#include "editor/ControlState.h"
 #include "editor/GuardedCallback.h"
+#include "editor/UserPresetFiles.h"
 #include "theme/FontCatalogue.h"
 #include "theme/HardwareLookAndFeel.h"
+#include "theme/ThemePalettes.h"
+
+#include <cmath>
 
 namespace Orvane
 {
@@ -23,6 +28,9 @@ constexpr int kButtonHeight = 25;
 constexpr int kSaveButtonInset = 96;
 constexpr int kDeleteButtonWidth = 66;
 constexpr int kDeleteButtonInset = 78;
+constexpr const char* kFolderLinePrefix = "SAVED IN ";
+// A pixel or two of room so that a line measured to fit is not cut by rounding when drawn.
+constexpr int kFolderLineSlack = 2;
 } // namespace
 
 juce::String describePresetFolder (const juce::File& folder)
@@ -33,10 +41,28 @@ juce::String describePresetFolder (const juce::File& folder)
     return folder.getFullPathName();
 }
 
+juce::String shortenInTheMiddle (const juce::String& text, const juce::Font& font, float width)
+{
+    if (font.getStringWidthFloat (text) <= width)
+        return text;
+
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    // Drop characters from the middle until the rest fits; the end (the folder's own name)
+    // keeps the extra character when the count is odd.
+    for (int kept = text.length() - 1; kept > 0; --kept)
+    {
+        const auto head = kept / 2;
+        const auto candidate = text.substring (0, head) + ellipsis + text.substring (text.length() - (kept - head));
+        if (font.getStringWidthFloat (candidate) <= width)
+            return candidate;
+    }
+    return ellipsis;
+}
+
 SavePresetPopup::SavePresetPopup (const juce::String& name, const juce::File& presetFolder, NameAction saveAction,
                                   NameAction deleteAction)
-    : onSave (std::move (saveAction)), onDelete (std::move (deleteAction)), initialName (name),
-      folderText (describePresetFolder (presetFolder))
+    : onSave (std::move (saveAction)), onDelete (std::move (deleteAction)), initialName (name), folder (presetFolder),
+      folderText (kFolderLinePrefix + describePresetFolder (presetFolder))
 {
     auto& sharedLook = OrvaneTheme::getSharedLookAndFeel();
     const auto glow = sharedLook.glowColour;
@@ -50,24 +76,101 @@ SavePresetPopup::SavePresetPopup (const juce::String& name, const juce::File& pr
     nameField.onReturnKey = [this] { commitSave(); };
     addAndMakeVisible (nameField);
 
-    saveButton.setToggleState (true, juce::dontSendNotification);
-    saveButton.setColour (juce::TextButton::buttonOnColourId, glow);
-    saveButton.onClick = [this] { commitSave(); };
+    saveButton.onClick = [this] { leftButtonClicked(); };
     addAndMakeVisible (saveButton);
-
-    deleteButton.setEnabled (initialName.isNotEmpty());
-    deleteButton.onClick = [this]
-    {
-        if (initialName.isNotEmpty() && onDelete)
-            onDelete (initialName);
-        dismissCallOutBox();
-    };
+    deleteButton.onClick = [this] { rightButtonClicked(); };
     addAndMakeVisible (deleteButton);
+    setMode (Mode::naming);
 
-    setSize (kWidth, kHeight);
+    const auto folderWidth = (int) std::ceil (folderFont().getStringWidthFloat (folderText)) + 2 * kMargin + kFolderLineSlack;
+    setSize (juce::jlimit (kWidth, kMaxWidth, folderWidth), kHeight);
 }
 
 SavePresetPopup::~SavePresetPopup() = default;
+
+juce::Font SavePresetPopup::folderFont() const
+{
+    const auto& sharedLook = OrvaneTheme::getSharedLookAndFeel();
+    return OrvaneFonts::makeFont (sharedLook.fontIndex, kSubtitleFontSize * sharedLook.uiTextScale, false);
+}
+
+juce::String SavePresetPopup::getTitle() const
+{
+    switch (mode)
+    {
+        case Mode::confirmOverwrite: return "REPLACE EXISTING PRESET?";
+        case Mode::confirmDelete:    return "DELETE THIS PRESET?";
+        case Mode::naming:           break;
+    }
+    return "SAVE USER PRESET";
+}
+
+juce::String SavePresetPopup::getFolderLine() const
+{
+    return shortenInTheMiddle (folderText, folderFont(), (float) (getWidth() - 2 * kMargin));
+}
+
+void SavePresetPopup::setMode (Mode newMode)
+{
+    mode = newMode;
+    const auto glow = OrvaneTheme::getSharedLookAndFeel().glowColour;
+    const auto naming = mode == Mode::naming;
+
+    nameField.setReadOnly (! naming);
+    if (mode == Mode::confirmDelete)
+        nameField.setText (initialName, false);
+
+    // Left: SAVE PRESET, or CANCEL under the click that asked to overwrite, or the confirmed
+    // delete away from the DELETE that asked.
+    saveButton.setButtonText (naming ? "SAVE PRESET" : (mode == Mode::confirmOverwrite ? "CANCEL" : "DELETE PRESET"));
+    saveButton.setToggleState (mode != Mode::confirmOverwrite, juce::dontSendNotification);
+    saveButton.setColour (juce::TextButton::buttonOnColourId, mode == Mode::confirmDelete ? OrvaneTheme::accentRuby : glow);
+
+    // Right: DELETE (only for a selected user preset), or the confirmed overwrite, or CANCEL.
+    deleteButton.setButtonText (naming ? "DELETE" : (mode == Mode::confirmOverwrite ? "OVERWRITE" : "CANCEL"));
+    deleteButton.setToggleState (mode == Mode::confirmOverwrite, juce::dontSendNotification);
+    deleteButton.setColour (juce::TextButton::buttonOnColourId, glow);
+    setControlUsable (deleteButton, ! naming || initialName.isNotEmpty());
+
+    repaint();
+}
+
+void SavePresetPopup::leftButtonClicked()
+{
+    switch (mode)
+    {
+        case Mode::naming:
+            commitSave();
+            return;
+        case Mode::confirmOverwrite:
+            setMode (Mode::naming);
+            return;
+        case Mode::confirmDelete:
+            if (onDelete)
+                onDelete (initialName);
+            dismissCallOutBox();
+            return;
+    }
+}
+
+void SavePresetPopup::rightButtonClicked()
+{
+    switch (mode)
+    {
+        case Mode::naming:
+            if (initialName.isNotEmpty())
+                setMode (Mode::confirmDelete);
+            return;
+        case Mode::confirmOverwrite:
+            if (onSave)
+                onSave (pendingName);
+            dismissCallOutBox();
+            return;
+        case Mode::confirmDelete:
+            setMode (Mode::naming);
+            return;
+    }
+}
 
 void SavePresetPopup::paint (juce::Graphics& g)
 {
@@ -79,13 +182,12 @@ void SavePresetPopup::paint (juce::Graphics& g)
 
     g.setColour (palette.c7);
     g.setFont (OrvaneFonts::makeFont (sharedLook.fontIndex, kTitleFontSize * sharedLook.uiTextScale, true));
-    g.drawText ("SAVE USER PRESET", kMargin, kTitleY, textWidth, kTitleHeight, juce::Justification::centredLeft, true);
+    g.drawText (getTitle(), kMargin, kTitleY, textWidth, kTitleHeight, juce::Justification::centredLeft, true);
 
     // The path keeps its letter case: on this system it is part of the name.
     g.setColour (palette.c8);
-    g.setFont (OrvaneFonts::makeFont (sharedLook.fontIndex, kSubtitleFontSize * sharedLook.uiTextScale, false));
-    g.drawText ("SAVED IN " + folderText, kMargin, kSubtitleY, textWidth, kSubtitleHeight,
-                juce::Justification::centredLeft, true);
+    g.setFont (folderFont());
+    g.drawText (getFolderLine(), kMargin, kSubtitleY, textWidth, kSubtitleHeight, juce::Justification::centredLeft, false);
 }
 
 void SavePresetPopup::resized()
@@ -98,7 +200,17 @@ void SavePresetPopup::resized()
 
 void SavePresetPopup::commitSave()
 {
+    if (mode != Mode::naming)
+        return;
+
     const auto name = nameField.getText().trim();
+    if (name.isNotEmpty() && userPresetFileToWrite (folder, name).existsAsFile())
+    {
+        pendingName = name;
+        setMode (Mode::confirmOverwrite);
+        return;
+    }
+
     if (name.isNotEmpty() && onSave)
         onSave (name);
     dismissCallOutBox();

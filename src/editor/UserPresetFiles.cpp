@@ -19,6 +19,12 @@ bool isRegularFile (const juce::File& file)
     std::error_code error;
     return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
 }
+
+bool isPresetOfFolder (const juce::File& file, const juce::File& folder)
+{
+    return file.getParentDirectory() == folder && file.getFileExtension().equalsIgnoreCase (OrvaneAudioProcessor::kUserPresetExtension)
+           && isRegularFile (file);
+}
 } // namespace
 
 juce::String sanitizePresetFilename (const juce::String& name)
@@ -45,11 +51,28 @@ juce::File findUserPresetFile (const juce::File& folder, const juce::String& nam
     if (name.isEmpty())
         return {};
 
+    juce::File found;
     for (const auto& file : findUserPresetFiles (folder))
-        if (file.getFileNameWithoutExtension().equalsIgnoreCase (name))
+    {
+        const auto fileName = file.getFileNameWithoutExtension();
+        if (fileName == name)
             return file;
-    return {};
+        if (found == juce::File() && fileName.equalsIgnoreCase (name))
+            found = file;
+    }
+    return found;
 }
+
+juce::File userPresetFileToWrite (const juce::File& folder, const juce::String& name)
+{
+    const auto sanitised = sanitizePresetFilename (name);
+    if (sanitised.isEmpty())
+        return {};
+
+    const auto existing = findUserPresetFile (folder, sanitised);
+    return existing != juce::File() ? existing : folder.getChildFile (sanitised + OrvaneAudioProcessor::kUserPresetExtension);
+}
+
 
 bool writeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& name)
 {
@@ -57,10 +80,7 @@ bool writeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& n
     if (sanitised.isEmpty())
         return false;
 
-    const auto folder = processor.getUserPresetsDirectory();
-    auto file = findUserPresetFile (folder, sanitised);
-    if (file == juce::File())
-        file = folder.getChildFile (sanitised + OrvaneAudioProcessor::kUserPresetExtension);
+    const auto file = userPresetFileToWrite (processor.getUserPresetsDirectory(), sanitised);
 
     // Replacing the target would remove a folder of that name that happens to be empty.
     if (file.isDirectory())
@@ -76,7 +96,11 @@ bool writeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& n
 
 bool readUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& shownName)
 {
-    const auto file = findUserPresetFile (processor.getUserPresetsDirectory(), shownName.trim());
+    return readUserPresetFile (processor, findUserPresetFile (processor.getUserPresetsDirectory(), shownName.trim()));
+}
+
+bool readUserPresetFile (OrvaneAudioProcessor& processor, const juce::File& file)
+{
     if (! isRegularFile (file) || file.getSize() > kMaxUserPresetFileBytes)
         return false;
 
@@ -109,7 +133,11 @@ bool readUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& sh
 
 bool removeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& name)
 {
-    const auto file = findUserPresetFile (processor.getUserPresetsDirectory(), name.trim());
-    return isRegularFile (file) && file.deleteFile();
+    return removeUserPresetFile (processor, findUserPresetFile (processor.getUserPresetsDirectory(), name.trim()));
+}
+
+bool removeUserPresetFile (OrvaneAudioProcessor& processor, const juce::File& file)
+{
+    return isPresetOfFolder (file, processor.getUserPresetsDirectory()) && file.deleteFile();
 }
 } // namespace Orvane

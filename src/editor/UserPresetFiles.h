@@ -23,8 +23,8 @@ juce::String sanitizePresetFilename (const juce::String& name);
 // by path.
 juce::Array<juce::File> findUserPresetFiles (const juce::File& folder);
 
-// The preset file in the folder whose name without extension equals the given one ignoring
-// case (the first in sorted order), or a default File when there is none.
+// The preset file in the folder named exactly so, else the first in sorted order whose name
+// without extension equals the given one ignoring case, or a default File when there is none.
 juce::File findUserPresetFile (const juce::File& folder, const juce::String& name);
 
 // Writes the current parameters and nodes under the sanitised name. An existing preset of
@@ -37,7 +37,15 @@ bool writeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& n
 // A missing, oversized, unreadable or foreign file is refused before anything changes.
 // Returns whether the preset was loaded.
 bool readUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& shownName);
+// The same for one file of the folder.
+bool readUserPresetFile (OrvaneAudioProcessor& processor, const juce::File& file);
+
+// The file a save under this name writes: the existing preset of that name, else a new one.
+// A default File when the name has nothing usable.
+juce::File userPresetFileToWrite (const juce::File& folder, const juce::String& name);
 
 // Deletes the preset file of this name; returns whether a file was deleted.
 bool removeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& name);
+// The same for one file, which must be a preset file directly in the folder.
+bool removeUserPresetFile (OrvaneAudioProcessor& processor, const juce::File& file);
 } // namespace Orvane

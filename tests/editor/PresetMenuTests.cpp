@@ -32,8 +32,14 @@ std::vector<MenuEntry> entriesOf (juce::ComboBox& box)
 struct PresetMenuTest : PresetTest
 {
     juce::ComboBox box;
+    Orvane::UserPresetItems items;
 
-    void refresh (const juce::String& selectName = {}) { Orvane::refreshUserPresetCombo (box, *processor, selectName); }
+    void refresh (const juce::String& selectName = {}) { items = Orvane::refreshUserPresetCombo (box, *processor, selectName); }
+    std::optional<int> choose (int itemId)
+    {
+        box.setSelectedId (itemId, juce::dontSendNotification);
+        return Orvane::runPresetMenuChoice (box, *processor, items);
+    }
 };
 
 TEST_F (PresetMenuTest, WithoutUserPresetsTheMenuEndsWithTheDisabledPlaceholder)
@@ -112,7 +118,7 @@ TEST_F (PresetMenuTest, ChoosingAFactoryPresetLoadsItWithAnUndoPoint)
     box.setSelectedId (4, juce::dontSendNotification);
     const auto entries = processor->undoHistory.size();
 
-    const auto program = Orvane::runPresetMenuChoice (box, *processor);
+    const auto program = Orvane::runPresetMenuChoice (box, *processor, items);
     ASSERT_TRUE (program.has_value());
     EXPECT_EQ (*program, 3);
     EXPECT_EQ (processor->getCurrentProgram(), 3);
@@ -129,20 +135,20 @@ TEST_F (PresetMenuTest, ChoosingAUserPresetLoadsItAndARefusedOneChangesNothing)
 
     box.setSelectedId (101, juce::dontSendNotification); // GOOD (BAD sorts first)
     ASSERT_EQ (box.getText(), "GOOD");
-    const auto program = Orvane::runPresetMenuChoice (box, *processor);
+    const auto program = Orvane::runPresetMenuChoice (box, *processor, items);
     ASSERT_TRUE (program.has_value());
     EXPECT_EQ (*program, -1);
     EXPECT_NEAR (plain ("depth"), 0.4f, 1.0e-4f);
 
     box.setSelectedId (100, juce::dontSendNotification);
     const auto entries = processor->undoHistory.size();
-    EXPECT_FALSE (Orvane::runPresetMenuChoice (box, *processor).has_value());
+    EXPECT_FALSE (Orvane::runPresetMenuChoice (box, *processor, items).has_value());
     EXPECT_NEAR (plain ("depth"), 0.4f, 1.0e-4f);
     EXPECT_EQ (processor->undoHistory.size(), entries);
     EXPECT_EQ (box.getSelectedId(), 100);
 
     box.setSelectedId (0, juce::dontSendNotification);
-    EXPECT_FALSE (Orvane::runPresetMenuChoice (box, *processor).has_value());
+    EXPECT_FALSE (Orvane::runPresetMenuChoice (box, *processor, items).has_value());
 }
 
 TEST_F (PresetMenuTest, TheSaveDialogStartsFromTheSelectedUserPreset)
@@ -151,22 +157,73 @@ TEST_F (PresetMenuTest, TheSaveDialogStartsFromTheSelectedUserPreset)
     refresh();
 
     box.setSelectedId (1, juce::dontSendNotification);
-    EXPECT_EQ (Orvane::getSelectedUserPresetName (box), "");
+    EXPECT_EQ (Orvane::getSelectedUserPresetName (box, items), "");
     box.setSelectedId (100, juce::dontSendNotification);
-    EXPECT_EQ (Orvane::getSelectedUserPresetName (box), "MINE");
+    EXPECT_EQ (Orvane::getSelectedUserPresetName (box, items), "MINE");
 
-    // Deleting it from the dialog, as the editor wires it, removes the file and the item.
-    Orvane::SavePresetPopup popup (Orvane::getSelectedUserPresetName (box), folder, {},
-                                   [this] (const juce::String& name)
+    // Deleting it from the dialog, as the editor wires it, asks first, then removes the file
+    // and the item.
+    const auto file = Orvane::getSelectedUserPresetFile (box, items);
+    Orvane::SavePresetPopup popup (Orvane::getSelectedUserPresetName (box, items), folder, {},
+                                   [this, file] (const juce::String&)
                                    {
-                                       if (Orvane::removeUserPresetFile (*processor, name))
+                                       if (Orvane::removeUserPresetFile (*processor, file))
                                            refresh();
                                    });
     popup.getDeleteButton().triggerClick();
+    OrvaneTest::runMessageLoopFor (20);
+    EXPECT_TRUE (presetFile ("Mine.orvapreset").exists());
+    EXPECT_EQ (popup.getMode(), Orvane::SavePresetPopup::Mode::confirmDelete);
+
+    popup.getSaveButton().triggerClick();
     OrvaneTest::runMessageLoopUntil ([this] { return ! presetFile ("Mine.orvapreset").exists(); });
     EXPECT_FALSE (presetFile ("Mine.orvapreset").exists());
     EXPECT_EQ (box.getSelectedId(), 0);
     EXPECT_EQ (entriesOf (box)[9].id, Orvane::kNoUserPresetsItemId);
+}
+
+TEST_F (PresetMenuTest, NamesThatDifferOnlyInLetterCaseAreToldApartAndEachLoadsItsOwnFile)
+{
+    // Two files on a case-sensitive file system, saved with different depths.
+    setParameter ("depth", 0.3f);
+    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "MIX"));
+    setParameter ("depth", 1.5f);
+    ASSERT_TRUE (presetFile ("MIX.orvapreset").copyFileTo (presetFile ("Mix.orvapreset")));
+    // A save under a name prefers the file of exactly that name.
+    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "Mix"));
+    ASSERT_EQ (Orvane::findUserPresetFiles (folder).size(), 2);
+
+    refresh();
+    const auto entries = entriesOf (box);
+    ASSERT_EQ (entries.size(), 11u);
+    EXPECT_EQ (entries[9].text, "MIX");
+    EXPECT_EQ (entries[10].text, "MIX [2]");
+
+    // Each item loads its own file.
+    ASSERT_TRUE (choose (101).has_value());
+    EXPECT_NEAR (plain ("depth"), 1.5f, 1.0e-4f);
+    ASSERT_TRUE (choose (100).has_value());
+    EXPECT_NEAR (plain ("depth"), 0.3f, 1.0e-4f);
+
+    // The second is selected after a save under its own name, and the dialog starts from that
+    // name and deletes that file.
+    refresh ("Mix");
+    EXPECT_EQ (box.getSelectedId(), 101);
+    EXPECT_EQ (Orvane::getSelectedUserPresetName (box, items), "Mix");
+    EXPECT_EQ (Orvane::getSelectedUserPresetFile (box, items), presetFile ("Mix.orvapreset"));
+    refresh ("MIX");
+    EXPECT_EQ (box.getSelectedId(), 100);
+
+    box.setSelectedId (101, juce::dontSendNotification);
+    ASSERT_TRUE (Orvane::removeUserPresetFile (*processor, Orvane::getSelectedUserPresetFile (box, items)));
+    EXPECT_TRUE (presetFile ("MIX.orvapreset").exists());
+    EXPECT_FALSE (presetFile ("Mix.orvapreset").exists());
+
+    // A file outside the folder is never deleted through a menu item.
+    const auto outside = folder.getParentDirectory().getChildFile ("Other.orvapreset");
+    ASSERT_TRUE (outside.replaceWithText ("x"));
+    EXPECT_FALSE (Orvane::removeUserPresetFile (*processor, outside));
+    EXPECT_TRUE (outside.deleteFile());
 }
 
 //==============================================================================
@@ -175,6 +232,13 @@ struct SaveDialogTest : ::testing::Test
     ScopedLookState look;
     juce::StringArray saved, deleted;
     const juce::File folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("QuenmarkAudio/Orvane/UserPresets");
+
+    // A click reaches a button's action through the message loop.
+    static void press (juce::Button& button)
+    {
+        button.triggerClick();
+        OrvaneTest::runMessageLoopFor (10);
+    }
 
     std::unique_ptr<Orvane::SavePresetPopup> open (const juce::String& initialName)
     {
@@ -187,8 +251,7 @@ struct SaveDialogTest : ::testing::Test
 TEST_F (SaveDialogTest, WithoutASelectedUserPresetItOffersTheDefaultNameAndNoDelete)
 {
     auto popup = open ({});
-    EXPECT_EQ (popup->getWidth(), 264);
-    EXPECT_EQ (popup->getHeight(), 108);
+    popup->setSize (264, 108);
 
     auto& field = popup->getNameField();
     EXPECT_EQ (field.getText(), "My Orva Preset");
@@ -217,8 +280,101 @@ TEST_F (SaveDialogTest, SavingTrimsTheNameAndABlankNameSavesNothing)
     EXPECT_TRUE (deleted.isEmpty());
 
     popup->getDeleteButton().triggerClick();
+    popup->getSaveButton().triggerClick();
     OrvaneTest::runMessageLoopUntil ([this] { return ! deleted.isEmpty(); });
     EXPECT_EQ (deleted, juce::StringArray ("MY PRESET"));
+}
+
+TEST_F (SaveDialogTest, OverwritingAndDeletingAskFirstAndADoubleClickAnswersCancel)
+{
+    folder.createDirectory();
+    const auto taken = folder.getChildFile ("Taken.orvapreset");
+    ASSERT_TRUE (taken.replaceWithText ("<OrvaneState/>"));
+
+    // Saving under a taken name (in any letter case) asks; a second click where SAVE PRESET
+    // was cancels, and the name can be changed.
+    auto popup = open ("TAKEN");
+    press (popup->getSaveButton());
+    EXPECT_EQ (popup->getMode(), Orvane::SavePresetPopup::Mode::confirmOverwrite);
+    EXPECT_EQ (popup->getTitle(), "REPLACE EXISTING PRESET?");
+    EXPECT_EQ (popup->getSaveButton().getButtonText(), "CANCEL");
+    EXPECT_EQ (popup->getDeleteButton().getButtonText(), "OVERWRITE");
+    EXPECT_TRUE (popup->getNameField().isReadOnly());
+    popup->getNameField().onReturnKey();
+    EXPECT_TRUE (saved.isEmpty());
+    press (popup->getSaveButton());
+    EXPECT_EQ (popup->getMode(), Orvane::SavePresetPopup::Mode::naming);
+    EXPECT_TRUE (saved.isEmpty());
+
+    // Confirmed, it saves.
+    popup->getNameField().onReturnKey();
+    press (popup->getDeleteButton());
+    EXPECT_EQ (saved, juce::StringArray ("TAKEN"));
+
+    // A free name saves at once.
+    auto fresh = open ({});
+    fresh->getNameField().setText ("Free");
+    press (fresh->getSaveButton());
+    EXPECT_EQ (saved, juce::StringArray ({ "TAKEN", "Free" }));
+
+    // DELETE asks; a second click where DELETE was cancels; the confirming button is the left.
+    auto doomed = open ("TAKEN");
+    press (doomed->getDeleteButton());
+    EXPECT_EQ (doomed->getMode(), Orvane::SavePresetPopup::Mode::confirmDelete);
+    EXPECT_EQ (doomed->getTitle(), "DELETE THIS PRESET?");
+    EXPECT_EQ (doomed->getDeleteButton().getButtonText(), "CANCEL");
+    press (doomed->getDeleteButton());
+    EXPECT_EQ (doomed->getMode(), Orvane::SavePresetPopup::Mode::naming);
+    EXPECT_TRUE (deleted.isEmpty());
+    press (doomed->getDeleteButton());
+    press (doomed->getSaveButton());
+    EXPECT_EQ (deleted, juce::StringArray ("TAKEN"));
+
+    taken.deleteFile();
+}
+
+TEST_F (SaveDialogTest, TheDisabledDeleteButtonLooksDisabled)
+{
+    auto withoutPreset = open ({});
+    auto withPreset = open ("MINE");
+    ASSERT_FALSE (withoutPreset->getDeleteButton().isEnabled());
+
+    const auto drawButton = [] (juce::TextButton& button)
+    {
+        return renderImage (button.getWidth(), button.getHeight(), [&] (juce::Graphics& g) { button.paintEntireComponent (g, true); });
+    };
+    const auto off = drawButton (withoutPreset->getDeleteButton());
+    const auto on = drawButton (withPreset->getDeleteButton());
+    // Its label and face are faded well away from the usable button's.
+    const auto centre = juce::Point<int> (on.getWidth() / 2, on.getHeight() / 2);
+    int differing = 0;
+    for (int y = 0; y < on.getHeight(); ++y)
+        for (int x = 0; x < on.getWidth(); ++x)
+            differing += channelDistance (on.getPixelAt (x, y), off.getPixelAt (x, y)) > 40 ? 1 : 0;
+    EXPECT_GT (differing, on.getWidth() * on.getHeight() / 3) << centre.toString();
+}
+
+TEST_F (SaveDialogTest, TheFolderLineShowsTheWholeFolderOrShortensItsMiddle)
+{
+    // The usual folder fits whole; the dialog grows for it as far as it must.
+    auto popup = open ({});
+    EXPECT_EQ (popup->getFolderLine(), "SAVED IN ~/Music/QuenmarkAudio/Orvane/UserPresets");
+    EXPECT_GE (popup->getWidth(), Orvane::SavePresetPopup::kWidth);
+    EXPECT_LE (popup->getWidth(), Orvane::SavePresetPopup::kMaxWidth);
+
+    // A long folder keeps both ends, with the middle left out.
+    const juce::File deep ("/mnt/storage/audio-production/shared-libraries/QuenmarkAudio/Orvane/UserPresets");
+    Orvane::SavePresetPopup deepPopup ({}, deep, {}, {});
+    const auto line = deepPopup.getFolderLine();
+    EXPECT_EQ (deepPopup.getWidth(), Orvane::SavePresetPopup::kMaxWidth);
+    EXPECT_TRUE (line.startsWith ("SAVED IN /mnt")) << line;
+    EXPECT_TRUE (line.endsWith ("Orvane/UserPresets")) << line;
+    EXPECT_TRUE (line.contains (juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6")))) << line;
+
+    const juce::Font font (14.0f);
+    for (const auto width : { 40.0f, 120.0f, 300.0f })
+        EXPECT_LE (font.getStringWidthFloat (Orvane::shortenInTheMiddle (deep.getFullPathName(), font, width)), width) << width;
+    EXPECT_EQ (Orvane::shortenInTheMiddle ("short", font, 300.0f), "short");
 }
 
 TEST_F (SaveDialogTest, ItsActionsDoNothingOnceTheWindowIsGone)
