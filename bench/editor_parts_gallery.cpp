@@ -101,13 +101,19 @@ int main (int argc, char** argv)
                   folder.getChildFile ("colour_picker" + suffix));
         picker.setLookAndFeel (nullptr);
 
-        Orvane::SavePresetPopup dialog ("MY ORVA PRESET",
-                                        juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("QuenmarkAudio/Orvane/UserPresets"),
-                                        {}, {});
-        dialog.setLookAndFeel (&look);
-        writePng (dialog.createComponentSnapshot (dialog.getLocalBounds(), true, static_cast<float> (kScale)),
-                  folder.getChildFile ("save_dialog" + suffix));
-        dialog.setLookAndFeel (nullptr);
+        // With a user preset selected, with none (DELETE unusable), and asking before a delete.
+        const auto presetFolder = juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("QuenmarkAudio/Orvane/UserPresets");
+        for (const auto* state : { "", "_new", "_confirm_delete" })
+        {
+            const juce::String name (state);
+            Orvane::SavePresetPopup dialog (name == "_new" ? juce::String() : juce::String ("MY ORVA PRESET"), presetFolder, {}, {});
+            dialog.setLookAndFeel (&look);
+            if (name == "_confirm_delete")
+                dialog.getDeleteButton().onClick();
+            writePng (dialog.createComponentSnapshot (dialog.getLocalBounds(), true, static_cast<float> (kScale)),
+                      folder.getChildFile ("save_dialog" + name + suffix));
+            dialog.setLookAndFeel (nullptr);
+        }
     }
 
     std::cout << "wrote " << folder.getFullPathName() << "\n";
