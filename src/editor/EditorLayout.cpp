@@ -146,3 +146,37 @@ void OrvaneAudioProcessorEditor::resized()
     settingsOverlay.setBounds (getLocalBounds());
     manualOverlay.setBounds (getLocalBounds());
 }
+
+void OrvaneAudioProcessorEditor::fitWindowToWorkArea (juce::Rectangle<int> workArea, juce::BorderSize<int> windowChrome)
+{
+    const auto maxWidth = juce::jlimit (kMinWidth, kMaxWidth, workArea.getWidth() - windowChrome.getLeftAndRight());
+    const auto maxHeight = juce::jlimit (kMinHeight, kMaxHeight, workArea.getHeight() - windowChrome.getTopAndBottom());
+    setResizeLimits (kMinWidth, kMinHeight, maxWidth, maxHeight);
+
+    if (getWidth() > maxWidth || getHeight() > maxHeight)
+        setSize (juce::jmin (getWidth(), maxWidth), juce::jmin (getHeight(), maxHeight));
+}
+
+void OrvaneAudioProcessorEditor::parentHierarchyChanged()
+{
+    if (audioProcessor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+
+    auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent());
+    auto* holder = getParentComponent();
+    if (window == nullptr || holder == nullptr || window->getPeer() == nullptr)
+        return;
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds());
+    if (display == nullptr)
+        return;
+
+    // The holder may carry a notice above the editor; the window adds its title bar and border,
+    // the window manager its frame (when it reports one).
+    auto chrome = window->getContentComponentBorder();
+    chrome.setTop (chrome.getTop() + juce::jmax (holder->getHeight() - getHeight(), 0));
+    if (const auto frame = window->getPeer()->getFrameSizeIfPresent())
+        chrome = chrome.addedTo (*frame);
+
+    fitWindowToWorkArea (display->userArea, chrome);
+}

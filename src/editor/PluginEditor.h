@@ -54,6 +54,13 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
+
+    // Keeps the whole window (this editor and the chrome around it: frame, title bar, notices)
+    // inside the screen's work area: lowers the largest size to what fits, never below the
+    // smallest, and shrinks the editor if it is larger. The standalone window calls it through
+    // parentHierarchyChanged; hosts size their own windows.
+    void fitWindowToWorkArea (juce::Rectangle<int> workArea, juce::BorderSize<int> windowChrome);
 
     //==============================================================================
     // Theme and settings.

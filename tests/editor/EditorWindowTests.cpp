@@ -164,6 +164,32 @@ TEST_F (EditorTest, NoControlOverlapsAnotherAtAnySizeWithinTheLimits)
     EXPECT_EQ (e().themeBox.getWidth(), 900 / 7);
 }
 
+TEST_F (EditorTest, TheWindowFitsTheScreensWorkArea)
+{
+    // A 1920 x 1200 screen with a 32 px panel; the window's title bar and notice take 56 px.
+    const juce::Rectangle<int> workArea (0, 32, 1920, 1168);
+    const juce::BorderSize<int> chrome (26 + 30, 0, 0, 0);
+    e().fitWindowToWorkArea (workArea, chrome);
+
+    auto* limits = e().getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    EXPECT_EQ (limits->getMaximumHeight(), 1168 - 56);
+    EXPECT_EQ (limits->getMaximumWidth(), 1920);
+    EXPECT_EQ (e().getHeight(), 660);
+
+    // Resizing stops at the work area.
+    e().setBoundsConstrained ({ 0, 0, 1920, 1200 });
+    EXPECT_EQ (e().getHeight(), 1168 - 56);
+
+    // A small screen shrinks an editor that would not fit, but never below the smallest size.
+    e().fitWindowToWorkArea ({ 0, 0, 1366, 700 }, chrome);
+    EXPECT_EQ (e().getHeight(), 700 - 56);
+    EXPECT_LE (e().getWidth(), 1366);
+    e().fitWindowToWorkArea ({ 0, 0, 800, 480 }, chrome);
+    EXPECT_EQ (e().getWidth(), OrvaneAudioProcessorEditor::kMinWidth);
+    EXPECT_EQ (e().getHeight(), OrvaneAudioProcessorEditor::kMinHeight);
+}
+
 TEST_F (EditorTest, EveryResizeMarksTheBackgroundForARebuild)
 {
     e().backgroundDirty = false;
