@@ -17,7 +17,7 @@ const juce::Rectangle<int> kWordmarkBounds { 38, 12, 122, 35 };
 const juce::Rectangle<int> kLogoBounds { 166, 15, 138, 28 };
 // The first row's controls keep at least this distance from the logo; where the window is too
 // narrow for the theme menu's usual width, the menu gives up the difference.
-constexpr int kLogoClearance = 4;
+constexpr int kLogoClearance = 1;
 constexpr int kMinThemeWidth = 100;
 constexpr int kThemeGap = 5;
 constexpr int kRedoGap = 5;

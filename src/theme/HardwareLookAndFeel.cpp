@@ -55,6 +55,11 @@ constexpr float kChevronRise = 1.8f;
 constexpr float kChevronDrop = 2.2f;
 constexpr float kChevronStrokeWidth = 1.4f;
 constexpr float kComboTextSize = 9.6f;
+// A combo box's text label leaves room for the chevron at the right and keeps a little free
+// on either side of its text; the text font is fitted to what is left.
+constexpr int kComboArrowRoom = 24;
+constexpr int kComboLabelSidePadding = 3;
+constexpr int kComboTextInset = kComboArrowRoom + 2 * kComboLabelSidePadding;
 constexpr float kLabelTextSize = 9.6f;
 constexpr float kDisabledLabelAlpha = 0.5f;
 } // namespace
@@ -333,9 +338,16 @@ void HardwareLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height
 juce::Font HardwareLookAndFeel::getComboBoxFont (juce::ComboBox& box)
 {
     return makeSafeFittedFont (box.getText().toUpperCase(),
-                               (float) juce::jmax (box.getWidth() - 24, 24),
+                               (float) juce::jmax (box.getWidth() - kComboTextInset, 24),
                                (float) juce::jmax (box.getHeight() - 4, 14),
                                kComboTextSize);
+}
+
+void HardwareLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds (1, 1, juce::jmax (box.getWidth() - kComboArrowRoom, 0), juce::jmax (box.getHeight() - 2, 0));
+    label.setBorderSize ({ 1, kComboLabelSidePadding, 1, kComboLabelSidePadding });
+    label.setFont (getComboBoxFont (box));
 }
 
 void HardwareLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)

@@ -89,7 +89,7 @@ TEST_F (EditorTest, LayoutAtTheSizeLimits)
 {
     e().setSize (860, 500);
     // Narrower than 860 / 7 = 122, so that UNDO stays clear of the logo.
-    EXPECT_EQ (e().themeBox.getWidth(), 101);
+    EXPECT_EQ (e().themeBox.getWidth(), 104);
     EXPECT_EQ (e().undoButton.getWidth(), 34);
     EXPECT_EQ (e().redoButton.getWidth(), 34);
     EXPECT_EQ (e().presetBox.getWidth(), 250);
@@ -157,9 +157,17 @@ TEST_F (EditorTest, NoControlOverlapsAnotherAtAnySizeWithinTheLimits)
         }
     }
 
-    // The theme menu gives up only what the row lacks.
+    // The theme menu gives up only what the row lacks, and every theme's name still fits in it
+    // (the label's text area is 30 px narrower than the box).
     e().setSize (860, 500);
-    EXPECT_EQ (e().undoButton.getX(), e().logoButton.getRight() + 4);
+    EXPECT_EQ (e().undoButton.getX(), e().logoButton.getRight() + 1);
+    for (int item = 0; item < e().themeBox.getNumItems(); ++item)
+    {
+        e().themeBox.setSelectedItemIndex (item, juce::dontSendNotification);
+        const auto font = look().getComboBoxFont (e().themeBox);
+        EXPECT_LE (font.getStringWidthFloat (e().themeBox.getText().toUpperCase()), (float) e().themeBox.getWidth() - 30.0f)
+            << e().themeBox.getText();
+    }
     e().setSize (900, 500);
     EXPECT_EQ (e().themeBox.getWidth(), 900 / 7);
 }
