@@ -688,7 +688,7 @@ void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& 
         const float fade = std::pow (life, 1.35f);
         const float x = AnalyzerGeometry::freqToX (marker.freqHz, plot);
         const float v = juce::jlimit (0.08f, 0.88f, marker.levelDb / AnalyzerGeometry::kSpectrumFloorDb);
-        const float y = markerY (marker);
+        const float y = py + h * v;
         const auto mc = juce::Colour (kWeakMarkerArgb).interpolatedWith (OrvaneTheme::accentRuby, marker.strength);
 
         juce::ColourGradient stem (mc.withAlpha (0.0f), x, py, mc.withAlpha (0.0f), x, py + h, false);

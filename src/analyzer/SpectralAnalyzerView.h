@@ -111,11 +111,12 @@ public:
     int hoverPart = partNone;
     float dragStartQ = 1.2f;
     bool dragMoved = false;
+
+private:
     // A press of the current click sequence landed on a mini-bar button: the double-click
     // that ends it belongs to that button, not to the plot beneath.
     bool clicksOnMiniBar = false;
 
-private:
     // Motion (AnalyzerMotion.cpp).
     bool decayToSilence (float dt);
     bool moveDisplayToward (const UiSnapshot& target, float dt);
