@@ -81,8 +81,8 @@ void FloatingInfoPopover::showAt (juce::Point<int> p, const juce::String& newTit
         return;
     }
 
-    const auto upperTitle = newTitle.toUpperCase();
-    const auto upperBody = newBody.toUpperCase();
+    const auto upperTitle = OrvaneTheme::toShownCase (newTitle);
+    const auto upperBody = OrvaneTheme::toShownCase (newBody);
     const auto changed = upperTitle != title || upperBody != body;
     title = upperTitle;
     body = upperBody;

@@ -39,6 +39,12 @@ void drawSoftRadialGlow (juce::Graphics& g, float centreX, float centreY, float 
 // returned short of it.
 juce::Colour ensureReadableText (juce::Colour text, juce::Colour background, float minimumDifference);
 
+// Texts of the window are shown upper-cased. A span wrapped by keepTextCase (a file path, which
+// upper-cased would name a file that does not exist) is shown exactly as given: toShownCase
+// upper-cases everything else and drops the span's invisible markers.
+juce::String keepTextCase (const juce::String& text);
+juce::String toShownCase (const juce::String& text);
+
 // Upper-cased text in the shared look's typeface, shrunk to fit the area's width and drawn
 // without an ellipsis: whatever still does not fit is cut at the edge.
 void drawSafeFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,

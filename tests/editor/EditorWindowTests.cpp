@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "diagnostics/DiagnosticsEngine.h"
 #include "editor/PluginEditor.h"
 #include "theme/HardwareLookAndFeel.h"
 
@@ -675,6 +676,23 @@ TEST_F (EditorTest, PopoverPlacementAtTheEdges)
 
     popover.showAt ({ 150, 150 }, "", "", e().getLocalBounds());
     EXPECT_FALSE (popover.isVisible());
+}
+
+TEST_F (EditorTest, TheLogsBubbleShowsTheDiagnosticsFolderAsItIs)
+{
+    auto& panel = e().settingsOverlay;
+    const auto [title, body] = panel.getHoverInfoAt (panel.openLogsButton.getBounds().getCentre());
+    const auto folder = Orvane::DiagnosticsEngine::getInstance().getDiagnosticsDirectory().getFullPathName();
+
+    auto& popover = e().popover;
+    popover.showAt ({ 500, 500 }, title, body, e().getLocalBounds());
+
+    // The folder keeps its letter case and nothing invisible is shown around it; the rest of
+    // the bubble is upper-cased as always.
+    EXPECT_TRUE (popover.body.contains (" " + folder + " ")) << popover.body;
+    EXPECT_EQ (popover.body, "REVEALS " + folder + " IN FILE MANAGER WHERE CRASH TRACES AND REPORTS ARE STORED.");
+    EXPECT_EQ (popover.title, "OPEN DIAGNOSTIC LOGS FOLDER");
+    popover.hidePopover();
 }
 
 TEST_F (EditorTest, ABubbleShownAgainIsSizedAsAFreshOneWouldBe)
