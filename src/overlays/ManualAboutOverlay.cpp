@@ -162,8 +162,9 @@ void ManualAboutOverlay::layoutCanvas()
         return;
 
     const auto inner = viewport.getWidth() - viewport.getScrollBarThickness();
-    canvas->setSize (juce::jmax (inner, kMinCanvasWidth) - kCanvasWidthTrim,
-                     juce::jmax (viewport.getHeight(), ContentCanvas::getPageHeight (canvas->tab, inner)));
+    const auto width = juce::jmax (inner, kMinCanvasWidth) - kCanvasWidthTrim;
+    const auto pageHeight = juce::jmax (ContentCanvas::getPageHeight (canvas->tab, inner), canvas->measureContentBottom (width));
+    canvas->setSize (width, juce::jmax (viewport.getHeight(), pageHeight));
 }
 
 void ManualAboutOverlay::resized()
@@ -190,6 +191,10 @@ void ManualAboutOverlay::mouseDown (const juce::MouseEvent& event)
 
 void ManualAboutOverlay::paint (juce::Graphics& g)
 {
+    // A new typeface or text scale may need more lines, and so a taller page.
+    if (canvas != nullptr && canvas->isMeasurementStale())
+        layoutCanvas();
+
     const auto card = getCardBounds();
     const auto cx = card.getX(), cy = card.getY(), cw = card.getWidth(), right = card.getRight(), bottom = card.getBottom();
 
