@@ -78,8 +78,9 @@ void OrvaneAudioProcessorEditor::resized()
     const auto W = getWidth();
     const auto H = getHeight();
 
-    wordmark.setBounds (38, 12, 122, 35);
-    logoButton.setBounds (166, 15, 138, 28);
+    // The marks' components reach past the marks so that their glows can fade out.
+    wordmark.setBounds (juce::Rectangle<int> (38, 12, 122, 35).expanded (QuenmarkBrand::kGlowRoom));
+    logoButton.setBounds (juce::Rectangle<int> (166, 15, 138, 28).expanded (QuenmarkBrand::kGlowRoom));
 
     // First row, right to left.
     bypassButton.setBounds (W - 88, kRowTop, 54, kRowHeight);

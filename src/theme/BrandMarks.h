@@ -15,6 +15,11 @@ namespace QuenmarkBrand
 inline constexpr int kShimmerSteps = 32;
 inline constexpr size_t kKeptShimmerSteps = kShimmerSteps + 8;
 
+// Each mark's component is larger than the mark by this much on every side, so that its glow
+// fades out before the component's edge instead of being cut there. Only the mark itself takes
+// clicks and the pointer.
+inline constexpr int kGlowRoom = 6;
+
 // The product name as glowing glyph outlines with two descriptor lines under it. A plain click
 // toggles an alternative colour; a right-click or ctrl-click asks the owner for a colour picker.
 // The owner's frame writes the shimmer phase and the lights state and repaints; the mark starts
@@ -30,6 +35,10 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    bool hitTest (int x, int y) override;
+
+    // The mark inside the component, in the component's coordinates.
+    juce::Rectangle<int> getMarkArea() const { return getLocalBounds().reduced (kGlowRoom); }
 
     // Lays the name out again in the look's current typeface and text scale. The outline is
     // built once per size, font and scale, not per frame.
@@ -66,6 +75,10 @@ public:
 
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    bool hitTest (int x, int y) override;
+
+    // The mark inside the component, in the component's coordinates.
+    juce::Rectangle<int> getMarkArea() const { return getLocalBounds().reduced (kGlowRoom); }
 
     std::function<void (int)> onStyleChanged;
     std::function<void()> onRightClick;

@@ -131,6 +131,26 @@ void drawSoftRadialGlow (juce::Graphics& g, float centreX, float centreY, float 
     g.fillRect (juce::Rectangle<float> (centreX - radius, centreY - radius, 2.0f * radius, 2.0f * radius).getSmallestIntegerContainer());
 }
 
+void drawSoftRadialGlowWithin (juce::Graphics& g, float centreX, float centreY, float radius, juce::Colour colour, float alpha,
+                               juce::Rectangle<float> area)
+{
+    const auto across = juce::jmin (radius, centreX - area.getX(), area.getRight() - centreX);
+    const auto down = juce::jmin (radius, centreY - area.getY(), area.getBottom() - centreY);
+
+    if (across <= kMinimumGlowRadius || down <= kMinimumGlowRadius)
+        return;
+
+    if (across == radius && down == radius)
+    {
+        drawSoftRadialGlow (g, centreX, centreY, radius, colour, alpha);
+        return;
+    }
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (1.0f, down / across, centreX, centreY));
+    drawSoftRadialGlow (g, centreX, centreY, across, colour, alpha);
+}
+
 juce::Colour ensureReadableText (juce::Colour text, juce::Colour background, float minimumDifference)
 {
     const auto backgroundBrightness = perceivedBrightness (background);

@@ -33,6 +33,12 @@ inline juce::Colour withAlphaByte (juce::Colour colour, juce::uint8 alpha) { ret
 // centre to nothing at the radius. Alpha is capped at 0.92; tiny or invisible glows draw nothing.
 void drawSoftRadialGlow (juce::Graphics& g, float centreX, float centreY, float radius, juce::Colour colour, float alpha);
 
+// The same glow kept inside an area: where the disc would reach past the area's edges it is
+// squeezed into an ellipse that still fades to nothing at them. A component clips what it draws
+// to its bounds, and a glow cut there shows as a hard-edged rectangle.
+void drawSoftRadialGlowWithin (juce::Graphics& g, float centreX, float centreY, float radius, juce::Colour colour, float alpha,
+                               juce::Rectangle<float> area);
+
 // The text colour, moved in steps toward near-black (light backgrounds) or white (dark ones)
 // until its brightness differs from the background's by at least minimumDifference. A colour
 // that already does comes back unchanged; when the goal is out of reach the last step is
