@@ -79,8 +79,8 @@ void OrvaneAudioProcessorEditor::resized()
     const auto H = getHeight();
 
     // The marks' components reach past the marks so that their glows can fade out.
-    wordmark.setBounds (juce::Rectangle<int> (38, 12, 122, 35).expanded (QuenmarkBrand::kGlowRoom));
-    logoButton.setBounds (juce::Rectangle<int> (166, 15, 138, 28).expanded (QuenmarkBrand::kGlowRoom));
+    wordmark.setBounds (QuenmarkBrand::kWordmarkGlowRoom.addedTo (juce::Rectangle<int> (38, 12, 122, 35)));
+    logoButton.setBounds (QuenmarkBrand::kLogoGlowRoom.addedTo (juce::Rectangle<int> (166, 15, 138, 28)));
 
     // First row, right to left.
     bypassButton.setBounds (W - 88, kRowTop, 54, kRowHeight);

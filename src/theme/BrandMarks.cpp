@@ -55,10 +55,10 @@ bool releasedInside (juce::Rectangle<int> mark, const juce::MouseEvent& e)
     return mark.contains (e.x, e.y);
 }
 
-// The whole component, in the coordinates of a mark drawn with its origin at the mark's corner.
-juce::Rectangle<float> glowArea (juce::Rectangle<int> mark)
+// The whole component, in the coordinates of its mark drawn with the origin at the mark's corner.
+juce::Rectangle<float> glowArea (const juce::Component& c, juce::Rectangle<int> mark)
 {
-    return mark.toFloat().expanded ((float) kGlowRoom).withPosition (-(float) kGlowRoom, -(float) kGlowRoom);
+    return (c.getLocalBounds() - mark.getPosition()).toFloat();
 }
 
 // JUCE on Linux reports only the right button as a popup click, so ctrl is asked for explicitly.
@@ -335,9 +335,9 @@ void OrvaneWordmark::paintMark (juce::Graphics& g, float pulse)
             const auto centre = bounds.getCentre();
             const auto w = bounds.getWidth();
             OrvaneTheme::drawSoftRadialGlowWithin (g, centre.x, centre.y, (0.16f * pulse + 0.62f) * w, ember,
-                                                   juce::jmin ((light ? 0.18f : 0.30f) * gain, 0.65f), glowArea (mark));
+                                                   juce::jmin ((light ? 0.18f : 0.30f) * gain, 0.65f), glowArea (*this, mark));
             OrvaneTheme::drawSoftRadialGlowWithin (g, centre.x, centre.y, 0.42f * w, base,
-                                                   juce::jmin ((light ? 0.14f : 0.22f) * gain, 0.5f), glowArea (mark));
+                                                   juce::jmin ((light ? 0.14f : 0.22f) * gain, 0.5f), glowArea (*this, mark));
         }
 
         const auto strength = light ? 0.068f : 0.11f;
@@ -426,7 +426,7 @@ void LogoButton::paintMark (juce::Graphics& g, float pulse)
     const auto w = (float) mark.getWidth();
     const auto h = (float) mark.getHeight();
     const auto side = juce::jmin (kMaximumIconSide, kIconHeightShare * h);
-    drawLogoIcon (g, look, { kIconInset, h / 2.0f - side / 2.0f, side, side }, style, glowArea (mark));
+    drawLogoIcon (g, look, { kIconInset, h / 2.0f - side / 2.0f, side, side }, style, glowArea (*this, mark));
 
     // The maker's name, with a soft four-way glow behind it and an underline.
     const auto x0 = side + 10.0f;

@@ -58,8 +58,8 @@ TEST_F (EditorTest, LayoutAtTheInitialSizeMatchesTheFixedRectangles)
     ASSERT_EQ (e().getHeight(), 660);
 
     const std::vector<std::pair<juce::Component*, Rect>> expected {
-        { &e().wordmark, Rect (38, 12, 122, 35).expanded (QuenmarkBrand::kGlowRoom) },
-        { &e().logoButton, Rect (166, 15, 138, 28).expanded (QuenmarkBrand::kGlowRoom) },
+        { &e().wordmark, QuenmarkBrand::kWordmarkGlowRoom.addedTo (Rect (38, 12, 122, 35)) },
+        { &e().logoButton, QuenmarkBrand::kLogoGlowRoom.addedTo (Rect (166, 15, 138, 28)) },
         { &e().undoButton, { 521, 16, 42, 26 } },    { &e().redoButton, { 566, 16, 42, 26 } },
         { &e().themeBox, { 613, 16, 152, 26 } },     { &e().glowButton, { 770, 16, 54, 26 } },
         { &e().glowSlider, { 826, 12, 70, 35 } },    { &e().hardButton, { 900, 16, 40, 26 } },

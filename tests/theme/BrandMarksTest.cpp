@@ -19,8 +19,8 @@ class BrandMarks : public ::testing::Test
 protected:
     void SetUp() override
     {
-        wordmark.setSize (122 + 2 * kGlowRoom, 35 + 2 * kGlowRoom);
-        logo.setSize (138 + 2 * kGlowRoom, 28 + 2 * kGlowRoom);
+        wordmark.setBounds (kWordmarkGlowRoom.addedTo (juce::Rectangle<int> (122, 35)));
+        logo.setBounds (kLogoGlowRoom.addedTo (juce::Rectangle<int> (138, 28)));
         wordmark.onRightClick = [this] { ++wordmarkPickerRequests; };
         logo.onRightClick = [this] { ++logoPickerRequests; };
         logo.onStyleChanged = [this] (int style) { reportedStyles.push_back (style); };
@@ -66,7 +66,7 @@ TEST_F (BrandMarks, PlainClickTogglesTheWordmarkColour)
 {
     release (wordmark, { 10.0f, 10.0f }, kLeft);
     EXPECT_TRUE (wordmark.altColourOn);
-    release (wordmark, { kGlowRoom + 121.0f, kGlowRoom + 34.0f }, kMiddle); // the mark's last pixel
+    release (wordmark, (wordmark.getMarkArea().getBottomRight() - juce::Point<int> (1, 1)).toFloat(), kMiddle); // the mark's last pixel
     EXPECT_FALSE (wordmark.altColourOn) << "a middle click toggles like a left one";
     EXPECT_EQ (wordmarkPickerRequests, 0);
 }
@@ -112,7 +112,7 @@ TEST_F (BrandMarks, FontChangeRebuildsTheOutlineOnce)
 {
     look.lf.fontIndex = 0;
     look.lf.uiTextScale = 1.5f;
-    wordmark.setSize (122 + 2 * kGlowRoom, 35 + 2 * kGlowRoom);
+    wordmark.setBounds (kWordmarkGlowRoom.addedTo (juce::Rectangle<int> (122, 35)));
     renderComponent (wordmark);
     ASSERT_FALSE (wordmark.glyphPath.isEmpty());
     ASSERT_EQ (wordmark.cachedFontIndex, 0);
@@ -151,7 +151,7 @@ TEST_F (BrandMarks, LogoGlowFollowsTheGlowAmount)
     look.lf.applyTheme (0, juce::Colour (0xffffa024));
     look.lf.lightsOn = true;
     // Above the sigil and left of the name only the halo and the glow strokes reach.
-    const auto glowAboveTheSigil = [this] { return maximumAlpha (renderComponent (logo), { kGlowRoom, kGlowRoom, 30, 2 }); };
+    const auto glowAboveTheSigil = [this] { return maximumAlpha (renderComponent (logo), logo.getMarkArea().withSize (30, 2)); };
 
     look.lf.glowAmount = 1.0f;
     EXPECT_GT (glowAboveTheSigil(), 0);
@@ -238,7 +238,7 @@ TEST_F (BrandMarks, GlowsFadeOutBeforeTheComponentsEdges)
     };
     const auto roomAlpha = [] (const juce::Image& image)
     {
-        return maximumAlpha (image, { 0, 2, image.getWidth(), kGlowRoom - 2 });
+        return maximumAlpha (image, { 0, 2, image.getWidth(), 4 }); // the top room, 6 px on both marks
     };
 
     for (const auto theme : { 2, 0 })
