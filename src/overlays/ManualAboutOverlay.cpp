@@ -70,7 +70,8 @@ void ManualAboutOverlay::GlassTabButton::paintButton (juce::Graphics& g, bool ov
         const auto alpha = (float) glow.getAlpha();
 
         if (amount > 0.01f)
-            OrvaneTheme::drawSoftRadialGlow (g, w / 2.0f, h / 2.0f, 0.55f * (w - 2.0f), glow, juce::jmin (0.22f * amount, 0.45f));
+            OrvaneTheme::drawSoftRadialGlowWithin (g, w / 2.0f, h / 2.0f, 0.55f * (w - 2.0f), glow, juce::jmin (0.22f * amount, 0.45f),
+                                                   getLocalBounds().toFloat());
 
         const auto topAlpha = juce::jmin ((int) std::lround ((down ? 0.42f : 0.34f) * alpha), 255);
         const auto bottomAlpha = juce::jmin ((int) std::lround (0.16f * alpha), 255);

@@ -151,6 +151,13 @@ void drawSoftRadialGlowWithin (juce::Graphics& g, float centreX, float centreY, 
     drawSoftRadialGlow (g, centreX, centreY, across, colour, alpha);
 }
 
+bool haloOutlineFits (float spread, float lineWidth, float inset)
+{
+    // An outline reaching a tenth of a pixel past the edge loses nothing visible.
+    constexpr float edgeTolerance = 0.1f;
+    return spread + 0.5f * lineWidth <= inset + edgeTolerance;
+}
+
 juce::Colour ensureReadableText (juce::Colour text, juce::Colour background, float minimumDifference)
 {
     const auto backgroundBrightness = perceivedBrightness (background);

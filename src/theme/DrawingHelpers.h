@@ -39,6 +39,11 @@ void drawSoftRadialGlow (juce::Graphics& g, float centreX, float centreY, float 
 void drawSoftRadialGlowWithin (juce::Graphics& g, float centreX, float centreY, float radius, juce::Colour colour, float alpha,
                                juce::Rectangle<float> area);
 
+// Whether a halo outline of the line width, drawn `spread` outside a face that sits `inset`
+// inside its component, stays inside the component. The component's edge would cut an outline
+// that does not into a square-cornered rectangle, so such outlines are left out.
+bool haloOutlineFits (float spread, float lineWidth, float inset);
+
 // The text colour, moved in steps toward near-black (light backgrounds) or white (dark ones)
 // until its brightness differs from the background's by at least minimumDifference. A colour
 // that already does comes back unchanged; when the goal is out of reach the last step is

@@ -241,6 +241,24 @@ TEST_F (ManualOverlayTest, FramePaintsBackdropAndSelectedTabInTheGlowColour)
     EXPECT_LE (channelDistance (dark, juce::Colour (0x0fffffff)), 3) << "lights off: the selected tab loses its glow";
 }
 
+TEST_F (ManualOverlayTest, TheSelectedTabsGlowFadesOutInsideIt)
+{
+    overlay.setBounds (0, 0, 1140, 660);
+    look().glowAmount = 0.0f;
+    const auto plain = renderComponent (overlay.tabButtons[0]);
+    look().glowAmount = 2.0f;
+    const auto image = renderComponent (overlay.tabButtons[0]);
+
+    // Along the top and bottom rows and in the corners the glow has faded to nothing: cut by the
+    // tab's bounds it showed as a hard-edged band. In the middle it glows.
+    const auto w = image.getWidth(), h = image.getHeight();
+    for (const auto y : { 0, h - 1 })
+        for (const auto x : { 2, w / 4, w / 2, w - 3 })
+            EXPECT_LE (channelDistance (image.getPixelAt (x, y), plain.getPixelAt (x, y)), 3) << x << ", " << y;
+    EXPECT_LE (OrvaneThemeTest::cornerAlpha (image), 2);
+    EXPECT_GT (channelDistance (image.getPixelAt (w / 2 - 95, h / 2), plain.getPixelAt (w / 2 - 95, h / 2)), 4) << "left of the label";
+}
+
 TEST_F (ManualOverlayTest, PagesEndWhereTheirLastCardEnds)
 {
     // The card's left edge at x 12…13 is filled down to the page's last card, and the page is
