@@ -68,7 +68,30 @@ public:
 
         static TextLines layoutLines (const juce::String& text, const juce::Font& font, int width, int lineHeight);
 
+        // Where a card's heading line and paragraph sit in it: offsets from the card's corner and
+        // what they leave of its width.
+        struct HeadedCardRule
+        {
+            int headingX, headingY, headingInset, headingHeight;
+            int paragraphX, paragraphY, paragraphInset;
+            float paragraphSize;
+        };
+
+        // A card's heading over its paragraph, laid out for a card width; a heading on further
+        // lines pushes the paragraph down. `height` is what the card needs to hold both.
+        struct HeadedText
+        {
+            TextLines heading;
+            juce::TextLayout paragraph;
+            int height = 0;
+        };
+
     private:
+        HeadedText layoutHeadedText (const HeadedCardRule&, const juce::String& heading, const juce::Font& headingFont,
+                                     const juce::String& paragraph, juce::Colour paragraphColour, int cardWidth) const;
+        static void drawHeadedText (juce::Graphics&, const HeadedCardRule&, const HeadedText&, juce::Rectangle<int> card,
+                                    juce::Colour headingColour);
+
         int paintPage (juce::Graphics&, int width) const;
         int paintOperatingManual (juce::Graphics&, int width) const;
         int paintAboutPlugin (juce::Graphics&, int width) const;

@@ -217,6 +217,20 @@ constexpr int kPageBottomMargin = 16;
 constexpr float kLeastLineShrink = 0.88f;
 constexpr float kReadableFontHeight = 11.0f;
 
+// The texts of a table's cards, each laid out by `layOut`, and the height each card needs.
+template <typename Row, size_t count, typename LayOut>
+std::pair<std::vector<ManualAboutOverlay::ContentCanvas::HeadedText>, std::vector<int>> layOutCards (const Row (&rows)[count],
+                                                                                                  LayOut&& layOut)
+{
+    std::pair<std::vector<ManualAboutOverlay::ContentCanvas::HeadedText>, std::vector<int>> cards;
+    for (const auto& row : rows)
+    {
+        cards.first.push_back (layOut (row));
+        cards.second.push_back (cards.first.back().height);
+    }
+    return cards;
+}
+
 int bottomOf (const std::vector<juce::Rectangle<int>>& cards)
 {
     auto bottom = 0;
@@ -362,6 +376,26 @@ int ManualAboutOverlay::ContentCanvas::drawWholeLine (juce::Graphics& g, const j
     return lines.getHeight();
 }
 
+ManualAboutOverlay::ContentCanvas::HeadedText ManualAboutOverlay::ContentCanvas::layoutHeadedText (
+    const HeadedCardRule& rule, const juce::String& heading, const juce::Font& headingFont, const juce::String& paragraph,
+    Colour paragraphColour, int cardWidth) const
+{
+    HeadedText text { layoutLines (heading, headingFont, cardWidth - rule.headingInset, rule.headingHeight),
+                      layoutParagraph (paragraph, cardWidth - rule.paragraphInset, rule.paragraphSize, paragraphColour) };
+    text.height = rule.paragraphY + text.heading.getExtraHeight() + (int) std::ceil (text.paragraph.getHeight()) + kCardBottomPadding;
+    return text;
+}
+
+void ManualAboutOverlay::ContentCanvas::drawHeadedText (juce::Graphics& g, const HeadedCardRule& rule, const HeadedText& text,
+                                                        juce::Rectangle<int> card, Colour headingColour)
+{
+    const auto x = card.getX(), y = card.getY(), w = card.getWidth();
+    drawLines (g, text.heading, { x + rule.headingX, y + rule.headingY, w - rule.headingInset, rule.headingHeight }, headingColour);
+    const auto paragraphTop = y + rule.paragraphY + text.heading.getExtraHeight();
+    text.paragraph.draw (g, { (float) (x + rule.paragraphX), (float) paragraphTop, (float) (w - rule.paragraphInset),
+                              text.paragraph.getHeight() + 4.0f });
+}
+
 int ManualAboutOverlay::ContentCanvas::drawSectionBanner (juce::Graphics& g, int y, int width, const juce::String& kicker,
                                                           const juce::String& title, Colour accent) const
 {
@@ -411,34 +445,24 @@ int ManualAboutOverlay::ContentCanvas::paintOperatingManual (juce::Graphics& g, 
 
     const auto b = drawSectionBanner (g, 8, inner, "STEP-BY-STEP WORKFLOW", "HOW TO GET SILKY, HARSH-FREE MIXES IN 60 SECONDS", kOrange);
 
-    // Steps: the title right of the number badge, the body below; a longer title pushes the body down.
-    constexpr int stepTitleHeight = 16, stepBodyTop = 32;
+    // Steps: the title right of the number badge, the body below it.
+    constexpr HeadedCardRule stepRule { 44, 10, 54, 16, 12, 32, 24, 10.6f };
     const auto stepWidth = kStepGrid.columnWidth (W, narrow);
     const auto stepTitleFont = makeCatalogueFont (10.0f, true);
-    std::vector<TextLines> stepTitles;
-    std::vector<juce::TextLayout> stepBodies;
-    std::vector<int> stepHeights;
-    for (const auto& step : kSteps)
-    {
-        stepTitles.push_back (layoutLines (step.title, stepTitleFont, stepWidth - 54, stepTitleHeight));
-        stepBodies.push_back (layoutParagraph (step.body, stepWidth - 24, 10.6f, kBodyText));
-        stepHeights.push_back (stepBodyTop + stepTitles.back().getExtraHeight() + (int) std::ceil (stepBodies.back().getHeight())
-                               + kCardBottomPadding);
-    }
+    const auto [stepTexts, stepHeights] = layOutCards (kSteps, [&] (const Step& step)
+    { return layoutHeadedText (stepRule, step.title, stepTitleFont, step.body, kBodyText, stepWidth); });
 
     const auto steps = kStepGrid.place (stepHeights, W, narrow, b);
     for (size_t k = 0; k < steps.size(); ++k)
     {
-        const auto x = steps[k].getX(), y = steps[k].getY(), w = steps[k].getWidth();
+        const auto x = steps[k].getX(), y = steps[k].getY();
         paintCard (g, steps[k], 0x18ffffff, 0x08ffffff, outline);
 
         const juce::Rectangle<int> badge (x + 10, y + 9, 28, 18);
         g.setColour (Colour (0x3dff7a29));
         g.fillRoundedRectangle (badge.toFloat(), 4.0f);
         drawWholeLine (g, kSteps[k].number, badge, makeCatalogueFont (9.8f, true), kWarmText, juce::Justification::centred);
-        drawLines (g, stepTitles[k], { x + 44, y + 10, w - 54, stepTitleHeight }, whiteAlpha (0xf2));
-        const auto bodyTop = y + stepBodyTop + stepTitles[k].getExtraHeight();
-        stepBodies[k].draw (g, { (float) x + 12.0f, (float) bodyTop, (float) w - 24.0f, stepBodies[k].getHeight() + 4.0f });
+        drawHeadedText (g, stepRule, stepTexts[k], steps[k], whiteAlpha (0xf2));
     }
 
     const auto b2 = drawSectionBanner (g, bottomOf (steps) + 20, inner, "CONTROL DECK REFERENCE",
@@ -555,29 +579,18 @@ int ManualAboutOverlay::ContentCanvas::paintAboutPlugin (juce::Graphics& g, int 
     const auto b = drawSectionBanner (g, 8 + heroHeight + 12, inner, "THE ORVANE ADVANTAGE",
                                       "6 REASONS ORVANE OUTPERFORMS LEADING MARKET COMPETITORS", colours.light);
 
-    // Advantages: the title over its paragraph; a title on further lines pushes the paragraph down.
-    constexpr int advTitleHeight = 16, advParagraphTop = 27;
+    // Advantages: the title over its paragraph.
+    constexpr HeadedCardRule advRule { 11, 8, 22, 16, 11, 27, 22, 10.2f };
     const auto advWidth = kStepGrid.columnWidth (W, narrow);
     const auto advTitleFont = makeCatalogueFont (9.4f, true);
-    std::vector<TextLines> titles;
-    std::vector<juce::TextLayout> paragraphs;
-    std::vector<int> advHeights;
-    for (const auto& adv : kAdvs)
-    {
-        titles.push_back (layoutLines (adv.title, advTitleFont, advWidth - 22, advTitleHeight));
-        paragraphs.push_back (layoutParagraph (adv.paragraph, advWidth - 22, 10.2f, kBodyText));
-        advHeights.push_back (advParagraphTop + titles.back().getExtraHeight() + (int) std::ceil (paragraphs.back().getHeight())
-                              + kCardBottomPadding);
-    }
+    const auto [advTexts, advHeights] = layOutCards (kAdvs, [&] (const Advantage& adv)
+    { return layoutHeadedText (advRule, adv.title, advTitleFont, adv.paragraph, kBodyText, advWidth); });
 
     const auto advs = kStepGrid.place (advHeights, W, narrow, b);
     for (size_t k = 0; k < advs.size(); ++k)
     {
-        const auto x = advs[k].getX(), y = advs[k].getY(), w = advs[k].getWidth();
         paintCard (g, advs[k], 0x16ffffff, 0x07ffffff, outline);
-        drawLines (g, titles[k], { x + 11, y + 8, w - 22, advTitleHeight }, kEmerald.brighter (0.2f));
-        const auto paragraphTop = y + advParagraphTop + titles[k].getExtraHeight();
-        paragraphs[k].draw (g, { (float) x + 11.0f, (float) paragraphTop, (float) w - 22.0f, paragraphs[k].getHeight() + 4.0f });
+        drawHeadedText (g, advRule, advTexts[k], advs[k], kEmerald.brighter (0.2f));
     }
 
     const auto t = drawSectionBanner (g, bottomOf (advs) + 22, inner, "MARKET BENCHMARK",
@@ -732,39 +745,27 @@ int ManualAboutOverlay::ContentCanvas::paintAboutDeveloper (juce::Graphics& g, i
                                       "CRAFTING TOOLS FOR ARTISTS WHO TRUST THEIR EARS", kEmerald);
 
     // Pillars: three columns, or stacked; each grows with its title and text.
-    constexpr int pillarTitleHeight = 16, pillarTextTop = 30;
+    constexpr HeadedCardRule pillarRule { 11, 10, 22, 16, 11, 30, 22, 10.2f };
     const auto pillarWidth = stackPillars ? inner : (W - 44) / 3;
     const auto pillarMinHeight = stackPillars ? 84 : 122;
     const auto pillarGap = stackPillars ? 8 : 10;
     const auto pillarTitleFont = makeCatalogueFont (9.6f, true);
-    std::vector<TextLines> titles;
-    std::vector<juce::TextLayout> texts;
+    const auto [pillarTexts, pillarHeights] = layOutCards (kPillars, [&] (const Pillar& pillar)
+    { return layoutHeadedText (pillarRule, pillar.title, pillarTitleFont, pillar.text, kSoftText, pillarWidth); });
     auto rowHeight = pillarMinHeight;
-    std::vector<int> heights;
-    for (const auto& pillar : kPillars)
-    {
-        titles.push_back (layoutLines (pillar.title, pillarTitleFont, pillarWidth - 22, pillarTitleHeight));
-        texts.push_back (layoutParagraph (pillar.text, pillarWidth - 22, 10.2f, kSoftText));
-        heights.push_back (juce::jmax (pillarMinHeight, pillarTextTop + titles.back().getExtraHeight()
-                                                            + (int) std::ceil (texts.back().getHeight()) + kCardBottomPadding));
-        rowHeight = juce::jmax (rowHeight, heights.back());
-    }
+    for (const auto height : pillarHeights)
+        rowHeight = juce::jmax (rowHeight, height);
 
     auto pillarsBottom = p;
-    for (size_t k = 0; k < titles.size(); ++k)
+    for (size_t k = 0; k < pillarTexts.size(); ++k)
     {
-        const juce::Rectangle<int> card = stackPillars ? juce::Rectangle<int> (kMargin, pillarsBottom + (k == 0 ? 0 : pillarGap), pillarWidth, heights[k])
+        const auto stackedHeight = juce::jmax (pillarMinHeight, pillarHeights[k]);
+        const juce::Rectangle<int> card = stackPillars ? juce::Rectangle<int> (kMargin, pillarsBottom + (k == 0 ? 0 : pillarGap), pillarWidth, stackedHeight)
                                                        : juce::Rectangle<int> (kMargin + (int) k * (pillarWidth + pillarGap), p, pillarWidth, rowHeight);
-        if (stackPillars)
-            pillarsBottom = card.getBottom();
-        const auto x = card.getX(), y = card.getY();
+        pillarsBottom = stackPillars ? card.getBottom() : p + rowHeight;
         paintCard (g, card, 0x16ffffff, 0x07ffffff, outline);
-        drawLines (g, titles[k], { x + 11, y + 10, pillarWidth - 22, pillarTitleHeight }, kWarmText);
-        const auto textTop = y + pillarTextTop + titles[k].getExtraHeight();
-        texts[k].draw (g, { (float) x + 11.0f, (float) textTop, (float) pillarWidth - 22.0f, texts[k].getHeight() + 4.0f });
+        drawHeadedText (g, pillarRule, pillarTexts[k], card, kWarmText);
     }
-    if (! stackPillars)
-        pillarsBottom = p + rowHeight;
 
     // The footer: two centred lines, each wrapping when it must.
     constexpr int footerMinHeight = 58;
