@@ -47,7 +47,8 @@ public:
         static int getPageHeight (Tab page, int innerViewportWidth) noexcept;
 
         // Where the page of `tab` ends at a canvas width in the look's current typeface and text
-        // scale: texts that need more lines push what follows them down.
+        // scale: texts that need more lines push what follows them down. Kept until one of
+        // those changes.
         int measureContentBottom (int canvasWidth) const;
 
         // True when the look's typeface or text scale changed since the last measurement, so the
@@ -113,12 +114,17 @@ public:
                            juce::Colour colour, juce::Justification = juce::Justification::centredLeft) const;
         void drawPortrait (juce::Graphics&, juce::Rectangle<int> box, juce::Colour lightAccent) const;
 
-        struct MeasuredLook
+        // The last measurement: the overlay lays the canvas out on every resize of the window,
+        // and a page's layout only changes with its width, typeface and text scale.
+        struct Measurement
         {
+            Tab tab = operatingManual;
+            int width = -1;
             int fontIndex = -1;
             float textScale = 0.0f;
+            int bottom = 0;
         };
-        mutable MeasuredLook measuredLook;
+        mutable Measurement lastMeasurement;
     };
 
     ManualAboutOverlay();

@@ -259,21 +259,27 @@ int ManualAboutOverlay::ContentCanvas::getPageHeight (Tab page, int innerViewpor
 int ManualAboutOverlay::ContentCanvas::measureContentBottom (int canvasWidth) const
 {
     const auto& look = OrvaneTheme::getSharedLookAndFeel();
-    measuredLook = { look.fontIndex, look.uiTextScale };
+    const auto& last = lastMeasurement;
+    if (last.tab == tab && last.width == canvasWidth && last.fontIndex == look.fontIndex && last.textScale == look.uiTextScale)
+        return last.bottom;
 
-    if (canvasWidth < kMinDrawableWidth)
-        return 0;
+    auto bottom = 0;
+    if (canvasWidth >= kMinDrawableWidth)
+    {
+        // The pages lay themselves out while they draw; drawn into a single pixel they only measure.
+        juce::Image scratch (juce::Image::ARGB, 1, 1, true, juce::SoftwareImageType());
+        juce::Graphics g (scratch);
+        bottom = paintPage (g, canvasWidth) + kPageBottomMargin;
+    }
 
-    // The pages lay themselves out while they draw; drawn into a single pixel they only measure.
-    juce::Image scratch (juce::Image::ARGB, 1, 1, true, juce::SoftwareImageType());
-    juce::Graphics g (scratch);
-    return paintPage (g, canvasWidth) + kPageBottomMargin;
+    lastMeasurement = { tab, canvasWidth, look.fontIndex, look.uiTextScale, bottom };
+    return bottom;
 }
 
 bool ManualAboutOverlay::ContentCanvas::isMeasurementStale() const
 {
     const auto& look = OrvaneTheme::getSharedLookAndFeel();
-    return look.fontIndex != measuredLook.fontIndex || look.uiTextScale != measuredLook.textScale;
+    return look.fontIndex != lastMeasurement.fontIndex || look.uiTextScale != lastMeasurement.textScale;
 }
 
 juce::Font ManualAboutOverlay::ContentCanvas::makeCatalogueFont (float size, bool bold) const

@@ -369,3 +369,27 @@ TEST_F (ManualOverlayTest, TheOverlayGivesAPageTheHeightItsTextNeeds)
     EXPECT_GT (overlay.canvas->getHeight(), standard);
     EXPECT_EQ (overlay.canvas->getHeight(), overlay.canvas->measureContentBottom (overlay.canvas->getWidth()));
 }
+
+TEST_F (ManualOverlayTest, AKeptPageMeasurementFollowsEveryChange)
+{
+    // A canvas that measured before a change must measure as a fresh one does after it.
+    ManualAboutOverlay source;
+    auto& canvas = *source.canvas;
+    const auto measuresFresh = [&canvas] (int width)
+    {
+        ManualAboutOverlay fresh;
+        fresh.canvas->tab = canvas.tab;
+        return canvas.measureContentBottom (width) == fresh.canvas->measureContentBottom (width);
+    };
+
+    canvas.measureContentBottom (750);
+    EXPECT_TRUE (measuresFresh (750)) << "unchanged";
+    EXPECT_TRUE (measuresFresh (500)) << "width";
+    canvas.tab = ManualAboutOverlay::aboutPlugin;
+    EXPECT_TRUE (measuresFresh (500)) << "page";
+    look().fontIndex = 96;
+    EXPECT_TRUE (measuresFresh (500)) << "typeface";
+    look().uiTextScale = 2.5f;
+    EXPECT_TRUE (measuresFresh (500)) << "text scale";
+    EXPECT_EQ (canvas.measureContentBottom (104), 0) << "too narrow to draw";
+}
