@@ -99,9 +99,9 @@ public:
         int paintAboutDeveloper (juce::Graphics&, int width) const;
 
         juce::Font makeBodyFont (float size, bool bold) const;
+        // A paragraph word-wrapped to a width in the body font; laid out first, so that the card
+        // around it can take its height, then drawn with TextLayout::draw.
         juce::TextLayout layoutParagraph (const juce::String& text, int width, float size, juce::Colour colour) const;
-        int drawWrappedText (juce::Graphics&, const juce::String& text, int x, int y, int width, float size,
-                             juce::Colour colour) const;
         int drawSectionBanner (juce::Graphics&, int y, int width, const juce::String& kicker,
                                const juce::String& title, juce::Colour accent) const;
         // The look's catalogue typeface at size × text scale.

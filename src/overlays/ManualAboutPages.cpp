@@ -317,14 +317,6 @@ juce::TextLayout ManualAboutOverlay::ContentCanvas::layoutParagraph (const juce:
     return layout;
 }
 
-int ManualAboutOverlay::ContentCanvas::drawWrappedText (juce::Graphics& g, const juce::String& text, int x, int y,
-                                                        int width, float size, Colour colour) const
-{
-    const auto layout = layoutParagraph (text, width, size, colour);
-    layout.draw (g, { (float) x, (float) y, (float) width, layout.getHeight() + 4.0f });
-    return (int) std::ceil (layout.getHeight());
-}
-
 ManualAboutOverlay::ContentCanvas::TextLines ManualAboutOverlay::ContentCanvas::layoutLines (const juce::String& text,
                                                                                              const juce::Font& font,
                                                                                              int width, int lineHeight)

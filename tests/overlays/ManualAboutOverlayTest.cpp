@@ -151,7 +151,9 @@ TEST_F (ManualOverlayTest, CardTabsViewportAndCanvasFollowTheWindow)
             EXPECT_EQ (overlay.canvas->getWidth(), c.canvasWidth);
             const auto needed = overlay.canvas->measureContentBottom (c.canvasWidth);
             if (c.canvasWidth >= 664)
+            {
                 EXPECT_LE (needed, heights[k]);
+            }
             EXPECT_EQ (overlay.canvas->getHeight(), std::max ({ heights[k], c.viewport.getHeight(), needed }));
         }
     }
@@ -277,7 +279,9 @@ TEST_F (ManualOverlayTest, PagesEndWhereTheirLastCardEnds)
             EXPECT_EQ (maximumAlpha (page, { 0, lastCardBottom + 2, page.getWidth(), page.getHeight() - lastCardBottom - 2 }), 0)
                 << where;
             if (tab == ManualAboutOverlay::aboutDeveloper && width == 922)
+            {
                 EXPECT_EQ (lastCardBottom, 580);
+            }
         }
     }
 }
