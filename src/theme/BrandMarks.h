@@ -19,7 +19,7 @@ inline constexpr size_t kKeptShimmerSteps = kShimmerSteps + 8;
 // its glow fades out before the component's edge instead of being cut there: as much room as the
 // top bar has free around each mark. Only the mark itself takes clicks and the pointer.
 inline const juce::BorderSize<int> kWordmarkGlowRoom { 6, 6, 5, 3 };
-inline const juce::BorderSize<int> kLogoGlowRoom { 6, 3, 6, 6 };
+inline const juce::BorderSize<int> kLogoGlowRoom { 6, 3, 6, 0 }; // its glows keep to the sigil side
 
 // The product name as glowing glyph outlines with two descriptor lines under it. A plain click
 // toggles an alternative colour; a right-click or ctrl-click asks the owner for a colour picker.
