@@ -55,8 +55,8 @@ public:
         // page may need another height.
         bool isMeasurementStale() const;
 
-        // Text shown whole: one line when it fits (a little smaller if that is enough), else
-        // word-wrapped onto further lines of the same height.
+        // Text shown whole: one line when it fits, else word-wrapped onto further lines of the
+        // same height.
         struct TextLines
         {
             juce::Font font;

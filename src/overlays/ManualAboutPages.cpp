@@ -213,10 +213,6 @@ constexpr CardGridRule kKnobGrid { 84, 91, 74, 81 };
 constexpr int kCardBottomPadding = 10;
 constexpr int kPageBottomMargin = 16;
 
-// A line that does not fit may shrink this far, never below the readable size, before it wraps.
-constexpr float kLeastLineShrink = 0.88f;
-constexpr float kReadableFontHeight = 11.0f;
-
 // The texts of a table's cards, each laid out by `layOut`, and the height each card needs.
 template <typename Row, size_t count, typename LayOut>
 std::pair<std::vector<ManualAboutOverlay::ContentCanvas::HeadedText>, std::vector<int>> layOutCards (const Row (&rows)[count],
@@ -326,12 +322,8 @@ ManualAboutOverlay::ContentCanvas::TextLines ManualAboutOverlay::ContentCanvas::
     if (fits (font, text))
         return { font, juce::StringArray (text), lineHeight };
 
-    const auto smallest = juce::jmin (font.getHeight(), juce::jmax (kLeastLineShrink * font.getHeight(), kReadableFontHeight));
-    const auto smaller = font.withHeight (smallest);
-    if (fits (smaller, text))
-        return { smaller, juce::StringArray (text), lineHeight };
-
-    // Greedy word wrap at the full size; a single word wider than the line keeps a line of its own.
+    // Greedy word wrap, keeping the size: texts of one kind (titles of a grid, cells of a table)
+    // keep one size side by side. A single word wider than the line keeps a line of its own.
     juce::StringArray words;
     words.addTokens (text, " ", {});
     words.removeEmptyStrings();
