@@ -93,28 +93,32 @@ int main (int argc, char** argv)
             settings.setLookAndFeel (nullptr);
         }
 
-        ManualAboutOverlay manual;
-        manual.setLookAndFeel (&look);
-        manual.setBounds (0, 0, kWindowWidth, kWindowHeight);
-        manual.setVisible (true);
-
-        for (const auto tab : { ManualAboutOverlay::operatingManual, ManualAboutOverlay::aboutPlugin, ManualAboutOverlay::aboutDeveloper })
+        // The default window, and the smallest one, where the pages have the least width.
+        for (const bool smallest : { false, true })
         {
-            manual.selectTab (tab);
-            const auto name = prefix + "_page" + juce::String ((int) tab);
-            written += writePng (renderOver (manual), folder.getChildFile (name + "_frame.png"));
+            ManualAboutOverlay manual;
+            manual.setLookAndFeel (&look);
+            manual.setBounds (0, 0, smallest ? kMinWindowWidth : kWindowWidth, smallest ? kMinWindowHeight : kWindowHeight);
+            manual.setVisible (true);
 
-            // The whole page, as if scrolled through, on the card's own dark glass.
-            auto& canvas = *manual.canvas;
-            juce::Image page (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true, juce::SoftwareImageType());
+            for (const auto tab : { ManualAboutOverlay::operatingManual, ManualAboutOverlay::aboutPlugin, ManualAboutOverlay::aboutDeveloper })
             {
-                juce::Graphics g (page);
-                g.fillAll (juce::Colour (0xff121a28));
-                canvas.paintEntireComponent (g, true);
+                manual.selectTab (tab);
+                const auto name = prefix + "_page" + juce::String ((int) tab) + (smallest ? "_min" : "");
+                written += writePng (renderOver (manual), folder.getChildFile (name + "_frame.png"));
+
+                // The whole page, as if scrolled through, on the card's own dark glass.
+                auto& canvas = *manual.canvas;
+                juce::Image page (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true, juce::SoftwareImageType());
+                {
+                    juce::Graphics g (page);
+                    g.fillAll (juce::Colour (0xff121a28));
+                    canvas.paintEntireComponent (g, true);
+                }
+                written += writePng (page, folder.getChildFile (name + "_full.png"));
             }
-            written += writePng (page, folder.getChildFile (name + "_full.png"));
+            manual.setLookAndFeel (nullptr);
         }
-        manual.setLookAndFeel (nullptr);
     }
 
     std::cout << written << " images written to " << folder.getFullPathName() << "\n";

@@ -21,7 +21,8 @@ using namespace OrvaneTheme;
 
 constexpr int kGalleryWidth = 800;
 constexpr int kGalleryHeight = 470;
-constexpr float kScales[] = { 1.0f, 2.0f };
+// The fractional display scales show whether kept images land on whole device pixels.
+constexpr float kScales[] = { 1.0f, 1.25f, 1.5f, 2.0f };
 
 // Paints a component at a position as it would appear on screen: clipped to its bounds.
 void paintAt (juce::Graphics& g, juce::Component& component, int x, int y)
@@ -318,12 +319,13 @@ struct Controls
         outMeter.peak = { 0.9f, 1.0f };
         outMeter.clickFlash = 0.5f;
 
-        wordmark.setSize (122, 35);
-        altWordmark.setSize (122, 35);
+        // The marks' components hold room for their glows around the marks.
+        wordmark.setBounds (QuenmarkBrand::kWordmarkGlowRoom.addedTo (juce::Rectangle<int> (122, 35)));
+        altWordmark.setBounds (wordmark.getBounds());
         altWordmark.altColourOn = true;
         altWordmark.hovered = true;
-        logo.setSize (138, 28);
-        tribalLogo.setSize (138, 28);
+        logo.setBounds (QuenmarkBrand::kLogoGlowRoom.addedTo (juce::Rectangle<int> (138, 28)));
+        tribalLogo.setBounds (logo.getBounds());
         tribalLogo.style = 1;
     }
 
@@ -369,10 +371,15 @@ void drawBrandSection (juce::Graphics& g, Controls& c, const ThemePalette& p)
     c.altWordmark.shimmer = 0.4f;
     c.logo.shimmer = 1.6f;
     c.tribalLogo.shimmer = 4.0f;
-    paintAt (g, c.wordmark, 52, 55);
-    paintAt (g, c.altWordmark, 186, 55);
-    paintAt (g, c.logo, 322, 58);
-    paintAt (g, c.tribalLogo, 470, 58);
+    // Each mark where it always stood; its component reaches past it by its glow room.
+    const auto wordmarkAt = [&] (QuenmarkBrand::OrvaneWordmark& mark, int x, int y)
+    { paintAt (g, mark, x + mark.getBounds().getX(), y + mark.getBounds().getY()); };
+    const auto logoAt = [&] (QuenmarkBrand::LogoButton& mark, int x, int y)
+    { paintAt (g, mark, x + mark.getBounds().getX(), y + mark.getBounds().getY()); };
+    wordmarkAt (c.wordmark, 52, 55);
+    wordmarkAt (c.altWordmark, 186, 55);
+    logoAt (c.logo, 322, 58);
+    logoAt (c.tribalLogo, 470, 58);
 
     for (const auto& [x, value] : { std::pair<int, double> (612, 100.0), std::pair<int, double> (684, 170.0) })
     {
@@ -522,12 +529,18 @@ bool writePng (const juce::Image& image, const juce::File& file)
     return out.openedOk() && png.writeImageToStream (image, out);
 }
 
+// "1x", "1.25x", "2x".
+juce::String scaleName (float scale)
+{
+    return juce::String (scale, 2).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + "x";
+}
+
 juce::String fileNameFor (const juce::String& page, int themeIndex, bool lightsOn, float scale)
 {
     const auto name = juce::String (getAllThemes()[(size_t) themeIndex].name).toLowerCase()
                           .retainCharacters ("abcdefghijklmnopqrstuvwxyz ").trim().replace (" ", "-");
     return page + "-" + juce::String (themeIndex).paddedLeft ('0', 2) + "-" + name + (lightsOn ? "-lights-on-" : "-lights-off-")
-         + juce::String ((int) scale) + "x.png";
+         + scaleName (scale) + ".png";
 }
 } // namespace
 
@@ -573,7 +586,7 @@ int main (int argc, char** argv)
 
     for (const auto scale : kScales)
     {
-        const auto file = folder.getChildFile ("fonts-" + juce::String ((int) scale) + "x.png");
+        const auto file = folder.getChildFile ("fonts-" + scaleName (scale) + ".png");
 
         if (! writePng (renderFontPage (scale), file))
         {

@@ -48,8 +48,8 @@ struct Window
     {
         auto& lf = OrvaneTheme::getSharedLookAndFeel();
 
-        wordmark.setBounds (38, 12, 122, 35);
-        logo.setBounds (166, 15, 138, 28);
+        wordmark.setBounds (QuenmarkBrand::kWordmarkGlowRoom.addedTo (juce::Rectangle<int> (38, 12, 122, 35)));
+        logo.setBounds (QuenmarkBrand::kLogoGlowRoom.addedTo (juce::Rectangle<int> (166, 15, 138, 28)));
 
         // The header row from the right: BYPASS, AUTO, DELTA, HARD, then the glow knob.
         const auto hardX = w - 88 - 46 - 62 - 44;

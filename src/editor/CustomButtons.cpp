@@ -34,6 +34,7 @@ constexpr juce::uint32 kLavaHaloArgb = 0xffff7810;
 constexpr juce::uint32 kLavaHotSpotArgb = 0xfffff2b8;
 constexpr juce::uint32 kLavaOutlineArgb = 0xebffea9e;
 constexpr int kNumHaloRings = 6;
+constexpr float kLavaHaloLineWidth = 1.3f;
 
 struct FaceGeometry
 {
@@ -146,8 +147,8 @@ void GlowSwatchButton::paintButton (juce::Graphics& g, bool highlighted, bool do
     if (lightsOn)
     {
         if (glowAmount > kMinimumGlowAmount)
-            OrvaneTheme::drawSoftRadialGlow (g, kSwatchCentreX, cy, (0.9f * glowAmount + 2.0f) * kSwatchRadius, swatchColour,
-                                             juce::jmin (0.42f * glowAmount, 0.85f));
+            OrvaneTheme::drawSoftRadialGlowWithin (g, kSwatchCentreX, cy, (0.9f * glowAmount + 2.0f) * kSwatchRadius, swatchColour,
+                                                   juce::jmin (0.42f * glowAmount, 0.85f), getLocalBounds().toFloat());
         fillDisc (g, kSwatchCentreX, cy, kSwatchRadius, swatchColour);
         fillDisc (g, kSwatchCentreX, cy, kSwatchSpotRadius, juce::Colours::white.withAlpha (static_cast<juce::uint8> (0xbf)));
     }
@@ -229,17 +230,19 @@ void LavaLampBypassButton::paintLavaLamp (juce::Graphics& g)
     const auto cx = bw / 2.0f + 1.0f;
     const auto cy = bh / 2.0f + 1.0f;
 
-    OrvaneTheme::drawSoftRadialGlow (g, cx, cy, (0.25f * strength + 0.85f) * bw, juce::Colour (kLavaGlowArgb),
-                                     juce::jmin ((0.18f * pulse + 0.62f) * strength, 0.9f));
+    OrvaneTheme::drawSoftRadialGlowWithin (g, cx, cy, (0.25f * strength + 0.85f) * bw, juce::Colour (kLavaGlowArgb),
+                                           juce::jmin ((0.18f * pulse + 0.62f) * strength, 0.9f), getLocalBounds().toFloat());
 
     for (int ring = 0; ring < kNumHaloRings; ++ring)
     {
         const auto f = static_cast<float> (ring) / static_cast<float> (kNumHaloRings - 1);
         const auto e = f * spread + 0.35f;
+        if (! OrvaneTheme::haloOutlineFits (e, kLavaHaloLineWidth, kFaceInset))
+            break;
         const auto alpha = juce::jmin (std::exp (-2.2f * f * f) * (0.08f * pulse + 0.22f) * strength, 0.55f);
         g.setColour (juce::Colour (kLavaHaloArgb).withAlpha (alpha));
         g.drawRoundedRectangle (kFaceInset - e, kFaceInset - e, juce::jmax (bw + 2.0f * e, 0.0f), juce::jmax (bh + 2.0f * e, 0.0f),
-                                corner + e, 1.3f);
+                                corner + e, kLavaHaloLineWidth);
     }
 
     renderLavaField (lavaImage, lavaPhase);

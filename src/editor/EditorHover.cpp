@@ -81,8 +81,8 @@ void FloatingInfoPopover::showAt (juce::Point<int> p, const juce::String& newTit
         return;
     }
 
-    const auto upperTitle = newTitle.toUpperCase();
-    const auto upperBody = newBody.toUpperCase();
+    const auto upperTitle = OrvaneTheme::toShownCase (newTitle);
+    const auto upperBody = OrvaneTheme::toShownCase (newBody);
     const auto changed = upperTitle != title || upperBody != body;
     title = upperTitle;
     body = upperBody;
@@ -286,9 +286,10 @@ HoverInfo OrvaneAudioProcessorEditor::resolveHoverInfo (juce::Point<int> p) cons
 {
     const auto over = [p] (const juce::Component& c) { return c.getBounds().contains (p); };
 
-    if (over (wordmark))
+    const auto markArea = [] (const auto& mark) { return mark.getMarkArea() + mark.getPosition(); };
+    if (markArea (wordmark).contains (p))
         return { "ORVANE", "Psychoacoustic dynamic resonance suppressor" };
-    if (over (logoButton))
+    if (markArea (logoButton).contains (p))
         return { "QUENMARK LOGO (" + juce::String (logoButton.style + 1) + "/2: " + QuenmarkBrand::getLogoStyleName (logoButton.style) + ")",
                  "Left-click to toggle Cyber Sigil / Tribal Pulse | Right-click to customize logo glow color." };
     if (glowSlider.getBounds().expanded (kGlowSliderHoverGrow).contains (p))

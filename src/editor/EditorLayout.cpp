@@ -88,8 +88,9 @@ void OrvaneAudioProcessorEditor::resized()
     const auto W = getWidth();
     const auto H = getHeight();
 
-    wordmark.setBounds (kWordmarkBounds);
-    logoButton.setBounds (kLogoBounds);
+    // The marks' components reach past the marks so that their glows can fade out.
+    wordmark.setBounds (QuenmarkBrand::kWordmarkGlowRoom.addedTo (kWordmarkBounds));
+    logoButton.setBounds (QuenmarkBrand::kLogoGlowRoom.addedTo (kLogoBounds));
 
     // First row, right to left.
     bypassButton.setBounds (W - 88, kRowTop, 54, kRowHeight);

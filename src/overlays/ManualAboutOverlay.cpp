@@ -70,7 +70,8 @@ void ManualAboutOverlay::GlassTabButton::paintButton (juce::Graphics& g, bool ov
         const auto alpha = (float) glow.getAlpha();
 
         if (amount > 0.01f)
-            OrvaneTheme::drawSoftRadialGlow (g, w / 2.0f, h / 2.0f, 0.55f * (w - 2.0f), glow, juce::jmin (0.22f * amount, 0.45f));
+            OrvaneTheme::drawSoftRadialGlowWithin (g, w / 2.0f, h / 2.0f, 0.55f * (w - 2.0f), glow, juce::jmin (0.22f * amount, 0.45f),
+                                                   getLocalBounds().toFloat());
 
         const auto topAlpha = juce::jmin ((int) std::lround ((down ? 0.42f : 0.34f) * alpha), 255);
         const auto bottomAlpha = juce::jmin ((int) std::lround (0.16f * alpha), 255);
@@ -162,8 +163,9 @@ void ManualAboutOverlay::layoutCanvas()
         return;
 
     const auto inner = viewport.getWidth() - viewport.getScrollBarThickness();
-    canvas->setSize (juce::jmax (inner, kMinCanvasWidth) - kCanvasWidthTrim,
-                     juce::jmax (viewport.getHeight(), ContentCanvas::getPageHeight (canvas->tab, inner)));
+    const auto width = juce::jmax (inner, kMinCanvasWidth) - kCanvasWidthTrim;
+    const auto pageHeight = juce::jmax (ContentCanvas::getPageHeight (canvas->tab, inner), canvas->measureContentBottom (width));
+    canvas->setSize (width, juce::jmax (viewport.getHeight(), pageHeight));
 }
 
 void ManualAboutOverlay::resized()
@@ -190,6 +192,10 @@ void ManualAboutOverlay::mouseDown (const juce::MouseEvent& event)
 
 void ManualAboutOverlay::paint (juce::Graphics& g)
 {
+    // A new typeface or text scale may need more lines, and so a taller page.
+    if (canvas != nullptr && canvas->isMeasurementStale())
+        layoutCanvas();
+
     const auto card = getCardBounds();
     const auto cx = card.getX(), cy = card.getY(), cw = card.getWidth(), right = card.getRight(), bottom = card.getBottom();
 

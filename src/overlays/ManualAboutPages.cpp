@@ -172,23 +172,68 @@ void paintCard (juce::Graphics& g, juce::Rectangle<int> area, juce::uint32 top, 
     g.drawRoundedRectangle (r, kCardCorner, 1.0f);
 }
 
-// The k-th card of a two-column grid (one column when narrow).
+// Cards of a two-column grid (one column when narrow). A card is never lower than the grid's
+// height and grows with its text; the cards of a row share the taller one's height.
 struct CardGridRule
 {
     int wideHeight, widePitch, narrowHeight, narrowPitch;
 
-    juce::Rectangle<int> slot (int k, int canvasWidth, bool narrow, int top) const
-    {
-        if (narrow)
-            return { kMargin, top + narrowPitch * k, canvasWidth - 2 * kMargin, narrowHeight };
+    int columnWidth (int canvasWidth, bool narrow) const { return narrow ? canvasWidth - 2 * kMargin : (canvasWidth - 34) / 2; }
 
-        const auto column = (canvasWidth - 34) / 2;
-        return { k % 2 == 0 ? kMargin : 22 + column, top + (k / 2) * widePitch, column, wideHeight };
+    // The cards placed from the top, given the height each card's text needs.
+    std::vector<juce::Rectangle<int>> place (const std::vector<int>& neededHeights, int canvasWidth, bool narrow, int top) const
+    {
+        const auto columns = narrow ? 1 : 2;
+        const auto minHeight = narrow ? narrowHeight : wideHeight;
+        const auto gap = (narrow ? narrowPitch : widePitch) - minHeight;
+        const auto width = columnWidth (canvasWidth, narrow);
+
+        std::vector<juce::Rectangle<int>> cards;
+        auto rowTop = top;
+        for (size_t first = 0; first < neededHeights.size(); first += (size_t) columns)
+        {
+            const auto last = juce::jmin (neededHeights.size(), first + (size_t) columns);
+            auto rowHeight = minHeight;
+            for (auto k = first; k < last; ++k)
+                rowHeight = juce::jmax (rowHeight, neededHeights[k]);
+
+            for (auto k = first; k < last; ++k)
+                cards.push_back ({ (k - first) == 0 ? kMargin : 22 + width, rowTop, width, rowHeight });
+
+            rowTop += rowHeight + gap;
+        }
+        return cards;
     }
 };
 
 constexpr CardGridRule kStepGrid { 126, 134, 106, 114 };
 constexpr CardGridRule kKnobGrid { 84, 91, 74, 81 };
+
+// Room kept under the last text of a card that grew, and under the page's last card.
+constexpr int kCardBottomPadding = 10;
+constexpr int kPageBottomMargin = 16;
+
+// The texts of a table's cards, each laid out by `layOut`, and the height each card needs.
+template <typename Row, size_t count, typename LayOut>
+std::pair<std::vector<ManualAboutOverlay::ContentCanvas::HeadedText>, std::vector<int>> layOutCards (const Row (&rows)[count],
+                                                                                                  LayOut&& layOut)
+{
+    std::pair<std::vector<ManualAboutOverlay::ContentCanvas::HeadedText>, std::vector<int>> cards;
+    for (const auto& row : rows)
+    {
+        cards.first.push_back (layOut (row));
+        cards.second.push_back (cards.first.back().height);
+    }
+    return cards;
+}
+
+int bottomOf (const std::vector<juce::Rectangle<int>>& cards)
+{
+    auto bottom = 0;
+    for (const auto& card : cards)
+        bottom = juce::jmax (bottom, card.getBottom());
+    return bottom;
+}
 } // namespace
 
 // -------------------------------------------------------------------------------------------------
@@ -207,6 +252,32 @@ int ManualAboutOverlay::ContentCanvas::getPageHeight (Tab page, int innerViewpor
     }
 }
 
+int ManualAboutOverlay::ContentCanvas::measureContentBottom (int canvasWidth) const
+{
+    const auto& look = OrvaneTheme::getSharedLookAndFeel();
+    const auto& last = lastMeasurement;
+    if (last.tab == tab && last.width == canvasWidth && last.fontIndex == look.fontIndex && last.textScale == look.uiTextScale)
+        return last.bottom;
+
+    auto bottom = 0;
+    if (canvasWidth >= kMinDrawableWidth)
+    {
+        // The pages lay themselves out while they draw; drawn into a single pixel they only measure.
+        juce::Image scratch (juce::Image::ARGB, 1, 1, true, juce::SoftwareImageType());
+        juce::Graphics g (scratch);
+        bottom = paintPage (g, canvasWidth) + kPageBottomMargin;
+    }
+
+    lastMeasurement = { tab, canvasWidth, look.fontIndex, look.uiTextScale, bottom };
+    return bottom;
+}
+
+bool ManualAboutOverlay::ContentCanvas::isMeasurementStale() const
+{
+    const auto& look = OrvaneTheme::getSharedLookAndFeel();
+    return look.fontIndex != lastMeasurement.fontIndex || look.uiTextScale != lastMeasurement.textScale;
+}
+
 juce::Font ManualAboutOverlay::ContentCanvas::makeCatalogueFont (float size, bool bold) const
 {
     const auto& look = OrvaneTheme::getSharedLookAndFeel();
@@ -223,8 +294,8 @@ juce::Font ManualAboutOverlay::ContentCanvas::makeBodyFont (float size, bool bol
     return font;
 }
 
-int ManualAboutOverlay::ContentCanvas::drawWrappedText (juce::Graphics& g, const juce::String& text, int x, int y,
-                                                        int width, float size, Colour colour) const
+juce::TextLayout ManualAboutOverlay::ContentCanvas::layoutParagraph (const juce::String& text, int width, float size,
+                                                                     Colour colour) const
 {
     constexpr float lineSpacing = 0.32f;
     constexpr int minLayoutWidth = 40;
@@ -239,53 +310,124 @@ int ManualAboutOverlay::ContentCanvas::drawWrappedText (juce::Graphics& g, const
 
     juce::TextLayout layout;
     layout.createLayout (attributed, (float) juce::jmax (width, minLayoutWidth));
-    layout.draw (g, { (float) x, (float) y, (float) width, layout.getHeight() + 4.0f });
-    return (int) std::ceil (layout.getHeight());
+    return layout;
+}
+
+ManualAboutOverlay::ContentCanvas::TextLines ManualAboutOverlay::ContentCanvas::layoutLines (const juce::String& text,
+                                                                                             const juce::Font& font,
+                                                                                             int width, int lineHeight)
+{
+    const auto fits = [width] (const juce::Font& f, const juce::String& line) { return f.getStringWidthFloat (line) <= (float) width; };
+
+    if (fits (font, text))
+        return { font, juce::StringArray (text), lineHeight };
+
+    // Greedy word wrap, keeping the size: texts of one kind (titles of a grid, cells of a table)
+    // keep one size side by side. A single word wider than the line keeps a line of its own.
+    juce::StringArray words;
+    words.addTokens (text, " ", {});
+    words.removeEmptyStrings();
+
+    juce::StringArray lines;
+    juce::String current;
+    for (const auto& word : words)
+    {
+        const auto candidate = current.isEmpty() ? word : current + " " + word;
+        if (current.isNotEmpty() && ! fits (font, candidate))
+        {
+            lines.add (current);
+            current = word;
+        }
+        else
+        {
+            current = candidate;
+        }
+    }
+    if (current.isNotEmpty() || lines.isEmpty())
+        lines.add (current);
+
+    return { font, lines, lineHeight };
+}
+
+void ManualAboutOverlay::ContentCanvas::drawLines (juce::Graphics& g, const TextLines& lines, juce::Rectangle<int> firstLine,
+                                                   Colour colour, juce::Justification justification)
+{
+    g.setColour (colour);
+    g.setFont (lines.font);
+    for (int i = 0; i < lines.lines.size(); ++i)
+        g.drawText (lines.lines[i], firstLine.translated (0, i * lines.lineHeight), justification, false);
+}
+
+int ManualAboutOverlay::ContentCanvas::drawWholeLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> firstLine,
+                                                      const juce::Font& font, Colour colour, juce::Justification justification) const
+{
+    const auto lines = layoutLines (text, font, firstLine.getWidth(), firstLine.getHeight());
+    drawLines (g, lines, firstLine, colour, justification);
+    return lines.getHeight();
+}
+
+ManualAboutOverlay::ContentCanvas::HeadedText ManualAboutOverlay::ContentCanvas::layoutHeadedText (
+    const HeadedCardRule& rule, const juce::String& heading, const juce::Font& headingFont, const juce::String& paragraph,
+    Colour paragraphColour, int cardWidth) const
+{
+    HeadedText text { layoutLines (heading, headingFont, cardWidth - rule.headingInset, rule.headingHeight),
+                      layoutParagraph (paragraph, cardWidth - rule.paragraphInset, rule.paragraphSize, paragraphColour) };
+    text.height = rule.paragraphY + text.heading.getExtraHeight() + (int) std::ceil (text.paragraph.getHeight()) + kCardBottomPadding;
+    return text;
+}
+
+void ManualAboutOverlay::ContentCanvas::drawHeadedText (juce::Graphics& g, const HeadedCardRule& rule, const HeadedText& text,
+                                                        juce::Rectangle<int> card, Colour headingColour)
+{
+    const auto x = card.getX(), y = card.getY(), w = card.getWidth();
+    drawLines (g, text.heading, { x + rule.headingX, y + rule.headingY, w - rule.headingInset, rule.headingHeight }, headingColour);
+    const auto paragraphTop = y + rule.paragraphY + text.heading.getExtraHeight();
+    text.paragraph.draw (g, { (float) (x + rule.paragraphX), (float) paragraphTop, (float) (w - rule.paragraphInset),
+                              text.paragraph.getHeight() + 4.0f });
 }
 
 int ManualAboutOverlay::ContentCanvas::drawSectionBanner (juce::Graphics& g, int y, int width, const juce::String& kicker,
                                                           const juce::String& title, Colour accent) const
 {
+    constexpr int kickerHeight = 12, titleHeight = 18;
+
     g.setColour (accent);
     g.fillRoundedRectangle (12.0f, (float) y + 2.0f, 3.5f, 18.0f, 2.0f);
 
-    drawLine (g, kicker.toUpperCase(), { 22, y, width - 10, 12 }, makeCatalogueFont (9.2f, true), accent.brighter (0.2f));
-    drawLine (g, title.toUpperCase(), { 22, y + 12, width - 10, 18 }, makeCatalogueFont (13.0f, true), whiteAlpha (0xf5));
+    const auto kickerExtra = drawWholeLine (g, kicker.toUpperCase(), { 22, y, width - 10, kickerHeight },
+                                            makeCatalogueFont (9.2f, true), accent.brighter (0.2f)) - kickerHeight;
+    const auto titleExtra = drawWholeLine (g, title.toUpperCase(), { 22, y + 12 + kickerExtra, width - 10, titleHeight },
+                                           makeCatalogueFont (13.0f, true), whiteAlpha (0xf5)) - titleHeight;
+    const auto extra = kickerExtra + titleExtra;
 
     if (width > 0)
     {
         g.setColour (whiteAlpha (0x1a));
-        g.fillRect (12, y + 34, width, 1);
+        g.fillRect (12, y + 34 + extra, width, 1);
     }
 
-    return y + kBannerHeight;
-}
-
-void ManualAboutOverlay::ContentCanvas::drawLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
-                                                  const juce::Font& font, Colour colour, juce::Justification justification) const
-{
-    g.setColour (colour);
-    g.setFont (font);
-    g.drawText (text, area, justification, true);
+    return y + kBannerHeight + extra;
 }
 
 void ManualAboutOverlay::ContentCanvas::paint (juce::Graphics& g)
 {
-    if (getWidth() < kMinDrawableWidth)
-        return;
+    if (getWidth() >= kMinDrawableWidth)
+        paintPage (g, getWidth());
+}
 
+int ManualAboutOverlay::ContentCanvas::paintPage (juce::Graphics& g, int width) const
+{
     switch (tab)
     {
-        case operatingManual: paintOperatingManual (g); break;
-        case aboutPlugin: paintAboutPlugin (g); break;
-        case aboutDeveloper: paintAboutDeveloper (g); break;
-        default: break;
+        case operatingManual: return paintOperatingManual (g, width);
+        case aboutPlugin: return paintAboutPlugin (g, width);
+        case aboutDeveloper: return paintAboutDeveloper (g, width);
+        default: return 0;
     }
 }
 
-void ManualAboutOverlay::ContentCanvas::paintOperatingManual (juce::Graphics& g)
+int ManualAboutOverlay::ContentCanvas::paintOperatingManual (juce::Graphics& g, int W) const
 {
-    const auto W = getWidth();
     const auto inner = W - 2 * kMargin;
     const bool narrow = W < kWideLayoutWidth;
     const auto colours = makePageColours();
@@ -293,133 +435,224 @@ void ManualAboutOverlay::ContentCanvas::paintOperatingManual (juce::Graphics& g)
 
     const auto b = drawSectionBanner (g, 8, inner, "STEP-BY-STEP WORKFLOW", "HOW TO GET SILKY, HARSH-FREE MIXES IN 60 SECONDS", kOrange);
 
-    for (int k = 0; k < (int) std::size (kSteps); ++k)
+    // Steps: the title right of the number badge, the body below it.
+    constexpr HeadedCardRule stepRule { 44, 10, 54, 16, 12, 32, 24, 10.6f };
+    const auto stepWidth = kStepGrid.columnWidth (W, narrow);
+    const auto stepTitleFont = makeCatalogueFont (10.0f, true);
+    const auto [stepTexts, stepHeights] = layOutCards (kSteps, [&] (const Step& step)
+    { return layoutHeadedText (stepRule, step.title, stepTitleFont, step.body, kBodyText, stepWidth); });
+
+    const auto steps = kStepGrid.place (stepHeights, W, narrow, b);
+    for (size_t k = 0; k < steps.size(); ++k)
     {
-        const auto card = kStepGrid.slot (k, W, narrow, b);
-        const auto x = card.getX(), y = card.getY(), w = card.getWidth();
-        paintCard (g, card, 0x18ffffff, 0x08ffffff, outline);
+        const auto x = steps[k].getX(), y = steps[k].getY();
+        paintCard (g, steps[k], 0x18ffffff, 0x08ffffff, outline);
 
         const juce::Rectangle<int> badge (x + 10, y + 9, 28, 18);
         g.setColour (Colour (0x3dff7a29));
         g.fillRoundedRectangle (badge.toFloat(), 4.0f);
-        drawLine (g, kSteps[k].number, badge, makeCatalogueFont (9.8f, true), kWarmText, juce::Justification::centred);
-        drawLine (g, kSteps[k].title, { x + 44, y + 10, w - 54, 16 }, makeCatalogueFont (10.0f, true), whiteAlpha (0xf2));
-        drawWrappedText (g, kSteps[k].body, x + 12, y + 32, w - 24, 10.6f, kBodyText);
+        drawWholeLine (g, kSteps[k].number, badge, makeCatalogueFont (9.8f, true), kWarmText, juce::Justification::centred);
+        drawHeadedText (g, stepRule, stepTexts[k], steps[k], whiteAlpha (0xf2));
     }
 
-    const auto b2 = drawSectionBanner (g, b + 280 + (narrow ? 188 : 0), inner, "CONTROL DECK REFERENCE",
+    const auto b2 = drawSectionBanner (g, bottomOf (steps) + 20, inner, "CONTROL DECK REFERENCE",
                                        "EVERY KNOB & HOW IT SHAPES YOUR SOUND", colours.light);
 
-    const auto lastKnob = (int) std::size (kKnobs) - 1;
-    for (int k = 0; k <= lastKnob; ++k)
+    // Knobs: the name, the role beside it (wrapping within its column) and the advice below both.
+    constexpr int knobLineHeight = 15, knobAdviceTop = 25;
+    const auto knobWidth = kKnobGrid.columnWidth (W, narrow);
+    const auto nameFont = makeCatalogueFont (9.8f, true);
+    const auto roleFont = makeBodyFont (10.0f, true);
+    std::vector<TextLines> names, roles;
+    std::vector<juce::TextLayout> advice;
+    std::vector<int> knobHeights;
+    for (const auto& knob : kKnobs)
     {
-        const auto card = kKnobGrid.slot (k, W, narrow, b2);
-        const auto x = card.getX(), y = card.getY(), w = card.getWidth();
-        // DEPTH and MIX, the two knobs that set how much happens, stand out in orange.
-        const bool hero = k == 0 || k == lastKnob;
-        paintCard (g, card, 0x16ffffff, 0x07ffffff, hero ? Colour (0x52ff7a29) : outline);
-
-        drawLine (g, kKnobs[k].knob, { x + 11, y + 7, 118, 15 }, makeCatalogueFont (9.8f, true),
-                  (hero ? kOrange : colours.light).brighter (0.22f));
-        drawLine (g, kKnobs[k].role, { x + 126, y + 7, w - 136, 15 }, makeBodyFont (10.0f, true), whiteAlpha (0xeb));
-        drawWrappedText (g, kKnobs[k].advice, x + 11, y + 25, w - 22, 10.2f, kSoftText);
+        names.push_back (layoutLines (knob.knob, nameFont, 118, knobLineHeight));
+        roles.push_back (layoutLines (knob.role, roleFont, knobWidth - 136, knobLineHeight));
+        advice.push_back (layoutParagraph (knob.advice, knobWidth - 22, 10.2f, kSoftText));
+        const auto headExtra = juce::jmax (names.back().getExtraHeight(), roles.back().getExtraHeight());
+        knobHeights.push_back (knobAdviceTop + headExtra + (int) std::ceil (advice.back().getHeight()) + kCardBottomPadding);
     }
 
-    const auto gTop = drawSectionBanner (g, b2 + 467 + (narrow ? 355 : 0), inner, "INTERACTIVE GRAPH & PRO RECIPES",
+    const auto knobs = kKnobGrid.place (knobHeights, W, narrow, b2);
+    const auto lastKnob = knobs.size() - 1;
+    for (size_t k = 0; k < knobs.size(); ++k)
+    {
+        const auto x = knobs[k].getX(), y = knobs[k].getY(), w = knobs[k].getWidth();
+        // DEPTH and MIX, the two knobs that set how much happens, stand out in orange.
+        const bool hero = k == 0 || k == lastKnob;
+        paintCard (g, knobs[k], 0x16ffffff, 0x07ffffff, hero ? Colour (0x52ff7a29) : outline);
+
+        drawLines (g, names[k], { x + 11, y + 7, 118, knobLineHeight }, (hero ? kOrange : colours.light).brighter (0.22f));
+        drawLines (g, roles[k], { x + 126, y + 7, w - 136, knobLineHeight }, whiteAlpha (0xeb));
+        const auto adviceTop = y + knobAdviceTop + juce::jmax (names[k].getExtraHeight(), roles[k].getExtraHeight());
+        advice[k].draw (g, { (float) x + 11.0f, (float) adviceTop, (float) w - 22.0f, advice[k].getHeight() + 4.0f });
+    }
+
+    const auto gTop = drawSectionBanner (g, bottomOf (knobs) + 19, inner, "INTERACTIVE GRAPH & PRO RECIPES",
                                          "NODE GESTURES, MODES & SOURCE STARTING POINTS", kEmerald);
 
-    paintCard (g, { kMargin, gTop, inner, 152 }, 0x1610b981, 0x080f172a, Colour (0x5234d399));
-    drawLine (g, "SPECTRUM GRAPH & TOP-BAR SHORTCUTS", { 24, gTop + 8, W - 48, 16 }, makeCatalogueFont (10.0f, true),
-              Colour (0xff55daaa));
-
-    auto paragraphTop = gTop + 29;
+    // The graph card grows with its heading and paragraphs.
+    constexpr int graphMinHeight = 152, graphHeadingHeight = 16, paragraphGap = 6;
+    const auto graphHeading = layoutLines ("SPECTRUM GRAPH & TOP-BAR SHORTCUTS", makeCatalogueFont (10.0f, true), W - 48, graphHeadingHeight);
+    std::vector<juce::TextLayout> paragraphs;
+    auto graphBottom = gTop + 29 + graphHeading.getExtraHeight();
     for (const auto* paragraph : kGraphParagraphs)
+    {
+        paragraphs.push_back (layoutParagraph (paragraph, W - 61, 10.2f, kBrightText));
+        graphBottom += (int) std::ceil (paragraphs.back().getHeight()) + paragraphGap;
+    }
+    const auto graphHeight = juce::jmax (graphMinHeight, graphBottom - gTop + kCardBottomPadding - paragraphGap);
+
+    paintCard (g, { kMargin, gTop, inner, graphHeight }, 0x1610b981, 0x080f172a, Colour (0x5234d399));
+    drawLines (g, graphHeading, { 24, gTop + 8, W - 48, graphHeadingHeight }, Colour (0xff55daaa));
+
+    auto paragraphTop = gTop + 29 + graphHeading.getExtraHeight();
+    for (const auto& paragraph : paragraphs)
     {
         g.setColour (Colour (0xff5cdbad));
         g.fillEllipse (26.0f, (float) paragraphTop + 4.0f, 5.0f, 5.0f);
-        paragraphTop += drawWrappedText (g, paragraph, 37, paragraphTop, W - 61, 10.2f, kBrightText) + 6;
+        paragraph.draw (g, { 37.0f, (float) paragraphTop, (float) W - 61.0f, paragraph.getHeight() + 4.0f });
+        paragraphTop += (int) std::ceil (paragraph.getHeight()) + paragraphGap;
     }
 
-    const auto recipesTop = gTop + 162;
-    paintCard (g, { kMargin, recipesTop, inner, 206 }, 0x14ffffff, 0x06ffffff, outline);
-    drawLine (g, "PRO STUDIO STARTING RECIPES", { 24, gTop + 169, W - 48, 15 }, makeCatalogueFont (10.0f, true),
-              colours.light.brighter (0.2f));
-
-    for (int k = 0; k < (int) std::size (kRecipes); ++k)
+    // Recipes: each source over its settings; a recipe that wraps takes the room it needs.
+    constexpr int recipesMinHeight = 206, recipeSourceHeight = 13, recipeSettingsHeight = 17, recipePitch = 35;
+    const auto recipesTop = gTop + graphHeight + 10;
+    const auto recipesHeading = layoutLines ("PRO STUDIO STARTING RECIPES", makeCatalogueFont (10.0f, true), W - 48, 15);
+    const auto sourceFont = makeCatalogueFont (9.0f, true);
+    const auto settingsFont = makeBodyFont (10.0f, false);
+    std::vector<std::pair<TextLines, TextLines>> recipes;
+    auto recipesBottom = recipesTop + 26 + recipesHeading.getExtraHeight();
+    for (const auto& recipe : kRecipes)
     {
-        const auto y = gTop + 188 + 35 * k;
-        drawLine (g, kRecipes[k].source, { 24, y, W - 48, 13 }, makeCatalogueFont (9.0f, true), kWarmText);
-        drawLine (g, kRecipes[k].settings, { 24, y + 13, W - 48, 17 }, makeBodyFont (10.0f, false), kSoftText);
+        recipes.push_back ({ layoutLines (recipe.source, sourceFont, W - 48, recipeSourceHeight),
+                             layoutLines (recipe.settings, settingsFont, W - 48, recipeSettingsHeight) });
+        recipesBottom += recipePitch + recipes.back().first.getExtraHeight() + recipes.back().second.getExtraHeight();
     }
+    const auto recipesHeight = juce::jmax (recipesMinHeight, recipesBottom - recipesTop + kCardBottomPadding - 5);
+
+    paintCard (g, { kMargin, recipesTop, inner, recipesHeight }, 0x14ffffff, 0x06ffffff, outline);
+    drawLines (g, recipesHeading, { 24, recipesTop + 7, W - 48, 15 }, colours.light.brighter (0.2f));
+
+    auto y = recipesTop + 26 + recipesHeading.getExtraHeight();
+    for (const auto& [source, settings] : recipes)
+    {
+        drawLines (g, source, { 24, y, W - 48, recipeSourceHeight }, kWarmText);
+        drawLines (g, settings, { 24, y + recipeSourceHeight + source.getExtraHeight(), W - 48, recipeSettingsHeight }, kSoftText);
+        y += recipePitch + source.getExtraHeight() + settings.getExtraHeight();
+    }
+
+    return recipesTop + recipesHeight;
 }
 
-void ManualAboutOverlay::ContentCanvas::paintAboutPlugin (juce::Graphics& g)
+int ManualAboutOverlay::ContentCanvas::paintAboutPlugin (juce::Graphics& g, int W) const
 {
-    const auto W = getWidth();
     const auto inner = W - 2 * kMargin;
     const bool narrow = W < kWideLayoutWidth;
     const auto colours = makePageColours();
     const auto outline = colours.light.withAlpha (kCardOutlineAlpha);
 
-    paintCard (g, { kMargin, 8, inner, 116 }, 0x22ff6b1a, 0x0a0f172a, Colour (0x52ff7a29));
-    drawLine (g, "ENGINEERED TO REMOVE HARSHNESS - NEVER MUSICALITY", { 26, 18, W - 52, 18 },
-              makeCatalogueFont (12.2f, true), kWarmText);
-    drawWrappedText (g, kAboutIntroduction, 26, 40, W - 52, 10.8f, Colour (0xfff1f5f9));
+    // The hero card grows with its heading and introduction.
+    constexpr int heroMinHeight = 116, heroHeadingHeight = 18;
+    const auto heroHeading = layoutLines ("ENGINEERED TO REMOVE HARSHNESS - NEVER MUSICALITY", makeCatalogueFont (12.2f, true),
+                                          W - 52, heroHeadingHeight);
+    const auto introduction = layoutParagraph (kAboutIntroduction, W - 52, 10.8f, Colour (0xfff1f5f9));
+    const auto introductionTop = 40 + heroHeading.getExtraHeight();
+    const auto heroHeight = juce::jmax (heroMinHeight, introductionTop + (int) std::ceil (introduction.getHeight()) + kCardBottomPadding);
 
-    const auto b = drawSectionBanner (g, 136, inner, "THE ORVANE ADVANTAGE",
+    paintCard (g, { kMargin, 8, inner, heroHeight }, 0x22ff6b1a, 0x0a0f172a, Colour (0x52ff7a29));
+    drawLines (g, heroHeading, { 26, 18, W - 52, heroHeadingHeight }, kWarmText);
+    introduction.draw (g, { 26.0f, (float) introductionTop, (float) W - 52.0f, introduction.getHeight() + 4.0f });
+
+    const auto b = drawSectionBanner (g, 8 + heroHeight + 12, inner, "THE ORVANE ADVANTAGE",
                                       "6 REASONS ORVANE OUTPERFORMS LEADING MARKET COMPETITORS", colours.light);
 
-    for (int k = 0; k < (int) std::size (kAdvs); ++k)
+    // Advantages: the title over its paragraph.
+    constexpr HeadedCardRule advRule { 11, 8, 22, 16, 11, 27, 22, 10.2f };
+    const auto advWidth = kStepGrid.columnWidth (W, narrow);
+    const auto advTitleFont = makeCatalogueFont (9.4f, true);
+    const auto [advTexts, advHeights] = layOutCards (kAdvs, [&] (const Advantage& adv)
+    { return layoutHeadedText (advRule, adv.title, advTitleFont, adv.paragraph, kBodyText, advWidth); });
+
+    const auto advs = kStepGrid.place (advHeights, W, narrow, b);
+    for (size_t k = 0; k < advs.size(); ++k)
     {
-        const auto card = kStepGrid.slot (k, W, narrow, b);
-        const auto x = card.getX(), y = card.getY(), w = card.getWidth();
-        paintCard (g, card, 0x16ffffff, 0x07ffffff, outline);
-        drawLine (g, kAdvs[k].title, { x + 11, y + 8, w - 22, 16 }, makeCatalogueFont (9.4f, true), kEmerald.brighter (0.2f));
-        drawWrappedText (g, kAdvs[k].paragraph, x + 11, y + 27, w - 22, 10.2f, kBodyText);
+        paintCard (g, advs[k], 0x16ffffff, 0x07ffffff, outline);
+        drawHeadedText (g, advRule, advTexts[k], advs[k], kEmerald.brighter (0.2f));
     }
 
-    const auto t = drawSectionBanner (g, b + 416 + (narrow ? 282 : 0), inner, "MARKET BENCHMARK",
+    const auto t = drawSectionBanner (g, bottomOf (advs) + 22, inner, "MARKET BENCHMARK",
                                       "ORVANE VS. TYPICAL LEADING RESONANCE SUPPRESSORS", kEmerald);
 
-    constexpr int rowHeight = 34;
-    paintCard (g, { kMargin, t, inner, 298 }, 0x16ffffff, 0x08ffffff, outline);
-
+    // The comparison table: header cells and rows grow when a text needs more lines.
+    constexpr int minRowHeight = 34, cellLineHeight = 15, headerLineHeight = 18, headerMinHeight = 24, cellPadding = 4;
     const auto c1 = (int) std::floor (0.23 * inner);
     const auto c2 = (int) std::floor (0.41 * inner);
     const auto c3 = inner - c1 - c2;
 
-    g.setColour (whiteAlpha (0x14));
-    g.fillRoundedRectangle (juce::Rectangle<int> (14, t + 2, W - 28, 24).toFloat(), 6.0f);
     const auto headerFont = makeCatalogueFont (9.0f, true);
-    drawLine (g, "CAPABILITY", { 22, t + 5, c1 - 12, 18 }, headerFont, whiteAlpha (0xbf));
-    drawLine (g, "ORVANE (QUENMARKAUDIO)", { c1 + 20, t + 5, c2 - 12, 18 }, headerFont, kEmerald.brighter (0.25f));
-    drawLine (g, "TYPICAL LEADING COMPETITORS", { c1 + c2 + 20, t + 5, c3 - 12, 18 }, headerFont, whiteAlpha (0x8c));
+    const TextLines headers[] = { layoutLines ("CAPABILITY", headerFont, c1 - 12, headerLineHeight),
+                                  layoutLines ("ORVANE (QUENMARKAUDIO)", headerFont, c2 - 12, headerLineHeight),
+                                  layoutLines ("TYPICAL LEADING COMPETITORS", headerFont, c3 - 12, headerLineHeight) };
+    auto headerExtra = 0;
+    for (const auto& header : headers)
+        headerExtra = juce::jmax (headerExtra, header.getExtraHeight());
 
     const auto categoryFont = makeCatalogueFont (8.6f, true);
     const auto orvaneFont = makeBodyFont (9.6f, true);
     const auto othersFont = makeBodyFont (9.5f, false);
-    const auto orvaneColour = kEmerald.interpolatedWith (juce::Colours::white, 0.45f);
-    constexpr int cellLines = 2;
-
-    for (int r = 0; r < (int) std::size (kRows); ++r)
+    struct TableRow { TextLines category, orvane, others; int height; };
+    std::vector<TableRow> rows;
+    const auto rowsTop = t + 28 + headerExtra;
+    auto rowsExtra = 0;
+    for (const auto& row : kRows)
     {
-        const auto y = t + 28 + rowHeight * r;
+        TableRow laidOut { layoutLines (row.category, categoryFont, c1 - 12, cellLineHeight),
+                           layoutLines (row.orvane, orvaneFont, c2 - 14, cellLineHeight),
+                           layoutLines (row.competitors, othersFont, c3 - 14, cellLineHeight), minRowHeight };
+        for (const auto* cell : { &laidOut.category, &laidOut.orvane, &laidOut.others })
+            laidOut.height = juce::jmax (laidOut.height, cell->getHeight() + cellPadding);
+        rowsExtra += laidOut.height - minRowHeight;
+        rows.push_back (laidOut);
+    }
+
+    // The last row keeps a few pixels inside the card's outline.
+    constexpr int tableMinHeight = 298, tableBottomPadding = 4;
+    const auto tableHeight = juce::jmax (tableMinHeight, rowsTop - t + (int) rows.size() * minRowHeight + rowsExtra + tableBottomPadding);
+    paintCard (g, { kMargin, t, inner, tableHeight }, 0x16ffffff, 0x08ffffff, outline);
+
+    g.setColour (whiteAlpha (0x14));
+    g.fillRoundedRectangle (juce::Rectangle<int> (14, t + 2, W - 28, headerMinHeight + headerExtra).toFloat(), 6.0f);
+    drawLines (g, headers[0], { 22, t + 5, c1 - 12, headerLineHeight }, whiteAlpha (0xbf));
+    drawLines (g, headers[1], { c1 + 20, t + 5, c2 - 12, headerLineHeight }, kEmerald.brighter (0.25f));
+    drawLines (g, headers[2], { c1 + c2 + 20, t + 5, c3 - 12, headerLineHeight }, whiteAlpha (0x8c));
+
+    const auto orvaneColour = kEmerald.interpolatedWith (juce::Colours::white, 0.45f);
+    auto y = rowsTop;
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        const auto& row = rows[r];
         if (r % 2 == 1)
         {
             g.setColour (whiteAlpha (0x09));
-            g.fillRect (16, y, W - 32, rowHeight);
+            g.fillRect (16, y, W - 32, row.height);
         }
 
-        drawLine (g, kRows[r].category, { 22, y + 2, c1 - 12, 30 }, categoryFont, whiteAlpha (0xeb));
-
-        g.setColour (orvaneColour);
-        g.setFont (orvaneFont);
-        g.drawFittedText (kRows[r].orvane, { c1 + 20, y + 2, c2 - 14, 30 }, juce::Justification::centredLeft, cellLines);
-
-        g.setColour (Colour (0xff94a3b8));
-        g.setFont (othersFont);
-        g.drawFittedText (kRows[r].competitors, { c1 + c2 + 20, y + 2, c3 - 14, 30 }, juce::Justification::centredLeft, cellLines);
+        // Each cell's lines are centred in the row's box, as one- and two-line cells always were.
+        const auto cellBox = [&row, y] (const TextLines& cell, int x, int width)
+        {
+            const auto boxHeight = row.height - cellPadding;
+            return juce::Rectangle<int> (x, y + 2 + (boxHeight - cell.getHeight()) / 2, width, cellLineHeight);
+        };
+        drawLines (g, row.category, cellBox (row.category, 22, c1 - 12), whiteAlpha (0xeb));
+        drawLines (g, row.orvane, cellBox (row.orvane, c1 + 20, c2 - 14), orvaneColour);
+        drawLines (g, row.others, cellBox (row.others, c1 + c2 + 20, c3 - 14), Colour (0xff94a3b8));
+        y += row.height;
     }
+
+    return t + tableHeight;
 }
 
 void ManualAboutOverlay::ContentCanvas::drawPortrait (juce::Graphics& g, juce::Rectangle<int> box, Colour lightAccent) const
@@ -463,50 +696,76 @@ void ManualAboutOverlay::ContentCanvas::drawPortrait (juce::Graphics& g, juce::R
     g.drawRoundedRectangle (area.reduced (1.5f), corner - 1.0f, 0.8f);
 }
 
-void ManualAboutOverlay::ContentCanvas::paintAboutDeveloper (juce::Graphics& g)
+int ManualAboutOverlay::ContentCanvas::paintAboutDeveloper (juce::Graphics& g, int W) const
 {
-    const auto W = getWidth();
     const auto inner = W - 2 * kMargin;
     const bool narrow = W < kWideProfileWidth;
     const bool stackPillars = W < kWidePillarsWidth;
     const auto colours = makePageColours();
     const auto outline = colours.light.withAlpha (kCardOutlineAlpha);
 
-    const auto profileHeight = narrow ? 492 : 322;
-    paintCard (g, { kMargin, 8, inner, profileHeight }, 0x1cffffff, 0x0a0f172a, Colour (0x52ff7a29));
-
+    // The text column sits right of the portrait, or below it when narrow; its lines are laid out
+    // first so that the profile card can hold them all.
     const auto box = narrow ? juce::Rectangle<int> ((W - 204) / 2 + 12, 26, 180, 216) : juce::Rectangle<int> (30, 26, 216, 262);
-    drawPortrait (g, box, colours.light);
-
-    // The text column sits right of the portrait, or below it when narrow.
     const auto textX = narrow ? 30 : 268;
     const auto textW = narrow ? W - 60 : W - 298;
     const auto top = narrow ? 258 : 26;
-    drawLine (g, "CREATOR  |  DSP ARCHITECT  |  DJ & PRODUCER", { textX, top, textW, 14 }, makeCatalogueFont (9.2f, true), kWarmText);
-    drawLine (g, kDeveloperName, { textX, top + 16, textW, 24 }, makeCatalogueFont (18.0f, true), juce::Colours::white);
-    drawLine (g, "FOUNDER OF QUENMARK AUDIO", { textX, top + 42, textW, 15 }, makeCatalogueFont (9.5f, true),
-              colours.light.brighter (0.25f));
+
+    const auto kicker = layoutLines ("CREATOR  |  DSP ARCHITECT  |  DJ & PRODUCER", makeCatalogueFont (9.2f, true), textW, 14);
+    const auto name = layoutLines (kDeveloperName, makeCatalogueFont (18.0f, true), textW, 24);
+    const auto role = layoutLines ("FOUNDER OF QUENMARK AUDIO", makeCatalogueFont (9.5f, true), textW, 15);
+    const auto nameTop = top + 16 + kicker.getExtraHeight();
+    const auto roleTop = nameTop + 26 + name.getExtraHeight();
+    const auto hairline = roleTop + 20 + role.getExtraHeight();
+    const auto biography = layoutParagraph (kDeveloperBiography, textW, 10.6f, kBrightText);
+    const auto biographyTop = hairline + 8;
+
+    const auto profileHeight = juce::jmax (narrow ? 492 : 322, biographyTop + (int) std::ceil (biography.getHeight()) + 14 - 8);
+    paintCard (g, { kMargin, 8, inner, profileHeight }, 0x1cffffff, 0x0a0f172a, Colour (0x52ff7a29));
+    drawPortrait (g, box, colours.light);
+
+    drawLines (g, kicker, { textX, top, textW, 14 }, kWarmText);
+    drawLines (g, name, { textX, nameTop, textW, 24 }, juce::Colours::white);
+    drawLines (g, role, { textX, roleTop, textW, 15 }, colours.light.brighter (0.25f));
     g.setColour (whiteAlpha (0x1f));
-    g.fillRect (textX, top + 62, juce::jmax (textW, 0), 1);
-    drawWrappedText (g, kDeveloperBiography, textX, top + 70, textW, 10.6f, kBrightText);
+    g.fillRect (textX, hairline, juce::jmax (textW, 0), 1);
+    biography.draw (g, { (float) textX, (float) biographyTop, (float) textW, biography.getHeight() + 4.0f });
 
     const auto p = drawSectionBanner (g, profileHeight + 22, inner, "QUENMARK AUDIO PHILOSOPHY",
                                       "CRAFTING TOOLS FOR ARTISTS WHO TRUST THEIR EARS", kEmerald);
 
-    for (int k = 0; k < (int) std::size (kPillars); ++k)
+    // Pillars: three columns, or stacked; each grows with its title and text.
+    constexpr HeadedCardRule pillarRule { 11, 10, 22, 16, 11, 30, 22, 10.2f };
+    const auto pillarWidth = stackPillars ? inner : (W - 44) / 3;
+    const auto pillarMinHeight = stackPillars ? 84 : 122;
+    const auto pillarGap = stackPillars ? 8 : 10;
+    const auto pillarTitleFont = makeCatalogueFont (9.6f, true);
+    const auto [pillarTexts, pillarHeights] = layOutCards (kPillars, [&] (const Pillar& pillar)
+    { return layoutHeadedText (pillarRule, pillar.title, pillarTitleFont, pillar.text, kSoftText, pillarWidth); });
+    auto rowHeight = pillarMinHeight;
+    for (const auto height : pillarHeights)
+        rowHeight = juce::jmax (rowHeight, height);
+
+    auto pillarsBottom = p;
+    for (size_t k = 0; k < pillarTexts.size(); ++k)
     {
-        const auto pillarWidth = stackPillars ? inner : (W - 44) / 3;
-        const juce::Rectangle<int> card = stackPillars ? juce::Rectangle<int> (kMargin, p + 92 * k, pillarWidth, 84)
-                                                       : juce::Rectangle<int> (kMargin + k * (pillarWidth + 10), p, pillarWidth, 122);
-        const auto x = card.getX(), y = card.getY();
+        const auto stackedHeight = juce::jmax (pillarMinHeight, pillarHeights[k]);
+        const juce::Rectangle<int> card = stackPillars ? juce::Rectangle<int> (kMargin, pillarsBottom + (k == 0 ? 0 : pillarGap), pillarWidth, stackedHeight)
+                                                       : juce::Rectangle<int> (kMargin + (int) k * (pillarWidth + pillarGap), p, pillarWidth, rowHeight);
+        pillarsBottom = stackPillars ? card.getBottom() : p + rowHeight;
         paintCard (g, card, 0x16ffffff, 0x07ffffff, outline);
-        drawLine (g, kPillars[k].title, { x + 11, y + 10, pillarWidth - 22, 16 }, makeCatalogueFont (9.6f, true), kWarmText);
-        drawWrappedText (g, kPillars[k].text, x + 11, y + 30, pillarWidth - 22, 10.2f, kSoftText);
+        drawHeadedText (g, pillarRule, pillarTexts[k], card, kWarmText);
     }
 
-    const auto f = p + (stackPillars ? 284 : 136);
-    paintCard (g, { kMargin, f, inner, 58 }, 0x1610b981, 0x060f172a, Colour (0x5234d399));
-    drawLine (g, kFooterLine, { 26, f + 10, W - 52, 16 }, makeCatalogueFont (9.4f, true), Colour (0xff5cdbad),
-              juce::Justification::centred);
-    drawLine (g, kFormatsLine, { 26, f + 30, W - 52, 18 }, makeBodyFont (10.0f, false), kSoftText, juce::Justification::centred);
+    // The footer: two centred lines, each wrapping when it must.
+    constexpr int footerMinHeight = 58;
+    const auto f = pillarsBottom + (stackPillars ? 16 : 14);
+    const auto footer = layoutLines (kFooterLine, makeCatalogueFont (9.4f, true), W - 52, 16);
+    const auto formats = layoutLines (kFormatsLine, makeBodyFont (10.0f, false), W - 52, 18);
+    const auto footerHeight = juce::jmax (footerMinHeight, 30 + footer.getExtraHeight() + formats.getHeight() + kCardBottomPadding);
+    paintCard (g, { kMargin, f, inner, footerHeight }, 0x1610b981, 0x060f172a, Colour (0x5234d399));
+    drawLines (g, footer, { 26, f + 10, W - 52, 16 }, Colour (0xff5cdbad), juce::Justification::centred);
+    drawLines (g, formats, { 26, f + 30 + footer.getExtraHeight(), W - 52, 18 }, kSoftText, juce::Justification::centred);
+
+    return f + footerHeight;
 }

@@ -1,6 +1,7 @@
 #include "overlays/SettingsOverlay.h"
 
 #include "diagnostics/DiagnosticsEngine.h"
+#include "theme/DrawingHelpers.h"
 #include "overlays/SettingsOverlayTables.h"
 #include "theme/FontCatalogue.h"
 #include "theme/HardwareLookAndFeel.h"
@@ -263,7 +264,7 @@ std::pair<juce::String, juce::String> SettingsOverlay::getHoverInfoAt (juce::Poi
     if (openLogsButton.getBounds().contains (p))
     {
         const auto folder = Orvane::DiagnosticsEngine::getInstance().getDiagnosticsDirectory().getFullPathName();
-        return { kOpenLogsHelpTitle, "REVEALS " + folder + kOpenLogsHelpTail };
+        return { kOpenLogsHelpTitle, "REVEALS " + OrvaneTheme::keepTextCase (folder) + kOpenLogsHelpTail };
     }
 
     const auto grid = getGrid();

@@ -36,6 +36,7 @@ constexpr juce::uint8 kDimGlyphAlpha = 0x3d;
 const juce::Colour kMoltenTint { 0xffff7847 };
 constexpr float kMoltenMix = 0.32f;
 constexpr float kHaloLineWidth = 1.15f;
+constexpr float kPillInset = 1.5f;
 constexpr float kHaloCap = 0.32f;
 // Spread (in units of the halo length l, plus 0.4) and alpha factor of each halo ring, outermost first.
 constexpr std::array<std::pair<float, float>, 5> kHalo { { { 1.0f, 0.009978973f },
@@ -122,7 +123,7 @@ void SettingsOverlay::MoltenGlassToggle::paintButton (juce::Graphics& g, bool ov
 {
     const auto& look = OrvaneTheme::getSharedLookAndFeel();
     const auto w = (float) getWidth(), h = (float) getHeight();
-    const juce::Rectangle<float> pill (1.5f, 1.5f, juce::jmax (w - 3.0f, 0.0f), juce::jmax (h - 3.0f, 0.0f));
+    const juce::Rectangle<float> pill (kPillInset, kPillInset, juce::jmax (w - 2.0f * kPillInset, 0.0f), juce::jmax (h - 2.0f * kPillInset, 0.0f));
     const auto corner = juce::jlimit (0.0f, 6.0f, 0.42f * (h - 3.0f));
 
     juce::Colour textColour;
@@ -139,6 +140,8 @@ void SettingsOverlay::MoltenGlassToggle::paintButton (juce::Graphics& g, bool ov
             for (const auto& [spreadFactor, alphaFactor] : kHalo)
             {
                 const auto spread = spreadFactor * length + kHaloBaseSpread;
+                if (! OrvaneTheme::haloOutlineFits (spread, kHaloLineWidth, kPillInset))
+                    continue;
                 g.setColour (molten.withAlpha (juce::jmin (alphaFactor * amount, kHaloCap)));
                 g.drawRoundedRectangle (pill.expanded (spread), corner + spread, kHaloLineWidth);
             }

@@ -49,10 +49,16 @@ constexpr float kMakerNameSize = 11.4f;
 constexpr float kSubtitleSize = 6.8f;
 constexpr float kMaximumUnderline = 92.0f;
 
-// A release counts only where it lands inside the component (a press dragged out is dropped).
-bool releasedInside (const juce::Component& c, const juce::MouseEvent& e)
+// A release counts only where it lands on the mark (a press dragged out is dropped).
+bool releasedInside (juce::Rectangle<int> mark, const juce::MouseEvent& e)
 {
-    return e.x >= 0 && e.y >= 0 && e.x < c.getWidth() && e.y < c.getHeight();
+    return mark.contains (e.x, e.y);
+}
+
+// The whole component, in the coordinates of its mark drawn with the origin at the mark's corner.
+juce::Rectangle<float> glowArea (const juce::Component& c, juce::Rectangle<int> mark)
+{
+    return (c.getLocalBounds() - mark.getPosition()).toFloat();
 }
 
 // JUCE on Linux reports only the right button as a popup click, so ctrl is asked for explicitly.
@@ -197,14 +203,16 @@ void drawTribalPulse (juce::Graphics& g, const LogoLook& look, juce::Point<float
     look.drawShape (g, dot, true, 1.3f);
 }
 
-void drawLogoIcon (juce::Graphics& g, const LogoLook& look, juce::Rectangle<float> iconArea, int style)
+// The halo fades out inside glowBounds.
+void drawLogoIcon (juce::Graphics& g, const LogoLook& look, juce::Rectangle<float> iconArea, int style,
+                   juce::Rectangle<float> glowBounds)
 {
     const auto centre = iconArea.getCentre();
     const auto radius = kSigilRadiusShare * iconArea.getWidth();
 
     if (look.lightsOn && look.glows())
-        OrvaneTheme::drawSoftRadialGlow (g, centre.x, centre.y, (0.75f * look.amount + 1.7f) * radius, look.colour,
-                                         juce::jmin (look.intensity * (look.light ? 0.22f : 0.28f), 0.68f));
+        OrvaneTheme::drawSoftRadialGlowWithin (g, centre.x, centre.y, (0.75f * look.amount + 1.7f) * radius, look.colour,
+                                               juce::jmin (look.intensity * (look.light ? 0.22f : 0.28f), 0.68f), glowBounds);
 
     if (style < 1)
         drawCyberSigil (g, look, centre, radius);
@@ -234,9 +242,14 @@ void OrvaneWordmark::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
+bool OrvaneWordmark::hitTest (int x, int y)
+{
+    return getMarkArea().contains (x, y);
+}
+
 void OrvaneWordmark::mouseUp (const juce::MouseEvent& e)
 {
-    if (! releasedInside (*this, e))
+    if (! releasedInside (getMarkArea(), e))
         return;
 
     if (! asksForColourPicker (e))
@@ -262,7 +275,7 @@ void OrvaneWordmark::rebuildGlyphPath()
     cachedFontIndex = lf.fontIndex;
     cachedTextScale = lf.uiTextScale;
 
-    const auto font = lf.makeSafeFittedFont (kProductName, juce::jmax ((float) getWidth() - 2.0f, kNameMinimumWidth),
+    const auto font = lf.makeSafeFittedFont (kProductName, juce::jmax ((float) getMarkArea().getWidth() - 2.0f, kNameMinimumWidth),
                                              kNameMaximumHeight, kNameSize);
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText (font, kProductName, 0.0f, kNameBaseline);
@@ -295,6 +308,9 @@ void OrvaneWordmark::paint (juce::Graphics& g)
 
 void OrvaneWordmark::paintMark (juce::Graphics& g, float pulse)
 {
+    const auto mark = getMarkArea();
+    g.setOrigin (mark.getPosition());
+
     const auto& lf = OrvaneTheme::getSharedLookAndFeel();
     const auto& palette = lf.getCurrentPalette();
     const auto light = palette.isLight;
@@ -318,10 +334,10 @@ void OrvaneWordmark::paintMark (juce::Graphics& g, float pulse)
         {
             const auto centre = bounds.getCentre();
             const auto w = bounds.getWidth();
-            OrvaneTheme::drawSoftRadialGlow (g, centre.x, centre.y, (0.16f * pulse + 0.62f) * w, ember,
-                                             juce::jmin ((light ? 0.18f : 0.30f) * gain, 0.65f));
-            OrvaneTheme::drawSoftRadialGlow (g, centre.x, centre.y, 0.42f * w, base,
-                                             juce::jmin ((light ? 0.14f : 0.22f) * gain, 0.5f));
+            OrvaneTheme::drawSoftRadialGlowWithin (g, centre.x, centre.y, (0.16f * pulse + 0.62f) * w, ember,
+                                                   juce::jmin ((light ? 0.18f : 0.30f) * gain, 0.65f), glowArea (*this, mark));
+            OrvaneTheme::drawSoftRadialGlowWithin (g, centre.x, centre.y, 0.42f * w, base,
+                                                   juce::jmin ((light ? 0.14f : 0.22f) * gain, 0.5f), glowArea (*this, mark));
         }
 
         const auto strength = light ? 0.068f : 0.11f;
@@ -345,11 +361,11 @@ void OrvaneWordmark::paintMark (juce::Graphics& g, float pulse)
         descriptor = palette.c8.withAlpha ((juce::uint8) 0xeb);
     }
 
-    const auto lineHeight = juce::jmax ((getHeight() - kDescriptorTopY) / 2, kMinimumDescriptorHeight);
+    const auto lineHeight = juce::jmax ((mark.getHeight() - kDescriptorTopY) / 2, kMinimumDescriptorHeight);
     g.setColour (ensureReadableText (descriptor, background, 0.42f));
-    OrvaneTheme::drawSafeFittedText (g, kDescriptorTop, { 0, kDescriptorTopY, getWidth(), lineHeight }, kDescriptorSize, true,
+    OrvaneTheme::drawSafeFittedText (g, kDescriptorTop, { 0, kDescriptorTopY, mark.getWidth(), lineHeight }, kDescriptorSize, true,
                                      juce::Justification::centredLeft);
-    OrvaneTheme::drawSafeFittedText (g, kDescriptorBottom, { 0, kDescriptorTopY + lineHeight, getWidth(), lineHeight },
+    OrvaneTheme::drawSafeFittedText (g, kDescriptorBottom, { 0, kDescriptorTopY + lineHeight, mark.getWidth(), lineHeight },
                                      kDescriptorSize, true, juce::Justification::centredLeft);
 }
 
@@ -362,9 +378,14 @@ LogoButton::LogoButton()
 
 LogoButton::~LogoButton() = default;
 
+bool LogoButton::hitTest (int x, int y)
+{
+    return getMarkArea().contains (x, y);
+}
+
 void LogoButton::mouseUp (const juce::MouseEvent& e)
 {
-    if (! releasedInside (*this, e))
+    if (! releasedInside (getMarkArea(), e))
         return;
 
     if (asksForColourPicker (e))
@@ -400,10 +421,12 @@ void LogoButton::paintMark (juce::Graphics& g, float pulse)
     const auto& palette = lf.getCurrentPalette();
     const LogoLook look (logoColour, palette, lf.lightsOn, lf.glowAmount, pulse);
 
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
+    const auto mark = getMarkArea();
+    g.setOrigin (mark.getPosition());
+    const auto w = (float) mark.getWidth();
+    const auto h = (float) mark.getHeight();
     const auto side = juce::jmin (kMaximumIconSide, kIconHeightShare * h);
-    drawLogoIcon (g, look, { kIconInset, h / 2.0f - side / 2.0f, side, side }, style);
+    drawLogoIcon (g, look, { kIconInset, h / 2.0f - side / 2.0f, side, side }, style, glowArea (*this, mark));
 
     // The maker's name, with a soft four-way glow behind it and an underline.
     const auto x0 = side + 10.0f;
@@ -472,6 +495,7 @@ juce::String getLogoStyleName (int style)
 void drawQuenmarkLogo (juce::Graphics& g, juce::Rectangle<float> iconArea, int style, juce::Colour colour,
                        const OrvaneTheme::ThemePalette& palette, bool lightsOn, float glowAmount, float shimmer)
 {
-    drawLogoIcon (g, LogoLook (colour, palette, lightsOn, glowAmount, shimmerWave (shimmer)), iconArea, style);
+    drawLogoIcon (g, LogoLook (colour, palette, lightsOn, glowAmount, shimmerWave (shimmer)), iconArea, style,
+                  g.getClipBounds().toFloat());
 }
 } // namespace QuenmarkBrand

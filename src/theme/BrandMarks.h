@@ -15,6 +15,12 @@ namespace QuenmarkBrand
 inline constexpr int kShimmerSteps = 32;
 inline constexpr size_t kKeptShimmerSteps = kShimmerSteps + 8;
 
+// Each mark's component is larger than the mark by this room (top, left, bottom, right), so that
+// its glow fades out before the component's edge instead of being cut there: as much room as the
+// top bar has free around each mark. Only the mark itself takes clicks and the pointer.
+inline const juce::BorderSize<int> kWordmarkGlowRoom { 6, 6, 5, 3 };
+inline const juce::BorderSize<int> kLogoGlowRoom { 6, 3, 6, 0 }; // its glows keep to the sigil side
+
 // The product name as glowing glyph outlines with two descriptor lines under it. A plain click
 // toggles an alternative colour; a right-click or ctrl-click asks the owner for a colour picker.
 // The owner's frame writes the shimmer phase and the lights state and repaints; the mark starts
@@ -30,6 +36,10 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    bool hitTest (int x, int y) override;
+
+    // The mark inside the component, in the component's coordinates.
+    juce::Rectangle<int> getMarkArea() const { return kWordmarkGlowRoom.subtractedFrom (getLocalBounds()); }
 
     // Lays the name out again in the look's current typeface and text scale. The outline is
     // built once per size, font and scale, not per frame.
@@ -66,6 +76,10 @@ public:
 
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    bool hitTest (int x, int y) override;
+
+    // The mark inside the component, in the component's coordinates.
+    juce::Rectangle<int> getMarkArea() const { return kLogoGlowRoom.subtractedFrom (getLocalBounds()); }
 
     std::function<void (int)> onStyleChanged;
     std::function<void()> onRightClick;

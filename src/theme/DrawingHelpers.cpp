@@ -32,6 +32,11 @@ constexpr float kReadabilityStepProportion = 0.34f;
 constexpr float kDarkBackgroundLimit = 0.5f;
 const juce::Colour kReadableDarkTarget { 0xff0b0f18 };
 
+// Unicode's first-strong-isolate and pop-directional-isolate marks: invisible, and never part
+// of a window text, so they can bracket a span whose letter case must stay.
+constexpr juce::juce_wchar kKeepCaseOpen = 0x2068;
+constexpr juce::juce_wchar kKeepCaseClose = 0x2069;
+
 // Fitted text needs at least this much room to draw anything.
 constexpr int kMinimumTextAreaSide = 3;
 
@@ -126,6 +131,33 @@ void drawSoftRadialGlow (juce::Graphics& g, float centreX, float centreY, float 
     g.fillRect (juce::Rectangle<float> (centreX - radius, centreY - radius, 2.0f * radius, 2.0f * radius).getSmallestIntegerContainer());
 }
 
+void drawSoftRadialGlowWithin (juce::Graphics& g, float centreX, float centreY, float radius, juce::Colour colour, float alpha,
+                               juce::Rectangle<float> area)
+{
+    const auto across = juce::jmin (radius, centreX - area.getX(), area.getRight() - centreX);
+    const auto down = juce::jmin (radius, centreY - area.getY(), area.getBottom() - centreY);
+
+    if (across <= kMinimumGlowRadius || down <= kMinimumGlowRadius)
+        return;
+
+    if (across == radius && down == radius)
+    {
+        drawSoftRadialGlow (g, centreX, centreY, radius, colour, alpha);
+        return;
+    }
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (1.0f, down / across, centreX, centreY));
+    drawSoftRadialGlow (g, centreX, centreY, across, colour, alpha);
+}
+
+bool haloOutlineFits (float spread, float lineWidth, float inset)
+{
+    // An outline reaching a tenth of a pixel past the edge loses nothing visible.
+    constexpr float edgeTolerance = 0.1f;
+    return spread + 0.5f * lineWidth <= inset + edgeTolerance;
+}
+
 juce::Colour ensureReadableText (juce::Colour text, juce::Colour background, float minimumDifference)
 {
     const auto backgroundBrightness = perceivedBrightness (background);
@@ -156,6 +188,28 @@ juce::Colour ensureReadableText (juce::Colour text, juce::Colour background, flo
     return result;
 }
 
+juce::String keepTextCase (const juce::String& text)
+{
+    return juce::String::charToString (kKeepCaseOpen) + text + juce::String::charToString (kKeepCaseClose);
+}
+
+juce::String toShownCase (const juce::String& text)
+{
+    juce::String shown;
+    shown.preallocateBytes (text.getNumBytesAsUTF8());
+    bool keeping = false;
+
+    for (auto c : text)
+    {
+        if (c == kKeepCaseOpen || c == kKeepCaseClose)
+            keeping = c == kKeepCaseOpen;
+        else
+            shown += keeping ? c : juce::CharacterFunctions::toUpperCase (c);
+    }
+
+    return shown;
+}
+
 void drawSafeFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
                          float fontSize, bool bold, juce::Justification justification)
 {
@@ -165,7 +219,7 @@ void drawSafeFittedText (juce::Graphics& g, const juce::String& text, juce::Rect
     if (area.getWidth() < kMinimumTextAreaSide || area.getHeight() < kMinimumTextAreaSide || text.isEmpty())
         return;
 
-    const auto upper = text.toUpperCase();
+    const auto upper = toShownCase (text);
     g.setFont (getSharedLookAndFeel().makeSafeFittedFont (upper, (float) area.getWidth(), (float) area.getHeight(), fontSize));
     g.drawText (upper, area.toFloat(), justification, false);
 }

@@ -33,11 +33,28 @@ inline juce::Colour withAlphaByte (juce::Colour colour, juce::uint8 alpha) { ret
 // centre to nothing at the radius. Alpha is capped at 0.92; tiny or invisible glows draw nothing.
 void drawSoftRadialGlow (juce::Graphics& g, float centreX, float centreY, float radius, juce::Colour colour, float alpha);
 
+// The same glow kept inside an area: where the disc would reach past the area's edges it is
+// squeezed into an ellipse that still fades to nothing at them. A component clips what it draws
+// to its bounds, and a glow cut there shows as a hard-edged rectangle.
+void drawSoftRadialGlowWithin (juce::Graphics& g, float centreX, float centreY, float radius, juce::Colour colour, float alpha,
+                               juce::Rectangle<float> area);
+
+// Whether a halo outline of the line width, drawn `spread` outside a face that sits `inset`
+// inside its component, stays inside the component. The component's edge would cut an outline
+// that does not into a square-cornered rectangle, so such outlines are left out.
+bool haloOutlineFits (float spread, float lineWidth, float inset);
+
 // The text colour, moved in steps toward near-black (light backgrounds) or white (dark ones)
 // until its brightness differs from the background's by at least minimumDifference. A colour
 // that already does comes back unchanged; when the goal is out of reach the last step is
 // returned short of it.
 juce::Colour ensureReadableText (juce::Colour text, juce::Colour background, float minimumDifference);
+
+// Texts of the window are shown upper-cased. A span wrapped by keepTextCase (a file path, which
+// upper-cased would name a file that does not exist) is shown exactly as given: toShownCase
+// upper-cases everything else and drops the span's invisible markers.
+juce::String keepTextCase (const juce::String& text);
+juce::String toShownCase (const juce::String& text);
 
 // Upper-cased text in the shared look's typeface, shrunk to fit the area's width and drawn
 // without an ellipsis: whatever still does not fit is cut at the edge.

@@ -35,6 +35,8 @@ constexpr float kButtonTextSize = 9.2f;
 constexpr float kButtonTextContrast = 0.46f;
 constexpr juce::uint8 kDimmedButtonTextAlpha = 0x6b;
 constexpr float kHaloStrokeWidth = 1.15f;
+// The face is the button inset by a pixel on every side.
+constexpr float kButtonFaceInset = 1.0f;
 constexpr int kHaloOutlines = 6;
 constexpr float kMomentaryGlowFloor = 0.85f;
 
@@ -187,14 +189,17 @@ void HardwareLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button&
             if (momentary)
             {
                 amount = juce::jmax (amount, kMomentaryGlowFloor);
-                drawSoftRadialGlow (g, 1.0f + w / 2.0f, 1.0f + h / 2.0f, 0.72f * juce::jmax (w, h), base,
-                                    juce::jmin (0.32f * amount, 0.55f));
+                drawSoftRadialGlowWithin (g, 1.0f + w / 2.0f, 1.0f + h / 2.0f, 0.72f * juce::jmax (w, h), base,
+                                          juce::jmin (0.32f * amount, 0.55f), button.getLocalBounds().toFloat());
             }
 
             for (int i = 0; i < kHaloOutlines; ++i)
             {
                 const auto t = (float) i / (float) (kHaloOutlines - 1);
                 const auto grow = 0.5f + t * (2.6f + 1.4f * amount);
+                if (! haloOutlineFits (grow, kHaloStrokeWidth, kButtonFaceInset))
+                    break;
+
                 const juce::Rectangle<float> halo (1.0f - grow, 1.0f - grow,
                                                    juce::jmax (w + 2.0f * grow, 0.0f), juce::jmax (h + 2.0f * grow, 0.0f));
                 g.setColour (base.withAlpha (juce::jmin (0.12f * amount * std::exp (-2.4f * t * t), 0.36f)));

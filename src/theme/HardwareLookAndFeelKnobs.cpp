@@ -143,6 +143,7 @@ struct Knob
     juce::Colour overdriveColour;
     juce::Colour arc;    // the accent, moved toward the overdrive colour
     float glowBoost;
+    juce::Rectangle<float> box; // the slider's box: what is drawn past it is cut off
 
     bool hasAccentRing() const { return kind != KnobKind::plain; }
     bool glowsAtAll() const { return lightsOn && glow > kNoGlowAmount; }
@@ -163,6 +164,42 @@ juce::Path makeArc (juce::Point<float> centre, float radius, float from, float t
     juce::Path arc;
     arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, from, to, true);
     return arc;
+}
+
+// The room between a point and the nearest edge of the knob's box. A glow reaching past the box
+// is cut flat by the slider's bounds, so glows keep within this room and fade out before it.
+float roomInBox (const Knob& k, juce::Point<float> p)
+{
+    return juce::jmax (0.0f, juce::jmin (p.x - k.box.getX(), k.box.getRight() - p.x, p.y - k.box.getY(), k.box.getBottom() - p.y));
+}
+
+// A kept image is copied onto the screen's pixels one to one only when it starts on a whole
+// device pixel. At display scales such as 1.25 and 1.5 most logical positions do not, and a copy
+// there is resampled soft: the area grows up and left to the nearest logical point that does.
+juce::Rectangle<int> onWholeDevicePixels (juce::Rectangle<int> area, juce::Point<int> offset, float scale)
+{
+    constexpr int maximumGrowth = 8; // covers every scale whose fraction has a denominator up to 8
+    constexpr double tolerance = 1.0e-3;
+    const auto grownTo = [scale] (int start)
+    {
+        for (int growth = 0; growth < maximumGrowth; ++growth)
+        {
+            const auto device = (double) (start - growth) * (double) scale;
+            if (std::abs (device - std::round (device)) < tolerance)
+                return growth;
+        }
+        return 0;
+    };
+
+    const auto left = grownTo (offset.x + area.getX());
+    const auto top = grownTo (offset.y + area.getY());
+    return area.withLeft (area.getX() - left).withTop (area.getY() - top);
+}
+
+// Where the slider sits in its window, whose origin lies on a device pixel.
+juce::Point<int> windowOffsetOf (const juce::Component& slider)
+{
+    return slider.getTopLevelComponent()->getLocalPoint (&slider, juce::Point<int>());
 }
 
 juce::Rectangle<float> knobArea (int x, int y, int width, int height, bool dimmer)
@@ -187,17 +224,6 @@ void drawDimmerScale (juce::Graphics& g, const HardwareLookAndFeel& lf, const Kn
                                                       surface, 0.46f)
                                  : muted;
 
-    const float tickAngles[] = { k.start, (k.start + k.end) / 2.0f, k.end };
-
-    for (int i = 0; i < 3; ++i)
-    {
-        const auto middle = i == 1;
-        const auto from = k.centre.getPointOnCircumference (k.radius + 0.5f, tickAngles[i]);
-        const auto to = k.centre.getPointOnCircumference (k.radius + 3.0f, tickAngles[i]);
-        g.setColour (middle ? text : muted);
-        g.drawLine (from.x, from.y, to.x, to.y, middle ? 1.25f : 1.0f);
-    }
-
     // "100%" keeps the catalogue font at a fixed size unless it is too wide for its slot.
     const juce::String centreLabel ("100%");
     const auto size = juce::jmin (kDimmerCentreLabelMaximumSize, juce::jmax (kDimmerScaleSize * lf.uiTextScale, kMinimumFontHeight));
@@ -207,10 +233,35 @@ void drawDimmerScale (juce::Graphics& g, const HardwareLookAndFeel& lf, const Kn
     if (labelWidth > kDimmerCentreLabelWidth)
         font = OrvaneFonts::makeFont (lf.fontIndex, juce::jmax (size * kDimmerCentreLabelWidth / labelWidth, kMinimumFontHeight), true);
 
+    const juce::Rectangle<int> labelBox ((int) (k.centre.x - 18.0f), (int) ((float) y - 1.0f), 36, 10);
+    juce::GlyphArrangement label;
+    label.addCurtailedLineOfText (font, centreLabel, 0.0f, 0.0f, (float) labelBox.getWidth(), false);
+    label.justifyGlyphs (0, label.getNumGlyphs(), (float) labelBox.getX(), (float) labelBox.getY(), (float) labelBox.getWidth(),
+                         (float) labelBox.getHeight(), juce::Justification::centred);
+
+    // The middle tick points at "100%" from below; it stops short of the label's ink, or it
+    // runs through the middle digit and the value reads like "1ρ0%".
+    constexpr float tickInner = 0.5f, tickOuter = 3.0f, tickLabelGap = 1.0f;
+    const auto labelInkBottom = label.getBoundingBox (0, -1, true).getBottom();
+    const auto middleTickOuter = juce::jmin (k.radius + tickOuter, k.centre.y - labelInkBottom - tickLabelGap);
+
+    const float tickAngles[] = { k.start, (k.start + k.end) / 2.0f, k.end };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto middle = i == 1;
+        const auto outer = middle ? middleTickOuter : k.radius + tickOuter;
+        if (outer <= k.radius + tickInner)
+            continue;
+
+        const auto from = k.centre.getPointOnCircumference (k.radius + tickInner, tickAngles[i]);
+        const auto to = k.centre.getPointOnCircumference (outer, tickAngles[i]);
+        g.setColour (middle ? text : muted);
+        g.drawLine (from.x, from.y, to.x, to.y, middle ? 1.25f : 1.0f);
+    }
+
     g.setColour (text);
-    g.setFont (font);
-    g.drawText (centreLabel, juce::Rectangle<int> ((int) (k.centre.x - 18.0f), (int) ((float) y - 1.0f), 36, 10),
-                juce::Justification::centred, false);
+    label.draw (g);
 
     constexpr int sideLabelHeight = 11;
     const auto labelTop = (int) (k.centre.y + 1.0f);
@@ -251,7 +302,7 @@ void drawLedRing (juce::Graphics& g, const Knob& k)
             colour = k.overdriveColour.interpolatedWith (kOverdriveDotEnd, (t - 0.5f) * 1.4f);
 
         if (k.glow > kNoGlowAmount)
-            drawSoftRadialGlow (g, centre.x, centre.y, (1.65f * k.glow + 2.6f) * size, colour,
+            drawSoftRadialGlow (g, centre.x, centre.y, juce::jmin ((1.65f * k.glow + 2.6f) * size, roomInBox (k, centre)), colour,
                                 juce::jmin (0.34f * k.glowBoost * k.glow, 0.86f));
 
         g.setColour (colour.brighter (dotBrightening));
@@ -281,11 +332,19 @@ void forEachValueArcGlow (const Knob& k, Function&& function)
     const auto& style = k.compact ? kCompactArc : kFullArc;
     const auto widest = style.glowPerAmount * k.glow + style.glowBase - 2.2f;
 
+    // All strokes narrow together when the widest would reach past the box, so the faintest
+    // still ends at the box's edge and the glow fades out instead of being cut.
+    const auto arcBounds = makeArc (k.centre, valueArcRadius (k), k.start, k.end).getBounds();
+    const auto room = juce::jmin (arcBounds.getX() - k.box.getX(), k.box.getRight() - arcBounds.getRight(),
+                                  arcBounds.getY() - k.box.getY(), k.box.getBottom() - arcBounds.getBottom());
+    const auto widestStroke = widest + style.glowMinimumWidth;
+    const auto narrowing = juce::jlimit (0.0f, 1.0f, 2.0f * room / widestStroke);
+
     for (int j = 0; j < kArcGlowStrokes; ++j)
     {
         const auto fade = 1.0f - (float) j / (float) (kArcGlowStrokes - 1);
         function (k.arc.withAlpha (juce::jmin (0.095f * std::exp (-2.6f * fade * fade) * k.glowBoost * k.glow, 0.28f)),
-                  widest * fade + style.glowMinimumWidth);
+                  narrowing * (widest * fade + style.glowMinimumWidth));
     }
 }
 
@@ -573,8 +632,8 @@ void drawKnobPointer (juce::Graphics& g, const Knob& k, juce::Point<float> c, fl
     if (k.glowsAtAll())
     {
         const auto middle = c.getPointOnCircumference (0.9f * cr - length / 2.0f, k.valueAngle);
-        drawSoftRadialGlow (g, middle.x, middle.y, (0.55f * k.glow + 0.95f) * juce::jmax (length, width), k.arc,
-                            juce::jmin (0.42f * k.glowBoost * k.glow, 0.84f));
+        drawSoftRadialGlow (g, middle.x, middle.y, juce::jmin ((0.55f * k.glow + 0.95f) * juce::jmax (length, width), roomInBox (k, middle)),
+                            k.arc, juce::jmin (0.42f * k.glowBoost * k.glow, 0.84f));
     }
 
     // The pointer is laid out pointing up and turned to the value.
@@ -625,7 +684,8 @@ void HardwareLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
                          .add (themeIndex).add (lightsOn).add (glowAmount).add (fontIndex).add (uiTextScale)
                          .get();
 
-    const auto area = juce::Rectangle<int> (x, y, width, height).expanded (kKnobOverhang);
+    const auto area = onWholeDevicePixels (juce::Rectangle<int> (x, y, width, height).expanded (kKnobOverhang),
+                                           windowOffsetOf (slider), g.getInternalContext().getPhysicalPixelScaleFactor());
     knobImages.draw (g, area, key, [&] (juce::Graphics& ig)
                      { drawRotaryKnob (ig, x, y, width, height, sliderPosProportional, rotaryStartAngle, rotaryEndAngle, slider); });
 }
@@ -670,7 +730,8 @@ void HardwareLookAndFeel::drawRotaryKnob (juce::Graphics& g, int x, int y, int w
                    overdrive,
                    overdriveColour,
                    arc,
-                   (1.0f + kOverdriveGlowBoost * overdrive) * hoverScale };
+                   (1.0f + kOverdriveGlowBoost * overdrive) * hoverScale,
+                   juce::Rectangle<int> (x, y, width, height).toFloat() };
 
     if (k.dimmer)
         drawDimmerScale (g, *this, k, x, y, width, area);
@@ -682,11 +743,14 @@ void HardwareLookAndFeel::drawRotaryKnob (juce::Graphics& g, int x, int y, int w
 
     // The layers that never move (track, metal body and cap, glass) are kept as images per knob
     // size, variant and theme; everything lit or turning is drawn between them.
+    const auto windowOffset = windowOffsetOf (slider);
     const auto drawKept = [&] (KeptLayer layer, juce::Rectangle<float> bounds, auto&& paintLayer, std::uint64_t lookKey = 0)
     {
         const auto key = LayerKey().add ((int) layer).add (x).add (y).add (width).add (height).add (dimmer).add ((int) kind)
                              .add (rotaryStartAngle).add (rotaryEndAngle).add (themeIndex).add (lookKey).get();
-        knobLayers.draw (g, bounds.getSmallestIntegerContainer(), key, [&] (juce::Graphics& lg) { paintLayer (lg); });
+        const auto keptArea = onWholeDevicePixels (bounds.getSmallestIntegerContainer(), windowOffset,
+                                                   g.getInternalContext().getPhysicalPixelScaleFactor());
+        knobLayers.draw (g, keptArea, key, [&] (juce::Graphics& lg) { paintLayer (lg); });
     };
 
     // The ring dots lie outside the track, so the track may go first.

@@ -136,11 +136,44 @@ TEST_F (CustomButtonTest, TheLavaGlowsEvenWithTheGlowTurnedDown)
     Orvane::LavaLampBypassButton button;
     button.setSize (80, 30);
     button.lavaActive = true;
-    shared.glowAmount = 0.0f;
 
-    // Six pixels left of the key: only the halo and the outer glow reach there.
-    const auto image = paintButton (button, false, false, 10);
-    EXPECT_GT (image.getPixelAt (4, 25).getAlpha(), 10);
+    // The lamp's glow strength has a floor: at zero it glows as at the floor.
+    shared.glowAmount = 0.0f;
+    const auto atZero = paintButton (button, false, false);
+    shared.glowAmount = 0.55f;
+    EXPECT_TRUE (imagesEqual (atZero, paintButton (button, false, false)));
+    shared.glowAmount = 1.0f;
+    EXPECT_FALSE (imagesEqual (atZero, paintButton (button, false, false)));
+}
+
+TEST_F (CustomButtonTest, GlowsFadeOutInsideTheKeys)
+{
+    // Drawn with room around them, the swatch glow and the lava's glow and halo at doubled glow
+    // leave nothing outside the keys: the keys' bounds would cut them into hard rectangles.
+    constexpr int margin = 10;
+    shared.glowAmount = 2.0f;
+    const juce::Rectangle<int> bounds (margin, margin, 80, 30);
+
+    for (const auto theme : { 0, 2 })
+    {
+        shared.applyTheme (theme, juce::Colour (0xffffa024));
+
+        Orvane::GlowSwatchButton swatch;
+        swatch.setSize (80, 30);
+        // The plain key's drop shadow below the face is no glow; the top and sides count.
+        EXPECT_LE (OrvaneThemeTest::alphaAround (paintButton (swatch, false, false, margin), bounds, margin, false), 2)
+            << "theme " << theme;
+
+        Orvane::LavaLampBypassButton lava;
+        lava.setSize (80, 30);
+        lava.lavaActive = true;
+        for (const auto phase : { 0.0f, 1.4f })
+        {
+            lava.lavaPhase = phase;
+            EXPECT_LE (OrvaneThemeTest::alphaAround (paintButton (lava, false, false, margin), bounds, margin), 2)
+                << "theme " << theme;
+        }
+    }
 }
 
 // The lava field written out once more, in double precision, for a few sample points.

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "analyzer/AnalyzerGeometry.h"
+#include "diagnostics/DiagnosticsEngine.h"
 #include "editor/PluginEditor.h"
 #include "theme/HardwareLookAndFeel.h"
 
@@ -58,7 +59,8 @@ TEST_F (EditorTest, LayoutAtTheInitialSizeMatchesTheFixedRectangles)
     ASSERT_EQ (e().getHeight(), 660);
 
     const std::vector<std::pair<juce::Component*, Rect>> expected {
-        { &e().wordmark, { 38, 12, 122, 35 } },      { &e().logoButton, { 166, 15, 138, 28 } },
+        { &e().wordmark, QuenmarkBrand::kWordmarkGlowRoom.addedTo (Rect (38, 12, 122, 35)) },
+        { &e().logoButton, QuenmarkBrand::kLogoGlowRoom.addedTo (Rect (166, 15, 138, 28)) },
         { &e().undoButton, { 521, 16, 42, 26 } },    { &e().redoButton, { 566, 16, 42, 26 } },
         { &e().themeBox, { 613, 16, 152, 26 } },     { &e().glowButton, { 770, 16, 54, 26 } },
         { &e().glowSlider, { 826, 12, 70, 35 } },    { &e().hardButton, { 900, 16, 40, 26 } },
@@ -854,6 +856,23 @@ TEST_F (EditorTest, PopoverPlacementAtTheEdges)
 
     popover.showAt ({ 150, 150 }, "", "", e().getLocalBounds());
     EXPECT_FALSE (popover.isVisible());
+}
+
+TEST_F (EditorTest, TheLogsBubbleShowsTheDiagnosticsFolderAsItIs)
+{
+    auto& panel = e().settingsOverlay;
+    const auto [title, body] = panel.getHoverInfoAt (panel.openLogsButton.getBounds().getCentre());
+    const auto folder = Orvane::DiagnosticsEngine::getInstance().getDiagnosticsDirectory().getFullPathName();
+
+    auto& popover = e().popover;
+    popover.showAt ({ 500, 500 }, title, body, e().getLocalBounds());
+
+    // The folder keeps its letter case and nothing invisible is shown around it; the rest of
+    // the bubble is upper-cased as always.
+    EXPECT_TRUE (popover.body.contains (" " + folder + " ")) << popover.body;
+    EXPECT_EQ (popover.body, "REVEALS " + folder + " IN FILE MANAGER WHERE CRASH TRACES AND REPORTS ARE STORED.");
+    EXPECT_EQ (popover.title, "OPEN DIAGNOSTIC LOGS FOLDER");
+    popover.hidePopover();
 }
 
 TEST_F (EditorTest, ABubbleShownAgainIsSizedAsAFreshOneWouldBe)

@@ -39,8 +39,50 @@ juce::Image renderPage (Tab tab, int width, bool withPortrait = true)
     canvas.tab = tab;
     if (! withPortrait)
         canvas.portrait = {};
-    canvas.setSize (width, ManualAboutOverlay::ContentCanvas::getPageHeight (tab, width + 2));
+    canvas.setSize (width, juce::jmax (ManualAboutOverlay::ContentCanvas::getPageHeight (tab, width + 2),
+                                       canvas.measureContentBottom (width)));
     return renderComponent (canvas);
+}
+
+// A renderer that notes every glyph drawn through it: which one, where and in which font.
+class GlyphRecorder : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    explicit GlyphRecorder (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
+
+    struct Glyph
+    {
+        int number;
+        juce::Point<float> at;
+        juce::Font font;
+    };
+    std::vector<Glyph> glyphs;
+
+    void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
+    {
+        glyphs.push_back ({ glyphNumber, { transform.getTranslationX(), transform.getTranslationY() }, getFont() });
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
+    }
+};
+
+// Runs of three full stops on one line: what JUCE draws in place of text cut with an ellipsis.
+// No page text has one of its own.
+int countEllipses (const std::vector<GlyphRecorder::Glyph>& glyphs)
+{
+    const auto isStop = [] (const GlyphRecorder::Glyph& glyph)
+    {
+        juce::Array<int> numbers;
+        juce::Array<float> offsets;
+        glyph.font.getGlyphPositions (".", numbers, offsets);
+        return ! numbers.isEmpty() && glyph.number == numbers.getFirst();
+    };
+
+    int ellipses = 0;
+    for (size_t k = 2; k < glyphs.size(); ++k)
+        if (isStop (glyphs[k]) && isStop (glyphs[k - 1]) && isStop (glyphs[k - 2])
+            && glyphs[k].at.y == glyphs[k - 2].at.y)
+            ++ellipses;
+    return ellipses;
 }
 } // namespace
 
@@ -100,12 +142,19 @@ TEST_F (ManualOverlayTest, CardTabsViewportAndCanvasFollowTheWindow)
 
         EXPECT_EQ (overlay.viewport.getBounds(), c.viewport);
 
+        // The pages' standard heights hold wherever their text fits in them; a one-column page
+        // (the smallest card) is as tall as its text needs.
         const int heights[] = { 1360, 1020, 670 };
         for (int k = 0; k < 3; ++k)
         {
             overlay.selectTab ((Tab) k);
             EXPECT_EQ (overlay.canvas->getWidth(), c.canvasWidth);
-            EXPECT_EQ (overlay.canvas->getHeight(), juce::jmax (heights[k], c.viewport.getHeight()));
+            const auto needed = overlay.canvas->measureContentBottom (c.canvasWidth);
+            if (c.canvasWidth >= 664)
+            {
+                EXPECT_LE (needed, heights[k]);
+            }
+            EXPECT_EQ (overlay.canvas->getHeight(), std::max ({ heights[k], c.viewport.getHeight(), needed }));
         }
     }
 }
@@ -194,27 +243,46 @@ TEST_F (ManualOverlayTest, FramePaintsBackdropAndSelectedTabInTheGlowColour)
     EXPECT_LE (channelDistance (dark, juce::Colour (0x0fffffff)), 3) << "lights off: the selected tab loses its glow";
 }
 
+TEST_F (ManualOverlayTest, TheSelectedTabsGlowFadesOutInsideIt)
+{
+    overlay.setBounds (0, 0, 1140, 660);
+    look().glowAmount = 0.0f;
+    const auto plain = renderComponent (overlay.tabButtons[0]);
+    look().glowAmount = 2.0f;
+    const auto image = renderComponent (overlay.tabButtons[0]);
+
+    // Along the top and bottom rows and in the corners the glow has faded to nothing: cut by the
+    // tab's bounds it showed as a hard-edged band. In the middle it glows.
+    const auto w = image.getWidth(), h = image.getHeight();
+    for (const auto y : { 0, h - 1 })
+        for (const auto x : { 2, w / 4, w / 2, w - 3 })
+            EXPECT_LE (channelDistance (image.getPixelAt (x, y), plain.getPixelAt (x, y)), 3) << x << ", " << y;
+    EXPECT_LE (OrvaneThemeTest::cornerAlpha (image), 2);
+    EXPECT_GT (channelDistance (image.getPixelAt (w / 2 - 95, h / 2), plain.getPixelAt (w / 2 - 95, h / 2)), 4) << "left of the label";
+}
+
 TEST_F (ManualOverlayTest, PagesEndWhereTheirLastCardEnds)
 {
-    // Wide layouts at the smallest canvas the window allows: the card's left edge at x 12…13
-    // is filled down to the page's last card and empty below it.
-    struct Case
+    // The card's left edge at x 12…13 is filled down to the page's last card, and the page is
+    // empty below it. Page 2 at the default canvas keeps the standard footer card (522…580).
+    for (const auto width : { 750, 922 })
     {
-        Tab tab;
-        int lastCardTop, lastCardBottom;
-    };
-    const Case cases[] = { { ManualAboutOverlay::operatingManual, 1043, 1249 },
-                           { ManualAboutOverlay::aboutPlugin, 636, 934 },
-                           { ManualAboutOverlay::aboutDeveloper, 522, 580 } };
-
-    for (const auto& c : cases)
-    {
-        const auto page = renderPage (c.tab, 750);
-        const auto middle = (c.lastCardTop + c.lastCardBottom) / 2;
-        EXPECT_GT (page.getPixelAt (14, middle).getAlpha(), 0) << "page " << (int) c.tab;
-        EXPECT_GT (page.getPixelAt (14, c.lastCardBottom - 3).getAlpha(), 0) << "page " << (int) c.tab;
-        EXPECT_EQ (maximumAlpha (page, { 0, c.lastCardBottom + 2, page.getWidth(), page.getHeight() - c.lastCardBottom - 2 }), 0)
-            << "page " << (int) c.tab;
+        for (const auto tab : { ManualAboutOverlay::operatingManual, ManualAboutOverlay::aboutPlugin,
+                                ManualAboutOverlay::aboutDeveloper })
+        {
+            ManualAboutOverlay source;
+            source.canvas->tab = tab;
+            const auto lastCardBottom = source.canvas->measureContentBottom (width) - 16;
+            const auto page = renderPage (tab, width);
+            const auto where = "page " + std::to_string ((int) tab) + ", width " + std::to_string (width);
+            EXPECT_GT (page.getPixelAt (14, lastCardBottom - 3).getAlpha(), 0) << where;
+            EXPECT_EQ (maximumAlpha (page, { 0, lastCardBottom + 2, page.getWidth(), page.getHeight() - lastCardBottom - 2 }), 0)
+                << where;
+            if (tab == ManualAboutOverlay::aboutDeveloper && width == 922)
+            {
+                EXPECT_EQ (lastCardBottom, 580);
+            }
+        }
     }
 }
 
@@ -246,4 +314,86 @@ TEST_F (ManualOverlayTest, NarrowCanvasesReflowAndTinyOnesDrawNothing)
     const auto narrow = renderPage (ManualAboutOverlay::operatingManual, 663);
     EXPECT_GT (narrow.getPixelAt (14, 50 + 3 * 114 + 50).getAlpha(), 0);
     EXPECT_GT (narrow.getPixelAt (640, 60).getAlpha(), 0) << "one card spans the whole width";
+}
+
+TEST_F (ManualOverlayTest, EveryPageTextIsShownWholeInsideThePage)
+{
+    // The window's default and smallest canvases, one-column pages and a wide, tracked typeface:
+    // no text is cut with an ellipsis, and every glyph lands inside the page the overlay sizes.
+    constexpr int wideTrackedFont = 96;
+    for (const auto fontIndex : { 0, wideTrackedFont })
+    {
+        look().fontIndex = fontIndex;
+        for (const auto width : { 922, 750, 663, 500 })
+        {
+            for (const auto tab : { ManualAboutOverlay::operatingManual, ManualAboutOverlay::aboutPlugin,
+                                    ManualAboutOverlay::aboutDeveloper })
+            {
+                ManualAboutOverlay source;
+                auto& canvas = *source.canvas;
+                canvas.tab = tab;
+                const auto bottom = canvas.measureContentBottom (width);
+                canvas.setSize (width, juce::jmax (ManualAboutOverlay::ContentCanvas::getPageHeight (tab, width + 2), bottom));
+
+                juce::Image image (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true, juce::SoftwareImageType());
+                GlyphRecorder recorder (image);
+                {
+                    juce::Graphics g (recorder);
+                    canvas.paint (g);
+                }
+
+                const auto where = "font " + std::to_string (fontIndex) + ", width " + std::to_string (width) + ", page "
+                                 + std::to_string ((int) tab);
+                ASSERT_GT (recorder.glyphs.size(), 500u) << where;
+                EXPECT_EQ (countEllipses (recorder.glyphs), 0) << where;
+
+                for (const auto& glyph : recorder.glyphs)
+                {
+                    EXPECT_GE (glyph.at.x, 0.0f) << where;
+                    EXPECT_LT (glyph.at.x, (float) width) << where;
+                    EXPECT_LT (glyph.at.y, (float) bottom) << where;
+                }
+            }
+        }
+    }
+}
+
+TEST_F (ManualOverlayTest, TheOverlayGivesAPageTheHeightItsTextNeeds)
+{
+    overlay.setBounds (0, 0, 1140, 660);
+    overlay.selectTab (ManualAboutOverlay::aboutPlugin);
+    const auto standard = overlay.canvas->getHeight();
+    EXPECT_GE (standard, overlay.canvas->measureContentBottom (overlay.canvas->getWidth()));
+
+    // A larger text scale wraps more lines: the next paint of the overlay makes the page taller.
+    look().uiTextScale = 3.0f;
+    EXPECT_TRUE (overlay.canvas->isMeasurementStale());
+    renderComponent (overlay);
+    EXPECT_FALSE (overlay.canvas->isMeasurementStale());
+    EXPECT_GT (overlay.canvas->getHeight(), standard);
+    EXPECT_EQ (overlay.canvas->getHeight(), overlay.canvas->measureContentBottom (overlay.canvas->getWidth()));
+}
+
+TEST_F (ManualOverlayTest, AKeptPageMeasurementFollowsEveryChange)
+{
+    // A canvas that measured before a change must measure as a fresh one does after it.
+    ManualAboutOverlay source;
+    auto& canvas = *source.canvas;
+    const auto measuresFresh = [&canvas] (int width)
+    {
+        ManualAboutOverlay fresh;
+        fresh.canvas->tab = canvas.tab;
+        return canvas.measureContentBottom (width) == fresh.canvas->measureContentBottom (width);
+    };
+
+    canvas.measureContentBottom (750);
+    EXPECT_TRUE (measuresFresh (750)) << "unchanged";
+    EXPECT_TRUE (measuresFresh (500)) << "width";
+    canvas.tab = ManualAboutOverlay::aboutPlugin;
+    EXPECT_TRUE (measuresFresh (500)) << "page";
+    look().fontIndex = 96;
+    EXPECT_TRUE (measuresFresh (500)) << "typeface";
+    look().uiTextScale = 2.5f;
+    EXPECT_TRUE (measuresFresh (500)) << "text scale";
+    EXPECT_EQ (canvas.measureContentBottom (104), 0) << "too narrow to draw";
 }

@@ -110,6 +110,20 @@ TEST_F (SettingsDrawingTest, PillHaloDependsOnGlowAmount)
     EXPECT_GT (maximumAlpha (renderToggle (on), leftEdge), 0);
 }
 
+TEST_F (SettingsDrawingTest, PillHalosLeaveThePillsCornersClear)
+{
+    // The halo outlines that would reach past the button are left out: cut there, they showed
+    // as a square-cornered rectangle around the pill.
+    auto& on = panel.onToggles[0];
+    for (const auto amount : { 1.0f, 2.0f })
+    {
+        look().glowAmount = amount;
+        const auto image = renderToggle (on);
+        EXPECT_LE (OrvaneThemeTest::cornerAlpha (image), 3) << amount;
+        EXPECT_GT (maximumAlpha (image, { 0, 8, 1, 12 }), 0) << "the innermost outline still shows";
+    }
+}
+
 TEST_F (SettingsDrawingTest, PillTextIsDarkOnBrightMoltenAndWhiteOnDark)
 {
     auto& on = panel.onToggles[0];

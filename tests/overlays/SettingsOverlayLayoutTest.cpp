@@ -1,6 +1,7 @@
 #include "OverlayTestSupport.h"
 
 #include "overlays/SettingsOverlay.h"
+#include "theme/DrawingHelpers.h"
 
 using namespace OrvaneOverlayTest;
 
@@ -125,7 +126,10 @@ TEST_F (SettingsLayoutTest, HoverTextsFollowButtonsThenRows)
 
     const auto logsBody = panel.getHoverInfoAt (logs.getCentre()).second;
     const auto folder = Orvane::DiagnosticsEngine::getInstance().getDiagnosticsDirectory().getFullPathName();
-    EXPECT_EQ (logsBody, "REVEALS " + folder + " IN FILE MANAGER WHERE CRASH TRACES AND REPORTS ARE STORED.");
+    // Shown upper-cased like every help text, except the folder: upper-cased, a Linux path names
+    // a folder that does not exist.
+    EXPECT_EQ (OrvaneTheme::toShownCase (logsBody), "REVEALS " + folder + " IN FILE MANAGER WHERE CRASH TRACES AND REPORTS ARE STORED.");
+    EXPECT_TRUE (folder.containsAnyOf ("abcdefghijklmnopqrstuvwxyz")) << folder;
     EXPECT_FALSE (logsBody.containsIgnoreCase ("Library/Logs"));
     EXPECT_FALSE (logsBody.contains ("FINDER"));
 
@@ -133,6 +137,28 @@ TEST_F (SettingsLayoutTest, HoverTextsFollowButtonsThenRows)
                "GENERATES A FULL DSP HEALTH & CRASH TELEMETRY REPORT, SAVES IT TO DISK, AND COPIES IT TO YOUR CLIPBOARD.");
     EXPECT_EQ (panel.getHoverInfoAt ({ 300, 102 + 32 * 5 }).second,
                "WHEN SOLOING AN EQ NODE (S), OFF ISOLATES ONLY THE RINGING RESONANCE; ON INVERTS TO A NOTCH TO HEAR THE MIX WITHOUT IT.");
+}
+
+TEST_F (SettingsLayoutTest, RowHelpSaysWhatEachSettingDoesHere)
+{
+    SettingsOverlay panel;
+    panel.setBounds (0, 0, 1140, 660);
+    const auto rowPoint = [] (int row) { return juce::Point<int> (300, 102 + 32 * row); };
+
+    // Facilities of other systems that no setting of this window has.
+    const char* foreign[] = { "PRO-MOTION", "PROMOTION", "FINDER", "MACOS", "APPLE", "METAL", "~/LIBRARY" };
+    for (int row = 0; row < SettingsOverlay::numRows; ++row)
+    {
+        const auto body = panel.getHoverInfoAt (rowPoint (row)).second.toUpperCase();
+        for (const auto* word : foreign)
+            EXPECT_FALSE (body.contains (word)) << "row " << row << ": " << body;
+    }
+
+    // The load row names its three choices and what they change: the frame rate and the glows.
+    const auto load = panel.getHoverInfoAt (rowPoint (9));
+    EXPECT_EQ (load.first, "VISUAL ENGINE LOAD (ECO / ULTRA / ADAPTIVE)");
+    for (const auto* word : { "ECO", "ADAPTIVE", "ULTRA", "60 FRAMES", "GLOW" })
+        EXPECT_TRUE (load.second.contains (word)) << word;
 }
 
 TEST_F (SettingsLayoutTest, InALowCardTheLowestRowsReachIntoTheStatusArea)

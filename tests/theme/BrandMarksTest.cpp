@@ -19,8 +19,8 @@ class BrandMarks : public ::testing::Test
 protected:
     void SetUp() override
     {
-        wordmark.setSize (122, 35);
-        logo.setSize (138, 28);
+        wordmark.setBounds (kWordmarkGlowRoom.addedTo (juce::Rectangle<int> (122, 35)));
+        logo.setBounds (kLogoGlowRoom.addedTo (juce::Rectangle<int> (138, 28)));
         wordmark.onRightClick = [this] { ++wordmarkPickerRequests; };
         logo.onRightClick = [this] { ++logoPickerRequests; };
         logo.onStyleChanged = [this] (int style) { reportedStyles.push_back (style); };
@@ -41,16 +41,20 @@ protected:
 
 TEST_F (BrandMarks, ReleaseOutsideIsIgnored)
 {
-    // Pressed inside, dragged out and released.
-    for (const auto at : { juce::Point<float> (-1.0f, 10.0f), juce::Point<float> (10.0f, -1.0f),
-                           juce::Point<float> (200.0f, 10.0f), juce::Point<float> (10.0f, 35.0f) })
+    // Pressed inside, dragged out and released: outside the component, or in the room its glow
+    // has around the mark.
+    const auto releaseAround = [] (juce::Component& c, juce::Rectangle<int> mark)
     {
-        for (const auto mods : { kLeft, kRight, kCtrlLeft })
-        {
-            release (wordmark, at, mods);
-            release (logo, at, mods);
-        }
-    }
+        const auto m = mark.toFloat();
+        for (const auto at : { juce::Point<float> (-1.0f, 10.0f), juce::Point<float> (10.0f, -1.0f),
+                               juce::Point<float> (200.0f, 10.0f), juce::Point<float> (10.0f, 60.0f),
+                               juce::Point<float> (m.getX() - 1.0f, 12.0f), juce::Point<float> (12.0f, m.getY() - 1.0f),
+                               juce::Point<float> (m.getRight(), 12.0f), juce::Point<float> (12.0f, m.getBottom()) })
+            for (const auto mods : { kLeft, kRight, kCtrlLeft })
+                release (c, at, mods);
+    };
+    releaseAround (wordmark, wordmark.getMarkArea());
+    releaseAround (logo, logo.getMarkArea());
 
     EXPECT_FALSE (wordmark.altColourOn);
     EXPECT_EQ (logo.style, 0);
@@ -62,7 +66,7 @@ TEST_F (BrandMarks, PlainClickTogglesTheWordmarkColour)
 {
     release (wordmark, { 10.0f, 10.0f }, kLeft);
     EXPECT_TRUE (wordmark.altColourOn);
-    release (wordmark, { 121.0f, 34.0f }, kMiddle);
+    release (wordmark, (wordmark.getMarkArea().getBottomRight() - juce::Point<int> (1, 1)).toFloat(), kMiddle); // the mark's last pixel
     EXPECT_FALSE (wordmark.altColourOn) << "a middle click toggles like a left one";
     EXPECT_EQ (wordmarkPickerRequests, 0);
 }
@@ -108,7 +112,7 @@ TEST_F (BrandMarks, FontChangeRebuildsTheOutlineOnce)
 {
     look.lf.fontIndex = 0;
     look.lf.uiTextScale = 1.5f;
-    wordmark.setSize (122, 35);
+    wordmark.setBounds (kWordmarkGlowRoom.addedTo (juce::Rectangle<int> (122, 35)));
     renderComponent (wordmark);
     ASSERT_FALSE (wordmark.glyphPath.isEmpty());
     ASSERT_EQ (wordmark.cachedFontIndex, 0);
@@ -147,7 +151,7 @@ TEST_F (BrandMarks, LogoGlowFollowsTheGlowAmount)
     look.lf.applyTheme (0, juce::Colour (0xffffa024));
     look.lf.lightsOn = true;
     // Above the sigil and left of the name only the halo and the glow strokes reach.
-    const auto glowAboveTheSigil = [this] { return maximumAlpha (renderComponent (logo), { 0, 0, 30, 2 }); };
+    const auto glowAboveTheSigil = [this] { return maximumAlpha (renderComponent (logo), logo.getMarkArea().withSize (30, 2)); };
 
     look.lf.glowAmount = 1.0f;
     EXPECT_GT (glowAboveTheSigil(), 0);
@@ -212,4 +216,39 @@ TEST_F (BrandMarks, KeptImagesFollowEveryChange)
     wordmark.setSize (160, 40);
     logo.setSize (120, 24);
     EXPECT_TRUE (bothLookFresh()) << "size";
+}
+
+TEST_F (BrandMarks, GlowsFadeOutBeforeTheComponentsEdges)
+{
+    // The brightest glow (hovered, at the top of the shimmer, GLOW 200 %) on a light and a dark
+    // theme: nothing is left of it along the component's outermost pixels, where a cut glow would
+    // show a hard edge, while it still reaches into the room around the mark.
+    look.lf.lightsOn = true;
+    look.lf.glowAmount = 2.0f;
+    wordmark.hovered = true;
+    constexpr float topOfTheShimmer = juce::MathConstants<float>::halfPi;
+    wordmark.shimmer = topOfTheShimmer / 0.85f;
+    logo.shimmer = topOfTheShimmer;
+
+    const auto edgeAlpha = [] (const juce::Image& image)
+    {
+        const auto w = image.getWidth(), h = image.getHeight();
+        return std::max ({ maximumAlpha (image, { 0, 0, w, 1 }), maximumAlpha (image, { 0, h - 1, w, 1 }),
+                           maximumAlpha (image, { 0, 0, 1, h }), maximumAlpha (image, { w - 1, 0, 1, h }) });
+    };
+    const auto roomAlpha = [] (const juce::Image& image)
+    {
+        return maximumAlpha (image, { 0, 2, image.getWidth(), 4 }); // the top room, 6 px on both marks
+    };
+
+    for (const auto theme : { 2, 0 })
+    {
+        look.lf.applyTheme (theme, juce::Colour (0xffffa024));
+        for (auto* mark : { (juce::Component*) &wordmark, (juce::Component*) &logo })
+        {
+            const auto image = renderComponent (*mark);
+            EXPECT_LE (edgeAlpha (image), 2) << "theme " << theme;
+            EXPECT_GT (roomAlpha (image), 8) << "theme " << theme;
+        }
+    }
 }

@@ -198,3 +198,28 @@ TEST (DeckWell, FillsWithThePaletteGradient)
     // Narrower than 2 pixels the glass well still draws its outer shape.
     EXPECT_GT (maximumAlpha (draw (glass, { 10.0f, 10.0f, 1.5f, 40.0f })), 0);
 }
+
+TEST (DrawingHelpers, AGlowKeptWithinAnAreaFadesOutAtItsEdges)
+{
+    const juce::Colour colour (0xffff7a29);
+    const auto draw = [&] (float radius, juce::Rectangle<float> area)
+    {
+        return renderImage (60, 40, [&] (juce::Graphics& g) { drawSoftRadialGlowWithin (g, 30.0f, 20.0f, radius, colour, 0.8f, area); });
+    };
+    const auto plain = renderImage (60, 40, [&] (juce::Graphics& g) { drawSoftRadialGlow (g, 30.0f, 20.0f, 12.0f, colour, 0.8f); });
+
+    // Room enough: the plain round glow.
+    EXPECT_TRUE (imagesEqual (draw (12.0f, { 0.0f, 0.0f, 60.0f, 40.0f }), plain));
+
+    // A glow wider than the area: squeezed so that nothing is left along the area's edges, while
+    // its centre keeps the full strength.
+    const auto squeezed = draw (40.0f, { 0.0f, 0.0f, 60.0f, 40.0f });
+    EXPECT_LE (maximumAlpha (squeezed, { 0, 0, 60, 1 }), 2);
+    EXPECT_LE (maximumAlpha (squeezed, { 0, 39, 60, 1 }), 2);
+    EXPECT_LE (maximumAlpha (squeezed, { 0, 0, 1, 40 }), 2);
+    EXPECT_LE (maximumAlpha (squeezed, { 59, 0, 1, 40 }), 2);
+    EXPECT_NEAR (squeezed.getPixelAt (30, 20).getAlpha(), plain.getPixelAt (30, 20).getAlpha(), 10);
+
+    // An area without room around the centre draws nothing.
+    EXPECT_EQ (maximumAlpha (draw (12.0f, { 29.8f, 0.0f, 30.0f, 40.0f })), 0);
+}

@@ -259,3 +259,94 @@ TEST_F (KnobDrawing, KeptImageLooksLikeTheKnobDrawnAnew)
     knob.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xffff0000));
     EXPECT_LE (compare (78, 0.8f), 3);
 }
+
+TEST_F (KnobDrawing, GlowsFadeOutInsideTheKnobsBox)
+{
+    // At GLOW 200 %, full scale and held down (the strongest boost), drawn with room around the
+    // box: the ring's dot glows, the value arc's glow and the pointer's glow leave nothing past
+    // the box, where the slider's bounds would cut them flat.
+    constexpr int margin = 12;
+    look.lf.glowAmount = 2.0f;
+
+    for (const auto* role : { (const char*) nullptr, Roles::isDepthKnob, Roles::isGlowDimmer })
+    {
+        setRole (role);
+        for (const auto& [width, height] : { std::pair<int, int> { 78, 78 }, { 94, 94 }, { 70, 35 } })
+        {
+            if ((role == Roles::isGlowDimmer) != (height == 35))
+                continue;
+            const auto image = renderImage (width + 2 * margin, height + 2 * margin, [&] (juce::Graphics& g)
+            {
+                g.setOrigin (margin, margin);
+                look.lf.drawRotarySlider (g, 0, 0, width, height, 1.0f, kStart, kEnd, knob);
+            });
+            const juce::Rectangle<int> box (margin, margin, width, height);
+            // The glow knob's "100%" label reaches above its box and its small body's shadow below it
+            // by design: only its sides count.
+            const auto labelled = role == Roles::isGlowDimmer;
+            EXPECT_LE (OrvaneThemeTest::alphaAround (image, labelled ? box.withTop (0) : box, margin, ! labelled), 2)
+                << (role != nullptr ? role : "plain") << " " << width << " x " << height;
+        }
+    }
+}
+
+TEST_F (KnobDrawing, TheGlowKnobsMiddleTickKeepsClearOfItsLabel)
+{
+    // The tick at twelve o'clock must not run into "100%": between the label's ink and the knob
+    // there is a clear row, in every typeface and text scale the window offers.
+    setRole (Roles::isGlowDimmer);
+    constexpr int width = 70, height = 35, centreX = 35;
+    constexpr int ringTop = 9; // a 25 px knob 1 px above the bottom of a 35 px box
+
+    for (const auto fontIndex : { 0, 4, 37, 96 })
+    {
+        for (const auto scale : { 1.0f, 1.5f, 2.5f })
+        {
+            look.lf.fontIndex = fontIndex;
+            look.lf.uiTextScale = scale;
+            const auto image = draw (width, height, 0.5f);
+
+            const auto rowAlpha = [&] (int y) { return maximumAlpha (image, { centreX - 1, y, 3, 1 }); };
+            int y = 0;
+            while (y < ringTop && rowAlpha (y) <= 100) // down to the label's ink
+                ++y;
+            while (y < ringTop && rowAlpha (y) > 8)    // through it
+                ++y;
+            EXPECT_LT (y, ringTop) << "font " << fontIndex << ", scale " << scale << ": no clear row above the knob";
+        }
+    }
+}
+
+TEST_F (KnobDrawing, KeptImagesLandOnWholeDevicePixels)
+{
+    // At display scales 1.25 and 1.5, wherever the knob sits, the kept image must look like the
+    // knob drawn anew: a copy placed between device pixels is resampled soft.
+    look.lf.glowAmount = 1.0f;
+    for (const auto scale : { 1.25f, 1.5f })
+    {
+        for (const auto offset : { 1, 2, 3 })
+        {
+            const auto render = [&] (bool kept)
+            {
+                const auto side = (int) std::ceil ((float) (78 + 2 * offset) * scale);
+                return renderImage (side, side, [&] (juce::Graphics& g)
+                {
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    if (kept)
+                        look.lf.drawRotarySlider (g, offset, offset, 78, 78, 0.7f, kStart, kEnd, knob);
+                    else
+                        look.lf.drawRotaryKnob (g, offset, offset, 78, 78, 0.7f, kStart, kEnd, knob);
+                });
+            };
+
+            const auto kept = render (true), fresh = render (false);
+            int worst = 0;
+            for (int y = 0; y < kept.getHeight(); ++y)
+                for (int x = 0; x < kept.getWidth(); ++x)
+                    worst = juce::jmax (worst, premultipliedDistance (kept.getPixelAt (x, y), fresh.getPixelAt (x, y)));
+            // Two levels of kept images (the knob and its still layers) each round a little;
+            // a copy resampled between pixels differs by 60 and more.
+            EXPECT_LE (worst, 8) << "scale " << scale << ", knob at " << offset;
+        }
+    }
+}

@@ -53,6 +53,28 @@ inline int maximumAlpha (const juce::Image& image)
     return maximumAlpha (image, image.getBounds());
 }
 
+// Strongest alpha in the four corner squares of an image of a rounded widget: a glow or halo
+// cut by the widget's bounds shows there as a square corner.
+inline int cornerAlpha (const juce::Image& image, int side = 2)
+{
+    const auto w = image.getWidth(), h = image.getHeight();
+    return juce::jmax (juce::jmax (maximumAlpha (image, { 0, 0, side, side }), maximumAlpha (image, { w - side, 0, side, side })),
+                       juce::jmax (maximumAlpha (image, { 0, h - side, side, side }), maximumAlpha (image, { w - side, h - side, side, side })));
+}
+
+// Strongest alpha in the band of the given width around an area of an image: what a painter
+// drew past a component's bounds, which the component's clip would cut off.
+inline int alphaAround (const juce::Image& image, juce::Rectangle<int> area, int band, bool withBottom = true)
+{
+    const auto outer = area.expanded (band);
+    auto result = juce::jmax (maximumAlpha (image, outer.withBottom (area.getY())),
+                              maximumAlpha (image, { outer.getX(), area.getY(), band, area.getHeight() }),
+                              maximumAlpha (image, { area.getRight(), area.getY(), band, area.getHeight() }));
+    if (withBottom)
+        result = juce::jmax (result, maximumAlpha (image, outer.withTop (area.getBottom())));
+    return result;
+}
+
 // Number of opaque pixels whose colour lies within the tolerance of the colour.
 inline int countPixelsNear (const juce::Image& image, juce::Colour colour, int tolerance)
 {

@@ -331,3 +331,41 @@ TEST_F (WidgetDrawing, EveryThemeWithLightsOnAndOff)
     for (auto* b : { &delta, &momentary })
         b->setLookAndFeel (nullptr);
 }
+
+TEST_F (WidgetDrawing, LitHalosStayInsideTheButton)
+{
+    // A lit toggle and a held momentary button at full and doubled glow, on a dark and a light
+    // theme: the halo never reaches past the button's top and sides (the component would cut it
+    // into a square-cornered rectangle) and leaves the button's corners clear.
+    juce::TextButton momentary ("Init");
+    momentary.setLookAndFeel (&lf);
+    momentary.setBounds (0, 0, 50, 23);
+    momentary.getProperties().set (Roles::isMomentaryGlow, true);
+    button.setToggleState (true, juce::dontSendNotification);
+
+    for (const auto theme : { 0, 2 })
+    {
+        useTheme (theme, juce::Colour (0xffffa024));
+        for (const auto amount : { 1.0f, 2.0f })
+        {
+            lf.glowAmount = amount;
+            for (auto* b : { &button, &momentary })
+            {
+                const auto held = b == &momentary;
+                const auto where = "theme " + std::to_string (theme) + ", glow " + std::to_string (amount)
+                                 + (held ? ", held" : ", toggled on");
+                const auto image = background (*b, false, held);
+                const juce::Rectangle<int> bounds (kMargin, kMargin, b->getWidth(), b->getHeight());
+                // The drop shadow below the face is not a glow; only the top and sides count.
+                EXPECT_LE (alphaAround (image, bounds, kMargin, false), 6) << where;
+
+                const auto clipped = renderImage (b->getWidth(), b->getHeight(), [&] (juce::Graphics& g)
+                {
+                    lf.drawButtonBackground (g, *b, b->findColour (juce::TextButton::buttonOnColourId), false, held);
+                });
+                EXPECT_LE (cornerAlpha (clipped), 3) << where;
+            }
+        }
+    }
+    momentary.setLookAndFeel (nullptr);
+}
