@@ -33,6 +33,14 @@ constexpr float kSpreadOnset = 0.1f;
 constexpr float kSpreadGain = 3.8f;
 constexpr float kFluxSpreadGain = 1.3f;
 constexpr float kTransientDecaySeconds = 0.042f;
+// Each term counts only by how far it stands above what it usually reads on this signal over
+// about the last second: noise, a sustained tone or a held vowel have a steady envelope ratio
+// and a steady scatter of their bins from frame to frame, however large.
+constexpr float kTransientBaselineSeconds = 1.0f;
+// The envelope ratio of noise scatters from frame to frame (the more so the more its power
+// lies low); a frame stands out when it exceeds its usual value by this many of its usual
+// deviations.
+constexpr float kRatioScatterWeight = 3.0f;
 constexpr float kHoldRetrigger = 0.85f;
 constexpr float kHoldMinimum = 0.12f;
 constexpr int kHoldFrames = 5;
@@ -168,13 +176,52 @@ void SpectralResonanceEngine::computeRunningSums() noexcept
     }
 }
 
+void SpectralResonanceEngine::TransientBaseline::add (float value, int span) noexcept
+{
+    frames = std::min (frames + 1, span);
+    mean += (value - mean) / static_cast<float> (frames);
+}
+
 float SpectralResonanceEngine::computeTransientAmount (float frameRate) noexcept
 {
-    const float meanFlux = flux.sum / static_cast<float> (flux.rising < 2 ? 1 : flux.rising);
-    const float ratioTerm = clamp01 ((transientPeakRatio - kRatioOnset) / kRatioSpan);
+    const int baselineFrames = std::max (static_cast<int> (std::round (kTransientBaselineSeconds * frameRate)), 1);
+
+    // The envelope ratio against its usual value; a frame with no sample above the floor is
+    // silence.
+    float ratioTerm = 0.0f;
+    if (transientPeakRatio > 0.0f)
+    {
+        const float logRatio = std::log2 (transientPeakRatio);
+        const float usualRatio = ratioBaseline.mean + kRatioScatterWeight * ratioScatter.mean;
+        const float relativeRatio = std::exp2 (logRatio - usualRatio);
+        ratioTerm = clamp01 ((relativeRatio - kRatioOnset) / kRatioSpan);
+        ratioScatter.add (std::abs (logRatio - ratioBaseline.mean), baselineFrames);
+        ratioBaseline.add (logRatio, baselineFrames);
+    }
+    else
+    {
+        ratioBaseline.forget();
+        ratioScatter.forget();
+    }
     transientPeakRatio = 0.0f;
-    const float fluxTerm = clamp01 ((meanFlux - kFluxOnsetDb) / kFluxSpanDb);
-    const float spreadTerm = clamp01 ((static_cast<float> (flux.rising) / static_cast<float> (std::max (flux.active, kMinimumActiveBins)) - kSpreadOnset) * kSpreadGain);
+
+    // The mean rise and the share of rising bins against their usual values.
+    float fluxTerm = 0.0f, spreadTerm = 0.0f;
+    if (flux.active > 0)
+    {
+        const float meanFlux = flux.sum / static_cast<float> (flux.rising < 2 ? 1 : flux.rising);
+        const float risingShare = static_cast<float> (flux.rising) / static_cast<float> (std::max (flux.active, kMinimumActiveBins));
+        fluxTerm = clamp01 ((meanFlux - fluxBaseline.mean - kFluxOnsetDb) / kFluxSpanDb);
+        spreadTerm = clamp01 ((risingShare - spreadBaseline.mean - kSpreadOnset) * kSpreadGain);
+        fluxBaseline.add (meanFlux, baselineFrames);
+        spreadBaseline.add (risingShare, baselineFrames);
+    }
+    else
+    {
+        fluxBaseline.forget();
+        spreadBaseline.forget();
+    }
+
     const float raw = clamp01 (std::max (kFluxSpreadGain * fluxTerm * spreadTerm, ratioTerm));
     const float decay = std::exp (-1.0f / std::max (kTransientDecaySeconds * frameRate, 1.0f));
 

@@ -238,6 +238,10 @@ void SpectralResonanceEngine::reset()
     fastEnv = slowEnv = kInitialEnvelope;
     transientPeakRatio = transientHold = 0.0f;
     holdFrames = 0;
+    ratioBaseline.forget();
+    ratioScatter.forget();
+    fluxBaseline.forget();
+    spreadBaseline.forget();
     dryPower = wetPower = kInitialPower;
     autoGainLevel = 1.0f;
 

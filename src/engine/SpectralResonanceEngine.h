@@ -101,6 +101,18 @@ private:
         float sum = 0.0f;
     };
 
+    // What one term of the transient detector usually reads on this signal: the mean of its
+    // recent frames (a plain mean while fewer than `span` frames are known), forgotten once the
+    // signal falls silent, so that the material after a pause is new again.
+    struct TransientBaseline
+    {
+        float mean = 0.0f;
+        int frames = 0;
+
+        void add (float value, int span) noexcept;
+        void forget() noexcept { *this = TransientBaseline {}; }
+    };
+
     // Framing (SpectralResonanceEngine.cpp)
     void buildTables();
     void buildTaperTables();
@@ -250,6 +262,9 @@ private:
     float prevSpecDb[2][kNumBins] {};
     float fastEnv = 0.0001f, slowEnv = 0.0001f, transientPeakRatio = 0.0f, transientHold = 0.0f;
     int holdFrames = 0;
+    // The usual envelope ratio (as log2) and its usual deviation from that, the usual mean rise
+    // and share of rising bins of this signal.
+    TransientBaseline ratioBaseline, ratioScatter, fluxBaseline, spreadBaseline;
     float dryPower = 0.0001f, wetPower = 0.0001f, autoGainLevel = 1.0f;
     UiSnapshot snapshots[2] {};
     std::atomic<int> frontSnapshot { 0 };
