@@ -59,6 +59,25 @@ constexpr float kAutoGainWetFloor = 1.0e-7f;
 constexpr float kInitialEnvelope = 0.0001f;
 constexpr float kInitialPower = 0.0001f;
 
+// No audio reaches 100 dB above full scale. A follower or spectrum beyond that (or not
+// finite) comes from a fault upstream, a sample of 1e20 say, and what it would leave in the
+// running state would outlast it by seconds or for good (a square that overflows makes the
+// automatic gain NaN): such state goes back to its rest value at once and counts as a repair.
+constexpr float kLoudestAmplitude = 1.0e5f;
+constexpr float kLoudestPower = kLoudestAmplitude * kLoudestAmplitude;
+constexpr double kLoudestLevelDb = 100.0;
+const auto kLoudestBinPower = static_cast<float> (std::pow (10.0, (kLoudestLevelDb + kLevelOffsetDb) / 10.0));
+
+// Puts a runaway value (not finite, or beyond the ceiling either way) back to rest.
+void settle (float& value, float ceiling, float rest, std::int64_t& repairs) noexcept
+{
+    if (! (std::abs (value) <= ceiling))
+    {
+        value = rest;
+        ++repairs;
+    }
+}
+
 float gaussianOctaveBump (float f, float centreHz, float widthOctaves)
 {
     const float x = std::log2 (std::max (f, 10.0f) / centreHz) / widthOctaves;
@@ -299,6 +318,7 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
         const SampleRun run = nextRun (start, numSamples, state);
         takeInputRun (left, right, run, totals);
         followRun (run, block, state);
+        settleFollowers (state, totals.repairs);
         state.writeIndex = (run.ring + run.length) & kRingMask;
         state.hopCounter += run.length;
 
@@ -310,12 +330,13 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
             if (fftSetup.isValid())
             {
                 storeSampleState (state);
-                runAnalysisFrame (parameters);
+                runAnalysisFrame (parameters, totals.repairs);
                 state = loadSampleState();
             }
         }
 
         computeAutoGainRun (run, block, state);
+        settle (state.autoGainLevel, std::numeric_limits<float>::max(), 1.0f, totals.repairs);
         mixOutputRun (left, right, run, block, totals);
         start += run.length;
     }
@@ -342,6 +363,15 @@ void SpectralResonanceEngine::storeSampleState (const SampleState& state) noexce
     dryPower = state.dryPower;
     wetPower = state.wetPower;
     autoGainLevel = state.autoGainLevel;
+}
+
+void SpectralResonanceEngine::settleFollowers (SampleState& state, std::int64_t& repairs) noexcept
+{
+    settle (state.fastEnv, kLoudestAmplitude, kInitialEnvelope, repairs);
+    settle (state.slowEnv, kLoudestAmplitude, kInitialEnvelope, repairs);
+    settle (state.transientPeakRatio, std::numeric_limits<float>::max(), 0.0f, repairs);
+    settle (state.dryPower, kLoudestPower, kInitialPower, repairs);
+    settle (state.wetPower, kLoudestPower, kInitialPower, repairs);
 }
 
 // A run reaches the next frame, the block's end or a ring's end, whichever comes first. The
@@ -455,13 +485,15 @@ void SpectralResonanceEngine::computeAutoGainRun (const SampleRun& run, const Bl
             std::memcpy (&wet, runWetPower + i, sizeof (wet));
             const Float4 ratio = _mm_sqrt_ps (dry / wet);
             const Float4 clamped = ratio < lowest ? lowest : (highest < ratio ? highest : ratio);
-            const Float4 share = wet > kAutoGainWetFloor ? kAutoGainStep * clamped : Float4 {} + kAutoGainStep;
+            // Both followers overflowed within the run (they are settled after it): no ratio.
+            const Float4 share = wet > kAutoGainWetFloor && clamped == clamped ? kAutoGainStep * clamped : Float4 {} + kAutoGainStep;
             std::memcpy (level + i, &share, sizeof (share));
         }
         for (; i < run.length; ++i)
-            level[i] = runWetPower[i] > kAutoGainWetFloor
-                           ? kAutoGainStep * std::clamp (std::sqrt (runDryPower[i] / runWetPower[i]), kAutoGainMinimum, kAutoGainMaximum)
-                           : kAutoGainStep;
+        {
+            const float clamped = std::clamp (std::sqrt (runDryPower[i] / runWetPower[i]), kAutoGainMinimum, kAutoGainMaximum);
+            level[i] = runWetPower[i] > kAutoGainWetFloor && ! std::isnan (clamped) ? kAutoGainStep * clamped : kAutoGainStep;
+        }
     }
     else
     {
@@ -552,7 +584,7 @@ void SpectralResonanceEngine::processBypassBlock (juce::AudioBuffer<float>& buff
         Orvane::DiagnosticsEngine::getInstance().nanInfFixes.fetch_add (repairs, std::memory_order_relaxed);
 }
 
-void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parameters)
+void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parameters, std::int64_t& repairs)
 {
     const bool msMode = std::abs (parameters.msBalance) > kMidSideThreshold;
 
@@ -561,6 +593,15 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
     analyseChannel (0, splitReA, splitImA);
     gatherFrame (fftSetup.timeSamples(), 1, -1.0f, msMode, window);
     analyseChannel (1, splitReB, splitImB);
+
+    // A frame beyond any audio level passes through as it is and leaves the analysis state
+    // (levels, persistence, transient detector, gains) as it was.
+    if (! spectraWithinLoudest())
+    {
+        ++repairs;
+        resynthesise (msMode, true);
+        return;
+    }
 
     flux = SpectralFlux {};
     for (int c = 0; c < 2; ++c)
@@ -637,6 +678,21 @@ void SpectralResonanceEngine::analyseChannel (int channel, float* re, float* im)
     for (int k = 0; k < kNumBins; ++k)
         power[channel][k] = re[k] * re[k] + im[k] * im[k];
     power[channel][0] = 0.0f;
+}
+
+__attribute__ ((target_clones ("avx2", "default")))
+bool SpectralResonanceEngine::spectraWithinLoudest() const noexcept
+{
+    using namespace Orvane::Lanes;
+    Int8 outside {};
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < kNumBins; k += kWidth)
+            outside |= ~(load (power[c] + k) <= splat (kLoudestBinPower));
+
+    bool within = true;
+    for (int lane = 0; lane < kWidth; ++lane)
+        within = within && outside[lane] == 0;
+    return within;
 }
 
 void SpectralResonanceEngine::computeLevels (int channel) noexcept

@@ -148,7 +148,9 @@ private:
     void followRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept;
     void computeAutoGainRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept;
     void mixOutputRun (float* left, float* right, const SampleRun& run, const BlockControls& block, BlockTotals& totals) noexcept;
-    void runAnalysisFrame (const Orvane::Parameters& parameters);
+    void settleFollowers (SampleState& state, std::int64_t& repairs) noexcept;
+    void runAnalysisFrame (const Orvane::Parameters& parameters, std::int64_t& repairs);
+    bool spectraWithinLoudest() const noexcept;
     void gatherFrame (float* destination, int channel, float sign, bool msMode, const float* taper) noexcept;
     void analyseChannel (int channel, float* re, float* im) noexcept;
     void computeLevels (int channel) noexcept;
