@@ -157,8 +157,7 @@ void SpectralResonanceEngine::accumulateSpectralFlux (int channel) noexcept
 __attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::computeRunningSums() noexcept
 {
-    for (int k = 0; k < kNumBins; ++k)
-        meanDb[k] = 0.5f * (specDb[0][k] + specDb[1][k]);
+    computeMeanLevels();
 
     // The two channels' sums side by side on the two lanes of one vector, so that they take
     // one addition and one store per bin.
@@ -180,6 +179,18 @@ void SpectralResonanceEngine::TransientBaseline::add (float value, int span) noe
 {
     frames = std::min (frames + 1, span);
     mean += (value - mean) / static_cast<float> (frames);
+}
+
+// The level of both channels together is that of their mean power: a signal on one side only
+// (or mono material, whose side signal is silent) reads 3 dB below its own level, not half
+// way down to the silent side's floor.
+__attribute__ ((target_clones ("avx2", "default")))
+void SpectralResonanceEngine::computeMeanLevels() noexcept
+{
+    for (int k = 0; k < kNumBins; ++k)
+        meanPower[k] = 0.5f * (power[0][k] + power[1][k]);
+    Orvane::EngineMath::powersToDb (meanPower, meanDb, kNumBins);
+    meanDb[0] = kSilentDb;
 }
 
 float SpectralResonanceEngine::computeTransientAmount (float frameRate) noexcept

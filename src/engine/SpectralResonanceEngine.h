@@ -158,6 +158,7 @@ private:
     // Resonance analysis (ResonanceAnalysis.cpp)
     void accumulateSpectralFlux (int channel) noexcept;
     void computeRunningSums() noexcept;
+    void computeMeanLevels() noexcept;
     float computeTransientAmount (float frameRate) noexcept;
     FrameControls computeFrameControls (const Orvane::Parameters& parameters, float transient) const noexcept;
     void updateNodeTables (const Orvane::Parameters& parameters) noexcept;
@@ -202,7 +203,7 @@ private:
     void countBlock (std::int64_t elapsedMicros, int numSamples, std::int64_t repairs) noexcept;
 
     // Analyzer snapshot and detector (AnalyzerSnapshot.cpp)
-    void fillSnapshot (UiSnapshot& snapshot, float grScale) const noexcept;
+    void fillSnapshot (UiSnapshot& snapshot, float grScale) noexcept;
     void detectResonances (UiSnapshot& snapshot) noexcept;
     int listCandidates() noexcept;
     void publishSnapshot (float grScale) noexcept;
@@ -222,6 +223,11 @@ private:
     int innerLow[kNumBins] {}, innerHigh[kNumBins] {};
     int outerLow[kNumBins] {}, outerHigh[kNumBins] {};
     int displayBin[kDisplayPoints] {};
+    // Per display point while the snapshot is filled: both channels' applied gains (as dB, then
+    // linear) and the powers in and out, each channel weighted by its own power.
+    float displayGain[2 * kDisplayPoints] {};
+    float displayPower[2 * kDisplayPoints] {};
+    float displayDb[2 * kDisplayPoints] {};
     float inRing[2][kRingSize] {};
     float outAcc[2][kRingSize] {};
     float dryRing[2][kRingSize] {};
@@ -325,7 +331,8 @@ private:
     // Bins that take part in this frame's decision, and their reference powers and levels in
     // that dense order, so that the logarithms run on vector lanes over exactly those bins.
     int activeBin[kNumBins] {};         // also the rising bins of the flux and the detector's candidates
-    float meanDb[kNumBins] {};          // the mean level of both channels, for the detector
+    float meanPower[kNumBins] {};       // both channels' mean power, and its level, for the
+    float meanDb[kNumBins] {};          // analyzer snapshot and the detector
     // Per bin: -1 where the bin takes part (all bits set, a lane mask), else 0 (also which bins
     // rise for the flux and which are the detector's candidates); and the reference level of
     // the sharpness-weighted rings.

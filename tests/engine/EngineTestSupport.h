@@ -79,8 +79,8 @@ struct SpectralResonanceEngineTestAccess
     // The snapshot fill and the detector on the spectra as they stand.
     static void detect (Engine& e, UiSnapshot& snapshot)
     {
-        e.fillSnapshot (snapshot, 1.0f);
         e.computeRunningSums();
+        e.fillSnapshot (snapshot, 1.0f);
         e.detectResonances (snapshot);
     }
 
@@ -88,11 +88,8 @@ struct SpectralResonanceEngineTestAccess
     static void publishUniformSnapshot (Engine& e, float levelDb)
     {
         for (int c = 0; c < 2; ++c)
-            for (int k = 0; k < kBins; ++k)
-            {
-                e.specDb[c][k] = levelDb;
-                e.smoothGainDb[c][k] = 0.0f;
-            }
+            std::fill (e.smoothGainDb[c], e.smoothGainDb[c] + kBins, 0.0f);
+        std::fill (std::begin (e.meanDb), std::end (e.meanDb), levelDb);
         e.publishSnapshot (1.0f);
     }
 };
