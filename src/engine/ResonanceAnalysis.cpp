@@ -698,7 +698,12 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
     {
         const Int8 active = load (activeMask + k);
         const Float8 P = load (persist + k);
-        const auto d = scoreBin<Float8> (load (level + k), P, load (referenceDb + k), load (level + k - 1), load (level + k + 1),
+        // Bin 0 (DC and Nyquist, held at the floor) is no neighbour: bin 1 is its own lower
+        // neighbour, as bin 1023 is its own upper one.
+        Float8 below = load (level + k - 1);
+        if (k == 1)
+            below[0] = level[1];
+        const auto d = scoreBin<Float8> (load (level + k), P, load (referenceDb + k), below, load (level + k + 1),
                                          controlsOfGroup (binControls[(k - 1) / kControlLanes]), in);
         store (kneeInput + k, d.kneeInput);
         store (persist + k, active ? d.persistence : P);

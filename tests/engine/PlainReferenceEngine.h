@@ -357,7 +357,7 @@ private:
                 const float innerDb = levelDb (ringMean (std::max (std::min (innerLow[k], k - 4), 1), std::min (std::max (innerHigh[k], k + 4), 1023), coreSum, coreCount));
                 const float outerDb = levelDb (ringMean (std::max (std::min (outerLow[k], k - 6), 1), std::min (std::max (outerHigh[k], k + 6), 1023), coreSum, coreCount));
                 const float excess = L - (outerDb + (innerDb - outerDb) * s);
-                const float peakness = L - 0.5f * (specDb[c][k - 1] + specDb[c][std::min (k, 1022) + 1]);
+                const float peakness = L - 0.5f * (specDb[c][std::max (k - 1, 1)] + specDb[c][std::min (k, 1022) + 1]);
                 const float score = excess * (1.0f - 0.14f * s) + 0.95f * s * std::max (peakness, 0.0f);
                 P = excess > 2.2f ? std::min (0.82f * P + 0.24f, 1.0f) : 0.86f * P;
                 const float xk = score + P * (1.8f + 1.5f * s) + transientBoost + 0.55f * binWeightDb[k] + 1.1f * dip - 1.25f * boost - threshold;
