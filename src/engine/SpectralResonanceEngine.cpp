@@ -254,6 +254,7 @@ void SpectralResonanceEngine::reset()
 
     writeIndex = 0;
     hopCounter = 0;
+    bypassed = false;
     fastEnv = slowEnv = kInitialEnvelope;
     transientPeakRatio = transientHold = 0.0f;
     holdFrames = 0;
@@ -306,6 +307,9 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
         processBypassBlock (buffer, numChannels, numSamples);
         return;
     }
+
+    if (bypassed)
+        resumeFromBypass();
 
     float* left = buffer.getWritePointer (0);
     float* right = numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
@@ -580,8 +584,38 @@ void SpectralResonanceEngine::processBypassBlock (juce::AudioBuffer<float>& buff
     }
 
     grNow.store (0.0f, std::memory_order_relaxed);
+    bypassed = true;
     if (repairs != 0)
         Orvane::DiagnosticsEngine::getInstance().nanInfFixes.fetch_add (repairs, std::memory_order_relaxed);
+}
+
+// Leaving bypass, the accumulator holds nothing for the samples ahead: it is filled with what
+// the frames of the last 2048 samples would have left there had they passed the input
+// unchanged. The wet signal therefore starts as the delayed dry signal, and the frames to
+// come, each windowed, fade the processed signal in over the next 2048 samples.
+void SpectralResonanceEngine::resumeFromBypass() noexcept
+{
+    bypassed = false;
+    // The next frame runs after the sample that brings the hop counter to 512; the earlier
+    // frames of the same grid ran a hop apart before it.
+    const int untilNextFrame = kHop - hopCounter;
+    constexpr int kOverlappingFrames = kFftSize / kHop;
+
+    for (int i = 0; i < kFftSize; ++i)
+    {
+        float coverage = 0.0f;
+        for (int m = 1; m <= kOverlappingFrames; ++m)
+        {
+            const int j = i - untilNextFrame + m * kHop; // position inside the frame that ran m hops earlier
+            if (j >= 0 && j < kFftSize)
+                coverage += passThroughWindow[j];
+        }
+
+        const int position = (writeIndex + i) & kRingMask;
+        const int source = (writeIndex + i - kLatency) & kRingMask;
+        for (int c = 0; c < 2; ++c)
+            outAcc[c][position] = inRing[c][source] * coverage;
+    }
 }
 
 void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parameters, std::int64_t& repairs)

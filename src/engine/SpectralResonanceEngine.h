@@ -119,6 +119,7 @@ private:
     void buildFocusTable() noexcept;
     void buildRingRanges() noexcept;
     void processBypassBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
+    void resumeFromBypass() noexcept;
     BlockControls computeBlockControls (const Orvane::Parameters& parameters) const noexcept;
     // The per-sample state, held in locals for the sample loop (so that it stays in registers
     // between frames) and written back around each frame and at the end of the block.
@@ -233,6 +234,8 @@ private:
     float dryRing[2][kRingSize] {};
     int writeIndex = 0;
     int hopCounter = 0;
+    // The last block took the bypass path: the next normal block starts from the dry signal.
+    bool bypassed = false;
     // Per sample of the current run: the power followers after that sample, and the automatic
     // gain's share of the new value in its glide, then the gain itself.
     float runDryPower[kHop] {}, runWetPower[kHop] {};
