@@ -184,12 +184,27 @@ SpectralResonanceEngine::SpectralResonanceEngine()
     buildTaperTables();
     buildTables();
     reset();
+    reportMissingTransform();
 }
 
 void SpectralResonanceEngine::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : kDefaultSampleRate;
     buildTables();
+    reportMissingTransform();
+}
+
+// Without its transform the engine cannot analyse and passes the delayed dry signal: the
+// user hears no suppression, so the diagnostics say why, once.
+void SpectralResonanceEngine::reportMissingTransform()
+{
+    if (fftSetup.isValid() || missingTransformReported)
+        return;
+
+    missingTransformReported = true;
+    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
+    ++diagnostics.runtimeErrors;
+    diagnostics.logBreadcrumb ("Transform set-up failed: audio passes through unprocessed");
 }
 
 void SpectralResonanceEngine::prepareTables (const Orvane::Parameters& parameters) noexcept
@@ -290,6 +305,15 @@ SpectralResonanceEngine::BlockControls SpectralResonanceEngine::computeBlockCont
     block.deltaListen = parameters.deltaListen;
     block.anySolo = std::any_of (parameters.nodes.begin(), parameters.nodes.end(),
                                  [] (const Orvane::EqTargetNode& node) { return Orvane::isNodeApplied (node) && node.solo; });
+
+    // Without a transform no frame runs and the wet signal stays silent: the delayed dry
+    // signal passes instead, whatever the mix, delta or solo.
+    if (! fftSetup.isValid())
+    {
+        block.mixAmount = 0.0f;
+        block.deltaListen = false;
+        block.anySolo = false;
+    }
     return block;
 }
 

@@ -116,6 +116,7 @@ private:
     // Framing (SpectralResonanceEngine.cpp)
     void buildTables();
     void buildTaperTables();
+    void reportMissingTransform();
     void buildFocusTable() noexcept;
     void buildRingRanges() noexcept;
     void processBypassBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
@@ -236,6 +237,8 @@ private:
     int hopCounter = 0;
     // The last block took the bypass path: the next normal block starts from the dry signal.
     bool bypassed = false;
+    // The transform could not be set up, and the diagnostics have been told.
+    bool missingTransformReported = false;
     // Per sample of the current run: the power followers after that sample, and the automatic
     // gain's share of the new value in its glide, then the gain itself.
     float runDryPower[kHop] {}, runWetPower[kHop] {};

@@ -10,9 +10,35 @@
 #include <memory>
 #include <vector>
 
+// Test-only window on the transform: its plans taken away (as if planning had failed) and
+// given back.
+struct RealFftTestAccess
+{
+    struct Plans
+    {
+        void* forward = nullptr;
+        void* inverse = nullptr;
+    };
+
+    static Plans takePlans (Orvane::RealFft& fft)
+    {
+        const Plans plans { fft.forwardPlan, fft.inversePlan };
+        fft.forwardPlan = fft.inversePlan = nullptr;
+        return plans;
+    }
+
+    static void givePlans (Orvane::RealFft& fft, const Plans& plans)
+    {
+        fft.forwardPlan = plans.forward;
+        fft.inversePlan = plans.inverse;
+    }
+};
+
 // Test-only window on the engine's internals: the per-frame steps and the per-bin arrays.
 struct SpectralResonanceEngineTestAccess
 {
+    static Orvane::RealFft& transform (SpectralResonanceEngine& e) { return e.fftSetup; }
+
     using Engine = SpectralResonanceEngine;
     static constexpr int kBins = Engine::kNumBins;
 
