@@ -1,7 +1,5 @@
 #pragma once
 
-#include "EngineTestSupport.h"
-
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -12,7 +10,7 @@
 // tones, a chord, a held vowel) and onsets (clicks, bursts, drum-like hits, plucks).
 namespace TestSignals
 {
-constexpr double kRate = EngineTest::kRate;
+constexpr double kRate = 48000.0;
 constexpr double kTwoPi = 2.0 * juce::MathConstants<double>::pi;
 
 using Samples = std::vector<float>;
@@ -47,12 +45,11 @@ inline Samples whiteNoise (double seconds, double rms, unsigned seed)
     return scaledToRms (std::move (x), rms);
 }
 
-// Paul Kellet's refined pink filter on white noise.
-inline Samples pinkNoise (double seconds, double rms, unsigned seed)
+// Paul Kellet's refined pink filter on white noise from the given generator.
+inline Samples pinkNoise (size_t count, double rms, std::mt19937& random)
 {
-    std::mt19937 random (seed);
     std::normal_distribution<float> white (0.0f, 1.0f);
-    Samples x (at (seconds));
+    Samples x (count);
     float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
     for (auto& v : x)
     {
@@ -67,6 +64,12 @@ inline Samples pinkNoise (double seconds, double rms, unsigned seed)
         b6 = w * 0.115926f;
     }
     return scaledToRms (std::move (x), rms);
+}
+
+inline Samples pinkNoise (double seconds, double rms, unsigned seed)
+{
+    std::mt19937 random (seed);
+    return pinkNoise (at (seconds), rms, random);
 }
 
 inline Samples tones (double seconds, std::vector<std::pair<double, double>> frequencyAndAmplitude)
