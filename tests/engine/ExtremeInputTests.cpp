@@ -21,11 +21,6 @@ constexpr double kSettledSeconds = 1.0;
 constexpr double kSettledToleranceDb = 0.5;
 constexpr float kBiggest = std::numeric_limits<float>::max();
 
-struct Stereo
-{
-    Samples left, right;
-};
-
 // Pink noise with two steady tones, different noise on the two sides.
 Stereo material()
 {

@@ -15,6 +15,11 @@ constexpr double kTwoPi = 2.0 * juce::MathConstants<double>::pi;
 
 using Samples = std::vector<float>;
 
+struct Stereo
+{
+    Samples left, right;
+};
+
 inline size_t at (double seconds) { return static_cast<size_t> (seconds * kRate); }
 
 inline Samples silence (double seconds) { return Samples (at (seconds), 0.0f); }

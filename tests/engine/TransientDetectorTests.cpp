@@ -20,11 +20,6 @@ constexpr float kSteadyPercentile99Limit = 0.3f;
 constexpr float kOnsetMinimum = 0.8f;
 constexpr int kHoldFrames = 5;
 
-struct Stereo
-{
-    Samples left, right;
-};
-
 Stereo both (const Samples& x) { return { x, x }; }
 
 Stereo added (Stereo a, const Stereo& b)
