@@ -233,10 +233,15 @@ TEST (TransientDetector, ProtectingGuardCutsSteadyTonesAndLetsHitsThrough)
     addAt (hit.left, hitStart, drumHit (0.6, 9));
     addAt (hit.right, hitStart, drumHit (0.6, 9));
     const Stereo out = run (hit, initAtFullDepth (0.0f));
+    const Stereo neutralOut = run (hit, initAtFullDepth (0.5f));
     const size_t span = at (0.005);
+    const auto hitDb = [&] (const Samples& x, size_t from) { return energyDb (x, from, from + span); };
     for (const auto* side : { &hit.left, &hit.right })
     {
-        const auto& output = side == &hit.left ? out.left : out.right;
-        EXPECT_NEAR (energyDb (output, hitStart + kLatency, hitStart + kLatency + span), energyDb (*side, hitStart, hitStart + span), 1.0);
+        const bool left = side == &hit.left;
+        const double dryDb = hitDb (*side, hitStart);
+        EXPECT_NEAR (hitDb (left ? out.left : out.right, hitStart + kLatency), dryDb, 1.0);
+        // What lets the hit through is the guard: neutral, the cuts stay on during it.
+        EXPECT_LT (hitDb (left ? neutralOut.left : neutralOut.right, hitStart + kLatency), dryDb - 3.0);
     }
 }
