@@ -1,8 +1,10 @@
 // Speed and selectivity of the suppression engine, through the processor.
 //
-// Processes stereo 48 kHz pink noise with three steady tones at the default parameters and
-// at the heaviest settings (sharpness 0, curve smoothing 1, depth 2, four active nodes), in
-// 512- and 64-sample blocks, and prints for each:
+// Processes stereo 48 kHz pink noise with three steady tones at the processor's defaults, at
+// every factory program and the initial transparent one, at the initial one with the depth at
+// 100 % and the transient guard at 0, 25 and 50 %, and at the heaviest settings (sharpness 0,
+// curve smoothing 1, depth 2, four active nodes), in 512- and 64-sample blocks, and prints for
+// each:
 // - the real-time factor: audio seconds per CPU second of the processing thread (median of
 //   the repeats), beside the same factor for the transforms alone (the floor);
 // - the worst and the 99.9th-percentile analysis frame: wall-clock time of the blocks that
@@ -13,15 +15,18 @@
 //   each frame is taken at its fastest over the repeats (what the machine added to it in one
 //   repeat it did not add in all), and the slowest of those is printed;
 // - the engine's cpuOverruns counter over the run (largest of the repeats);
-// - on the output, the tone reduction and the broadband noise change (power outside the
+// - on the output, the change of each tone and the broadband noise change (power outside the
 //   tones' neighbourhoods, 40 Hz to 16 kHz).
 // Usage: engine_bench [seconds] [repeats] [setting]   (60 s, 3 repeats, every setting;
-// setting: defaults or heaviest)
+// setting: the key of one row: defaults, program0 .. program5, init, guard0, guard25,
+// guard50, heaviest)
 
 #include "diagnostics/DiagnosticsEngine.h"
 #include "engine/RealFft.h"
 #include "processor/EqNodeLimits.h"
 #include "processor/PluginProcessor.h"
+// The material the engine's tests use, shared so that both measure the same signals.
+#include "../tests/engine/TestSignals.h"
 
 #include <fftw3.h>
 #include <juce_events/juce_events.h>
@@ -34,6 +39,7 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -53,10 +59,12 @@ const double kToneHz[] { 700.0, 2500.0, 6200.0 };
 
 struct Setting
 {
-    const char* key;
-    const char* name;
-    bool useDefaults;
-    float depth, sharpness, curveSmooth, transientGuard;
+    std::string key;
+    std::string name;
+    int program = -1;          // a program to select first, or -1 for the processor's defaults
+    bool heaviest = false;
+    float depth = -1.0f;       // written after the program when not negative
+    float transientGuard = -1.0f;
 };
 
 struct Signal
@@ -76,34 +84,13 @@ struct Figures
     double noiseChangeDb = 0.0;
 };
 
-// Paul Kellet's refined pink filter on white noise, one independent stream per channel.
+// Pink noise, one independent stream per channel.
 Signal makeInput (int numSamples)
 {
-    Signal s { std::vector<float> (static_cast<size_t> (numSamples)), std::vector<float> (static_cast<size_t> (numSamples)) };
     std::mt19937 random (1234);
-    std::normal_distribution<float> white (0.0f, 1.0f);
-
-    for (auto* channel : { &s.left, &s.right })
-    {
-        float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
-        double sumSquares = 0.0;
-        for (auto& x : *channel)
-        {
-            const float w = white (random);
-            b0 = 0.99886f * b0 + w * 0.0555179f;
-            b1 = 0.99332f * b1 + w * 0.0750759f;
-            b2 = 0.96900f * b2 + w * 0.1538520f;
-            b3 = 0.86650f * b3 + w * 0.3104856f;
-            b4 = 0.55000f * b4 - w * 0.5329522f;
-            b5 = -0.7616f * b5 - w * 0.0168980f;
-            x = b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362f;
-            b6 = w * 0.115926f;
-            sumSquares += static_cast<double> (x) * x;
-        }
-        const auto scale = static_cast<float> (kNoiseRms / std::sqrt (sumSquares / static_cast<double> (channel->size())));
-        for (auto& x : *channel)
-            x *= scale;
-    }
+    Signal s;
+    s.left = TestSignals::pinkNoise (static_cast<size_t> (numSamples), kNoiseRms, random);
+    s.right = TestSignals::pinkNoise (static_cast<size_t> (numSamples), kNoiseRms, random);
 
     for (int n = 0; n < numSamples; ++n)
         for (const double f : kToneHz)
@@ -210,14 +197,20 @@ void setHeavyNodes (OrvaneAudioProcessor& processor)
 Figures run (const Setting& setting, int blockSize, const Signal& input, const std::vector<double>& inputSpectrum)
 {
     OrvaneAudioProcessor processor;
-    if (! setting.useDefaults)
+    if (setting.program >= 0)
+        processor.setCurrentProgram (setting.program);
+    if (setting.heaviest)
     {
-        setParameter (processor, "depth", setting.depth);
-        setParameter (processor, "sharpness", setting.sharpness);
-        setParameter (processor, "curveSmooth", setting.curveSmooth);
-        setParameter (processor, "transientGuard", setting.transientGuard);
+        setParameter (processor, "depth", 2.0f);
+        setParameter (processor, "sharpness", 0.0f);
+        setParameter (processor, "curveSmooth", 1.0f);
+        setParameter (processor, "transientGuard", 0.5f);
         setHeavyNodes (processor);
     }
+    if (setting.depth >= 0.0f)
+        setParameter (processor, "depth", setting.depth);
+    if (setting.transientGuard >= 0.0f)
+        setParameter (processor, "transientGuard", setting.transientGuard);
     processor.prepareToPlay (kRate, blockSize);
 
     const auto numSamples = static_cast<int> (input.left.size());
@@ -346,10 +339,20 @@ int main (int argc, char** argv)
     // the fixed work of a frame runs. The heaviest settings widen both shaping passes to their
     // limits, raise the depth to its top and set the guard neutral, so that cuts reach every
     // part of the spectrum.
-    const Setting settings[] {
-        { "defaults", "defaults", true, 0.0f, 0.0f, 0.0f, 0.0f },
-        { "heaviest", "heaviest: depth 2, sharp 0, smooth 1, 4 nodes", false, 2.0f, 0.0f, 1.0f, 0.5f },
-    };
+    std::vector<Setting> settings;
+    settings.push_back ({ "defaults", "defaults" });
+    {
+        OrvaneAudioProcessor names;
+        for (int program = 0; program < OrvaneAudioProcessor::kNumPrograms; ++program)
+        {
+            const bool init = program == OrvaneAudioProcessor::kInitProgram;
+            settings.push_back ({ init ? "init" : "program" + std::to_string (program), names.getProgramName (program).toStdString(), program });
+        }
+    }
+    for (const int guardPercent : { 0, 25, 50 })
+        settings.push_back ({ "guard" + std::to_string (guardPercent), "Init, depth 100 %, transient " + std::to_string (guardPercent) + " %",
+                              OrvaneAudioProcessor::kInitProgram, false, 1.0f, static_cast<float> (guardPercent) / 100.0f });
+    settings.push_back ({ "heaviest", "heaviest: depth 2, sharp 0, smooth 1, 4 nodes", -1, true });
 
     std::printf ("%.0f s of stereo 48 kHz pink noise (%.0f dBFS RMS) with tones at 700, 2500, 6200 Hz (%.0f dBFS peak), %d repeats\n",
                  seconds, 20.0 * std::log10 (kNoiseRms), 20.0 * std::log10 (kToneAmplitude), repeats);
@@ -365,12 +368,12 @@ int main (int argc, char** argv)
                  "p99.9", "[floor]", "engine", "[floor]", "overruns", "700 dB", "2500 dB", "6200 dB");
     for (const auto& setting : settings)
     {
-        if (only != nullptr && std::strcmp (only, setting.key) != 0)
+        if (only != nullptr && setting.key != only)
             continue;
         for (const int blockSize : { 512, 64 })
         {
             const Figures f = medianOfRepeats (repeats, [&] { return run (setting, blockSize, input, inputSpectrum); });
-            std::printf ("%-47s %5d %7.1f %7.1f %9.0f %9.0f %8.0f %8.0f %8.0f %8.0f %8lld %8.2f %8.2f %8.2f  noise %.2f dB\n", setting.name, blockSize,
+            std::printf ("%-47s %5d %7.1f %7.1f %9.0f %9.0f %8.0f %8.0f %8.0f %8.0f %8lld %8.2f %8.2f %8.2f  noise %.2f dB\n", setting.name.c_str(), blockSize,
                          f.realTimeFactor, floor.realTimeFactor, f.worstFrameMicros, floor.worstFrameMicros, f.nearWorstFrameMicros,
                          floor.nearWorstFrameMicros, f.engineWorstFrameMicros, floor.engineWorstFrameMicros, static_cast<long long> (f.cpuOverruns), f.toneChangeDb[0], f.toneChangeDb[1],
                          f.toneChangeDb[2], f.noiseChangeDb);

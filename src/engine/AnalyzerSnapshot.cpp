@@ -4,6 +4,7 @@
 
 #include "engine/EngineMath.h"
 #include "engine/LaneLists.h"
+#include "engine/VectorLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,9 @@ namespace
 {
 constexpr float kDisplayCeilingDb = 0.0f;
 constexpr float kMaximumDisplayedReductionDb = 36.0f;
+// Added to each channel's power where it weights the displayed reduction: far below the
+// display's floor (about -126 dB), so it only counts where both channels are silent.
+constexpr float kDisplayWeightFloor = 1.0e-6f;
 
 constexpr int kDetectorFirstBin = 4;
 constexpr int kDetectorLastBin = 1019;
@@ -70,13 +74,32 @@ void mergePeak (DetectorPeak (&peaks)[kUiDetectorPeaks], const DetectorPeak& can
 }
 } // namespace
 
-void SpectralResonanceEngine::fillSnapshot (UiSnapshot& snapshot, float grScale) const noexcept
+void SpectralResonanceEngine::fillSnapshot (UiSnapshot& snapshot, float grScale) noexcept
 {
+    // The reduction shown is that of both channels' power together, each channel weighted by
+    // its own power, so a silent side does not halve it; where both are silent the weights are
+    // equal.
+    float* gains = displayGain;
+    for (int u = 0; u < kDisplayPoints; ++u)
+    {
+        gains[2 * u] = smoothGainDb[0][displayBin[u]];
+        gains[2 * u + 1] = smoothGainDb[1][displayBin[u]];
+    }
+    Orvane::EngineMath::decibelsToGains (gains, gains, 2 * kDisplayPoints);
+
     for (int u = 0; u < kDisplayPoints; ++u)
     {
         const int b = displayBin[u];
-        const float level = 0.5f * (specDb[0][b] + specDb[1][b]);
-        const float reduction = -0.5f * (smoothGainDb[0][b] + smoothGainDb[1][b]) * grScale;
+        const float weightA = power[0][b] + kDisplayWeightFloor, weightB = power[1][b] + kDisplayWeightFloor;
+        displayPower[2 * u] = weightA + weightB;
+        displayPower[2 * u + 1] = weightA * square (gains[2 * u]) + weightB * square (gains[2 * u + 1]);
+    }
+    Orvane::EngineMath::powersToDb (displayPower, displayDb, 2 * kDisplayPoints);
+
+    for (int u = 0; u < kDisplayPoints; ++u)
+    {
+        const float level = meanDb[displayBin[u]];
+        const float reduction = (displayDb[2 * u] - displayDb[2 * u + 1]) * grScale;
         const auto point = static_cast<size_t> (u);
         snapshot.inputDb[point] = std::clamp (level, kDisplayFloorDb, kDisplayCeilingDb);
         snapshot.outputDb[point] = std::clamp (level - reduction, kDisplayFloorDb, kDisplayCeilingDb);

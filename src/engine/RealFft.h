@@ -1,5 +1,7 @@
 #pragma once
 
+struct RealFftTestAccess;
+
 namespace Orvane
 {
 // The engine's 2048-point real transform over FFTW (single precision), with the engine's
@@ -35,6 +37,8 @@ public:
     void inverseToTime (const float* re, const float* im) noexcept;
 
 private:
+    friend struct ::RealFftTestAccess;
+
     float* timeBuffer = nullptr;    // kSize reals
     float* complexBuffer = nullptr; // kBins + 1 interleaved complex values
     void* forwardPlan = nullptr;

@@ -33,6 +33,14 @@ constexpr float kSpreadOnset = 0.1f;
 constexpr float kSpreadGain = 3.8f;
 constexpr float kFluxSpreadGain = 1.3f;
 constexpr float kTransientDecaySeconds = 0.042f;
+// Each term counts only by how far it stands above what it usually reads on this signal over
+// about the last second: noise, a sustained tone or a held vowel have a steady envelope ratio
+// and a steady scatter of their bins from frame to frame, however large.
+constexpr float kTransientBaselineSeconds = 1.0f;
+// The envelope ratio of noise scatters from frame to frame (the more so the more its power
+// lies low); a frame stands out when it exceeds its usual value by this many of its usual
+// deviations.
+constexpr float kRatioScatterWeight = 3.0f;
 constexpr float kHoldRetrigger = 0.85f;
 constexpr float kHoldMinimum = 0.12f;
 constexpr int kHoldFrames = 5;
@@ -149,8 +157,7 @@ void SpectralResonanceEngine::accumulateSpectralFlux (int channel) noexcept
 __attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::computeRunningSums() noexcept
 {
-    for (int k = 0; k < kNumBins; ++k)
-        meanDb[k] = 0.5f * (specDb[0][k] + specDb[1][k]);
+    computeMeanLevels();
 
     // The two channels' sums side by side on the two lanes of one vector, so that they take
     // one addition and one store per bin.
@@ -168,13 +175,64 @@ void SpectralResonanceEngine::computeRunningSums() noexcept
     }
 }
 
+void SpectralResonanceEngine::TransientBaseline::add (float value, int span) noexcept
+{
+    frames = std::min (frames + 1, span);
+    mean += (value - mean) / static_cast<float> (frames);
+}
+
+// The level of both channels together is that of their mean power: a signal on one side only
+// (or mono material, whose side signal is silent) reads 3 dB below its own level, not half
+// way down to the silent side's floor.
+__attribute__ ((target_clones ("avx2", "default")))
+void SpectralResonanceEngine::computeMeanLevels() noexcept
+{
+    for (int k = 0; k < kNumBins; ++k)
+        meanPower[k] = 0.5f * (power[0][k] + power[1][k]);
+    Orvane::EngineMath::powersToDb (meanPower, meanDb, kNumBins);
+    meanDb[0] = kSilentDb;
+}
+
 float SpectralResonanceEngine::computeTransientAmount (float frameRate) noexcept
 {
-    const float meanFlux = flux.sum / static_cast<float> (flux.rising < 2 ? 1 : flux.rising);
-    const float ratioTerm = clamp01 ((transientPeakRatio - kRatioOnset) / kRatioSpan);
+    const int baselineFrames = std::max (static_cast<int> (std::round (kTransientBaselineSeconds * frameRate)), 1);
+
+    // The envelope ratio against its usual value; a frame with no sample above the floor is
+    // silence.
+    float ratioTerm = 0.0f;
+    if (transientPeakRatio > 0.0f)
+    {
+        const float logRatio = std::log2 (transientPeakRatio);
+        const float usualRatio = ratioBaseline.mean + kRatioScatterWeight * ratioScatter.mean;
+        const float relativeRatio = std::exp2 (logRatio - usualRatio);
+        ratioTerm = clamp01 ((relativeRatio - kRatioOnset) / kRatioSpan);
+        ratioScatter.add (std::abs (logRatio - ratioBaseline.mean), baselineFrames);
+        ratioBaseline.add (logRatio, baselineFrames);
+    }
+    else
+    {
+        ratioBaseline.forget();
+        ratioScatter.forget();
+    }
     transientPeakRatio = 0.0f;
-    const float fluxTerm = clamp01 ((meanFlux - kFluxOnsetDb) / kFluxSpanDb);
-    const float spreadTerm = clamp01 ((static_cast<float> (flux.rising) / static_cast<float> (std::max (flux.active, kMinimumActiveBins)) - kSpreadOnset) * kSpreadGain);
+
+    // The mean rise and the share of rising bins against their usual values.
+    float fluxTerm = 0.0f, spreadTerm = 0.0f;
+    if (flux.active > 0)
+    {
+        const float meanFlux = flux.sum / static_cast<float> (flux.rising < 2 ? 1 : flux.rising);
+        const float risingShare = static_cast<float> (flux.rising) / static_cast<float> (std::max (flux.active, kMinimumActiveBins));
+        fluxTerm = clamp01 ((meanFlux - fluxBaseline.mean - kFluxOnsetDb) / kFluxSpanDb);
+        spreadTerm = clamp01 ((risingShare - spreadBaseline.mean - kSpreadOnset) * kSpreadGain);
+        fluxBaseline.add (meanFlux, baselineFrames);
+        spreadBaseline.add (risingShare, baselineFrames);
+    }
+    else
+    {
+        fluxBaseline.forget();
+        spreadBaseline.forget();
+    }
+
     const float raw = clamp01 (std::max (kFluxSpreadGain * fluxTerm * spreadTerm, ratioTerm));
     const float decay = std::exp (-1.0f / std::max (kTransientDecaySeconds * frameRate, 1.0f));
 
@@ -640,7 +698,12 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
     {
         const Int8 active = load (activeMask + k);
         const Float8 P = load (persist + k);
-        const auto d = scoreBin<Float8> (load (level + k), P, load (referenceDb + k), load (level + k - 1), load (level + k + 1),
+        // Bin 0 (DC and Nyquist, held at the floor) is no neighbour: bin 1 is its own lower
+        // neighbour, as bin 1023 is its own upper one.
+        Float8 below = load (level + k - 1);
+        if (k == 1)
+            below[0] = level[1];
+        const auto d = scoreBin<Float8> (load (level + k), P, load (referenceDb + k), below, load (level + k + 1),
                                          controlsOfGroup (binControls[(k - 1) / kControlLanes]), in);
         store (kneeInput + k, d.kneeInput);
         store (persist + k, active ? d.persistence : P);

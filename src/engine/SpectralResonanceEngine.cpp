@@ -59,6 +59,25 @@ constexpr float kAutoGainWetFloor = 1.0e-7f;
 constexpr float kInitialEnvelope = 0.0001f;
 constexpr float kInitialPower = 0.0001f;
 
+// No audio reaches 100 dB above full scale. A follower or spectrum beyond that (or not
+// finite) comes from a fault upstream, a sample of 1e20 say, and what it would leave in the
+// running state would outlast it by seconds or for good (a square that overflows makes the
+// automatic gain NaN): such state goes back to its rest value at once and counts as a repair.
+constexpr float kLoudestAmplitude = 1.0e5f;
+constexpr float kLoudestPower = kLoudestAmplitude * kLoudestAmplitude;
+constexpr double kLoudestLevelDb = 100.0;
+const auto kLoudestBinPower = static_cast<float> (std::pow (10.0, (kLoudestLevelDb + kLevelOffsetDb) / 10.0));
+
+// Puts a runaway value (not finite, or beyond the ceiling either way) back to rest.
+void settle (float& value, float ceiling, float rest, std::int64_t& repairs) noexcept
+{
+    if (! (std::abs (value) <= ceiling))
+    {
+        value = rest;
+        ++repairs;
+    }
+}
+
 float gaussianOctaveBump (float f, float centreHz, float widthOctaves)
 {
     const float x = std::log2 (std::max (f, 10.0f) / centreHz) / widthOctaves;
@@ -165,12 +184,27 @@ SpectralResonanceEngine::SpectralResonanceEngine()
     buildTaperTables();
     buildTables();
     reset();
+    reportMissingTransform();
 }
 
 void SpectralResonanceEngine::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : kDefaultSampleRate;
     buildTables();
+    reportMissingTransform();
+}
+
+// Without its transform the engine cannot analyse and passes the delayed dry signal: the
+// user hears no suppression, so the diagnostics say why, once.
+void SpectralResonanceEngine::reportMissingTransform()
+{
+    if (fftSetup.isValid() || missingTransformReported)
+        return;
+
+    missingTransformReported = true;
+    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
+    ++diagnostics.runtimeErrors;
+    diagnostics.logBreadcrumb ("Transform set-up failed: audio passes through unprocessed");
 }
 
 void SpectralResonanceEngine::prepareTables (const Orvane::Parameters& parameters) noexcept
@@ -235,9 +269,14 @@ void SpectralResonanceEngine::reset()
 
     writeIndex = 0;
     hopCounter = 0;
+    bypassed = false;
     fastEnv = slowEnv = kInitialEnvelope;
     transientPeakRatio = transientHold = 0.0f;
     holdFrames = 0;
+    ratioBaseline.forget();
+    ratioScatter.forget();
+    fluxBaseline.forget();
+    spreadBaseline.forget();
     dryPower = wetPower = kInitialPower;
     autoGainLevel = 1.0f;
 
@@ -266,6 +305,15 @@ SpectralResonanceEngine::BlockControls SpectralResonanceEngine::computeBlockCont
     block.deltaListen = parameters.deltaListen;
     block.anySolo = std::any_of (parameters.nodes.begin(), parameters.nodes.end(),
                                  [] (const Orvane::EqTargetNode& node) { return Orvane::isNodeApplied (node) && node.solo; });
+
+    // Without a transform no frame runs and the wet signal stays silent: the delayed dry
+    // signal passes instead, whatever the mix, delta or solo.
+    if (! fftSetup.isValid())
+    {
+        block.mixAmount = 0.0f;
+        block.deltaListen = false;
+        block.anySolo = false;
+    }
     return block;
 }
 
@@ -284,6 +332,9 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
         return;
     }
 
+    if (bypassed)
+        resumeFromBypass();
+
     float* left = buffer.getWritePointer (0);
     float* right = numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
     const BlockControls block = computeBlockControls (parameters);
@@ -295,6 +346,7 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
         const SampleRun run = nextRun (start, numSamples, state);
         takeInputRun (left, right, run, totals);
         followRun (run, block, state);
+        settleFollowers (state, totals.repairs);
         state.writeIndex = (run.ring + run.length) & kRingMask;
         state.hopCounter += run.length;
 
@@ -306,12 +358,13 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
             if (fftSetup.isValid())
             {
                 storeSampleState (state);
-                runAnalysisFrame (parameters);
+                runAnalysisFrame (parameters, totals.repairs);
                 state = loadSampleState();
             }
         }
 
         computeAutoGainRun (run, block, state);
+        settle (state.autoGainLevel, std::numeric_limits<float>::max(), 1.0f, totals.repairs);
         mixOutputRun (left, right, run, block, totals);
         start += run.length;
     }
@@ -338,6 +391,15 @@ void SpectralResonanceEngine::storeSampleState (const SampleState& state) noexce
     dryPower = state.dryPower;
     wetPower = state.wetPower;
     autoGainLevel = state.autoGainLevel;
+}
+
+void SpectralResonanceEngine::settleFollowers (SampleState& state, std::int64_t& repairs) noexcept
+{
+    settle (state.fastEnv, kLoudestAmplitude, kInitialEnvelope, repairs);
+    settle (state.slowEnv, kLoudestAmplitude, kInitialEnvelope, repairs);
+    settle (state.transientPeakRatio, std::numeric_limits<float>::max(), 0.0f, repairs);
+    settle (state.dryPower, kLoudestPower, kInitialPower, repairs);
+    settle (state.wetPower, kLoudestPower, kInitialPower, repairs);
 }
 
 // A run reaches the next frame, the block's end or a ring's end, whichever comes first. The
@@ -451,13 +513,15 @@ void SpectralResonanceEngine::computeAutoGainRun (const SampleRun& run, const Bl
             std::memcpy (&wet, runWetPower + i, sizeof (wet));
             const Float4 ratio = _mm_sqrt_ps (dry / wet);
             const Float4 clamped = ratio < lowest ? lowest : (highest < ratio ? highest : ratio);
-            const Float4 share = wet > kAutoGainWetFloor ? kAutoGainStep * clamped : Float4 {} + kAutoGainStep;
+            // Both followers overflowed within the run (they are settled after it): no ratio.
+            const Float4 share = wet > kAutoGainWetFloor && clamped == clamped ? kAutoGainStep * clamped : Float4 {} + kAutoGainStep;
             std::memcpy (level + i, &share, sizeof (share));
         }
         for (; i < run.length; ++i)
-            level[i] = runWetPower[i] > kAutoGainWetFloor
-                           ? kAutoGainStep * std::clamp (std::sqrt (runDryPower[i] / runWetPower[i]), kAutoGainMinimum, kAutoGainMaximum)
-                           : kAutoGainStep;
+        {
+            const float clamped = std::clamp (std::sqrt (runDryPower[i] / runWetPower[i]), kAutoGainMinimum, kAutoGainMaximum);
+            level[i] = runWetPower[i] > kAutoGainWetFloor && ! std::isnan (clamped) ? kAutoGainStep * clamped : kAutoGainStep;
+        }
     }
     else
     {
@@ -544,11 +608,41 @@ void SpectralResonanceEngine::processBypassBlock (juce::AudioBuffer<float>& buff
     }
 
     grNow.store (0.0f, std::memory_order_relaxed);
+    bypassed = true;
     if (repairs != 0)
         Orvane::DiagnosticsEngine::getInstance().nanInfFixes.fetch_add (repairs, std::memory_order_relaxed);
 }
 
-void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parameters)
+// Leaving bypass, the accumulator holds nothing for the samples ahead: it is filled with what
+// the frames of the last 2048 samples would have left there had they passed the input
+// unchanged. The wet signal therefore starts as the delayed dry signal, and the frames to
+// come, each windowed, fade the processed signal in over the next 2048 samples.
+void SpectralResonanceEngine::resumeFromBypass() noexcept
+{
+    bypassed = false;
+    // The next frame runs after the sample that brings the hop counter to 512; the earlier
+    // frames of the same grid ran a hop apart before it.
+    const int untilNextFrame = kHop - hopCounter;
+    constexpr int kOverlappingFrames = kFftSize / kHop;
+
+    for (int i = 0; i < kFftSize; ++i)
+    {
+        float coverage = 0.0f;
+        for (int m = 1; m <= kOverlappingFrames; ++m)
+        {
+            const int j = i - untilNextFrame + m * kHop; // position inside the frame that ran m hops earlier
+            if (j >= 0 && j < kFftSize)
+                coverage += passThroughWindow[j];
+        }
+
+        const int position = (writeIndex + i) & kRingMask;
+        const int source = (writeIndex + i - kLatency) & kRingMask;
+        for (int c = 0; c < 2; ++c)
+            outAcc[c][position] = inRing[c][source] * coverage;
+    }
+}
+
+void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parameters, std::int64_t& repairs)
 {
     const bool msMode = std::abs (parameters.msBalance) > kMidSideThreshold;
 
@@ -557,6 +651,15 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
     analyseChannel (0, splitReA, splitImA);
     gatherFrame (fftSetup.timeSamples(), 1, -1.0f, msMode, window);
     analyseChannel (1, splitReB, splitImB);
+
+    // A frame beyond any audio level passes through as it is and leaves the analysis state
+    // (levels, persistence, transient detector, gains) as it was.
+    if (! spectraWithinLoudest())
+    {
+        ++repairs;
+        resynthesise (msMode, true);
+        return;
+    }
 
     flux = SpectralFlux {};
     for (int c = 0; c < 2; ++c)
@@ -633,6 +736,21 @@ void SpectralResonanceEngine::analyseChannel (int channel, float* re, float* im)
     for (int k = 0; k < kNumBins; ++k)
         power[channel][k] = re[k] * re[k] + im[k] * im[k];
     power[channel][0] = 0.0f;
+}
+
+__attribute__ ((target_clones ("avx2", "default")))
+bool SpectralResonanceEngine::spectraWithinLoudest() const noexcept
+{
+    using namespace Orvane::Lanes;
+    Int8 outside {};
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < kNumBins; k += kWidth)
+            outside |= ~(load (power[c] + k) <= splat (kLoudestBinPower));
+
+    bool within = true;
+    for (int lane = 0; lane < kWidth; ++lane)
+        within = within && outside[lane] == 0;
+    return within;
 }
 
 void SpectralResonanceEngine::computeLevels (int channel) noexcept

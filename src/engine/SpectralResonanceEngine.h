@@ -101,12 +101,26 @@ private:
         float sum = 0.0f;
     };
 
+    // What one term of the transient detector usually reads on this signal: the mean of its
+    // recent frames (a plain mean while fewer than `span` frames are known), forgotten once the
+    // signal falls silent, so that the material after a pause is new again.
+    struct TransientBaseline
+    {
+        float mean = 0.0f;
+        int frames = 0;
+
+        void add (float value, int span) noexcept;
+        void forget() noexcept { *this = TransientBaseline {}; }
+    };
+
     // Framing (SpectralResonanceEngine.cpp)
     void buildTables();
     void buildTaperTables();
+    void reportMissingTransform();
     void buildFocusTable() noexcept;
     void buildRingRanges() noexcept;
     void processBypassBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
+    void resumeFromBypass() noexcept;
     BlockControls computeBlockControls (const Orvane::Parameters& parameters) const noexcept;
     // The per-sample state, held in locals for the sample loop (so that it stays in registers
     // between frames) and written back around each frame and at the end of the block.
@@ -136,7 +150,9 @@ private:
     void followRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept;
     void computeAutoGainRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept;
     void mixOutputRun (float* left, float* right, const SampleRun& run, const BlockControls& block, BlockTotals& totals) noexcept;
-    void runAnalysisFrame (const Orvane::Parameters& parameters);
+    void settleFollowers (SampleState& state, std::int64_t& repairs) noexcept;
+    void runAnalysisFrame (const Orvane::Parameters& parameters, std::int64_t& repairs);
+    bool spectraWithinLoudest() const noexcept;
     void gatherFrame (float* destination, int channel, float sign, bool msMode, const float* taper) noexcept;
     void analyseChannel (int channel, float* re, float* im) noexcept;
     void computeLevels (int channel) noexcept;
@@ -144,6 +160,7 @@ private:
     // Resonance analysis (ResonanceAnalysis.cpp)
     void accumulateSpectralFlux (int channel) noexcept;
     void computeRunningSums() noexcept;
+    void computeMeanLevels() noexcept;
     float computeTransientAmount (float frameRate) noexcept;
     FrameControls computeFrameControls (const Orvane::Parameters& parameters, float transient) const noexcept;
     void updateNodeTables (const Orvane::Parameters& parameters) noexcept;
@@ -188,7 +205,7 @@ private:
     void countBlock (std::int64_t elapsedMicros, int numSamples, std::int64_t repairs) noexcept;
 
     // Analyzer snapshot and detector (AnalyzerSnapshot.cpp)
-    void fillSnapshot (UiSnapshot& snapshot, float grScale) const noexcept;
+    void fillSnapshot (UiSnapshot& snapshot, float grScale) noexcept;
     void detectResonances (UiSnapshot& snapshot) noexcept;
     int listCandidates() noexcept;
     void publishSnapshot (float grScale) noexcept;
@@ -208,11 +225,20 @@ private:
     int innerLow[kNumBins] {}, innerHigh[kNumBins] {};
     int outerLow[kNumBins] {}, outerHigh[kNumBins] {};
     int displayBin[kDisplayPoints] {};
+    // Per display point while the snapshot is filled: both channels' applied gains (as dB, then
+    // linear) and the powers in and out, each channel weighted by its own power.
+    float displayGain[2 * kDisplayPoints] {};
+    float displayPower[2 * kDisplayPoints] {};
+    float displayDb[2 * kDisplayPoints] {};
     float inRing[2][kRingSize] {};
     float outAcc[2][kRingSize] {};
     float dryRing[2][kRingSize] {};
     int writeIndex = 0;
     int hopCounter = 0;
+    // The last block took the bypass path: the next normal block starts from the dry signal.
+    bool bypassed = false;
+    // The transform could not be set up, and the diagnostics have been told.
+    bool missingTransformReported = false;
     // Per sample of the current run: the power followers after that sample, and the automatic
     // gain's share of the new value in its glide, then the gain itself.
     float runDryPower[kHop] {}, runWetPower[kHop] {};
@@ -250,6 +276,9 @@ private:
     float prevSpecDb[2][kNumBins] {};
     float fastEnv = 0.0001f, slowEnv = 0.0001f, transientPeakRatio = 0.0f, transientHold = 0.0f;
     int holdFrames = 0;
+    // The usual envelope ratio (as log2) and its usual deviation from that, the usual mean rise
+    // and share of rising bins of this signal.
+    TransientBaseline ratioBaseline, ratioScatter, fluxBaseline, spreadBaseline;
     float dryPower = 0.0001f, wetPower = 0.0001f, autoGainLevel = 1.0f;
     UiSnapshot snapshots[2] {};
     std::atomic<int> frontSnapshot { 0 };
@@ -308,7 +337,8 @@ private:
     // Bins that take part in this frame's decision, and their reference powers and levels in
     // that dense order, so that the logarithms run on vector lanes over exactly those bins.
     int activeBin[kNumBins] {};         // also the rising bins of the flux and the detector's candidates
-    float meanDb[kNumBins] {};          // the mean level of both channels, for the detector
+    float meanPower[kNumBins] {};       // both channels' mean power, and its level, for the
+    float meanDb[kNumBins] {};          // analyzer snapshot and the detector
     // Per bin: -1 where the bin takes part (all bits set, a lane mask), else 0 (also which bins
     // rise for the flux and which are the detector's candidates); and the reference level of
     // the sharpness-weighted rings.

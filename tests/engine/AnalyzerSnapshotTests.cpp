@@ -193,3 +193,81 @@ TEST (AnalyzerSnapshot, ConcurrentCopiesAreNeverTorn)
     EXPECT_GT (copies, 0);
     EXPECT_EQ (torn, 0);
 }
+
+namespace
+{
+struct StereoCase
+{
+    const char* name;
+    float msBalance;
+    float leftGain, rightGain;
+};
+
+// A steady 1 kHz tone in quiet noise at depth 100 %, with the tone's share on each side.
+UiSnapshot snapshotOf (const StereoCase& c)
+{
+    auto engine = makeEngine();
+    auto p = neutralParameters();
+    p.depth = 1.0f;
+    p.msBalance = c.msBalance;
+    auto tone = sines ({ { 1000.0f, 0.25f } });
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> floorNoise (-0.02f, 0.02f);
+    process (*engine, p, 90 * 512, [&] (int n, float& l, float& r)
+    {
+        tone (n, l, r);
+        const float noise = floorNoise (random);
+        l = c.leftGain * (l + noise);
+        r = c.rightGain * (r + noise);
+    });
+    UiSnapshot snapshot;
+    EXPECT_TRUE (engine->copyFrontSnapshot (snapshot));
+    return snapshot;
+}
+
+int soundingPoints (const UiSnapshot& snapshot)
+{
+    int sounding = 0;
+    for (const float level : snapshot.inputDb)
+        sounding += level > Orvane::EngineMath::kDisplayFloorDb ? 1 : 0;
+    return sounding;
+}
+
+size_t pointNear (float hz)
+{
+    auto engine = makeEngine();
+    const int* bins = engine->getDisplayBins();
+    size_t best = 0;
+    for (size_t u = 0; u < kUiDisplayPoints; ++u)
+        if (std::abs (EngineTest::binCentreHz (bins[u]) - hz) < std::abs (EngineTest::binCentreHz (bins[best]) - hz))
+            best = u;
+    return best;
+}
+} // namespace
+
+// Both channels count by their power: material on one side only, or mono material in
+// mid/side (whose side signal is silent), shows its spectrum 3 dB below the same material on
+// both sides, with its reduction and its peak, instead of the silent side's floor.
+TEST (AnalyzerSnapshot, OneSidedAndMonoMidSideMaterialShowsItsSpectrumAndPeak)
+{
+    const size_t tonePoint = pointNear (1000.0f);
+    const auto bothSides = snapshotOf ({ "both sides", 0.0f, 1.0f, 1.0f });
+    ASSERT_GT (soundingPoints (bothSides), 100);
+    for (const auto& c : { StereoCase { "left only", 0.0f, 1.0f, 0.0f }, StereoCase { "right only", 0.0f, 0.0f, 1.0f },
+                           StereoCase { "mono, mid/side towards the side", 0.3f, 1.0f, 1.0f },
+                           StereoCase { "mono, mid/side towards the mid", -0.5f, 1.0f, 1.0f } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto snapshot = snapshotOf (c);
+        const float expectedLevel = bothSides.inputDb[tonePoint] - (c.leftGain * c.rightGain > 0.0f ? 0.0f : 3.0103f);
+        EXPECT_NEAR (snapshot.inputDb[tonePoint], expectedLevel, 0.5f);
+        EXPECT_GT (snapshot.reductionDb[tonePoint], 1.0f);
+        EXPECT_NEAR (snapshot.outputDb[tonePoint], snapshot.inputDb[tonePoint] - snapshot.reductionDb[tonePoint], 1e-4f);
+
+        EXPECT_GE (soundingPoints (snapshot), soundingPoints (bothSides) - 2);
+
+        const bool peakAtTone = std::any_of (std::begin (snapshot.peaks), std::end (snapshot.peaks), [] (const DetectorPeak& peak)
+        { return peak.active != 0 && std::abs (std::log2 (peak.freqHz / 1000.0f)) < 0.1f; });
+        EXPECT_TRUE (peakAtTone);
+    }
+}

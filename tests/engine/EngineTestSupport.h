@@ -10,9 +10,35 @@
 #include <memory>
 #include <vector>
 
+// Test-only window on the transform: its plans taken away (as if planning had failed) and
+// given back.
+struct RealFftTestAccess
+{
+    struct Plans
+    {
+        void* forward = nullptr;
+        void* inverse = nullptr;
+    };
+
+    static Plans takePlans (Orvane::RealFft& fft)
+    {
+        const Plans plans { fft.forwardPlan, fft.inversePlan };
+        fft.forwardPlan = fft.inversePlan = nullptr;
+        return plans;
+    }
+
+    static void givePlans (Orvane::RealFft& fft, const Plans& plans)
+    {
+        fft.forwardPlan = plans.forward;
+        fft.inversePlan = plans.inverse;
+    }
+};
+
 // Test-only window on the engine's internals: the per-frame steps and the per-bin arrays.
 struct SpectralResonanceEngineTestAccess
 {
+    static Orvane::RealFft& transform (SpectralResonanceEngine& e) { return e.fftSetup; }
+
     using Engine = SpectralResonanceEngine;
     static constexpr int kBins = Engine::kNumBins;
 
@@ -79,8 +105,8 @@ struct SpectralResonanceEngineTestAccess
     // The snapshot fill and the detector on the spectra as they stand.
     static void detect (Engine& e, UiSnapshot& snapshot)
     {
-        e.fillSnapshot (snapshot, 1.0f);
         e.computeRunningSums();
+        e.fillSnapshot (snapshot, 1.0f);
         e.detectResonances (snapshot);
     }
 
@@ -88,11 +114,8 @@ struct SpectralResonanceEngineTestAccess
     static void publishUniformSnapshot (Engine& e, float levelDb)
     {
         for (int c = 0; c < 2; ++c)
-            for (int k = 0; k < kBins; ++k)
-            {
-                e.specDb[c][k] = levelDb;
-                e.smoothGainDb[c][k] = 0.0f;
-            }
+            std::fill (e.smoothGainDb[c], e.smoothGainDb[c] + kBins, 0.0f);
+        std::fill (std::begin (e.meanDb), std::end (e.meanDb), levelDb);
         e.publishSnapshot (1.0f);
     }
 };

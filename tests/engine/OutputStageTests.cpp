@@ -296,3 +296,40 @@ TEST (OutputStage, AutomaticGainIsLimitedAndGlidesBackWhenOff)
     // In single precision the glide comes to rest a few rounding steps from 1.
     EXPECT_NEAR (EngineAccess::autoGainLevel (*engine), 1.0f, 5e-4f);
 }
+
+// A transform that could not be set up: the engine passes the delayed dry signal whatever the
+// settings (never silence) and says so once in the diagnostics.
+TEST (OutputStage, MissingTransformPassesTheDelayedDrySignalAndIsReported)
+{
+    auto engine = makeEngine();
+    auto& fft = EngineAccess::transform (*engine);
+    const auto plans = RealFftTestAccess::takePlans (fft);
+
+    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
+    const int errorsBefore = diagnostics.runtimeErrors;
+    engine->prepare (kRate);
+    engine->prepare (kRate);
+    EXPECT_EQ (diagnostics.runtimeErrors, errorsBefore + 1);
+    EXPECT_TRUE (diagnostics.getBreadcrumbs().joinIntoString ("\n").contains ("Transform set-up failed"));
+
+    auto p = neutralParameters();
+    p.depth = 2.0f;
+    p.autoGain = true;
+    p.deltaListen = true;
+    constexpr int kLength = 8 * 512;
+    auto source = noise (7, 0.5f);
+    std::vector<float> inL (kLength), inR (kLength);
+    const auto out = process (*engine, p, kLength, [&] (int n, float& l, float& r)
+    {
+        source (n, l, r);
+        inL[static_cast<size_t> (n)] = l;
+        inR[static_cast<size_t> (n)] = r;
+    });
+    for (int n = kLatency; n < kLength; ++n)
+    {
+        ASSERT_EQ (out.left[static_cast<size_t> (n)], inL[static_cast<size_t> (n - kLatency)]) << n;
+        ASSERT_EQ (out.right[static_cast<size_t> (n)], inR[static_cast<size_t> (n - kLatency)]) << n;
+    }
+
+    RealFftTestAccess::givePlans (fft, plans);
+}

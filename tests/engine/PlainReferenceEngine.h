@@ -212,13 +212,37 @@ private:
             prevSpecDb[c] = specDb[c];
         }
 
-        // Transient amount.
+        // Transient amount: each term against its usual value over the last second (a plain
+        // mean while fewer frames are known), forgotten in silence.
         const float frameRate = static_cast<float> (sampleRate) / 512.0f;
-        const float meanFlux = fluxSum / static_cast<float> (rising < 2 ? 1 : rising);
-        const float ratioTerm = clamp01 ((transientPeakRatio - 1.12f) / 0.78f);
+        const int span = std::max (static_cast<int> (std::round (1.0f * frameRate)), 1);
+        float ratioTerm = 0.0f;
+        if (transientPeakRatio > 0.0f)
+        {
+            const float logRatio = std::log2 (transientPeakRatio);
+            ratioTerm = clamp01 ((std::exp2 (logRatio - (ratioUsual.mean + 3.0f * ratioScatter.mean)) - 1.12f) / 0.78f);
+            ratioScatter.add (std::abs (logRatio - ratioUsual.mean), span);
+            ratioUsual.add (logRatio, span);
+        }
+        else
+        {
+            ratioUsual = ratioScatter = Usual {};
+        }
         transientPeakRatio = 0.0f;
-        const float fluxTerm = clamp01 ((meanFlux - 1.8f) / 6.0f);
-        const float spreadTerm = clamp01 ((static_cast<float> (rising) / static_cast<float> (std::max (active, 24)) - 0.1f) * 3.8f);
+        float fluxTerm = 0.0f, spreadTerm = 0.0f;
+        if (active > 0)
+        {
+            const float meanFlux = fluxSum / static_cast<float> (rising < 2 ? 1 : rising);
+            const float share = static_cast<float> (rising) / static_cast<float> (std::max (active, 24));
+            fluxTerm = clamp01 ((meanFlux - fluxUsual.mean - 1.8f) / 6.0f);
+            spreadTerm = clamp01 ((share - spreadUsual.mean - 0.1f) * 3.8f);
+            fluxUsual.add (meanFlux, span);
+            spreadUsual.add (share, span);
+        }
+        else
+        {
+            fluxUsual = spreadUsual = Usual {};
+        }
         const float raw = clamp01 (std::max (1.3f * fluxTerm * spreadTerm, ratioTerm));
         const float decay = std::exp (-1.0f / std::max (0.042f * frameRate, 1.0f));
         float T;
@@ -333,7 +357,7 @@ private:
                 const float innerDb = levelDb (ringMean (std::max (std::min (innerLow[k], k - 4), 1), std::min (std::max (innerHigh[k], k + 4), 1023), coreSum, coreCount));
                 const float outerDb = levelDb (ringMean (std::max (std::min (outerLow[k], k - 6), 1), std::min (std::max (outerHigh[k], k + 6), 1023), coreSum, coreCount));
                 const float excess = L - (outerDb + (innerDb - outerDb) * s);
-                const float peakness = L - 0.5f * (specDb[c][k - 1] + specDb[c][std::min (k, 1022) + 1]);
+                const float peakness = L - 0.5f * (specDb[c][std::max (k - 1, 1)] + specDb[c][std::min (k, 1022) + 1]);
                 const float score = excess * (1.0f - 0.14f * s) + 0.95f * s * std::max (peakness, 0.0f);
                 P = excess > 2.2f ? std::min (0.82f * P + 0.24f, 1.0f) : 0.86f * P;
                 const float xk = score + P * (1.8f + 1.5f * s) + transientBoost + 0.55f * binWeightDb[k] + 1.1f * dip - 1.25f * boost - threshold;
@@ -520,6 +544,17 @@ private:
     Row<int, K> innerLow {}, innerHigh {}, outerLow {}, outerHigh {};
     Row<Row<float, kRing>, 2> inRing {}, outAcc {}, dryRing {};
     Row<Row<float, K>, 2> persistence {}, prevSpecDb {};
+    struct Usual
+    {
+        float mean = 0.0f;
+        int frames = 0;
+        void add (float value, int span)
+        {
+            frames = std::min (frames + 1, span);
+            mean += (value - mean) / static_cast<float> (frames);
+        }
+    };
+    Usual ratioUsual, ratioScatter, fluxUsual, spreadUsual;
     int writeIndex = 0, hopCounter = 0, holdFrames = 0;
     float fastEnv = 0.0001f, slowEnv = 0.0001f, transientPeakRatio = 0.0f, transientHold = 0.0f;
     float dryPower = 0.0001f, wetPower = 0.0001f, autoGainLevel = 1.0f;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace EngineTest;
 
 namespace
@@ -319,4 +321,32 @@ TEST_F (ResonanceAnalysis, SteadyBinCentredSineIsCutWithinTheCeiling)
     }
     EXPECT_LT (EngineAccess::smoothGainDb (*engine, 0)[kPeakBin], -6.0f);
     EXPECT_FLOAT_EQ (persistence (0, kPeakBin), 1.0f);
+}
+
+// Bin 0 (DC and Nyquist, held at the floor) is no neighbour of bin 1: on noise, bin 1 is cut
+// no deeper than the bins just above it.
+TEST_F (ResonanceAnalysis, LowestBinIsCutLikeItsNeighboursOnNoise)
+{
+    parameters.depth = 1.0f;
+    std::mt19937 random (3);
+    std::normal_distribution<float> white (0.0f, 0.1f);
+    constexpr int kFrames = 200, kSettledFrames = 100;
+    double lowest = 0.0, above = 0.0;
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        process (*engine, parameters, kBlock, [&] (int, float& l, float& r) { l = white (random); r = white (random); });
+        if (frame < kFrames - kSettledFrames)
+            continue;
+        for (int c = 0; c < 2; ++c)
+        {
+            const float* applied = EngineAccess::smoothGainDb (*engine, c);
+            lowest += applied[1];
+            for (int k = 2; k <= 7; ++k)
+                above += applied[k] / 6.0;
+        }
+    }
+    lowest /= 2 * kSettledFrames;
+    above /= 2 * kSettledFrames;
+    EXPECT_LT (above, -0.5) << "the test needs the bins above to be cut";
+    EXPECT_GT (lowest, above - 0.5);
 }
