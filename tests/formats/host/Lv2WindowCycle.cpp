@@ -1,8 +1,11 @@
 // A small LV2 host: loads the plug-in from its bundle, runs audio through it on its own thread
 // the way a host's audio callback does, and meanwhile opens its window in an X11 parent window,
 // drives it through the UI idle interface, and closes it again, over and over. A crash or a
-// hang is the failure this looks for; the exit status says whether every step succeeded.
+// hang is the failure this looks for; the exit status says whether every step succeeded. Last,
+// the module is closed, and no signal handler may be left pointing into it.
 // Usage: lv2_window_cycle <bundle folder> <cycles> <milliseconds per cycle>
+
+#include "CrashHandlerAfterUnload.h"
 
 #include "lv2/atom/atom.h"
 #include "lv2/buf-size/buf-size.h"
@@ -266,6 +269,8 @@ int main (int argc, char** argv)
     descriptor->cleanup (instance);
     dlclose (library);
     XCloseDisplay (display);
+    if (! fatalSignalHandlersAreLoaded())
+        fail ("a signal handler was left pointing into the closed module");
 
     std::printf ("LV2 window cycle: %d cycles, %d X errors survived, %s\n", cycles, xErrors.load(),
                  failures == 0 ? "passed" : "failed");

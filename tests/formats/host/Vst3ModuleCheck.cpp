@@ -1,7 +1,10 @@
 // Loads the VST3 module the way a Linux host does (dlopen, ModuleEntry, GetPluginFactory) and
 // walks it through a host's first steps: the audio component and its edit controller are
-// created and initialised, the parameters are listed, and a block of audio is processed.
+// created and initialised, the parameters are listed, and a block of audio is processed. Last,
+// the module is closed, and no signal handler may be left pointing into it.
 // Prints what went wrong and exits non-zero on the first fault.
+#include "CrashHandlerAfterUnload.h"
+
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -216,6 +219,7 @@ int main (int argc, char** argv)
     }
 
     dlclose (module);
+    check (fatalSignalHandlersAreLoaded(), "a signal handler was left pointing into the closed module");
     std::printf ("%s\n", failures == 0 ? "VST3 module: all checks passed" : "VST3 module: checks failed");
     return failures == 0 ? 0 : 1;
 }
