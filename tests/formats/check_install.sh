@@ -25,7 +25,9 @@ check_layout() {
     fi
   done
   [ -x "$bin/orvane" ] || fail "$bin/orvane is not executable"
-  LV2_PATH="$lv2" lv2info "$uri" 2>/dev/null | grep -q "Name:              Orvane" || fail "lv2info does not find the plug-in in $lv2"
+  local info
+  info="$(LV2_PATH="$lv2" lv2info "$uri" 2>/dev/null || true)"
+  grep -q "Name:              Orvane" <<<"$info" || fail "lv2info does not find the plug-in in $lv2"
 
   local entry="$share/applications/audio.quenmark.orvane.desktop"
   if [ -f "$entry" ]; then
