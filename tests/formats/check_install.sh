@@ -20,7 +20,7 @@ check_layout() {
   for binary in "$vst3/Orvane.vst3/Contents/x86_64-linux/Orvane.so" "$lv2/Orvane.lv2/libOrvane.so" "$bin/orvane"; do
     if [ ! -f "$binary" ]; then
       fail "missing $binary"
-    elif readelf -S --wide "$binary" | grep -q '\.symtab'; then
+    elif grep -q '\.symtab' <<<"$(readelf -S --wide "$binary")"; then
       fail "$binary is not stripped"
     fi
   done
