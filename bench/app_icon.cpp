@@ -2,6 +2,7 @@
 // sigil, glowing in the default glow colour on a rounded tile of the default theme's well.
 // Writes <size>.png for each icon size into the folder given. Usage: app_icon <output folder>
 
+#include "EditorBenchSupport.h"
 #include "theme/BrandMarks.h"
 #include "theme/ThemePalettes.h"
 
@@ -55,20 +56,13 @@ int main (int argc, char** argv)
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
-    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
-    if (! folder.createDirectory())
-    {
-        std::cerr << "cannot create " << folder.getFullPathName() << "\n";
-        return 1;
-    }
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    folder.createDirectory();
 
-    juce::PNGImageFormat png;
     for (const auto size : kIconSizes)
     {
         const auto file = folder.getChildFile (juce::String (size) + ".png");
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        if (! stream.openedOk() || ! png.writeImageToStream (drawIcon (size), stream))
+        if (! OrvaneBench::writePng (drawIcon (size), file))
         {
             std::cerr << "cannot write " << file.getFullPathName() << "\n";
             return 1;
