@@ -150,13 +150,19 @@ put_bundle "$lv2_bundle" "$lv2_dir"
 put_file "$standalone" "$bin_dir/orvane" 755
 $SUDO strip --strip-all -- "$bin_dir/orvane"
 
+# The desktop entry's Exec quotes a path with spaces or other reserved characters.
+exec_path="$bin_dir/orvane"
+if [[ "$exec_path" =~ [^A-Za-z0-9/._+-] ]]; then
+  escaped="$(printf '%s' "$exec_path" | sed 's/[\\"`$]/\\\\&/g')"
+  exec_path="\"$escaped\""
+fi
 cat > "$work/$app_id.desktop" <<EOF
 [Desktop Entry]
 Type=Application
 Name=Orvane
 GenericName=Resonance Suppressor
 Comment=Real-time stereo resonance suppressor
-Exec=$bin_dir/orvane
+Exec=$exec_path
 Icon=$app_id
 Terminal=false
 Categories=AudioVideo;Audio;
