@@ -5,7 +5,7 @@ PACKAGES=(
   build-essential cmake pkg-config ninja-build
   juce-modules-source
   libfftw3-dev libgtest-dev googletest
-  libasound2-dev libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libxinerama-dev
+  libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libxinerama-dev
   libxrandr-dev libxcursor-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev libcurl4-gnutls-dev
   xvfb xauth lilv-utils binutils
   fonts-dejavu-core fonts-liberation2 fonts-inter fonts-open-sans fonts-paratype

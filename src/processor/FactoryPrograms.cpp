@@ -62,6 +62,7 @@ void OrvaneAudioProcessor::applyStudioPreset (int index)
     for (int i = 0; i < kNumPresetParameters; ++i)
         writeParameterPlain (kPresetParameterIds[i], kPresetValues[preset][i]);
 
+    settleSwitchParameters();
     resetNodesFromCoreApvts();
 }
 
@@ -75,5 +76,6 @@ void OrvaneAudioProcessor::applyInitPreset()
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->paramID != kPowerBypassId)
             writeParameterPlain (ranged->paramID.toRawUTF8(), ranged->convertFrom0to1 (ranged->getDefaultValue()));
 
+    settleSwitchParameters();
     resetNodesFromCoreApvts();
 }

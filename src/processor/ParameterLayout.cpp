@@ -73,3 +73,20 @@ juce::AudioProcessorValueTreeState::ParameterLayout OrvaneAudioProcessor::create
 
     return layout;
 }
+
+void OrvaneAudioProcessor::settleSwitchParameters()
+{
+    for (const auto& spec : kSwitchParameters)
+    {
+        auto* parameter = apvts.getParameter (spec.id);
+        if (parameter == nullptr)
+            continue;
+
+        // The parameter's own range snaps to the value its raw atomic, the saved state and the
+        // audio blocks already hold.
+        const auto current = parameter->getValue();
+        const auto settled = parameter->convertTo0to1 (parameter->convertFrom0to1 (current));
+        if (current != settled)
+            parameter->setValueNotifyingHost (settled);
+    }
+}

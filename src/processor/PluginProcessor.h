@@ -179,6 +179,12 @@ public:
 private:
     bool isRestoringUndo = false;
 
+    // Every restore (state, program, undo, comparison slot, user preset) ends here: a host may
+    // have left a switch at an in-between value that the restore did not touch, or a stored
+    // tree may hold one. Each switch then holds exactly off or on, as the audio blocks read it,
+    // and the host is told of each one that moved.
+    void settleSwitchParameters();
+
     void resetUndoHistory();
     bool matchesUndoEntry (const UndoSnapshot& entry, const UndoSnapshot& candidate) const;
     // Builds the engine's record for one block from the parameters, the engine-facing

@@ -344,6 +344,7 @@ void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInByte
         state.appendChild (makeSettingsTree (loadedSettings), nullptr);
 
     apvts.replaceState (state);
+    settleSwitchParameters();
 
     if (hasNodes)
         applyLoadedNodes (nodes);

@@ -178,6 +178,7 @@ void OrvaneAudioProcessor::replaceStateKeepingPowerBypass (juce::ValueTree newSt
     powerBypass.setProperty (kValueProperty, rawValue (kHostBypass), nullptr);
 
     apvts.replaceState (newState);
+    settleSwitchParameters();
 }
 
 void OrvaneAudioProcessor::resetUndoHistory()

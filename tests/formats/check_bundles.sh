@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the built plug-in bundles the way hosts discover them: the LV2 bundle through
-# lilv (the library most LV2 hosts use) and the VST3 module's factory entry point.
+# lilv (the library most LV2 hosts use), and the dynamic symbol table of each module.
 set -euo pipefail
 artefacts="$1"
 uri="$2"
@@ -20,12 +20,24 @@ expect "http://lv2plug.in/ns/ext/state#interface"
 audio_ports="$(grep -c 'lv2core#AudioPort' <<<"$lv2_info")"
 [ "$audio_ports" -eq 4 ] || { echo "LV2: $audio_ports audio ports, expected 4"; status=1; }
 
-vst3_module="$artefacts/VST3/Orvane.vst3/Contents/x86_64-linux/Orvane.so"
-vst3_symbols="$(nm -D --defined-only "$vst3_module")"
-if ! grep -qw GetPluginFactory <<<"$vst3_symbols"; then
-  echo "VST3: $vst3_module does not export GetPluginFactory"
-  status=1
-fi
+# Each module exports its format's entry points and nothing else: a host process may hold
+# several plug-ins, and any further name could bind one plug-in's calls to another's code.
+defined_symbols() {
+  readelf --dyn-syms --wide "$1" | awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" { sub(/@.*/, "", $8); print $8 }' | sort
+}
+expect_exports() {
+  local module="$1"; shift
+  local expected actual
+  expected="$(printf '%s\n' "$@" | sort)"
+  actual="$(defined_symbols "$module")"
+  if [ "$actual" != "$expected" ]; then
+    echo "$module exports other symbols than its entry points:"
+    diff <(echo "$expected") <(echo "$actual") | grep '^[<>]' | head -40
+    status=1
+  fi
+}
+expect_exports "$artefacts/VST3/Orvane.vst3/Contents/x86_64-linux/Orvane.so" GetPluginFactory ModuleEntry ModuleExit
+expect_exports "$artefacts/LV2/Orvane.lv2/libOrvane.so" lv2_descriptor lv2ui_descriptor
 
 [ "$status" -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit "$status"
