@@ -8,6 +8,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -178,19 +179,43 @@ juce::File getStateHome()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/state");
 }
 
+// The trace as the handler writes it: a regular file under its own name. A link planted at
+// that name, a pipe or a device is never opened or quoted.
+bool isNonEmptyTraceFile (const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) && info.st_size > 0;
+}
+
 juce::String readQuotedTrace (const juce::File& file)
 {
-    juce::FileInputStream stream (file);
-    if (stream.failedToOpen())
-        return {};
-
-    const auto length = stream.getTotalLength();
-    const auto start = std::max<juce::int64> (0, length - kMaxQuotedTraceBytes);
-    if (! stream.setPosition (start))
+    // Non-blocking, so that a pipe swapped in after the check cannot stall the opening.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return {};
 
     juce::MemoryBlock bytes;
-    stream.readIntoMemoryBlock (bytes, length - start);
+    juce::int64 start = 0;
+    struct stat info {};
+    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
+    {
+        start = std::max<juce::int64> (0, info.st_size - kMaxQuotedTraceBytes);
+        bytes.setSize (static_cast<size_t> (info.st_size - start));
+        size_t filled = 0;
+        while (filled < bytes.getSize())
+        {
+            const auto got = ::pread (fd, static_cast<char*> (bytes.getData()) + filled, bytes.getSize() - filled,
+                                      static_cast<off_t> (start) + static_cast<off_t> (filled));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            filled += static_cast<size_t> (got);
+        }
+        bytes.setSize (filled);
+    }
+    ::close (fd);
+
     const auto* data = static_cast<const char*> (bytes.getData());
     std::size_t skip = 0;
     // Starting mid-file may land inside a multi-byte character: begin at the next whole one.
@@ -249,8 +274,7 @@ juce::StringArray DiagnosticsEngine::getBreadcrumbs() const
 
 bool DiagnosticsEngine::hasPreviousCrashReport() const
 {
-    const auto file = getCrashFile();
-    return file.existsAsFile() && file.getSize() > 0;
+    return isNonEmptyTraceFile (getCrashFile());
 }
 
 juce::String DiagnosticsEngine::generateDiagnosticReport (const juce::String& pluginState) const
