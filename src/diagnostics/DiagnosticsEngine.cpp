@@ -1,5 +1,7 @@
 #include "diagnostics/DiagnosticsEngine.h"
 
+#include "diagnostics/UserFolders.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -171,14 +173,6 @@ void storeCrashFilePath (const juce::File& file)
         gCrashFilePath[0] = '\0';
 }
 
-juce::File getStateHome()
-{
-    // A relative XDG_STATE_HOME is invalid by the XDG rules and is ignored.
-    if (const auto* xdg = std::getenv ("XDG_STATE_HOME"); xdg != nullptr && juce::File::isAbsolutePath (xdg))
-        return juce::File (xdg);
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/state");
-}
-
 // The trace as the handler writes it: a regular file under its own name. A link planted at
 // that name, a pipe or a device is never opened or quoted.
 bool isNonEmptyTraceFile (const juce::File& file)
@@ -237,7 +231,11 @@ DiagnosticsEngine& DiagnosticsEngine::getInstance()
 
 juce::File DiagnosticsEngine::getDiagnosticsDirectory() const
 {
-    auto dir = getStateHome().getChildFile ("QuenmarkAudio/Orvane/Diagnostics");
+    const auto stateHome = UserFolders::stateHome();
+    if (stateHome == juce::File())
+        return {};
+
+    auto dir = stateHome.getChildFile ("QuenmarkAudio/Orvane/Diagnostics");
     if (! dir.exists())
         dir.createDirectory(); // a failure only means no trace file can be written later
     return dir;
@@ -245,7 +243,8 @@ juce::File DiagnosticsEngine::getDiagnosticsDirectory() const
 
 juce::File DiagnosticsEngine::getCrashFile() const
 {
-    return getDiagnosticsDirectory().getChildFile (kCrashFileName);
+    const auto dir = getDiagnosticsDirectory();
+    return dir == juce::File() ? juce::File() : dir.getChildFile (kCrashFileName);
 }
 
 void DiagnosticsEngine::logBreadcrumb (const juce::String& message)

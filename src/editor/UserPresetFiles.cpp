@@ -58,6 +58,8 @@ bool writeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& n
         return false;
 
     const auto folder = processor.getUserPresetsDirectory();
+    if (folder == juce::File())
+        return false;
     auto file = findUserPresetFile (folder, sanitised);
     if (file == juce::File())
         file = folder.getChildFile (sanitised + OrvaneAudioProcessor::kUserPresetExtension);

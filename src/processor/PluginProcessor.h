@@ -130,7 +130,8 @@ public:
     juce::ValueTree copyKnownParameters (const juce::ValueTree& loaded) const;
 
     //==============================================================================
-    // User preset folder: created with its parents when missing (a failed creation is ignored).
+    // User preset folder: created with its parents when missing (a failed creation is ignored);
+    // an empty File, and nothing created, when the user has no usable home.
     static constexpr const char* kUserPresetExtension = ".orvapreset";
     juce::File getUserPresetsDirectory() const;
 

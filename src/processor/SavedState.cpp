@@ -1,4 +1,5 @@
 #include "diagnostics/DiagnosticsEngine.h"
+#include "diagnostics/UserFolders.h"
 #include "processor/EqNodeLimits.h"
 #include "processor/PluginProcessor.h"
 
@@ -586,8 +587,11 @@ bool OrvaneAudioProcessor::deserializeNodesFromValueTree (const juce::ValueTree&
 //==============================================================================
 juce::File OrvaneAudioProcessor::getUserPresetsDirectory() const
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory)
-                            .getChildFile ("QuenmarkAudio")
+    const auto music = Orvane::UserFolders::musicFolder();
+    if (music == juce::File())
+        return {};
+
+    const auto folder = music.getChildFile ("QuenmarkAudio")
                             .getChildFile ("Orvane")
                             .getChildFile ("UserPresets");
     if (! folder.isDirectory())

@@ -2,6 +2,7 @@
 #include "support/ChildProcess.h"
 
 #include "diagnostics/DiagnosticsEngine.h"
+#include "support/HomeEnvironment.h"
 
 #include <cstdio>
 #include <optional>
@@ -620,5 +621,45 @@ TEST_F (SavedStateTest, OnlyWhatTheSystemKnowsIsKept)
     EXPECT_FALSE (live.getChildWithProperty ("id", "mix").hasProperty ("extra"));
     EXPECT_FALSE (processor->undoHistory[0].state.getChildWithName ("Foreign").isValid());
     EXPECT_FALSE (blobText (saveState (*processor)).contains ("oreign"));
+}
+} // namespace
+
+namespace
+{
+// Taken once, before any test changes HOME.
+const juce::File& accountHomeForPresets()
+{
+    static const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("preset-account");
+    return folder;
+}
+juce::String presetAccountHome() { return accountHomeForPresets().getFullPathName(); }
+juce::String noPresetAccountHome() { return {}; }
+
+// The user preset folder follows the same rule as the diagnostics folder: from an absolute
+// home only, and nothing at all without one.
+TEST (UserPresetFolder, ComesFromTheAccountsHomeOrIsNotCreated)
+{
+    OrvaneAudioProcessor processor;
+    const auto working = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("preset-working-folder");
+    working.deleteRecursively();
+    ASSERT_TRUE (working.createDirectory());
+
+    for (const char* home : { "", "relative/home" })
+    {
+        SCOPED_TRACE (home);
+        {
+            const OrvaneTest::HomeEnvironment environment (home, nullptr, &presetAccountHome, working);
+            EXPECT_EQ (processor.getUserPresetsDirectory(),
+                       accountHomeForPresets().getChildFile ("Music/QuenmarkAudio/Orvane/UserPresets"));
+            EXPECT_TRUE (processor.getUserPresetsDirectory().isDirectory());
+        }
+        {
+            const OrvaneTest::HomeEnvironment environment (home, nullptr, &noPresetAccountHome, working);
+            EXPECT_EQ (processor.getUserPresetsDirectory(), juce::File());
+        }
+        EXPECT_EQ (working.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    }
+    working.deleteRecursively();
+    accountHomeForPresets().deleteRecursively();
 }
 } // namespace
