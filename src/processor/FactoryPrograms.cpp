@@ -40,6 +40,7 @@ constexpr float kPresetValues[kNumFactoryPresets][kNumPresetParameters] = {
 
 void OrvaneAudioProcessor::setCurrentProgram (int index)
 {
+    const juce::MessageManagerLock messageThread;
     if (index == kInitProgram)
         applyInitPreset();
     else

@@ -61,6 +61,11 @@ public:
     juce::AudioProcessorParameter* getBypassParameter() const override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
+    // Hosts may change the program and save or restore the state from a thread of their own,
+    // while the window, the node follower and undo read and write the same nodes, settings and
+    // members on the message thread. These calls therefore hold the message thread between
+    // two of its messages until they are done (no wait when called on it), so every non-audio
+    // reader and writer is serialised; the audio thread takes no lock.
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
