@@ -24,8 +24,12 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:${
 run_tree() {
   local name="$1" option="$2"
   local build="${ORVANE_SANITIZE_BUILD_ROOT:-$root}/build-$name"
+  # Optimised lightly: the instrumented JUCE modules build far faster than at -O3, and the
+  # suites still run in seconds.
   if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -D"$option"=ON -DORVANE_BUILD_BENCH=OFF
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
+      -D"$option"=ON -DORVANE_BUILD_BENCH=OFF
   fi
   cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
   echo "== $name: ${suites[*]}"

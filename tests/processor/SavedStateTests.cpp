@@ -328,6 +328,8 @@ TEST_F (SavedStateTest, NestingHiddenBehindCommentsInstructionsAndSectionsIsRefu
         diagnostics.logBreadcrumb ("Loading a blob with nesting behind a " + juce::String (what));
         expectUnchanged (makeBlob (juce::String::fromUTF8 (text.c_str())), savedBefore, what);
         EXPECT_TRUE (diagnostics.getBreadcrumbs().strings.getLast().contains ("State blob refused")) << what;
+        // User preset files go through the same document reader.
+        EXPECT_EQ (OrvaneAudioProcessor::parseStateDocument (text.data(), text.size()), nullptr) << what;
     }
 }
 
