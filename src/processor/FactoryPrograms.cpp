@@ -40,7 +40,7 @@ constexpr float kPresetValues[kNumFactoryPresets][kNumPresetParameters] = {
 
 void OrvaneAudioProcessor::setCurrentProgram (int index)
 {
-    const juce::MessageManagerLock messageThread;
+    const HostCallGuard hostCall (hostCallMutex);
     if (index == kInitProgram)
         applyInitPreset();
     else

@@ -2,12 +2,14 @@
 
 #include "engine/EngineRecords.h"
 #include "engine/SpectralResonanceEngine.h"
+#include "processor/HostCallGuard.h"
 #include "processor/UserSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 class OrvaneAudioProcessor : public juce::AudioProcessor
@@ -61,11 +63,8 @@ public:
     juce::AudioProcessorParameter* getBypassParameter() const override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
-    // Hosts may change the program and save or restore the state from a thread of their own,
-    // while the window, the node follower and undo read and write the same nodes, settings and
-    // members on the message thread. These calls therefore hold the message thread between
-    // two of its messages until they are done (no wait when called on it), so every non-audio
-    // reader and writer is serialised; the audio thread takes no lock.
+    // setCurrentProgram, getStateInformation and setStateInformation may come from any thread
+    // of the host: each runs under a HostCallGuard, serialised with the message thread.
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
@@ -212,6 +211,8 @@ private:
         OrvaneAudioProcessor& processor;
     };
 
+    // Taken by every host call that may come from a thread of the host's own (HostCallGuard).
+    std::recursive_mutex hostCallMutex;
     std::array<std::atomic<float>*, kNumParameters> rawParams {};
     std::array<float, kNumCoreParameters> followedCoreValues {};
     CoreParameterFollower coreParameterFollower { *this };

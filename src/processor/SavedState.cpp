@@ -470,7 +470,7 @@ juce::ValueTree OrvaneAudioProcessor::copyKnownParameters (const juce::ValueTree
 //==============================================================================
 void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::MessageManagerLock messageThread;
+    const HostCallGuard hostCall (hostCallMutex);
     auto state = apvts.copyState();
     writeInterfaceAttributes (state, *this);
 
@@ -485,7 +485,7 @@ void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const juce::MessageManagerLock messageThread;
+    const HostCallGuard hostCall (hostCallMutex);
     const auto xml = parseStateBlob (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (kStateType))
     {

@@ -1,5 +1,6 @@
 #include "ProcessorTestSupport.h"
 
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -67,17 +68,22 @@ TEST (StateFromAWorkerThread, IsSerialisedWithTheMessageThreadWhileAudioRuns)
         }
     });
 
-    juce::MemoryBlock lastSaved;
-    std::thread worker ([&]
+    // Two host threads, each saving and restoring, so that host calls also meet each other.
+    std::array<juce::MemoryBlock, 2> lastSaved;
+    std::atomic<int> workersDone { 0 };
+    const auto hostThread = [&] (size_t index)
     {
         for (int round = 0; round < kStateRounds; ++round)
         {
-            const auto& state = states[round % 2];
+            const auto& state = states[(static_cast<size_t> (round) + index) % 2];
             processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-            processor.getStateInformation (lastSaved);
+            processor.getStateInformation (lastSaved[index]);
         }
-        workerDone = true;
-    });
+        if (++workersDone == 2)
+            workerDone = true;
+    };
+    std::thread worker (hostThread, size_t { 0 });
+    std::thread secondWorker (hostThread, size_t { 1 });
 
     // The message thread: node edits of the window, a settings change, and the messages that
     // carry the follower's timer and the worker's turns.
@@ -95,6 +101,7 @@ TEST (StateFromAWorkerThread, IsSerialisedWithTheMessageThreadWhileAudioRuns)
     }
 
     worker.join();
+    secondWorker.join();
     // Let audio run on past the last restore, so that blocks see its node set too.
     const auto blocksAtEnd = blocks.load();
     OrvaneTest::runMessageLoopUntil ([&] { return blocks.load() > blocksAtEnd + 2; });
@@ -104,10 +111,36 @@ TEST (StateFromAWorkerThread, IsSerialisedWithTheMessageThreadWhileAudioRuns)
     EXPECT_GT (blocks.load(), 0);
     EXPECT_EQ (mixedSets.load(), 0);
 
-    // The last restore's uncoupled nodes are what the last save holds.
-    OrvaneAudioProcessor reloaded;
-    reloaded.setStateInformation (lastSaved.getData(), static_cast<int> (lastSaved.getSize()));
-    EXPECT_EQ (reloaded.eqNodes[kFirstUncoupledSlot].freq, 7000.0f);
-    EXPECT_TRUE (uncoupledNodesAgree (reloaded.eqNodes));
+    // Every save holds one whole restored node set.
+    for (const auto& saved : lastSaved)
+    {
+        OrvaneAudioProcessor reloaded;
+        reloaded.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+        const auto freq = reloaded.eqNodes[kFirstUncoupledSlot].freq;
+        EXPECT_TRUE (freq == 300.0f || freq == 7000.0f) << freq;
+        EXPECT_TRUE (uncoupledNodesAgree (reloaded.eqNodes));
+    }
+}
+
+// A message thread that nothing pumps (as in a host that stops driving it once the window has
+// closed, or one that waits for the calling thread) is waited for only briefly: the host's
+// call still completes instead of hanging the host.
+TEST (StateFromAWorkerThread, CompletesWhenNothingPumpsTheMessageThread)
+{
+    OrvaneAudioProcessor processor;
+    const auto state = stateWithUncoupledNodesAt (7000.0f);
+
+    juce::MemoryBlock saved;
+    std::thread worker ([&]
+    {
+        processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        processor.getStateInformation (saved);
+    });
+    worker.join(); // the message thread (this one) dispatches nothing meanwhile
+
+    EXPECT_EQ (processor.eqNodes[kFirstUncoupledSlot].freq, 7000.0f);
+    EXPECT_GT (saved.getSize(), 0u);
+    // The requests that came too late find the calls gone and return at once.
+    OrvaneTest::runMessageLoopFor (10);
 }
 } // namespace
