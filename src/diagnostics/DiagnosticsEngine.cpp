@@ -1,5 +1,7 @@
 #include "diagnostics/DiagnosticsEngine.h"
 
+#include "diagnostics/UserFolders.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -8,6 +10,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -170,27 +173,43 @@ void storeCrashFilePath (const juce::File& file)
         gCrashFilePath[0] = '\0';
 }
 
-juce::File getStateHome()
+// The trace as the handler writes it: a regular file under its own name. A link planted at
+// that name, a pipe or a device is never opened or quoted.
+bool isNonEmptyTraceFile (const juce::File& file)
 {
-    // A relative XDG_STATE_HOME is invalid by the XDG rules and is ignored.
-    if (const auto* xdg = std::getenv ("XDG_STATE_HOME"); xdg != nullptr && juce::File::isAbsolutePath (xdg))
-        return juce::File (xdg);
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/state");
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) && info.st_size > 0;
 }
 
 juce::String readQuotedTrace (const juce::File& file)
 {
-    juce::FileInputStream stream (file);
-    if (stream.failedToOpen())
-        return {};
-
-    const auto length = stream.getTotalLength();
-    const auto start = std::max<juce::int64> (0, length - kMaxQuotedTraceBytes);
-    if (! stream.setPosition (start))
+    // Non-blocking, so that a pipe swapped in after the check cannot stall the opening.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return {};
 
     juce::MemoryBlock bytes;
-    stream.readIntoMemoryBlock (bytes, length - start);
+    juce::int64 start = 0;
+    struct stat info {};
+    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
+    {
+        start = std::max<juce::int64> (0, info.st_size - kMaxQuotedTraceBytes);
+        bytes.setSize (static_cast<size_t> (info.st_size - start));
+        size_t filled = 0;
+        while (filled < bytes.getSize())
+        {
+            const auto got = ::pread (fd, static_cast<char*> (bytes.getData()) + filled, bytes.getSize() - filled,
+                                      static_cast<off_t> (start) + static_cast<off_t> (filled));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            filled += static_cast<size_t> (got);
+        }
+        bytes.setSize (filled);
+    }
+    ::close (fd);
+
     const auto* data = static_cast<const char*> (bytes.getData());
     std::size_t skip = 0;
     // Starting mid-file may land inside a multi-byte character: begin at the next whole one.
@@ -212,7 +231,11 @@ DiagnosticsEngine& DiagnosticsEngine::getInstance()
 
 juce::File DiagnosticsEngine::getDiagnosticsDirectory() const
 {
-    auto dir = getStateHome().getChildFile ("QuenmarkAudio/Orvane/Diagnostics");
+    const auto stateHome = UserFolders::stateHome();
+    if (stateHome == juce::File())
+        return {};
+
+    auto dir = stateHome.getChildFile ("QuenmarkAudio/Orvane/Diagnostics");
     if (! dir.exists())
         dir.createDirectory(); // a failure only means no trace file can be written later
     return dir;
@@ -220,7 +243,8 @@ juce::File DiagnosticsEngine::getDiagnosticsDirectory() const
 
 juce::File DiagnosticsEngine::getCrashFile() const
 {
-    return getDiagnosticsDirectory().getChildFile (kCrashFileName);
+    const auto dir = getDiagnosticsDirectory();
+    return dir == juce::File() ? juce::File() : dir.getChildFile (kCrashFileName);
 }
 
 void DiagnosticsEngine::logBreadcrumb (const juce::String& message)
@@ -249,8 +273,7 @@ juce::StringArray DiagnosticsEngine::getBreadcrumbs() const
 
 bool DiagnosticsEngine::hasPreviousCrashReport() const
 {
-    const auto file = getCrashFile();
-    return file.existsAsFile() && file.getSize() > 0;
+    return isNonEmptyTraceFile (getCrashFile());
 }
 
 juce::String DiagnosticsEngine::generateDiagnosticReport (const juce::String& pluginState) const

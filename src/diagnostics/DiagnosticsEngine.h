@@ -21,7 +21,8 @@ public:
     // Created on first use, which may be on the audio thread; lives until the process exits.
     static DiagnosticsEngine& getInstance();
 
-    // The user's log folder for this plug-in; created, with its parents, when missing.
+    // The user's log folder for this plug-in; created, with its parents, when missing. An
+    // empty File, and nothing created, when the user has no usable home.
     juce::File getDiagnosticsDirectory() const;
     void logBreadcrumb (const juce::String& message);
     bool hasPreviousCrashReport() const;

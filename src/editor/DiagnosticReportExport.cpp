@@ -52,8 +52,10 @@ bool exportDiagnosticReport (OrvaneAudioProcessor& processor)
 
     // Built once, so the file and the clipboard hold the same report.
     const auto report = diagnostics.generateDiagnosticReport (makePluginStateBlock (processor));
-    const auto file = diagnostics.getDiagnosticsDirectory().getChildFile (makeDiagnosticReportFileName (juce::Time::getCurrentTime()));
-    const auto written = file.replaceWithText (report, false, false, "\r\n");
+    // Without a usable home there is no folder, and only the clipboard gets the report.
+    const auto folder = diagnostics.getDiagnosticsDirectory();
+    const auto file = folder.getChildFile (makeDiagnosticReportFileName (juce::Time::getCurrentTime()));
+    const auto written = folder != juce::File() && file.replaceWithText (report, false, false, "\r\n");
 
     juce::SystemClipboard::copyTextToClipboard (report);
     return written;

@@ -65,8 +65,9 @@ juce::File findUserPresetFile (const juce::File& folder, const juce::String& nam
 
 juce::File userPresetFileToWrite (const juce::File& folder, const juce::String& name)
 {
+    // No folder means no usable home: nothing may be written anywhere else instead.
     const auto sanitised = sanitizePresetFilename (name);
-    if (sanitised.isEmpty())
+    if (sanitised.isEmpty() || folder == juce::File())
         return {};
 
     const auto existing = findUserPresetFile (folder, sanitised);
@@ -83,7 +84,7 @@ bool writeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& n
     const auto file = userPresetFileToWrite (processor.getUserPresetsDirectory(), sanitised);
 
     // Replacing the target would remove a folder of that name that happens to be empty.
-    if (file.isDirectory())
+    if (file == juce::File() || file.isDirectory())
         return false;
 
     auto state = processor.apvts.copyState();

@@ -40,6 +40,7 @@ constexpr float kPresetValues[kNumFactoryPresets][kNumPresetParameters] = {
 
 void OrvaneAudioProcessor::setCurrentProgram (int index)
 {
+    const HostCallGuard hostCall (hostCallMutex);
     if (index == kInitProgram)
         applyInitPreset();
     else

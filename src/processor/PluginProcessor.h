@@ -2,12 +2,14 @@
 
 #include "engine/EngineRecords.h"
 #include "engine/SpectralResonanceEngine.h"
+#include "processor/HostCallGuard.h"
 #include "processor/UserSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 class OrvaneAudioProcessor : public juce::AudioProcessor
@@ -61,6 +63,8 @@ public:
     juce::AudioProcessorParameter* getBypassParameter() const override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
+    // setCurrentProgram, getStateInformation and setStateInformation may come from any thread
+    // of the host: each runs under a HostCallGuard, serialised with the message thread.
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
@@ -130,7 +134,8 @@ public:
     juce::ValueTree copyKnownParameters (const juce::ValueTree& loaded) const;
 
     //==============================================================================
-    // User preset folder: created with its parents when missing (a failed creation is ignored).
+    // User preset folder: created with its parents when missing (a failed creation is ignored);
+    // an empty File, and nothing created, when the user has no usable home.
     static constexpr const char* kUserPresetExtension = ".orvapreset";
     juce::File getUserPresetsDirectory() const;
 
@@ -212,6 +217,8 @@ private:
         OrvaneAudioProcessor& processor;
     };
 
+    // Taken by every host call that may come from a thread of the host's own (HostCallGuard).
+    std::recursive_mutex hostCallMutex;
     std::array<std::atomic<float>*, kNumParameters> rawParams {};
     std::array<float, kNumCoreParameters> followedCoreValues {};
     CoreParameterFollower coreParameterFollower { *this };

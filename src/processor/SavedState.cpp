@@ -1,6 +1,9 @@
+#include "diagnostics/DiagnosticsEngine.h"
+#include "diagnostics/UserFolders.h"
 #include "processor/EqNodeLimits.h"
 #include "processor/PluginProcessor.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -17,6 +20,10 @@ constexpr juce::int64 kArgbMask = 0xFFFFFFFF;
 // Our documents are three elements deep; anything far deeper is not ours and could exhaust
 // the parser's stack.
 constexpr int kMaxElementDepth = 16;
+// A whole state of ours is a few kilobytes; a blob or document many times that size is not
+// one, and is refused before anything reads it.
+constexpr size_t kMaxDocumentBytes = 1024 * 1024;
+constexpr int kMaxStateBlobBytes = static_cast<int> (kMaxDocumentBytes);
 
 const juce::Identifier kParameterType { "PARAM" };
 const juce::Identifier kIdProperty { "id" };
@@ -159,55 +166,220 @@ Orvane::Settings readSettingsTree (const juce::ValueTree& tree)
 }
 
 //==============================================================================
-// The blob's text, or nothing when it is not a complete document of the kind we write.
-bool declaresEntities (const juce::String& text)
+// Reads a document the way JUCE's parser steps through it and refuses, before the parser
+// sees it, every form this plug-in's writer never emits (declarations, unknown entities,
+// stray quotes or brackets inside tags) and any nesting deeper than ours. Comments,
+// processing instructions and CDATA sections are skipped exactly where the parser skips
+// them, so nothing inside them can hide the real nesting; the parser is recursive, and a
+// document nested thousands deep would exhaust its stack.
+class DocumentShapeCheck
 {
-    // Entity declarations can expand without bound inside the parser; our writer never emits them.
-    return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
-}
+public:
+    explicit DocumentShapeCheck (const std::string& documentText) : text (documentText) {}
 
-// Follows tags the way the parser does, quoted attribute values included, so that nothing
-// inside a value can hide the real nesting.
-bool nestsTooDeeply (const juce::String& text)
-{
-    int depth = 0;
-    bool inTag = false;
-    juce::juce_wchar quote = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    bool isSafe()
     {
-        const auto c = *p;
-        const auto next = p[1];
+        while (position < text.size())
+        {
+            const auto c = text[position];
+            if (c == '&')
+            {
+                if (! skipEntity())
+                    return false;
+            }
+            else if (c != '<')
+            {
+                ++position;
+            }
+            else if (startsWith ("<!--"))
+            {
+                if (! skipPast (4, "-->"))
+                    return false;
+            }
+            else if (startsWith ("<![CDATA["))
+            {
+                if (! skipPast (9, "]]>"))
+                    return false;
+            }
+            else if (startsWith ("<?"))
+            {
+                if (! skipPast (2, "?>"))
+                    return false;
+            }
+            else if (startsWith ("</"))
+            {
+                // The parser ends an element at the first '>' after "</", quotes or not.
+                if (--depth < 0 || ! skipPast (2, ">"))
+                    return false;
+                if (depth == 0)
+                    return true; // the parser reads nothing after the root element
+            }
+            else
+            {
+                ++position;
+                if (! isNameCharacter (peek()) || ++depth > kMaxElementDepth || ! readStartTag())
+                    return false;
+                if (depth == 0)
+                    return true;
+            }
+        }
+        return true;
+    }
 
-        if (quote != 0)
+private:
+    static bool isNameCharacter (char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    char peek (size_t ahead = 0) const
+    {
+        return position + ahead < text.size() ? text[position + ahead] : '\0';
+    }
+
+    bool startsWith (const char* token) const { return text.compare (position, std::strlen (token), token) == 0; }
+
+    bool startsWithIgnoringCase (const char* token) const
+    {
+        for (size_t i = 0; token[i] != '\0'; ++i)
+            if (std::tolower (static_cast<unsigned char> (peek (i))) != token[i])
+                return false;
+        return true;
+    }
+
+    bool skipPast (size_t openerLength, const char* terminator)
+    {
+        const auto found = text.find (terminator, position + openerLength);
+        if (found == std::string::npos)
+            return false;
+        position = found + std::strlen (terminator);
+        return true;
+    }
+
+    void skipSpaces()
+    {
+        while (isSpace (peek()))
+            ++position;
+    }
+
+    void skipName()
+    {
+        while (isNameCharacter (peek()))
+            ++position;
+    }
+
+    // Only the forms the writer emits: the five named escapes and numeric character codes of
+    // a length the parser reads up to the ';'. Anything else the parser reads on past quotes
+    // and brackets looking for a ';'.
+    bool skipEntity()
+    {
+        ++position;
+        for (const auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
         {
-            if (c == quote)
-                quote = 0;
-        }
-        else if (inTag)
-        {
-            if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
-                inTag = false;
-            else if (c == '/' && next == '>')
-                --depth;
-        }
-        else if (c == '<')
-        {
-            inTag = true;
-            if (next == '/')
-                --depth;
-            else if (next != '?' && next != '!' && ++depth > kMaxElementDepth)
+            if (startsWithIgnoringCase (name))
+            {
+                position += std::strlen (name);
                 return true;
+            }
+        }
+
+        if (peek() != '#')
+            return false;
+        ++position;
+        const bool hex = peek() == 'x' || peek() == 'X';
+        if (hex)
+            ++position;
+
+        const auto isDigit = [hex] (char c) { return hex ? juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (c)) >= 0
+                                                         : (c >= '0' && c <= '9'); };
+        const auto maxDigits = hex ? kMaxHexEntityDigits : kMaxDecimalEntityDigits;
+        size_t digits = 0;
+        while (isDigit (peek()) && digits <= maxDigits)
+        {
+            ++position;
+            ++digits;
+        }
+        if (digits == 0 || digits > maxDigits || peek() != ';')
+            return false;
+        ++position;
+        return true;
+    }
+
+    // After the '<' of a start tag: the name, then name="value" pairs, then '>' or "/>".
+    bool readStartTag()
+    {
+        skipName();
+        for (;;)
+        {
+            skipSpaces();
+            const auto c = peek();
+            if (c == '>')
+            {
+                ++position;
+                return true;
+            }
+            if (c == '/' && peek (1) == '>')
+            {
+                position += 2;
+                --depth;
+                return true;
+            }
+            if (! isNameCharacter (c))
+                return false;
+
+            skipName();
+            skipSpaces();
+            if (peek() != '=')
+                return false;
+            ++position;
+            skipSpaces();
+            if (! readQuotedValue())
+                return false;
         }
     }
-    return false;
-}
+
+    bool readQuotedValue()
+    {
+        const auto quote = peek();
+        if (quote != '"' && quote != '\'')
+            return false;
+        ++position;
+
+        while (position < text.size())
+        {
+            const auto c = text[position];
+            if (c == quote)
+            {
+                ++position;
+                return true;
+            }
+            if (c == '&')
+            {
+                if (! skipEntity())
+                    return false;
+            }
+            else
+            {
+                ++position;
+            }
+        }
+        return false;
+    }
+
+    static constexpr size_t kMaxDecimalEntityDigits = 12;
+    static constexpr size_t kMaxHexEntityDigits = 8;
+
+    const std::string& text;
+    size_t position = 0;
+    int depth = 0;
+};
 
 std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= kBlobHeaderBytes)
+    if (data == nullptr || sizeInBytes <= kBlobHeaderBytes || sizeInBytes > kMaxStateBlobBytes)
         return nullptr;
 
     const auto* bytes = static_cast<const char*> (data);
@@ -238,19 +410,21 @@ void writeInterfaceAttributes (juce::ValueTree& state, const OrvaneAudioProcesso
 //==============================================================================
 std::unique_ptr<juce::XmlElement> OrvaneAudioProcessor::parseStateDocument (const char* utf8Text, size_t numBytes)
 {
-    if (utf8Text == nullptr || numBytes == 0)
+    if (utf8Text == nullptr || numBytes == 0 || numBytes > kMaxDocumentBytes)
         return nullptr;
 
     // A copy with its own terminator, so that a character cut at the end cannot lead the
     // decoder past the data.
-    const std::string raw (utf8Text, numBytes);
-    const auto textBytes = static_cast<int> (std::strlen (raw.c_str()));
+    std::string raw (utf8Text, numBytes);
+    raw.resize (std::strlen (raw.c_str()));
+    const auto textBytes = static_cast<int> (raw.size());
     if (! juce::CharPointer_UTF8::isValidString (raw.c_str(), textBytes))
         return nullptr;
 
-    const auto text = juce::String::fromUTF8 (raw.c_str(), textBytes);
-    if (declaresEntities (text) || nestsTooDeeply (text))
+    if (! DocumentShapeCheck (raw).isSafe())
         return nullptr;
+
+    const auto text = juce::String::fromUTF8 (raw.c_str(), textBytes);
 
     // JUCE's parser accepts a document cut inside the root's start tag as an empty root; a
     // whole document ends with the end of its root element.
@@ -296,6 +470,7 @@ juce::ValueTree OrvaneAudioProcessor::copyKnownParameters (const juce::ValueTree
 //==============================================================================
 void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const HostCallGuard hostCall (hostCallMutex);
     auto state = apvts.copyState();
     writeInterfaceAttributes (state, *this);
 
@@ -310,9 +485,14 @@ void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const HostCallGuard hostCall (hostCallMutex);
     const auto xml = parseStateBlob (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (kStateType))
+    {
+        // The host gets no answer, so the trail is the only sign that a load was refused.
+        Orvane::DiagnosticsEngine::getInstance().logBreadcrumb ("State blob refused (" + juce::String (sizeInBytes) + " bytes)");
         return;
+    }
 
     // Nothing can be refused from here on. The live tree keeps only what this system knows,
     // so that nothing foreign rides along into every undo entry and preset.
@@ -410,8 +590,11 @@ bool OrvaneAudioProcessor::deserializeNodesFromValueTree (const juce::ValueTree&
 //==============================================================================
 juce::File OrvaneAudioProcessor::getUserPresetsDirectory() const
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory)
-                            .getChildFile ("QuenmarkAudio")
+    const auto music = Orvane::UserFolders::musicFolder();
+    if (music == juce::File())
+        return {};
+
+    const auto folder = music.getChildFile ("QuenmarkAudio")
                             .getChildFile ("Orvane")
                             .getChildFile ("UserPresets");
     if (! folder.isDirectory())

@@ -27,7 +27,9 @@ void requireFreshProcess()
         ::_exit (kPreconditionFailed);
 }
 
-void faultOnInvalidAddress()
+// The store is the fault these tests are about, so the undefined-behaviour checker of a
+// sanitizer build must let it happen instead of reporting it.
+__attribute__ ((no_sanitize_undefined)) void faultOnInvalidAddress()
 {
     volatile std::uintptr_t address = 0; // opaque to the compiler, so a real store is emitted
     *reinterpret_cast<volatile int*> (address) = 1;

@@ -1,6 +1,8 @@
 #include "DiagnosticsTestSupport.h"
 
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
 #include <optional>
 #include <regex>
 #include <string>
@@ -90,44 +92,46 @@ TEST_F (DiagnosticReport, KnownStateLineByLine)
     EXPECT_EQ (normalised (engine->generateDiagnosticReport ("Theme Index:   2\nGlow Level:    13%")), expected);
 }
 
-// What sits at the trace's name decides both the status and the report's last section.
+// What sits at the trace's name decides both the status and the report's last section. Only
+// a regular file under the name itself is a trace: a link to one (or to anything the user can
+// read) and a pipe are neither counted nor opened.
 TEST_F (DiagnosticReport, CrashSectionFollowsTheTraceFile)
 {
+    const std::string trace = "=== Orvane Crash Diagnostic Report ===\nSignal: SIGBUS (Bus error)\n";
+    const auto linked = crashFile.getSiblingFile ("linked.txt");
+    ASSERT_TRUE (linked.replaceWithText ("private text the link points at\n"));
+
     struct Case
     {
         const char* name;
-        std::optional<std::string> fileContent; // none: a folder of that name
-        bool create;
+        std::function<bool()> create;
         bool expectTrace;
     };
     const Case cases[] = {
-        { "missing", std::string(), false, false },
-        { "empty file", std::string(), true, false },
-        { "folder", std::nullopt, true, false },
-        { "trace", std::string ("=== Orvane Crash Diagnostic Report ===\nSignal: SIGBUS (Bus error)\n"), true, true },
+        { "missing", [] { return true; }, false },
+        { "empty file", [&] { return crashFile.replaceWithData ("", 0); }, false },
+        { "folder", [&] { return crashFile.createDirectory().wasOk(); }, false },
+        { "trace", [&] { return crashFile.replaceWithData (trace.data(), trace.size()); }, true },
+        { "link to a file", [&] { return linked.createSymbolicLink (crashFile, true); }, false },
+        { "pipe", [&] { return ::mkfifo (crashFile.getFullPathName().toRawUTF8(), 0600) == 0; }, false },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         crashFile.deleteRecursively();
-        if (c.create && c.fileContent)
-        {
-            ASSERT_TRUE (crashFile.replaceWithData (c.fileContent->data(), c.fileContent->size()));
-        }
-        else if (c.create)
-        {
-            ASSERT_TRUE (crashFile.createDirectory());
-        }
+        ASSERT_TRUE (c.create());
 
         EXPECT_EQ (engine->hasPreviousCrashReport(), c.expectTrace);
         // No breadcrumbs: the crash section follows the breadcrumb heading directly.
         const auto tail = "--- Recent Action Breadcrumbs ---\n"
-                        + (c.expectTrace ? "\n--- Previous Captured Crash Trace ---\n" + *c.fileContent + "\n" : kNoCrash) + kRule;
+                        + (c.expectTrace ? "\n--- Previous Captured Crash Trace ---\n" + trace + "\n" : kNoCrash) + kRule;
         const auto report = engine->generateDiagnosticReport ({}).toStdString();
         ASSERT_GE (report.size(), tail.size());
         EXPECT_EQ (report.substr (report.size() - tail.size()), tail);
+        EXPECT_EQ (report.find ("private text"), std::string::npos);
     }
+    linked.deleteFile();
 }
 
 // A runaway trace is quoted from its end, starting at a whole character: here the cut falls

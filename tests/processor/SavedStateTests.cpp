@@ -1,6 +1,9 @@
 #include "ProcessorTestSupport.h"
 #include "support/ChildProcess.h"
 
+#include "diagnostics/DiagnosticsEngine.h"
+#include "support/HomeEnvironment.h"
+
 #include <cstdio>
 #include <optional>
 #include <sys/resource.h>
@@ -297,6 +300,78 @@ TEST_F (SavedStateTest, RefusedBlobsChangeNothing)
     EXPECT_EQ (processor->undoHistory.size(), 3u);
 }
 
+// Nesting deep enough to exhaust the parser's stack, hidden behind each lexical form that
+// can carry a quote past a naive tag counter.
+TEST_F (SavedStateTest, NestingHiddenBehindCommentsInstructionsAndSectionsIsRefused)
+{
+    giveHistory();
+    const auto savedBefore = saveState (*processor);
+
+    std::string nesting;
+    for (int i = 0; i < 30000; ++i)
+        nesting += "<OrvaneState>";
+
+    const std::pair<const char*, const char*> hidingForms[] = {
+        { "comment", "<!-- \" -->" },
+        { "processing instruction", "<?orvane \" ?>" },
+        { "CDATA section", "<![CDATA[ \" ]]>" },
+        { "quote in an end tag", "<a></a \">" },
+        { "entity swallowing a quote", "<a v=\"&#x\"\"/>" },
+        { "unknown entity", "<a v=\"&q;\"/>" },
+        { "quote outside a value", "<a \"/>" },
+    };
+
+    for (const auto& [what, form] : hidingForms)
+    {
+        const auto text = "<?xml version=\"1.0\"?><OrvaneState>" + std::string (form) + nesting;
+        auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
+        diagnostics.logBreadcrumb ("Loading a blob with nesting behind a " + juce::String (what));
+        expectUnchanged (makeBlob (juce::String::fromUTF8 (text.c_str())), savedBefore, what);
+        EXPECT_TRUE (diagnostics.getBreadcrumbs().strings.getLast().contains ("State blob refused")) << what;
+        // User preset files go through the same document reader.
+        EXPECT_EQ (OrvaneAudioProcessor::parseStateDocument (text.data(), text.size()), nullptr) << what;
+    }
+}
+
+TEST_F (SavedStateTest, CommentsInstructionsAndSectionsOfNormalDepthStillLoad)
+{
+    OrvaneAudioProcessor source;
+    changeEverything (source);
+    const auto text = blobText (saveState (source));
+    const auto expected = saveState (source);
+
+    // Forms a person editing a file by hand might add; each hides a quote and a bracket.
+    const auto decorated = text.replace ("<EqNodes>", "<!-- \" < --><?note ' ?><EqNodes><![CDATA[ \" <x> ]]>")
+                               .replace ("<UserSettings", "<!--'--><UserSettings");
+    ASSERT_NE (decorated, text);
+    loadState (*processor, makeBlob (decorated));
+    EXPECT_EQ (saveState (*processor), expected);
+}
+
+TEST_F (SavedStateTest, ABlobAboveOneMebibyteIsRefusedBeforeParsing)
+{
+    giveHistory();
+    const auto savedBefore = saveState (*processor);
+    const auto text = [] { OrvaneAudioProcessor other; other.setCurrentProgram (3); return blobText (saveState (other)); }();
+
+    // A foreign attribute pads an otherwise valid state: just under the limit it loads.
+    const auto padded = [&text] (int blobBytes)
+    {
+        const auto padding = blobBytes - 9 - static_cast<int> (text.getNumBytesAsUTF8() + std::strlen (" pad=\"\""));
+        return makeBlob (text.replace ("<OrvaneState ", "<OrvaneState pad=\"" + juce::String::repeatedString ("x", padding) + "\" "));
+    };
+    constexpr int kMebibyte = 1024 * 1024;
+    const auto oversized = padded (kMebibyte + 1);
+    ASSERT_EQ (oversized.getSize(), size_t { kMebibyte + 1 });
+    expectUnchanged (oversized, savedBefore, "one byte over a mebibyte");
+
+    const auto largest = padded (kMebibyte);
+    ASSERT_EQ (largest.getSize(), size_t { kMebibyte });
+    loadState (*processor, largest);
+    EXPECT_EQ (processor->getCurrentProgram(), 3);
+    EXPECT_EQ (processor->undoHistory.size(), 1u);
+}
+
 TEST_F (SavedStateTest, AnEntityBombIsRefusedBeforeParsing)
 {
     const juce::String bomb = "<?xml version=\"1.0\"?><!DOCTYPE OrvaneState [<!ENTITY a \"aaaaaaaa\">"
@@ -364,8 +439,16 @@ TEST_F (SavedStateTest, RandomDamageLoadsCleanlyOrChangesNothing)
         ASSERT_EQ (processor->undoHistory.size(), 1u);
     };
 
+    static constexpr const char* kLexicalForms[] = {
+        "<!-- \" -->", "<!--'", "<?x \" ?>", "<?x '", "<![CDATA[ \" ]]>", "<![CDATA[ <a>", "</a \">",
+        "\"", "'", "<", ">", "/>", "&#x\"", "&#12", "&q;", "&amp;", "<!DOCTYPE a>", "<a b='>'>",
+    };
+    std::string runawayNesting;
+    for (int i = 0; i < 30000; ++i)
+        runawayNesting += "<a>";
+
     juce::Random random (20261216);
-    constexpr int kMutations = 3000;
+    constexpr int kMutations = 4000;
     int loaded = 0;
 
     for (int m = 0; m < kMutations; ++m)
@@ -374,13 +457,23 @@ TEST_F (SavedStateTest, RandomDamageLoadsCleanlyOrChangesNothing)
         auto* bytes = static_cast<juce::uint8*> (blob.getData());
         const auto size = static_cast<int> (blob.getSize());
 
-        switch (m % 3)
+        switch (m % 4)
         {
             case 0: blob.setSize (static_cast<size_t> (random.nextInt (size)), false); break;
             case 1:
                 for (int flips = 1 + random.nextInt (4); --flips >= 0;)
                     bytes[random.nextInt (size)] ^= static_cast<juce::uint8> (1 << random.nextInt (8));
                 break;
+            case 2:
+            {
+                // A lexical form that can carry quotes and brackets, sometimes with runaway
+                // nesting behind it, spliced in anywhere.
+                const auto& form = kLexicalForms[static_cast<size_t> (random.nextInt (static_cast<int> (std::size (kLexicalForms))))];
+                auto splice = std::string (form) + (random.nextBool() ? runawayNesting : std::string());
+                blob.insert (splice.data(), splice.size(), static_cast<size_t> (random.nextInt (size)));
+                *reinterpret_cast<juce::uint32*> (static_cast<char*> (blob.getData()) + 4) = static_cast<juce::uint32> (blob.getSize() - 9);
+                break;
+            }
             default:
             {
                 const auto at = static_cast<size_t> (random.nextInt (size));
@@ -530,5 +623,45 @@ TEST_F (SavedStateTest, OnlyWhatTheSystemKnowsIsKept)
     EXPECT_FALSE (live.getChildWithProperty ("id", "mix").hasProperty ("extra"));
     EXPECT_FALSE (processor->undoHistory[0].state.getChildWithName ("Foreign").isValid());
     EXPECT_FALSE (blobText (saveState (*processor)).contains ("oreign"));
+}
+} // namespace
+
+namespace
+{
+// Taken once, before any test changes HOME.
+const juce::File& accountHomeForPresets()
+{
+    static const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("preset-account");
+    return folder;
+}
+juce::String presetAccountHome() { return accountHomeForPresets().getFullPathName(); }
+juce::String noPresetAccountHome() { return {}; }
+
+// The user preset folder follows the same rule as the diagnostics folder: from an absolute
+// home only, and nothing at all without one.
+TEST (UserPresetFolder, ComesFromTheAccountsHomeOrIsNotCreated)
+{
+    OrvaneAudioProcessor processor;
+    const auto working = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("preset-working-folder");
+    working.deleteRecursively();
+    ASSERT_TRUE (working.createDirectory());
+
+    for (const char* home : { "", "relative/home" })
+    {
+        SCOPED_TRACE (home);
+        {
+            const OrvaneTest::HomeEnvironment environment (home, nullptr, &presetAccountHome, working);
+            EXPECT_EQ (processor.getUserPresetsDirectory(),
+                       accountHomeForPresets().getChildFile ("Music/QuenmarkAudio/Orvane/UserPresets"));
+            EXPECT_TRUE (processor.getUserPresetsDirectory().isDirectory());
+        }
+        {
+            const OrvaneTest::HomeEnvironment environment (home, nullptr, &noPresetAccountHome, working);
+            EXPECT_EQ (processor.getUserPresetsDirectory(), juce::File());
+        }
+        EXPECT_EQ (working.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    }
+    working.deleteRecursively();
+    accountHomeForPresets().deleteRecursively();
 }
 } // namespace

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the headless test programs twice, under AddressSanitizer with UndefinedBehaviorSanitizer
+# and under ThreadSanitizer, each in its own build folder (configured once, rebuilt only where
+# something changed), and runs the diagnostics, engine and processor suites in both. Any
+# sanitizer finding fails the run. The plug-in formats and the benchmarks are not built here.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+
+suites=(diagnostics engine processor)
+targets=()
+for suite in "${suites[@]}"; do targets+=("orvane_${suite}_tests"); done
+suite_labels="$(IFS='|'; echo "^(${suites[*]})\$")"
+
+# The crash-handler tests die by fatal signals on purpose and check how: the sanitizers' own
+# handlers for those signals would turn each death into a report, so they are left out (the
+# sanitizers find memory and thread errors without them).
+no_signal_handlers="handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:${no_signal_handlers}"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# Children forked by the crash and parser tests carry on with threads of their own.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:${no_signal_handlers}"
+
+run_tree() {
+  local name="$1" option="$2"
+  local build="${ORVANE_SANITIZE_BUILD_ROOT:-$root}/build-$name"
+  # Optimised lightly: the instrumented JUCE modules build far faster than at -O3, and the
+  # suites still run in seconds.
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
+      -D"$option"=ON -DORVANE_BUILD_BENCH=OFF
+  fi
+  cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+  echo "== $name: ${suites[*]}"
+  (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -L "$suite_labels")
+}
+
+run_tree asan ORVANE_SANITIZE_ADDRESS
+run_tree tsan ORVANE_SANITIZE_THREAD
