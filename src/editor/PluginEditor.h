@@ -152,10 +152,18 @@ public:
     // The control under the press of the mouse button that is down now (compared, never
     // followed): a mode toggle commits an undo point only for a click the user made on it.
     const juce::Component* pressedControl = nullptr;
+    // What the static layer was drawn for: the image is redrawn only when one of these changes.
+    struct BackgroundKey
+    {
+        int width = 0, height = 0;
+        float pixelScale = 0.0f;
+        int themeIndex = -1;
+        int stripHeight = 0;
+
+        bool operator== (const BackgroundKey&) const noexcept;
+    };
     juce::Image backgroundCache;
-    // The cache brought down to the window's own size once per rebuild: on a display of scale 1
-    // a paint copies it instead of resampling the large image again.
-    juce::Image backgroundAtWindowSize;
+    BackgroundKey backgroundKey;
     bool backgroundDirty = true;
     int lastProgram = OrvaneAudioProcessor::kInitProgram;
     float grReadoutDb = 0.0f;
@@ -195,11 +203,19 @@ private:
     void repaintMovedKnobs();
 
     // Painting.
-    void rebuildBackgroundCache();
+    void rebuildBackgroundCache (const BackgroundKey& key);
+    void paintStaticLayer (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette);
     void paintDynamicLayer (juce::Graphics& g);
     void paintGainReadout (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette);
     void paintMeterScales (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette);
     void paintKnobLabels (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette);
+    struct KnobLabelRows
+    {
+        int nameHeight = 0, valueHeight = 0, nameY = 0, valueY = 0;
+    };
+    KnobLabelRows getKnobLabelRows() const;
+    juce::Rectangle<int> getKnobLabelArea() const;
+    juce::Rectangle<int> getGainReadoutGlowArea() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneAudioProcessorEditor)
 };
