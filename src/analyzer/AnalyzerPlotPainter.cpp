@@ -329,51 +329,72 @@ void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext&
                             ctx.glow, ctx.look.fontIndex, ctx.look.uiTextScale, withGrid };
     const int imageWidth = static_cast<int> (std::ceil (static_cast<float> (key.width) * scale));
     const int imageHeight = static_cast<int> (std::ceil (static_cast<float> (key.height) * scale));
+    const auto paintLayers = [&] (juce::Graphics& target)
+    {
+        paintPanel (target, ctx);
+        if (withGrid)
+            paintGrid (target, ctx);
+    };
 
     // A degenerate size or scale is drawn directly.
     if (imageWidth < 1 || imageHeight < 1 || ! (scale > 0.0f))
     {
-        paintPanel (g, ctx);
-        if (withGrid)
-            paintGrid (g, ctx);
+        paintLayers (g);
         return;
     }
 
-    if (! (key == backdropKey) || ! backdropCache.isValid())
+    const auto opaque = getOpaqueArea();
+    auto* chosen = &backdrops[0];
+    for (auto& b : backdrops)
     {
-        backdropCache = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true);
+        if (b.image.isValid() && b.key == key)
         {
-            juce::Graphics cached (backdropCache);
-            cached.addTransform (juce::AffineTransform::scale (scale));
-            paintPanel (cached, ctx);
-            if (withGrid)
-                paintGrid (cached, ctx);
+            chosen = &b;
+            break;
         }
-        // Copying opaque pixels without alpha skips the blend: a third of the cost.
-        opaqueBackdrop = backdropCache.convertedToFormat (juce::Image::RGB);
-        backdropKey = key;
+        if (b.lastUse < chosen->lastUse)
+            chosen = &b;
+    }
+    chosen->lastUse = ++backdropClock;
+
+    if (! (chosen->key == key) || ! chosen->image.isValid())
+    {
+        chosen->image = juce::Image (opaque.isEmpty() ? juce::Image::ARGB : juce::Image::RGB, imageWidth, imageHeight, true,
+                                     juce::SoftwareImageType());
+        juce::Graphics cached (chosen->image);
+        cached.addTransform (juce::AffineTransform::scale (scale));
+        paintLayers (cached);
+        chosen->key = key;
     }
 
     const auto placement = juce::AffineTransform::scale (1.0f / scale);
-    const auto opaque = getOpaqueArea();
     g.setOpacity (1.0f);
 
     if (opaque.isEmpty())
     {
-        g.drawImageTransformed (backdropCache, placement);
+        g.drawImageTransformed (chosen->image, placement);
         return;
+    }
+
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (opaque);
+        g.drawImageTransformed (chosen->image, placement);
     }
 
     juce::RectangleList<int> corners (getLocalBounds());
     corners.subtract (opaque);
+    OrvaneTheme::LayerKey cornerKey;
+    cornerKey.add (key.width).add (key.height).add (key.themeIndex).add ((int) key.glowArgb).add (key.lightsOn).add (key.glowAmount);
+    cornerKey.add (key.fontIndex).add (key.textScale).add (key.withGrid);
+    size_t index = 0;
+    for (const auto& corner : corners)
     {
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (opaque);
-        g.drawImageTransformed (opaqueBackdrop, placement);
+        if (index < chosen->corners.size())
+            chosen->corners[index++].draw (g, corner, cornerKey.get(), paintLayers);
+        else
+            paintLayers (g);
     }
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (corners);
-    g.drawImageTransformed (backdropCache, placement);
 }
 
 juce::RectangleList<int> SpectralAnalyzerView::getOpaqueArea() const
@@ -398,8 +419,8 @@ void SpectralAnalyzerView::paintPanel (juce::Graphics& g, const PaintContext& ct
     const float w = ctx.width, h = ctx.height;
     const bool light = ctx.palette.isLight;
 
-    g.setGradientFill (juce::ColourGradient (ctx.palette.c3, 0.0f, 0.0f, ctx.palette.c4, 0.0f, h, false));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, kPanelCorner);
+    OrvaneTheme::fillRoundedVerticalGradient (g, juce::ColourGradient (ctx.palette.c3, 0.0f, 0.0f, ctx.palette.c4, 0.0f, h, false),
+                                              { 0.0f, 0.0f, w, h }, kPanelCorner);
     g.setColour (withAlphaByte (juce::Colours::black, light ? 0x6b : 0xcc));
     g.drawRoundedRectangle (0.0f, 0.0f, w, h, kPanelCorner, 1.6f);
     g.setColour (withAlphaByte (juce::Colours::white, light ? 0x8c : 0x17));

@@ -169,9 +169,18 @@ private:
 
         bool operator== (const BackdropKey&) const noexcept;
     };
-    juce::Image backdropCache;
-    juce::Image opaqueBackdrop; // the same drawing without alpha, for the opaque area
-    BackdropKey backdropKey;
+    // The backdrop of one look state. Where the panel is opaque the image holds no alpha (it is
+    // copied, not blended, every frame) and the rounded corners come from small kept images.
+    struct BackdropImage
+    {
+        BackdropKey key;
+        juce::Image image;
+        std::array<OrvaneTheme::LayerCache, 4> corners;
+        std::uint64_t lastUse = 0;
+    };
+    // Lit and unlit backdrops are kept apart, so switching BYPASS swaps images.
+    std::array<BackdropImage, 2> backdrops;
+    std::uint64_t backdropClock = 0;
 
     // The EQ target curve moves only with the nodes, the smoothing knob, the size and the look,
     // so its glow strokes are kept in an image of the area they cover, and its outline with the

@@ -173,30 +173,6 @@ void drawMandala (juce::Graphics& g, juce::Rectangle<float> chassis)
     }
 }
 
-// A vertical gradient over a rectangle as one solid line per device pixel row: the same
-// colours as the gradient fill gives them, within a level, at a fraction of its cost.
-void fillVerticalGradientByRows (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> area)
-{
-    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto top = gradient.point1.y, span = gradient.point2.y - gradient.point1.y;
-    if (! (pixelScale > 0.0f) || std::abs (span) < 1.0e-3f)
-    {
-        g.setGradientFill (gradient);
-        g.fillRect (area);
-        return;
-    }
-
-    juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (juce::AffineTransform::scale (1.0f / pixelScale));
-    const auto device = (area * pixelScale).getSmallestIntegerContainer();
-    for (int y = device.getY(); y < device.getBottom(); ++y)
-    {
-        const auto centre = ((float) y + 0.5f) / pixelScale;
-        g.setColour (gradient.getColourAtPosition ((double) ((centre - top) / span)));
-        g.fillRect (device.getX(), y, device.getWidth(), 1);
-    }
-}
-
 int roundHalfAway (double value) { return (int) std::round (value); }
 
 juce::String formatPercent (double v) { return juce::String (roundHalfAway (100.0 * v)) + "%"; }
@@ -291,17 +267,12 @@ void OrvaneAudioProcessorEditor::paintStaticLayer (juce::Graphics& g, const Them
 
     // Most of the window is the chassis' flat middle, clipped by rectangles; only its four
     // corners need the curved outline, which costs the renderer far more over a large area.
-    const auto box = chassis.toNearestInt();
-    const auto corner = (int) std::ceil (kChassisCorner);
-    juce::RectangleList<int> middle;
-    middle.addWithoutMerging (box.reduced (corner, 0));
-    middle.addWithoutMerging (box.reduced (0, corner));
-    juce::RectangleList<int> corners (box);
-    corners.subtract (middle);
-
+    const auto parts = OrvaneTheme::splitRoundedArea (chassis.toNearestInt(), kChassisCorner);
+    const auto& middle = parts.middle;
+    const auto& corners = parts.corners;
     {
         juce::Graphics::ScopedSaveState clip (g);
-        g.excludeClipRegion (box);
+        g.excludeClipRegion (chassis.toNearestInt());
         g.fillAll (P.c0);
     }
     {
@@ -309,19 +280,9 @@ void OrvaneAudioProcessorEditor::paintStaticLayer (juce::Graphics& g, const Them
         g.reduceClipRegion (corners);
         g.fillAll (P.c0);
     }
-
-    const juce::ColourGradient chassisFill (P.c1, kChassisInset, kChassisInset, P.c2, kChassisInset, chassis.getBottom(), false);
-    {
-        juce::Graphics::ScopedSaveState clip (g);
-        g.reduceClipRegion (corners);
-        g.setGradientFill (chassisFill);
-        g.fillRoundedRectangle (chassis, kChassisCorner);
-    }
-    {
-        juce::Graphics::ScopedSaveState clip (g);
-        g.reduceClipRegion (middle);
-        fillVerticalGradientByRows (g, chassisFill, chassis);
-    }
+    OrvaneTheme::fillRoundedVerticalGradient (g, juce::ColourGradient (P.c1, kChassisInset, kChassisInset, P.c2, kChassisInset,
+                                                                       chassis.getBottom(), false),
+                                              chassis, kChassisCorner);
 
     {
         const auto drawTexture = [&]
