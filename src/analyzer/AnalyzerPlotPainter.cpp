@@ -86,6 +86,9 @@ using namespace AnalyzerPaint;
 namespace
 {
 constexpr float kPanelCorner = 8.0f;
+// The mandala glows' hue turns about 18 colour levels per unit of phase and their radius a
+// few pixels, at an alpha of a tenth: a held phase a quarter unit behind stays within a level.
+constexpr float kMandalaGlowPhaseStep = 0.25f;
 constexpr juce::uint32 kDimAccentArgb = 0xff3e4552;
 constexpr juce::uint32 kDimSecondaryArgb = 0xff343a46;
 constexpr float kSwitchOn = 0.5f;
@@ -288,7 +291,7 @@ void SpectralAnalyzerView::paint (juce::Graphics& g)
     const bool lit = ctx.lightsOn;
 
     const bool mandala = lit && ctx.palette.renderMode == OrvaneTheme::mandalaRender;
-    paintBackdrop (g, ctx, ! mandala);
+    paintBackdrop (g, ctx, mandala);
 
     if (mandala)
     {
@@ -319,14 +322,20 @@ bool SpectralAnalyzerView::BackdropKey::operator== (const BackdropKey& other) co
 {
     return width == other.width && height == other.height && pixelScale == other.pixelScale && themeIndex == other.themeIndex
            && glowArgb == other.glowArgb && lightsOn == other.lightsOn && glowAmount == other.glowAmount
-           && fontIndex == other.fontIndex && textScale == other.textScale && withGrid == other.withGrid;
+           && fontIndex == other.fontIndex && textScale == other.textScale && withGrid == other.withGrid
+           && mandalaPhase == other.mandalaPhase;
 }
 
-void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext& ctx, bool withGrid)
+void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext& ctx, bool mandala)
 {
+    // The mandala's wide glows drift so slowly that holding their phase for a few frames
+    // changes no pixel by more than a level; so they are kept with the backdrop and redrawn
+    // when the held phase steps on, a few times a second.
+    const bool withGrid = ! mandala;
+    const float glowPhase = mandala ? kMandalaGlowPhaseStep * std::floor (animPhase / kMandalaGlowPhaseStep) : -1.0f;
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const BackdropKey key { getWidth(), getHeight(), scale, ctx.look.themeIndex, ctx.look.glowColour.getARGB(), ctx.lightsOn,
-                            ctx.glow, ctx.look.fontIndex, ctx.look.uiTextScale, withGrid };
+                            ctx.glow, ctx.look.fontIndex, ctx.look.uiTextScale, withGrid, glowPhase };
     const int imageWidth = static_cast<int> (std::ceil (static_cast<float> (key.width) * scale));
     const int imageHeight = static_cast<int> (std::ceil (static_cast<float> (key.height) * scale));
     const auto paintLayers = [&] (juce::Graphics& target)
@@ -334,6 +343,8 @@ void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext&
         paintPanel (target, ctx);
         if (withGrid)
             paintGrid (target, ctx);
+        if (mandala)
+            paintMandalaGlows (target, ctx, glowPhase);
     };
 
     // A degenerate size or scale is drawn directly.
@@ -386,7 +397,7 @@ void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext&
     corners.subtract (opaque);
     OrvaneTheme::LayerKey cornerKey;
     cornerKey.add (key.width).add (key.height).add (key.themeIndex).add ((int) key.glowArgb).add (key.lightsOn).add (key.glowAmount);
-    cornerKey.add (key.fontIndex).add (key.textScale).add (key.withGrid);
+    cornerKey.add (key.fontIndex).add (key.textScale).add (key.withGrid).add (key.mandalaPhase);
     size_t index = 0;
     for (const auto& corner : corners)
     {

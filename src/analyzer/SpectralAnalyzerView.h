@@ -127,7 +127,7 @@ private:
     // Drawing (AnalyzerPlotPainter.cpp, AnalyzerNodePainter.cpp).
     struct PaintContext;
     PaintContext makePaintContext() const;
-    void paintBackdrop (juce::Graphics&, const PaintContext&, bool withGrid);
+    void paintBackdrop (juce::Graphics&, const PaintContext&, bool mandala);
     void paintPanel (juce::Graphics&, const PaintContext&) const;
     void paintGrid (juce::Graphics&, const PaintContext&) const;
     void paintSpectra (juce::Graphics&, const PaintContext&) const;
@@ -137,6 +137,9 @@ private:
     void paintCurtain (juce::Graphics&, const PaintContext&) const;
     void paintMarkers (juce::Graphics&, const PaintContext&) const;
     void paintEqCurve (juce::Graphics&, const PaintContext&);
+    // The three wide glows under the mandala, at the phase given; the rest of it moves every
+    // frame and is drawn by paintMandala.
+    void paintMandalaGlows (juce::Graphics&, const PaintContext&, float phase) const;
     void paintMandala (juce::Graphics&, const PaintContext&) const;
     void paintCursorReadout (juce::Graphics&, const PaintContext&) const;
     void paintNodes (juce::Graphics&, const PaintContext&) const;
@@ -166,6 +169,7 @@ private:
         int fontIndex = -1;
         float textScale = 0.0f;
         bool withGrid = false;
+        float mandalaPhase = -1.0f; // the phase of the mandala's wide glows; below 0 without them
 
         bool operator== (const BackdropKey&) const noexcept;
     };
