@@ -200,8 +200,19 @@ std::vector<Hitch> measureHitches (Rig& rig, int theme, Size size)
         hitches.push_back ({ name, rig.operation (change) });
     };
 
+    // A drag's steps stretch the old background; once the size holds, one frame redraws it.
+    const auto settle = [&]
+    {
+        double slowest = 0.0;
+        for (int f = 0; f < 30; ++f)
+            slowest = std::max (slowest, rig.frame());
+        hitches.push_back ({ "resize settles", slowest });
+    };
     add ("resize step", [&] { rig.editor->setSize (size.width - 12, size.height - 8); });
+    add ("resize step", [&] { rig.editor->setSize (size.width - 4, size.height - 2); });
+    settle();
     add ("resize step", [&] { rig.editor->setSize (size.width, size.height); });
+    settle();
     add ("BYPASS on", [&] { rig.setSwitch ("bypass", true); });
     add ("BYPASS off", [&] { rig.setSwitch ("bypass", false); });
     add ("power bypass on", [&] { rig.setSwitch (OrvaneAudioProcessor::kPowerBypassId, true); });

@@ -1,6 +1,5 @@
 #include "EditorBenchSupport.h"
 #include <cstdio>
-// Steady frames (tick + whole analyzer/meters/brand repaint via paintEntireComponent of dirty areas approximated by full window minus nothing)
 int main(int argc, char**argv){
   juce::ScopedJuceInitialiser_GUI gui;
   OrvaneAudioProcessor processor; processor.prepareToPlay(48000,400);

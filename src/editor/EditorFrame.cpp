@@ -34,6 +34,8 @@ constexpr float kReadoutFloorDb = 0.02f;
 constexpr float kReadoutRepaintDb = 0.03f;
 
 constexpr float kGlowAmountTolerance = 0.005f;
+// A resize drag sends a new size every few frames: this long without one, it has ended.
+constexpr double kResizeSettleMs = 150.0;
 constexpr double kKnobMoveTolerance = 0.00001;
 } // namespace
 
@@ -82,6 +84,7 @@ void OrvaneAudioProcessorEditor::tickMotionFrame (double nowMs)
     smoothGainReadout (dt, gr);
     mirrorProcessorState();
     repaintMovedKnobs();
+    settleBackgroundAfterResize (nowMs);
     updateHoverPopover();
 }
 
@@ -255,4 +258,25 @@ void OrvaneAudioProcessorEditor::repaintMovedKnobs()
     }
     if (moved)
         repaintClipped (getKnobStripArea());
+}
+
+bool OrvaneAudioProcessorEditor::isResizeSettling() const
+{
+    // A size no frame has seen yet is a resize still going on.
+    return juce::Point<int> (getWidth(), getHeight()) != lastFrameSize || lastTickMs - sizeChangedMs < kResizeSettleMs;
+}
+
+void OrvaneAudioProcessorEditor::settleBackgroundAfterResize (double nowMs)
+{
+    const juce::Point<int> size (getWidth(), getHeight());
+    if (size != lastFrameSize)
+    {
+        lastFrameSize = size;
+        sizeChangedMs = nowMs;
+        return;
+    }
+
+    const auto stretched = backgroundCache.isValid() && (backgroundKey.width != size.x || backgroundKey.height != size.y);
+    if (stretched && ! isResizeSettling())
+        repaint();
 }

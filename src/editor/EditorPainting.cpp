@@ -203,8 +203,14 @@ void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
     {
         const BackgroundKey key { getWidth(), getHeight(), pixelScale, OrvaneTheme::getSharedLookAndFeel().themeIndex, getKnobStripHeight() };
         // The static layer depends on the palette, the size, the strip height and the display
-        // scale only: a change of anything else (the lights, the glow) keeps the image.
-        if (! backgroundCache.isValid() || ! (key == backgroundKey))
+        // scale only: a change of anything else (the lights, the glow) keeps the image. During
+        // a resize drag only the size changes, step after step: the old image is stretched
+        // until the drag ends (the frame asks for the repaint then).
+        auto resizing = key;
+        resizing.width = backgroundKey.width;
+        resizing.height = backgroundKey.height;
+        const auto stretch = backgroundCache.isValid() && resizing == backgroundKey && isResizeSettling();
+        if (! backgroundCache.isValid() || (! (key == backgroundKey) && ! stretch))
             rebuildBackgroundCache (key);
         backgroundDirty = false;
     }
@@ -220,7 +226,7 @@ void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
         }
         else
         {
-            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
             g.drawImageTransformed (backgroundCache,
                                     juce::AffineTransform::scale ((float) getWidth() / (float) backgroundCache.getWidth(),
                                                                   (float) getHeight() / (float) backgroundCache.getHeight()));

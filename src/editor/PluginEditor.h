@@ -165,6 +165,10 @@ public:
     juce::Image backgroundCache;
     BackgroundKey backgroundKey;
     bool backgroundDirty = true;
+    // While the window is being resized the old background is drawn stretched; it is redrawn
+    // at the new size once the size has held for a moment (frame-clock ms).
+    juce::Point<int> lastFrameSize;
+    double sizeChangedMs = 0.0;
     int lastProgram = OrvaneAudioProcessor::kInitProgram;
     float grReadoutDb = 0.0f;
     float lavaPhase = 0.0f;
@@ -201,6 +205,8 @@ private:
     void smoothGainReadout (float dt, float gr);
     void mirrorProcessorState();
     void repaintMovedKnobs();
+    void settleBackgroundAfterResize (double nowMs);
+    bool isResizeSettling() const;
 
     // Painting.
     void rebuildBackgroundCache (const BackgroundKey& key);

@@ -757,6 +757,22 @@ TEST_F (EditorTest, BackgroundCacheIsKeptAtTheDisplayScaleAndOnlyRebuiltForWhatI
     EXPECT_EQ (e().backgroundCache.getWidth(), 2 * 1140);
     EXPECT_EQ (e().backgroundCache.getHeight(), 2 * 660);
 
+    // A resize drag stretches the image it has; once the size holds, the frame has the window
+    // drawn again and the image is redrawn at the new size.
+    paintAt (1.0f);
+    frame();
+    e().setSize (1300, 700);
+    paintAt (1.0f);
+    EXPECT_EQ (e().backgroundCache.getWidth(), 1140);
+    frame();
+    paintAt (1.0f);
+    EXPECT_EQ (e().backgroundCache.getWidth(), 1140);
+    for (int f = 0; f < 24; ++f)
+        frame();
+    paintAt (1.0f);
+    EXPECT_EQ (e().backgroundCache.getWidth(), 1300);
+    EXPECT_EQ (e().backgroundCache.getHeight(), 700);
+
     e().setSize (0, 0);
     e().backgroundCache = {};
     paintAt (1.0f);
@@ -792,7 +808,9 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
     };
     const auto expectSameAsFresh = [&] (const char* step)
     {
-        frame();
+        // Long enough for a resize to settle.
+        for (int f = 0; f < 24; ++f)
+            frame();
         render (e()); // the caches are built for the new state here, then used below
         OrvaneAudioProcessorEditor fresh (*processor);
         fresh.setSize (e().getWidth(), e().getHeight());
