@@ -71,6 +71,14 @@ void OrvaneAudioProcessorEditor::tickMotionFrame()
 
 void OrvaneAudioProcessorEditor::tickMotionFrame (double nowMs)
 {
+    // A window nobody can see draws nothing: the first frame after it shows again catches up
+    // (the system repaints all of it then).
+    if (isWindowHidden())
+    {
+        lastTickMs = nowMs;
+        return;
+    }
+
     const auto dt = takeFrameStep (nowMs);
     trackFrameRate (dt);
     const auto bypass = updateLights();
@@ -279,4 +287,17 @@ void OrvaneAudioProcessorEditor::settleBackgroundAfterResize (double nowMs)
     const auto stretched = backgroundCache.isValid() && (backgroundKey.width != size.x || backgroundKey.height != size.y);
     if (stretched && ! isResizeSettling())
         repaint();
+}
+
+bool OrvaneAudioProcessorEditor::isWindowHidden() const
+{
+    // A host hides the window by hiding a component it put the editor in, or by minimising it.
+    for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return true;
+
+    // Without a window of its own the editor is drawn off screen (into an image): it shows.
+    if (auto* peer = getPeer())
+        return ! isVisible() || peer->isMinimised();
+    return false;
 }

@@ -206,6 +206,7 @@ private:
     void mirrorProcessorState();
     void repaintMovedKnobs();
     void settleBackgroundAfterResize (double nowMs);
+    bool isWindowHidden() const;
     bool isResizeSettling() const;
 
     // Painting.

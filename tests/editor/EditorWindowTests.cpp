@@ -294,6 +294,31 @@ TEST_F (EditorTest, FrameDrainsTheMetersAndShowsGainReduction)
     EXPECT_EQ (e().grMeter.level[0], 0.0f);
 }
 
+TEST_F (EditorTest, AHiddenWindowRunsNoFrames)
+{
+    juce::Component hostWindow;
+    hostWindow.setVisible (true);
+    hostWindow.addAndMakeVisible (e());
+    frame();
+    const auto shimmer = e().shimmerPhase;
+    frame();
+    EXPECT_GT (e().shimmerPhase, shimmer);
+
+    // The host hides the window it holds the editor in: nothing moves, nothing is drawn.
+    hostWindow.setVisible (false);
+    const auto hiddenAt = e().shimmerPhase;
+    for (int f = 0; f < 10; ++f)
+        frame();
+    EXPECT_EQ (e().shimmerPhase, hiddenAt);
+
+    // Shown again, the frames run, with a step no longer than one frame's limit.
+    hostWindow.setVisible (true);
+    frame();
+    EXPECT_GT (e().shimmerPhase, hiddenAt);
+    EXPECT_LT (e().shimmerPhase - hiddenAt, 0.1f);
+    hostWindow.removeChildComponent (&e());
+}
+
 TEST_F (EditorTest, BypassSwitchesTheLightsAndTheLavaLamp)
 {
     frame();
