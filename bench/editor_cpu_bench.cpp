@@ -154,8 +154,8 @@ private:
             const auto& s = kScenarios[scenarioIndex];
             const auto met = percent <= s.goalPercent;
             allMet = allMet && met;
-            std::printf ("   %-28s message thread %6.2f %% of a core   goal <= %4.1f %%  %s\n", s.name, percent, s.goalPercent,
-                         met ? "met" : "MISSED");
+            std::printf ("   %-28s message thread %6.2f %% of a core   goal <= %4.1f %%  %-6s (%3.0f frames/s)\n", s.name, percent,
+                         s.goalPercent, met ? "met" : "MISSED", s.shown ? (double) editor->fpsEma : 0.0);
             std::fflush (stdout);
 
             phase = Phase::start;

@@ -36,6 +36,7 @@ constexpr float kReadoutRepaintDb = 0.03f;
 constexpr float kGlowAmountTolerance = 0.005f;
 // A resize drag sends a new size every few frames: this long without one, it has ended.
 constexpr double kResizeSettleMs = 150.0;
+constexpr double kMinimisedCheckMs = 250.0;
 constexpr double kKnobMoveTolerance = 0.00001;
 } // namespace
 
@@ -73,7 +74,7 @@ void OrvaneAudioProcessorEditor::tickMotionFrame (double nowMs)
 {
     // A window nobody can see draws nothing: the first frame after it shows again catches up
     // (the system repaints all of it then).
-    if (isWindowHidden())
+    if (isWindowHidden (nowMs))
     {
         lastTickMs = nowMs;
         return;
@@ -289,7 +290,7 @@ void OrvaneAudioProcessorEditor::settleBackgroundAfterResize (double nowMs)
         repaint();
 }
 
-bool OrvaneAudioProcessorEditor::isWindowHidden() const
+bool OrvaneAudioProcessorEditor::isWindowHidden (double nowMs)
 {
     // A host hides the window by hiding a component it put the editor in, or by minimising it.
     for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
@@ -297,7 +298,18 @@ bool OrvaneAudioProcessorEditor::isWindowHidden() const
             return true;
 
     // Without a window of its own the editor is drawn off screen (into an image): it shows.
-    if (auto* peer = getPeer())
-        return ! isVisible() || peer->isMinimised();
-    return false;
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return false;
+    if (! isVisible())
+        return true;
+
+    // Asking the window system whether the window is minimised is a round trip to it (on X11):
+    // the answer is kept for a few frames.
+    if (nowMs - minimisedCheckedMs >= kMinimisedCheckMs || nowMs < minimisedCheckedMs)
+    {
+        minimisedCheckedMs = nowMs;
+        windowMinimised = peer->isMinimised();
+    }
+    return windowMinimised;
 }

@@ -169,6 +169,9 @@ public:
     // at the new size once the size has held for a moment (frame-clock ms).
     juce::Point<int> lastFrameSize;
     double sizeChangedMs = 0.0;
+    // Whether the window system last said the window was minimised, and when it was asked.
+    bool windowMinimised = false;
+    double minimisedCheckedMs = 0.0;
     int lastProgram = OrvaneAudioProcessor::kInitProgram;
     float grReadoutDb = 0.0f;
     float lavaPhase = 0.0f;
@@ -206,7 +209,7 @@ private:
     void mirrorProcessorState();
     void repaintMovedKnobs();
     void settleBackgroundAfterResize (double nowMs);
-    bool isWindowHidden() const;
+    bool isWindowHidden (double nowMs);
     bool isResizeSettling() const;
 
     // Painting.
