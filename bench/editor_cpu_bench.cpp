@@ -11,7 +11,6 @@
 #include <dlfcn.h>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -21,13 +20,6 @@ using namespace OrvaneBench;
 
 constexpr int kBlockSize = 512;
 constexpr double kSettleSeconds = 1.5;
-
-double threadCpuMs()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec * 1.0e-6;
-}
 
 // Feeds the processor a block at a time, paced by the wall clock as an audio device would.
 class Generator : public juce::Thread
@@ -40,7 +32,7 @@ public:
 
     void run() override
     {
-        SyntheticSource source { 180.0, { { { 1.0, 0.3 }, { 7.0, 0.15 }, { 19.0, 0.2 } } }, 0.04, juce::Random (11) };
+        SyntheticSource source = makeBenchTone();
         juce::AudioBuffer<float> buffer (2, kBlockSize);
         juce::MidiBuffer midi;
         const auto blockMs = 1000.0 * kBlockSize / kSampleRate;

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -36,13 +35,6 @@ struct Size
 };
 constexpr Size kSmall { OrvaneAudioProcessorEditor::kInitialWidth, OrvaneAudioProcessorEditor::kInitialHeight };
 constexpr Size kLarge { OrvaneAudioProcessorEditor::kMaxWidth, OrvaneAudioProcessorEditor::kMaxHeight };
-
-double threadCpuMs()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec * 1.0e-6;
-}
 
 double timeCpu (const std::function<void()>& work)
 {
@@ -97,7 +89,7 @@ struct Rig
     std::unique_ptr<OrvaneAudioProcessorEditor> editor;
     juce::Component host;
     RepaintRecorder* recorder = new RepaintRecorder();
-    SyntheticSource source { 180.0, { { { 1.0, 0.3 }, { 7.0, 0.15 }, { 19.0, 0.2 } } }, 0.04, juce::Random (11) };
+    SyntheticSource source = makeBenchTone();
     juce::AudioBuffer<float> buffer { 2, kBlockSize };
     double clockMs = 100000.0;
     float scale = 1.0f;
