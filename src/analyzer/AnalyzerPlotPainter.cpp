@@ -87,7 +87,8 @@ namespace
 {
 constexpr float kPanelCorner = 8.0f;
 // The mandala glows' hue turns about 18 colour levels per unit of phase and their radius a
-// few pixels, at an alpha of a tenth: a held phase a quarter unit behind stays within a level.
+// few pixels, at an alpha of a tenth or so: a held phase a quarter unit behind stays within
+// three levels.
 constexpr float kMandalaGlowPhaseStep = 0.25f;
 constexpr juce::uint32 kDimAccentArgb = 0xff3e4552;
 constexpr juce::uint32 kDimSecondaryArgb = 0xff343a46;
@@ -329,8 +330,8 @@ bool SpectralAnalyzerView::BackdropKey::operator== (const BackdropKey& other) co
 void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext& ctx, bool mandala)
 {
     // The mandala's wide glows drift so slowly that holding their phase for a few frames
-    // changes no pixel by more than a level; so they are kept with the backdrop and redrawn
-    // when the held phase steps on, a few times a second.
+    // changes no pixel by more than a few levels; so they are kept with the backdrop and
+    // redrawn when the held phase steps on, a few times a second.
     const bool withGrid = ! mandala;
     const float glowPhase = mandala ? kMandalaGlowPhaseStep * std::floor (animPhase / kMandalaGlowPhaseStep) : -1.0f;
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
