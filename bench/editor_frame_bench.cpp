@@ -3,7 +3,8 @@
 // hitch (a resize step, BYPASS or power bypass switched, a theme change, a settings change).
 // Every figure is message-thread CPU time: the motion frame plus the rendering of exactly the
 // areas it invalidated, as a window on screen would render them, at the display scale given.
-// Each line prints its goal beside it.
+// Each line prints its goal beside it. A background drawn off the message thread is waited
+// for (its drawing costs the message thread nothing) and the frame that takes it in counted.
 // Usage: editor_frame_bench [frames] [theme ...]   (all sixteen themes when none is given)
 
 #include "EditorBenchSupport.h"
@@ -185,20 +186,29 @@ struct Hitch
 std::vector<Hitch> measureHitches (Rig& rig, int theme, Size size)
 {
     std::vector<Hitch> hitches;
+    // A new window background is drawn off the message thread: the frame that takes it in
+    // repaints the whole window, and that is a hitch of its own (waiting for it is not).
+    const auto arrival = [&] (const char* name)
+    {
+        if (rig.editor->finishBackgroundBuilds())
+            hitches.push_back ({ name, rig.frame() });
+    };
     const auto add = [&] (const char* name, const std::function<void()>& change)
     {
         for (int f = 0; f < 3; ++f)
             rig.frame();
         hitches.push_back ({ name, rig.operation (change) });
+        arrival ("  its background in");
     };
 
-    // A drag's steps stretch the old background; once the size holds, one frame redraws it.
+    // A drag's steps stretch the old background; once the size holds, it is drawn anew.
     const auto settle = [&]
     {
         double slowest = 0.0;
         for (int f = 0; f < 30; ++f)
             slowest = std::max (slowest, rig.frame());
         hitches.push_back ({ "resize settles", slowest });
+        arrival ("  its background in");
     };
     add ("resize step", [&] { rig.editor->setSize (size.width - 12, size.height - 8); });
     add ("resize step", [&] { rig.editor->setSize (size.width - 4, size.height - 2); });

@@ -93,7 +93,7 @@ void OrvaneAudioProcessorEditor::tickMotionFrame (double nowMs)
     smoothGainReadout (dt, gr);
     mirrorProcessorState();
     repaintMovedKnobs();
-    settleBackgroundAfterResize (nowMs);
+    keepBackgroundUpToDate (nowMs);
     updateHoverPopover();
 }
 
@@ -275,7 +275,9 @@ bool OrvaneAudioProcessorEditor::isResizeSettling() const
     return juce::Point<int> (getWidth(), getHeight()) != lastFrameSize || lastTickMs - sizeChangedMs < kResizeSettleMs;
 }
 
-void OrvaneAudioProcessorEditor::settleBackgroundAfterResize (double nowMs)
+// Takes in a background drawn off the message thread, and has one drawn at the new size once
+// a resize drag has ended.
+void OrvaneAudioProcessorEditor::keepBackgroundUpToDate (double nowMs)
 {
     const juce::Point<int> size (getWidth(), getHeight());
     if (size != lastFrameSize)
@@ -285,9 +287,12 @@ void OrvaneAudioProcessorEditor::settleBackgroundAfterResize (double nowMs)
         return;
     }
 
+    if (adoptBuiltBackground())
+        repaint();
+
     const auto stretched = backgroundCache.isValid() && (backgroundKey.width != size.x || backgroundKey.height != size.y);
     if (stretched && ! isResizeSettling())
-        repaint();
+        requestBackground (makeBackgroundKey (lastPaintScale));
 }
 
 bool OrvaneAudioProcessorEditor::isWindowHidden (double nowMs)

@@ -199,19 +199,24 @@ void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
     }
 
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    lastPaintScale = pixelScale;
+    adoptBuiltBackground();
     if (getWidth() > 0 && getHeight() > 0)
     {
-        const BackgroundKey key { getWidth(), getHeight(), pixelScale, OrvaneTheme::getSharedLookAndFeel().themeIndex, getKnobStripHeight() };
+        const auto key = makeBackgroundKey (pixelScale);
         // The static layer depends on the palette, the size, the strip height and the display
-        // scale only: a change of anything else (the lights, the glow) keeps the image. During
-        // a resize drag only the size changes, step after step: the old image is stretched
-        // until the drag ends (the frame asks for the repaint then).
+        // scale only: a change of anything else (the lights, the glow) keeps the image. The
+        // first one is drawn here; any later one on the worker, the old image shown stretched
+        // meanwhile. During a resize drag only the size changes, step after step: nothing is
+        // drawn until the drag ends (the frame asks for the drawing then).
         auto resizing = key;
         resizing.width = backgroundKey.width;
         resizing.height = backgroundKey.height;
         const auto stretch = backgroundCache.isValid() && resizing == backgroundKey && isResizeSettling();
-        if (! backgroundCache.isValid() || (! (key == backgroundKey) && ! stretch))
+        if (! backgroundCache.isValid())
             rebuildBackgroundCache (key);
+        else if (! (key == backgroundKey) && ! stretch)
+            requestBackground (key);
         backgroundDirty = false;
     }
 
@@ -242,31 +247,87 @@ bool OrvaneAudioProcessorEditor::BackgroundKey::operator== (const BackgroundKey&
            && stripHeight == other.stripHeight;
 }
 
+OrvaneAudioProcessorEditor::BackgroundKey OrvaneAudioProcessorEditor::makeBackgroundKey (float pixelScale) const
+{
+    const auto theme = juce::jlimit (0, OrvaneTheme::numThemes - 1, OrvaneTheme::getSharedLookAndFeel().themeIndex);
+    return { getWidth(), getHeight(), pixelScale, theme, getKnobStripHeight() };
+}
+
 void OrvaneAudioProcessorEditor::rebuildBackgroundCache (const BackgroundKey& key)
 {
-    const auto W = key.width;
-    const auto H = key.height;
-    const auto& P = OrvaneTheme::getSharedLookAndFeel().getCurrentPalette();
-
-    // Drawn at the display's own pixel scale, so that a paint copies it pixel for pixel.
-    // Drawn without alpha when it is opaque: a paint then copies it without blending.
-    backgroundCache = juce::Image (P.c0.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
-                                   juce::jmax (1, (int) std::ceil ((float) W * key.pixelScale)),
-                                   juce::jmax (1, (int) std::ceil ((float) H * key.pixelScale)), true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (backgroundCache);
-        g.addTransform (juce::AffineTransform::scale (key.pixelScale));
-        paintStaticLayer (g, P);
-    }
-
+    backgroundCache = drawBackground (key, OrvaneTheme::getAllThemes()[(size_t) key.themeIndex]);
     backgroundKey = key;
     backgroundDirty = false;
 }
 
-void OrvaneAudioProcessorEditor::paintStaticLayer (juce::Graphics& g, const ThemePalette& P)
+// Reads nothing but its arguments (palettes are a fixed table), so it may run on any thread.
+juce::Image OrvaneAudioProcessorEditor::drawBackground (const BackgroundKey& key, const ThemePalette& P)
 {
-    const auto W = getWidth();
-    const auto H = getHeight();
+    // Drawn at the display's own pixel scale, so that a paint copies it pixel for pixel.
+    // Drawn without alpha when it is opaque: a paint then copies it without blending.
+    juce::Image image (P.c0.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
+                       juce::jmax (1, (int) std::ceil ((float) key.width * key.pixelScale)),
+                       juce::jmax (1, (int) std::ceil ((float) key.height * key.pixelScale)), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (key.pixelScale));
+    paintStaticLayer (g, P, key.width, key.height, key.stripHeight);
+    return image;
+}
+
+void OrvaneAudioProcessorEditor::requestBackground (const BackgroundKey& key)
+{
+    {
+        const std::lock_guard<std::mutex> hold (backgroundBuilds->lock);
+        if (backgroundBuilds->wanted == key)
+            return;
+        backgroundBuilds->wanted = key;
+    }
+
+    // A drawing asked for and overtaken by another before it starts is skipped; one that ends
+    // for a key no longer wanted is dropped.
+    backgroundBuilder->addJob ([builds = backgroundBuilds, key]
+    {
+        {
+            const std::lock_guard<std::mutex> hold (builds->lock);
+            if (! (builds->wanted == key))
+                return;
+        }
+        auto image = drawBackground (key, OrvaneTheme::getAllThemes()[(size_t) key.themeIndex]);
+        const std::lock_guard<std::mutex> hold (builds->lock);
+        if (builds->wanted == key)
+        {
+            builds->finished = std::move (image);
+            builds->finishedKey = key;
+            builds->hasFinished = true;
+        }
+    });
+}
+
+bool OrvaneAudioProcessorEditor::adoptBuiltBackground()
+{
+    const std::lock_guard<std::mutex> hold (backgroundBuilds->lock);
+    if (! backgroundBuilds->hasFinished)
+        return false;
+
+    backgroundCache = std::move (backgroundBuilds->finished);
+    backgroundKey = backgroundBuilds->finishedKey;
+    backgroundBuilds->finished = {};
+    backgroundBuilds->hasFinished = false;
+    return true;
+}
+
+bool OrvaneAudioProcessorEditor::finishBackgroundBuilds()
+{
+    while (backgroundBuilder->getNumJobs() > 0)
+        juce::Thread::sleep (1);
+    if (! adoptBuiltBackground())
+        return false;
+    repaint();
+    return true;
+}
+
+void OrvaneAudioProcessorEditor::paintStaticLayer (juce::Graphics& g, const ThemePalette& P, int W, int H, int stripHeight)
+{
     const auto w = (float) juce::jmax (W - 10, 0);
     const auto h = (float) juce::jmax (H - 10, 0);
     const juce::Rectangle<float> chassis (kChassisInset, kChassisInset, w, h);
@@ -346,7 +407,6 @@ void OrvaneAudioProcessorEditor::paintStaticLayer (juce::Graphics& g, const Them
         g.fillRect (38, 48, W - 76, 1);
     }
 
-    const auto stripHeight = getKnobStripHeight();
     OrvaneTheme::drawDeckWell (g, { 30.0f, (float) (H - stripHeight - 14), (float) (W - 60), (float) stripHeight }, P, 8.0f);
 }
 

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 
 // The colours of the two accented knobs, derived from the glow colour so that the depth knob
 // always stands apart from it and the mix knob sits at a fixed hue distance.
@@ -165,6 +166,9 @@ public:
     juce::Image backgroundCache;
     BackgroundKey backgroundKey;
     bool backgroundDirty = true;
+    // Waits for a background being drawn off the message thread and takes it (tests and
+    // benchmarks, which need the finished window now); returns whether one came in.
+    bool finishBackgroundBuilds();
     // While the window is being resized the old background is drawn stretched; it is redrawn
     // at the new size once the size has held for a moment (frame-clock ms).
     juce::Point<int> lastFrameSize;
@@ -208,13 +212,20 @@ private:
     void smoothGainReadout (float dt, float gr);
     void mirrorProcessorState();
     void repaintMovedKnobs();
-    void settleBackgroundAfterResize (double nowMs);
+    void keepBackgroundUpToDate (double nowMs);
     bool isWindowHidden (double nowMs);
     bool isResizeSettling() const;
 
     // Painting.
     void rebuildBackgroundCache (const BackgroundKey& key);
-    void paintStaticLayer (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette);
+    static juce::Image drawBackground (const BackgroundKey& key, const OrvaneTheme::ThemePalette& palette);
+    static void paintStaticLayer (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette, int width, int height,
+                                  int stripHeight);
+    BackgroundKey makeBackgroundKey (float pixelScale) const;
+    // Once the window shows a background, a new one (another theme, size, scale or strip) is
+    // drawn on a worker thread while the old one is shown stretched; the frame takes it in.
+    void requestBackground (const BackgroundKey& key);
+    bool adoptBuiltBackground();
     void paintDynamicLayer (juce::Graphics& g);
     void paintGainReadout (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette);
     void paintMeterScales (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette);
@@ -226,6 +237,21 @@ private:
     KnobLabelRows getKnobLabelRows() const;
     juce::Rectangle<int> getKnobLabelArea() const;
     juce::Rectangle<int> getGainReadoutGlowArea() const;
+
+    // What the worker and the window share: the key the window wants drawn and the drawing
+    // finished for it. Shared, so a drawing that ends after the window has gone harms nothing.
+    struct BackgroundBuilds
+    {
+        std::mutex lock;
+        BackgroundKey wanted;
+        bool hasFinished = false;
+        BackgroundKey finishedKey;
+        juce::Image finished;
+    };
+    std::shared_ptr<BackgroundBuilds> backgroundBuilds = std::make_shared<BackgroundBuilds>();
+    float lastPaintScale = 1.0f;
+    // Last member, so the first destroyed: it waits for a drawing under way.
+    std::unique_ptr<juce::ThreadPool> backgroundBuilder = std::make_unique<juce::ThreadPool> (1);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneAudioProcessorEditor)
 };

@@ -778,13 +778,19 @@ TEST_F (EditorTest, BackgroundCacheIsKeptAtTheDisplayScaleAndOnlyRebuiltForWhatI
     EXPECT_FALSE (e().backgroundDirty);
     EXPECT_TRUE (e().backgroundCache == cache);
 
+    // Another display scale: the window keeps showing the image it has (stretched) while the
+    // new one is drawn off the message thread; the next frame takes it in.
     paintAt (2.0f);
+    EXPECT_EQ (e().backgroundCache.getWidth(), 1140);
+    e().finishBackgroundBuilds();
     EXPECT_EQ (e().backgroundCache.getWidth(), 2 * 1140);
     EXPECT_EQ (e().backgroundCache.getHeight(), 2 * 660);
 
-    // A resize drag stretches the image it has; once the size holds, the frame has the window
-    // drawn again and the image is redrawn at the new size.
+    // A resize drag stretches the image it has; once the size holds, the frame has the image
+    // redrawn at the new size.
     paintAt (1.0f);
+    e().finishBackgroundBuilds();
+    EXPECT_EQ (e().backgroundCache.getWidth(), 1140);
     frame();
     e().setSize (1300, 700);
     paintAt (1.0f);
@@ -794,7 +800,7 @@ TEST_F (EditorTest, BackgroundCacheIsKeptAtTheDisplayScaleAndOnlyRebuiltForWhatI
     EXPECT_EQ (e().backgroundCache.getWidth(), 1140);
     for (int f = 0; f < 24; ++f)
         frame();
-    paintAt (1.0f);
+    e().finishBackgroundBuilds();
     EXPECT_EQ (e().backgroundCache.getWidth(), 1300);
     EXPECT_EQ (e().backgroundCache.getHeight(), 700);
 
@@ -833,10 +839,12 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
     };
     const auto expectSameAsFresh = [&] (const char* step)
     {
-        // Long enough for a resize to settle.
+        // Long enough for a resize to settle, and for a background drawn off the message
+        // thread to arrive.
         for (int f = 0; f < 24; ++f)
             frame();
         render (e()); // the caches are built for the new state here, then used below
+        e().finishBackgroundBuilds();
         OrvaneAudioProcessorEditor fresh (*processor);
         fresh.setSize (e().getWidth(), e().getHeight());
         matchMotion (fresh);
