@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <ctime>
 
 namespace OrvaneBench
 {
@@ -46,6 +47,20 @@ struct SyntheticSource
         }
     }
 };
+
+// The tone the window benchmarks play: 180 Hz with partials at 7 and 19 times, over noise.
+inline SyntheticSource makeBenchTone()
+{
+    return { 180.0, { { { 1.0, 0.3 }, { 7.0, 0.15 }, { 19.0, 0.2 } } }, 0.04, juce::Random (11) };
+}
+
+// CPU time the calling thread has used, in ms: what a figure costs, whatever else the machine runs.
+inline double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec * 1.0e-6;
+}
 
 // One block of the tone through the processor.
 inline void runAudioBlock (OrvaneAudioProcessor& processor, SyntheticSource& source, juce::AudioBuffer<float>& buffer)

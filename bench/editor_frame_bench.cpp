@@ -1,13 +1,20 @@
-// The cost of one motion frame of the plug-in window and of the repaint it asks for, with
-// audio running through the processor, at the initial window size. The repaint is rendered
-// by the software renderer into an image, clipped to the regions the frame invalidated, as a
-// software-rendering host would.
-// Usage: editor_frame_bench [frames]
+// The window's cost on the software renderer, one core, per theme: the steady motion frame with
+// audio running (live spectra, curtain moving) and the one-off operations a user feels as a
+// hitch (a resize step, BYPASS or power bypass switched, a theme change, a settings change).
+// Every figure is message-thread CPU time: the motion frame plus the rendering of exactly the
+// areas it invalidated, as a window on screen would render them, at the display scale given.
+// Each line prints its goal beside it. A background drawn off the message thread is waited
+// for (its drawing costs the message thread nothing) and the frame that takes it in counted.
+// Usage: editor_frame_bench [frames] [theme ...]   (all sixteen themes when none is given)
 
 #include "EditorBenchSupport.h"
 
+#include "theme/HardwareLookAndFeel.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace
@@ -15,115 +22,281 @@ namespace
 using namespace OrvaneBench;
 
 constexpr int kBlockSize = 400; // one 120 Hz frame of audio at 48 kHz
-constexpr int kWarmUpFrames = 120;
+constexpr int kWarmUpFrames = 90;
+constexpr int kDefaultFrames = 120;
 
-struct Timing
+constexpr double kFrameGoalSmallMs = 4.0;
+constexpr double kFrameGoalLargeMs = 8.0;
+constexpr double kScaleRatioGoal = 2.5;
+constexpr double kHitchGoalMs = 50.0;
+
+struct Size
 {
-    std::vector<double> samples;
+    int width, height;
+};
+constexpr Size kSmall { OrvaneAudioProcessorEditor::kInitialWidth, OrvaneAudioProcessorEditor::kInitialHeight };
+constexpr Size kLarge { OrvaneAudioProcessorEditor::kMaxWidth, OrvaneAudioProcessorEditor::kMaxHeight };
 
-    void add (double ms) { samples.push_back (ms); }
+double timeCpu (const std::function<void()>& work)
+{
+    const auto start = threadCpuMs();
+    work();
+    return threadCpuMs() - start;
+}
 
-    void print (const char* name)
+double mean (const std::vector<double>& v)
+{
+    double sum = 0.0;
+    for (const auto x : v)
+        sum += x;
+    return v.empty() ? 0.0 : sum / (double) v.size();
+}
+
+// Stands in for the window's peer: collects every area the editor and its children ask to
+// have repainted, so that exactly those are rendered, as a window on screen would.
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
     {
-        std::sort (samples.begin(), samples.end());
-        double sum = 0.0;
-        for (auto v : samples)
-            sum += v;
-        const auto at = [this] (double q) { return samples[(size_t) std::min ((double) samples.size() - 1.0, q * (double) samples.size())]; };
-        std::printf ("%-34s mean %7.3f ms  median %7.3f ms  p95 %7.3f ms  max %7.3f ms\n", name, sum / (double) samples.size(),
-                     at (0.5), at (0.95), samples.back());
+        all = true;
+        return false;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::RectangleList<int> take (juce::Rectangle<int> bounds)
+    {
+        auto result = all ? juce::RectangleList<int> (bounds) : areas;
+        result.clipTo (bounds);
+        areas.clear();
+        all = false;
+        return result;
+    }
+
+private:
+    juce::RectangleList<int> areas;
+    bool all = false;
+};
+
+struct Rig
+{
+    OrvaneAudioProcessor processor;
+    std::unique_ptr<OrvaneAudioProcessorEditor> editor;
+    juce::Component host;
+    RepaintRecorder* recorder = new RepaintRecorder();
+    SyntheticSource source = makeBenchTone();
+    juce::AudioBuffer<float> buffer { 2, kBlockSize };
+    double clockMs = 100000.0;
+    float scale = 1.0f;
+    juce::Image canvas;
+
+    explicit Rig (int theme)
+    {
+        processor.prepareToPlay (kSampleRate, kBlockSize);
+        auto settings = processor.settings;
+        settings.hoverGuidancePopouts = false;
+        processor.setSettings (settings);
+        processor.uiThemeIndex = theme;
+        processor.uiGlowArgb = OrvaneTheme::getAllThemes()[(size_t) theme].c12.getARGB();
+
+        editor = std::make_unique<OrvaneAudioProcessorEditor> (processor);
+        editor->stopTimer();
+        editor->vblankAttachment.reset();
+        processor.applyStudioPreset (0);
+
+        host.setCachedComponentImage (recorder);
+        host.setBounds (0, 0, kLarge.width, kLarge.height);
+        host.setVisible (true);
+        host.addAndMakeVisible (*editor);
+    }
+
+    ~Rig() { host.removeChildComponent (editor.get()); }
+
+    void setView (Size size, float displayScale)
+    {
+        scale = displayScale;
+        editor->setSize (size.width, size.height);
+        canvas = juce::Image (juce::Image::ARGB, (int) std::ceil ((float) size.width * scale), (int) std::ceil ((float) size.height * scale),
+                              true, juce::SoftwareImageType());
+        renderInvalidated();
+    }
+
+    // Renders what was invalidated since the last call.
+    void renderInvalidated()
+    {
+        const auto areas = recorder->take (editor->getLocalBounds());
+        if (areas.isEmpty())
+            return;
+        juce::Graphics g (canvas);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (areas);
+        editor->paintEntireComponent (g, true);
+    }
+
+    void audioBlock() { runAudioBlock (processor, source, buffer); }
+
+    void tick()
+    {
+        clockMs += kFrameMs;
+        editor->tickMotionFrame (clockMs);
+    }
+
+    // One display frame: the motion step and the repaint it asked for.
+    double frame()
+    {
+        audioBlock();
+        return timeCpu ([this] { tick(); renderInvalidated(); });
+    }
+
+    double meanFrame (int frames)
+    {
+        for (int f = 0; f < kWarmUpFrames; ++f)
+            frame();
+        std::vector<double> samples;
+        for (int f = 0; f < frames; ++f)
+            samples.push_back (frame());
+        return mean (samples);
+    }
+
+    // An operation as the user makes it, the frame that follows and the repaint of both.
+    double operation (const std::function<void()>& change)
+    {
+        audioBlock();
+        return timeCpu ([&] { change(); tick(); renderInvalidated(); });
+    }
+
+    void setSwitch (const char* id, bool on)
+    {
+        processor.apvts.getParameter (id)->setValueNotifyingHost (on ? 1.0f : 0.0f);
     }
 };
+
+struct Hitch
+{
+    const char* name;
+    double ms = 0.0;
+};
+
+std::vector<Hitch> measureHitches (Rig& rig, int theme, Size size)
+{
+    std::vector<Hitch> hitches;
+    // A new window background is drawn off the message thread: the frame that takes it in
+    // repaints the whole window, and that is a hitch of its own (waiting for it is not).
+    const auto arrival = [&] (const char* name)
+    {
+        if (rig.editor->finishBackgroundBuilds())
+            hitches.push_back ({ name, rig.frame() });
+    };
+    const auto add = [&] (const char* name, const std::function<void()>& change)
+    {
+        for (int f = 0; f < 3; ++f)
+            rig.frame();
+        hitches.push_back ({ name, rig.operation (change) });
+        arrival ("  its background in");
+    };
+
+    // A drag's steps stretch the old background; once the size holds, it is drawn anew.
+    const auto settle = [&]
+    {
+        double slowest = 0.0;
+        for (int f = 0; f < 30; ++f)
+            slowest = std::max (slowest, rig.frame());
+        hitches.push_back ({ "resize settles", slowest });
+        arrival ("  its background in");
+    };
+    add ("resize step", [&] { rig.editor->setSize (size.width - 12, size.height - 8); });
+    add ("resize step", [&] { rig.editor->setSize (size.width - 4, size.height - 2); });
+    settle();
+    add ("resize step", [&] { rig.editor->setSize (size.width, size.height); });
+    settle();
+    add ("BYPASS on", [&] { rig.setSwitch ("bypass", true); });
+    add ("BYPASS off", [&] { rig.setSwitch ("bypass", false); });
+    add ("power bypass on", [&] { rig.setSwitch (OrvaneAudioProcessor::kPowerBypassId, true); });
+    add ("power bypass off", [&] { rig.setSwitch (OrvaneAudioProcessor::kPowerBypassId, false); });
+    const auto other = theme == 0 ? 1 : 0;
+    add ("theme change", [&] { rig.editor->applyVisualTheme (other, OrvaneTheme::getAllThemes()[(size_t) other].c12); });
+    add ("theme change", [&] { rig.editor->applyVisualTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12); });
+    add ("settings change", [&]
+    {
+        auto settings = rig.processor.settings;
+        settings.outputPeakTrace = ! settings.outputPeakTrace;
+        rig.editor->applySettings (settings);
+    });
+    add ("glow intensity", [&] { rig.processor.uiGlowIntensity = rig.processor.uiGlowIntensity > 0.9f ? 0.6f : 1.0f; });
+    return hitches;
+}
+
+const char* verdict (bool met) { return met ? "met" : "MISSED"; }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const auto frames = argc > 1 ? juce::jmax (10, std::atoi (argv[1])) : 600;
+    const auto frames = argc > 1 ? std::max (10, std::atoi (argv[1])) : kDefaultFrames;
+    std::vector<int> themes;
+    for (int i = 2; i < argc; ++i)
+        themes.push_back (juce::jlimit (0, OrvaneTheme::numThemes - 1, std::atoi (argv[i])));
+    if (themes.empty())
+        for (int t = 0; t < OrvaneTheme::numThemes; ++t)
+            themes.push_back (t);
+
+    // ORVANE_BENCH_DETAIL=1 lists every operation, not only the worst.
+    const auto detail = std::getenv ("ORVANE_BENCH_DETAIL") != nullptr;
     juce::ScopedJuceInitialiser_GUI gui;
+    std::printf ("Window cost per theme: message-thread CPU ms, software renderer, %d frames, live audio, visual load ADAPTIVE\n", frames);
+    std::printf ("frame = motion step + rendering of what it invalidated; hitch = operation + its frame + its rendering\n\n");
 
-    OrvaneAudioProcessor processor;
-    processor.prepareToPlay (kSampleRate, kBlockSize);
-    auto settings = processor.settings;
-    settings.hoverGuidancePopouts = false;
-    processor.setSettings (settings);
-
-    OrvaneAudioProcessorEditor editor (processor);
-    editor.stopTimer();
-    editor.vblankAttachment.reset();
-    processor.applyStudioPreset (0);
-
-    // Without a window on screen the frame's repaint requests go nowhere, so the areas a
-    // steady frame invalidates are rendered here as the window would render them.
-    juce::Image canvas (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
-
-    SyntheticSource source { 180.0, { { { 1.0, 0.3 }, { 7.0, 0.15 }, { 19.0, 0.2 } } }, 0.04, juce::Random (11) };
-    juce::AudioBuffer<float> buffer (2, kBlockSize);
-    double clockMs = juce::Time::getMillisecondCounterHiRes();
-
-    runAudioAndFrames (processor, editor, source, buffer, clockMs, kWarmUpFrames);
+    bool allMet = true;
+    for (const auto theme : themes)
     {
-        juce::Graphics g (canvas);
-        editor.paintEntireComponent (g, true);
-    }
+        Rig rig (theme);
+        const auto name = OrvaneTheme::getAllThemes()[(size_t) theme].name;
+        std::printf ("%2d %s\n", theme, name);
 
-    Timing frameTiming, analyzerTiming, stripTiming, brandTiming, metersTiming, fullTiming, ownPaintTiming, readoutTiming;
-    for (int f = 0; f < frames; ++f)
-    {
-        runAudioBlock (processor, source, buffer);
-        clockMs += kFrameMs;
-
-        auto start = juce::Time::getMillisecondCounterHiRes();
-        editor.tickMotionFrame (clockMs);
-        frameTiming.add (juce::Time::getMillisecondCounterHiRes() - start);
-
-        // What a steady frame repaints: the analyzer, the brand marks, the meters and, while a
-        // knob moves, the strip. Each is rendered as the window would, with the editor's
-        // background under it.
-        const auto renderArea = [&] (juce::Rectangle<int> area, Timing& timing)
+        std::array<std::array<double, 2>, 2> frameMs {}; // [size][scale]
+        std::array<Hitch, 2> worst {};                    // per scale
+        for (int s = 0; s < 2; ++s)
         {
-            const auto t0 = juce::Time::getMillisecondCounterHiRes();
-            juce::Graphics g (canvas);
-            g.reduceClipRegion (area);
-            editor.paintEntireComponent (g, true);
-            timing.add (juce::Time::getMillisecondCounterHiRes() - t0);
+            const auto displayScale = s == 0 ? 1.0f : 2.0f;
+            for (int z = 0; z < 2; ++z)
+            {
+                const auto size = z == 0 ? kSmall : kLarge;
+                rig.setView (size, displayScale);
+                frameMs[(size_t) z][(size_t) s] = rig.meanFrame (frames);
+                for (const auto& h : measureHitches (rig, theme, size))
+                {
+                    if (detail)
+                        std::printf ("      %4dx%-4d scale %d  %-18s %8.2f ms\n", size.width, size.height, s + 1, h.name, h.ms);
+                    if (h.ms > worst[(size_t) s].ms)
+                        worst[(size_t) s] = h;
+                }
+            }
+        }
+
+        const auto line = [&] (const char* what, double value, double goal, const char* unit)
+        {
+            const auto met = value <= goal;
+            allMet = allMet && met;
+            std::printf ("   %-44s %8.2f %-2s  goal <= %5.1f %-2s  %s\n", what, value, unit, goal, unit, verdict (met));
         };
-        renderArea (editor.analyzerView.getBounds(), analyzerTiming);
-        renderArea (editor.wordmark.getBounds().getUnion (editor.logoButton.getBounds()), brandTiming);
-        renderArea (editor.inMeter.getBounds().getUnion (editor.outMeter.getBounds()), metersTiming);
-        if (f % 4 == 0)
+        line ("frame 1140x660, scale 1", frameMs[0][0], kFrameGoalSmallMs, "ms");
+        line ("frame 1920x1200, scale 1", frameMs[1][0], kFrameGoalLargeMs, "ms");
+        std::printf ("   (frame at scale 2: %.2f ms at 1140x660, %.2f ms at 1920x1200)\n", frameMs[0][1], frameMs[1][1]);
+        line ("frame 1140x660, scale 2 / scale 1", frameMs[0][1] / std::max (frameMs[0][0], 1.0e-3), kScaleRatioGoal, "x");
+        line ("frame 1920x1200, scale 2 / scale 1", frameMs[1][1] / std::max (frameMs[1][0], 1.0e-3), kScaleRatioGoal, "x");
+        for (int s = 0; s < 2; ++s)
         {
-            processor.apvts.getParameter ("sharpness")->setValueNotifyingHost ((float) (f % 100) / 100.0f);
-            renderArea (editor.getKnobStripArea(), stripTiming);
+            const auto label = juce::String ("worst hitch, scale ") + juce::String (s + 1) + " (" + worst[(size_t) s].name + ")";
+            line (label.toRawUTF8(), worst[(size_t) s].ms, kHitchGoalMs, "ms");
         }
-        if (f % 20 == 0)
-        {
-            renderArea (editor.getLocalBounds(), fullTiming);
-            const auto t0 = juce::Time::getMillisecondCounterHiRes();
-            juce::Graphics g (canvas);
-            editor.paint (g);
-            ownPaintTiming.add (juce::Time::getMillisecondCounterHiRes() - t0);
-        }
-        renderArea (editor.getGainReadoutRepaintArea(), readoutTiming);
+        std::fflush (stdout);
     }
 
-    std::printf ("Editor motion frame at %d x %d, %d frames, software renderer\n", editor.getWidth(), editor.getHeight(), frames);
-    frameTiming.print ("motion frame (tick only)");
-    analyzerTiming.print ("repaint analyzer area");
-    brandTiming.print ("repaint brand marks");
-    metersTiming.print ("repaint meters");
-    stripTiming.print ("repaint knob strip (knob moved)");
-    readoutTiming.print ("repaint gain readout");
-    fullTiming.print ("repaint whole window");
-    ownPaintTiming.print ("editor's own paint, whole window");
-
-    double meanSteady = 0.0;
-    for (auto* t : { &frameTiming, &analyzerTiming, &brandTiming, &metersTiming })
-    {
-        double sum = 0.0;
-        for (auto v : t->samples)
-            sum += v;
-        meanSteady += sum / (double) t->samples.size();
-    }
-    std::printf ("steady frame (tick + analyzer + brand + meters): mean %.3f ms\n", meanSteady);
+    std::printf ("\nall goals %s\n", allMet ? "met" : "NOT met");
     return 0;
 }

@@ -67,6 +67,27 @@ juce::String formatGainTag (float gainDb)
 }
 } // namespace
 
+namespace
+{
+float mandalaPulse (float phi) { return 1.0f + 0.045f * std::sin (0.85f * phi); }
+float mandalaIntensity (float glow) { return juce::jlimit (0.35f, 1.15f, 0.35f * glow + 0.45f); }
+float mandalaRadius (juce::Rectangle<float> plot) { return 0.49f * std::min (plot.getWidth(), plot.getHeight()); }
+} // namespace
+
+void SpectralAnalyzerView::paintMandalaGlows (juce::Graphics& g, const PaintContext& ctx, float phi) const
+{
+    const auto& plot = ctx.plot;
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (plot.toNearestInt());
+
+    const auto c = plot.getCentre();
+    const float rp = mandalaRadius (plot) * mandalaPulse (phi);
+    const float intensity = mandalaIntensity (ctx.glow);
+    OrvaneTheme::drawSoftRadialGlow (g, c.x, c.y, 1.45f * rp, hueColour (0.012f, phi, 0.77f), 0.11f * intensity);
+    OrvaneTheme::drawSoftRadialGlow (g, c.x, c.y, 0.92f * rp, hueColour (0.018f, phi, 0.88f), 0.085f * intensity);
+    OrvaneTheme::drawSoftRadialGlow (g, c.x, c.y, 0.48f * rp, hueColour (0.015f, phi, 0.48f), 0.075f * intensity);
+}
+
 void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& ctx) const
 {
     const auto& plot = ctx.plot;
@@ -74,11 +95,9 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
     g.reduceClipRegion (plot.toNearestInt());
 
     const auto c = plot.getCentre();
-    const float radius = 0.49f * std::min (plot.getWidth(), plot.getHeight());
     const float phi = animPhase;
-    const float pulse = 1.0f + 0.045f * std::sin (0.85f * phi);
-    const float intensity = juce::jlimit (0.35f, 1.15f, 0.35f * ctx.glow + 0.45f);
-    const float rp = radius * pulse;
+    const float intensity = mandalaIntensity (ctx.glow);
+    const float rp = mandalaRadius (plot) * mandalaPulse (phi);
     const bool eco = ctx.settings.visualLoad == Orvane::ecoLoad;
 
     const auto h1 = hueColour (0.012f, phi, 0.77f);
@@ -86,10 +105,6 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
     const auto h3 = hueColour (0.015f, phi, 0.48f);
     const auto h4 = hueColour (0.011f, phi, 0.24f);
     const auto h5 = hueColour (0.014f, phi, 0.11f);
-
-    OrvaneTheme::drawSoftRadialGlow (g, c.x, c.y, 1.45f * rp, h1, 0.11f * intensity);
-    OrvaneTheme::drawSoftRadialGlow (g, c.x, c.y, 0.92f * rp, h2, 0.085f * intensity);
-    OrvaneTheme::drawSoftRadialGlow (g, c.x, c.y, 0.48f * rp, h3, 0.075f * intensity);
 
     const int petals = eco ? 10 : 16;
     const float outer = 1.04f * rp;

@@ -86,6 +86,10 @@ using namespace AnalyzerPaint;
 namespace
 {
 constexpr float kPanelCorner = 8.0f;
+// The mandala glows' hue turns about 18 colour levels per unit of phase and their radius a
+// few pixels, at an alpha of a tenth or so: a held phase a quarter unit behind stays within
+// three levels.
+constexpr float kMandalaGlowPhaseStep = 0.25f;
 constexpr juce::uint32 kDimAccentArgb = 0xff3e4552;
 constexpr juce::uint32 kDimSecondaryArgb = 0xff343a46;
 constexpr float kSwitchOn = 0.5f;
@@ -288,7 +292,7 @@ void SpectralAnalyzerView::paint (juce::Graphics& g)
     const bool lit = ctx.lightsOn;
 
     const bool mandala = lit && ctx.palette.renderMode == OrvaneTheme::mandalaRender;
-    paintBackdrop (g, ctx, ! mandala);
+    paintBackdrop (g, ctx, mandala);
 
     if (mandala)
     {
@@ -319,61 +323,90 @@ bool SpectralAnalyzerView::BackdropKey::operator== (const BackdropKey& other) co
 {
     return width == other.width && height == other.height && pixelScale == other.pixelScale && themeIndex == other.themeIndex
            && glowArgb == other.glowArgb && lightsOn == other.lightsOn && glowAmount == other.glowAmount
-           && fontIndex == other.fontIndex && textScale == other.textScale && withGrid == other.withGrid;
+           && fontIndex == other.fontIndex && textScale == other.textScale && withGrid == other.withGrid
+           && mandalaPhase == other.mandalaPhase;
 }
 
-void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext& ctx, bool withGrid)
+void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext& ctx, bool mandala)
 {
+    // The mandala's wide glows drift so slowly that holding their phase for a few frames
+    // changes no pixel by more than a few levels; so they are kept with the backdrop and
+    // redrawn when the held phase steps on, a few times a second.
+    const bool withGrid = ! mandala;
+    const float glowPhase = mandala ? kMandalaGlowPhaseStep * std::floor (animPhase / kMandalaGlowPhaseStep) : -1.0f;
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const BackdropKey key { getWidth(), getHeight(), scale, ctx.look.themeIndex, ctx.look.glowColour.getARGB(), ctx.lightsOn,
-                            ctx.glow, ctx.look.fontIndex, ctx.look.uiTextScale, withGrid };
+                            ctx.glow, ctx.look.fontIndex, ctx.look.uiTextScale, withGrid, glowPhase };
     const int imageWidth = static_cast<int> (std::ceil (static_cast<float> (key.width) * scale));
     const int imageHeight = static_cast<int> (std::ceil (static_cast<float> (key.height) * scale));
+    const auto paintLayers = [&] (juce::Graphics& target)
+    {
+        paintPanel (target, ctx);
+        if (withGrid)
+            paintGrid (target, ctx);
+        if (mandala)
+            paintMandalaGlows (target, ctx, glowPhase);
+    };
 
     // A degenerate size or scale is drawn directly.
     if (imageWidth < 1 || imageHeight < 1 || ! (scale > 0.0f))
     {
-        paintPanel (g, ctx);
-        if (withGrid)
-            paintGrid (g, ctx);
+        paintLayers (g);
         return;
     }
 
-    if (! (key == backdropKey) || ! backdropCache.isValid())
+    const auto opaque = getOpaqueArea();
+    auto* chosen = &backdrops[0];
+    for (auto& b : backdrops)
     {
-        backdropCache = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true);
+        if (b.image.isValid() && b.key == key)
         {
-            juce::Graphics cached (backdropCache);
-            cached.addTransform (juce::AffineTransform::scale (scale));
-            paintPanel (cached, ctx);
-            if (withGrid)
-                paintGrid (cached, ctx);
+            chosen = &b;
+            break;
         }
-        // Copying opaque pixels without alpha skips the blend: a third of the cost.
-        opaqueBackdrop = backdropCache.convertedToFormat (juce::Image::RGB);
-        backdropKey = key;
+        if (b.lastUse < chosen->lastUse)
+            chosen = &b;
+    }
+    chosen->lastUse = ++backdropClock;
+
+    if (! (chosen->key == key) || ! chosen->image.isValid())
+    {
+        chosen->image = juce::Image (opaque.isEmpty() ? juce::Image::ARGB : juce::Image::RGB, imageWidth, imageHeight, true,
+                                     juce::SoftwareImageType());
+        juce::Graphics cached (chosen->image);
+        cached.addTransform (juce::AffineTransform::scale (scale));
+        paintLayers (cached);
+        chosen->key = key;
     }
 
     const auto placement = juce::AffineTransform::scale (1.0f / scale);
-    const auto opaque = getOpaqueArea();
     g.setOpacity (1.0f);
 
     if (opaque.isEmpty())
     {
-        g.drawImageTransformed (backdropCache, placement);
+        g.drawImageTransformed (chosen->image, placement);
         return;
+    }
+
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (opaque);
+        g.drawImageTransformed (chosen->image, placement);
     }
 
     juce::RectangleList<int> corners (getLocalBounds());
     corners.subtract (opaque);
+    OrvaneTheme::LayerKey cornerKey;
+    cornerKey.add (key.width).add (key.height).add (key.themeIndex).add ((int) key.glowArgb).add (key.lightsOn).add (key.glowAmount);
+    cornerKey.add (key.fontIndex).add (key.textScale).add (key.withGrid).add (key.mandalaPhase);
+    size_t index = 0;
+    for (const auto& corner : corners)
     {
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (opaque);
-        g.drawImageTransformed (opaqueBackdrop, placement);
+        if (index < chosen->corners.size())
+            chosen->corners[index++].draw (g, corner, cornerKey.get(), paintLayers);
+        else
+            paintLayers (g);
     }
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (corners);
-    g.drawImageTransformed (backdropCache, placement);
 }
 
 juce::RectangleList<int> SpectralAnalyzerView::getOpaqueArea() const
@@ -398,8 +431,8 @@ void SpectralAnalyzerView::paintPanel (juce::Graphics& g, const PaintContext& ct
     const float w = ctx.width, h = ctx.height;
     const bool light = ctx.palette.isLight;
 
-    g.setGradientFill (juce::ColourGradient (ctx.palette.c3, 0.0f, 0.0f, ctx.palette.c4, 0.0f, h, false));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, kPanelCorner);
+    OrvaneTheme::fillRoundedVerticalGradient (g, juce::ColourGradient (ctx.palette.c3, 0.0f, 0.0f, ctx.palette.c4, 0.0f, h, false),
+                                              { 0.0f, 0.0f, w, h }, kPanelCorner);
     g.setColour (withAlphaByte (juce::Colours::black, light ? 0x6b : 0xcc));
     g.drawRoundedRectangle (0.0f, 0.0f, w, h, kPanelCorner, 1.6f);
     g.setColour (withAlphaByte (juce::Colours::white, light ? 0x8c : 0x17));

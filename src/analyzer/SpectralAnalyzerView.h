@@ -131,7 +131,7 @@ private:
     // Drawing (AnalyzerPlotPainter.cpp, AnalyzerNodePainter.cpp).
     struct PaintContext;
     PaintContext makePaintContext() const;
-    void paintBackdrop (juce::Graphics&, const PaintContext&, bool withGrid);
+    void paintBackdrop (juce::Graphics&, const PaintContext&, bool mandala);
     void paintPanel (juce::Graphics&, const PaintContext&) const;
     void paintGrid (juce::Graphics&, const PaintContext&) const;
     void paintSpectra (juce::Graphics&, const PaintContext&) const;
@@ -141,6 +141,9 @@ private:
     void paintCurtain (juce::Graphics&, const PaintContext&) const;
     void paintMarkers (juce::Graphics&, const PaintContext&) const;
     void paintEqCurve (juce::Graphics&, const PaintContext&);
+    // The three wide glows under the mandala, at the phase given; the rest of it moves every
+    // frame and is drawn by paintMandala.
+    void paintMandalaGlows (juce::Graphics&, const PaintContext&, float phase) const;
     void paintMandala (juce::Graphics&, const PaintContext&) const;
     void paintCursorReadout (juce::Graphics&, const PaintContext&) const;
     void paintNodes (juce::Graphics&, const PaintContext&) const;
@@ -170,12 +173,22 @@ private:
         int fontIndex = -1;
         float textScale = 0.0f;
         bool withGrid = false;
+        float mandalaPhase = -1.0f; // the phase of the mandala's wide glows; below 0 without them
 
         bool operator== (const BackdropKey&) const noexcept;
     };
-    juce::Image backdropCache;
-    juce::Image opaqueBackdrop; // the same drawing without alpha, for the opaque area
-    BackdropKey backdropKey;
+    // The backdrop of one look state. Where the panel is opaque the image holds no alpha (it is
+    // copied, not blended, every frame) and the rounded corners come from small kept images.
+    struct BackdropImage
+    {
+        BackdropKey key;
+        juce::Image image;
+        std::array<OrvaneTheme::LayerCache, 4> corners;
+        std::uint64_t lastUse = 0;
+    };
+    // Lit and unlit backdrops are kept apart, so switching BYPASS swaps images.
+    std::array<BackdropImage, 2> backdrops;
+    std::uint64_t backdropClock = 0;
 
     // The EQ target curve moves only with the nodes, the smoothing knob, the size and the look,
     // so its glow strokes are kept in an image of the area they cover, and its outline with the

@@ -34,6 +34,9 @@ constexpr float kReadoutFloorDb = 0.02f;
 constexpr float kReadoutRepaintDb = 0.03f;
 
 constexpr float kGlowAmountTolerance = 0.005f;
+// A resize drag sends a new size every few frames: this long without one, it has ended.
+constexpr double kResizeSettleMs = 150.0;
+constexpr double kMinimisedCheckMs = 250.0;
 constexpr double kKnobMoveTolerance = 0.00001;
 } // namespace
 
@@ -69,6 +72,14 @@ void OrvaneAudioProcessorEditor::tickMotionFrame()
 
 void OrvaneAudioProcessorEditor::tickMotionFrame (double nowMs)
 {
+    // A window nobody can see draws nothing: the first frame after it shows again catches up
+    // (the system repaints all of it then).
+    if (isWindowHidden (nowMs))
+    {
+        lastTickMs = nowMs;
+        return;
+    }
+
     const auto dt = takeFrameStep (nowMs);
     trackFrameRate (dt);
     const auto bypass = updateLights();
@@ -82,6 +93,7 @@ void OrvaneAudioProcessorEditor::tickMotionFrame (double nowMs)
     smoothGainReadout (dt, gr);
     mirrorProcessorState();
     repaintMovedKnobs();
+    keepBackgroundUpToDate (nowMs);
     updateHoverPopover();
 }
 
@@ -255,4 +267,54 @@ void OrvaneAudioProcessorEditor::repaintMovedKnobs()
     }
     if (moved)
         repaintClipped (getKnobStripArea());
+}
+
+bool OrvaneAudioProcessorEditor::isResizeSettling() const
+{
+    // A size no frame has seen yet is a resize still going on.
+    return juce::Point<int> (getWidth(), getHeight()) != lastFrameSize || lastTickMs - sizeChangedMs < kResizeSettleMs;
+}
+
+// Takes in a background drawn off the message thread, and has one drawn at the new size once
+// a resize drag has ended.
+void OrvaneAudioProcessorEditor::keepBackgroundUpToDate (double nowMs)
+{
+    const juce::Point<int> size (getWidth(), getHeight());
+    if (size != lastFrameSize)
+    {
+        lastFrameSize = size;
+        sizeChangedMs = nowMs;
+        return;
+    }
+
+    if (adoptBuiltBackground())
+        repaint();
+
+    const auto stretched = backgroundCache.isValid() && (backgroundKey.width != size.x || backgroundKey.height != size.y);
+    if (stretched && ! isResizeSettling())
+        requestBackground (makeBackgroundKey (lastPaintScale));
+}
+
+bool OrvaneAudioProcessorEditor::isWindowHidden (double nowMs)
+{
+    // A host hides the window by hiding a component it put the editor in, or by minimising it.
+    for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return true;
+
+    // Without a window of its own the editor is drawn off screen (into an image): it shows.
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return false;
+    if (! isVisible())
+        return true;
+
+    // Asking the window system whether the window is minimised is a round trip to it (on X11):
+    // the answer is kept for a few frames.
+    if (nowMs - minimisedCheckedMs >= kMinimisedCheckMs || nowMs < minimisedCheckedMs)
+    {
+        minimisedCheckedMs = nowMs;
+        windowMinimised = peer->isMinimised();
+    }
+    return windowMinimised;
 }

@@ -9,12 +9,17 @@ namespace
 {
 using OrvaneTheme::ThemePalette;
 
-constexpr int kBackgroundScale = 3;
 constexpr float kChassisInset = 5.0f;
 constexpr float kChassisCorner = 10.0f;
 constexpr std::array<int, 8> kLevelMarks { 0, -6, -12, -18, -24, -36, -48, -60 };
 constexpr std::array<const char*, 7> kGrMarkTexts { "0", "-3", "-6", "-9", "-12", "-15", "-18" };
 constexpr float kScaleTextSize = 6.8f;
+// How far the scale labels reach out beside the level meters.
+constexpr int kScaleLabelReach = 24;
+// The readout's glow: centre from the box's top-left, and radius.
+constexpr float kReadoutGlowX = 74.0f;
+constexpr float kReadoutGlowY = 11.0f;
+constexpr float kReadoutGlowRadius = 42.0f;
 
 juce::Colour blackAlpha (juce::uint8 alpha) { return juce::Colours::black.withAlpha (alpha); }
 juce::Colour whiteAlpha (juce::uint8 alpha) { return juce::Colours::white.withAlpha (alpha); }
@@ -26,14 +31,16 @@ void drawScanLines (juce::Graphics& g, juce::Rectangle<float> chassis, int step,
         g.fillRect (chassis.getX(), std::floor (y), chassis.getWidth(), 1.0f);
 }
 
-void drawCarbonWeave (juce::Graphics& g, juce::Rectangle<float> chassis)
+constexpr float kWeaveCell = 6.0f;
+
+// The weave's rectangles in two passes by colour instead of four colour switches per cell: the
+// cells do not overlap. Cells start at the area's top-left, with the parity of the first one.
+void fillWeaveCells (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    constexpr float cell = 6.0f;
     constexpr float cellHeight = 5.52f;
     constexpr float firstWidth = 3.12f;
     constexpr float secondWidth = 2.88f;
 
-    // Two passes by colour instead of four colour switches per cell: the cells do not overlap.
     const std::array<std::pair<juce::Colour, juce::Colour>, 2> shades {
         std::pair { whiteAlpha (0x0e), blackAlpha (0x2e) },
         std::pair { blackAlpha (0x47), whiteAlpha (0x06) }
@@ -42,10 +49,10 @@ void drawCarbonWeave (juce::Graphics& g, juce::Rectangle<float> chassis)
     {
         juce::RectangleList<float> first, second;
         int row = 0;
-        for (float y = chassis.getY(); y < chassis.getBottom(); y += cell, ++row)
+        for (float y = area.getY(); y < area.getBottom(); y += kWeaveCell, ++row)
         {
             int column = 0;
-            for (float x = chassis.getX(); x < chassis.getRight(); x += cell, ++column)
+            for (float x = area.getX(); x < area.getRight(); x += kWeaveCell, ++column)
             {
                 if ((column + row) % 2 != parity)
                     continue;
@@ -57,6 +64,37 @@ void drawCarbonWeave (juce::Graphics& g, juce::Rectangle<float> chassis)
         g.fillRectList (first);
         g.setColour (shades[(size_t) parity].second);
         g.fillRectList (second);
+    }
+}
+
+// The weave repeats every two cells each way. Where that period is a whole number of device
+// pixels, one period drawn into a tile and repeated gives the very pixels the tens of thousands
+// of cell rectangles would, at a small part of the cost.
+void drawCarbonWeave (juce::Graphics& g, juce::Rectangle<float> chassis)
+{
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto isWhole = [] (float v) { return std::abs (v - std::round (v)) < 0.001f; };
+    const auto periodPixels = 2.0f * kWeaveCell * pixelScale;
+    const auto tiles = periodPixels >= 1.0f && isWhole (periodPixels) && isWhole (chassis.getX() * pixelScale)
+                    && isWhole (chassis.getY() * pixelScale);
+
+    if (! tiles)
+    {
+        fillWeaveCells (g, chassis);
+    }
+    else
+    {
+        const auto tileSize = (int) std::round (periodPixels);
+        juce::Image tile (juce::Image::ARGB, tileSize, tileSize, true, juce::SoftwareImageType());
+        {
+            juce::Graphics tg (tile);
+            tg.addTransform (juce::AffineTransform::scale (pixelScale));
+            fillWeaveCells (tg, { 0.0f, 0.0f, 2.0f * kWeaveCell, 2.0f * kWeaveCell });
+        }
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (juce::AffineTransform::scale (1.0f / pixelScale).translated (chassis.getX(), chassis.getY()));
+        g.setTiledImageFill (tile, 0, 0, 1.0f);
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, chassis.getWidth() * pixelScale, chassis.getHeight() * pixelScale));
     }
 
     g.setGradientFill (juce::ColourGradient (whiteAlpha (0x16), chassis.getX(), chassis.getY(),
@@ -160,56 +198,185 @@ void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
             g.excludeClipRegion (r);
     }
 
-    if ((backgroundDirty || ! backgroundCache.isValid()) && getWidth() > 0 && getHeight() > 0)
-        rebuildBackgroundCache();
-
-    const auto onePixelPerPoint = std::abs (g.getInternalContext().getPhysicalPixelScaleFactor() - 1.0f) < 0.001f;
-    if (onePixelPerPoint && backgroundAtWindowSize.getBounds() == getLocalBounds())
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    lastPaintScale = pixelScale;
+    adoptBuiltBackground();
+    if (getWidth() > 0 && getHeight() > 0)
     {
-        g.drawImageAt (backgroundAtWindowSize, 0, 0);
+        const auto key = makeBackgroundKey (pixelScale);
+        // The static layer depends on the palette, the size, the strip height and the display
+        // scale only: a change of anything else (the lights, the glow) keeps the image. The
+        // first one is drawn here; any later one on the worker, the old image shown stretched
+        // meanwhile. During a resize drag only the size changes, step after step: nothing is
+        // drawn until the drag ends (the frame asks for the drawing then).
+        auto resizing = key;
+        resizing.width = backgroundKey.width;
+        resizing.height = backgroundKey.height;
+        const auto stretch = backgroundCache.isValid() && resizing == backgroundKey && isResizeSettling();
+        if (! backgroundCache.isValid())
+            rebuildBackgroundCache (key);
+        else if (! (key == backgroundKey) && ! stretch)
+            requestBackground (key);
+        backgroundDirty = false;
     }
-    else if (backgroundCache.isValid())
+
+    if (backgroundCache.isValid())
     {
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImageTransformed (backgroundCache,
-                                juce::AffineTransform::scale ((float) getWidth() / (float) backgroundCache.getWidth(),
-                                                              (float) getHeight() / (float) backgroundCache.getHeight()));
+        if (backgroundKey.width == getWidth() && backgroundKey.height == getHeight() && backgroundKey.pixelScale == pixelScale)
+        {
+            if (pixelScale == 1.0f)
+                g.drawImageAt (backgroundCache, 0, 0);
+            else
+                g.drawImageTransformed (backgroundCache, juce::AffineTransform::scale (1.0f / pixelScale));
+        }
+        else
+        {
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.drawImageTransformed (backgroundCache,
+                                    juce::AffineTransform::scale ((float) getWidth() / (float) backgroundCache.getWidth(),
+                                                                  (float) getHeight() / (float) backgroundCache.getHeight()));
+        }
     }
 
     paintDynamicLayer (g);
 }
 
-void OrvaneAudioProcessorEditor::rebuildBackgroundCache()
+bool OrvaneAudioProcessorEditor::BackgroundKey::operator== (const BackgroundKey& other) const noexcept
 {
-    const auto W = getWidth();
-    const auto H = getHeight();
-    const auto& P = OrvaneTheme::getSharedLookAndFeel().getCurrentPalette();
+    return width == other.width && height == other.height && pixelScale == other.pixelScale && themeIndex == other.themeIndex
+           && stripHeight == other.stripHeight;
+}
 
-    backgroundCache = juce::Image (juce::Image::ARGB, kBackgroundScale * W, kBackgroundScale * H, true);
-    juce::Graphics g (backgroundCache);
-    g.addTransform (juce::AffineTransform::scale ((float) kBackgroundScale));
+OrvaneAudioProcessorEditor::BackgroundKey OrvaneAudioProcessorEditor::makeBackgroundKey (float pixelScale) const
+{
+    const auto theme = juce::jlimit (0, OrvaneTheme::numThemes - 1, OrvaneTheme::getSharedLookAndFeel().themeIndex);
+    return { getWidth(), getHeight(), pixelScale, theme, getKnobStripHeight() };
+}
 
-    g.fillAll (P.c0);
+void OrvaneAudioProcessorEditor::rebuildBackgroundCache (const BackgroundKey& key)
+{
+    backgroundCache = drawBackground (key, OrvaneTheme::getAllThemes()[(size_t) key.themeIndex]);
+    backgroundKey = key;
+    backgroundDirty = false;
+}
 
+// Reads nothing but its arguments (palettes are a fixed table), so it may run on any thread.
+juce::Image OrvaneAudioProcessorEditor::drawBackground (const BackgroundKey& key, const ThemePalette& P)
+{
+    // Drawn at the display's own pixel scale, so that a paint copies it pixel for pixel.
+    // Drawn without alpha when it is opaque: a paint then copies it without blending.
+    juce::Image image (P.c0.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
+                       juce::jmax (1, (int) std::ceil ((float) key.width * key.pixelScale)),
+                       juce::jmax (1, (int) std::ceil ((float) key.height * key.pixelScale)), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (key.pixelScale));
+    paintStaticLayer (g, P, key.width, key.height, key.stripHeight);
+    return image;
+}
+
+void OrvaneAudioProcessorEditor::requestBackground (const BackgroundKey& key)
+{
+    {
+        const std::lock_guard<std::mutex> hold (backgroundBuilds->lock);
+        if (backgroundBuilds->wanted == key)
+            return;
+        backgroundBuilds->wanted = key;
+    }
+
+    // A drawing asked for and overtaken by another before it starts is skipped; one that ends
+    // for a key no longer wanted is dropped.
+    backgroundBuilder->addJob ([builds = backgroundBuilds, key]
+    {
+        {
+            const std::lock_guard<std::mutex> hold (builds->lock);
+            if (! (builds->wanted == key))
+                return;
+        }
+        auto image = drawBackground (key, OrvaneTheme::getAllThemes()[(size_t) key.themeIndex]);
+        const std::lock_guard<std::mutex> hold (builds->lock);
+        if (builds->wanted == key)
+        {
+            builds->finished = std::move (image);
+            builds->finishedKey = key;
+            builds->hasFinished = true;
+        }
+    });
+}
+
+bool OrvaneAudioProcessorEditor::adoptBuiltBackground()
+{
+    const std::lock_guard<std::mutex> hold (backgroundBuilds->lock);
+    if (! backgroundBuilds->hasFinished)
+        return false;
+
+    backgroundCache = std::move (backgroundBuilds->finished);
+    backgroundKey = backgroundBuilds->finishedKey;
+    backgroundBuilds->finished = {};
+    backgroundBuilds->hasFinished = false;
+    return true;
+}
+
+bool OrvaneAudioProcessorEditor::finishBackgroundBuilds()
+{
+    while (backgroundBuilder->getNumJobs() > 0)
+        juce::Thread::sleep (1);
+    if (! adoptBuiltBackground())
+        return false;
+    repaint();
+    return true;
+}
+
+void OrvaneAudioProcessorEditor::paintStaticLayer (juce::Graphics& g, const ThemePalette& P, int W, int H, int stripHeight)
+{
     const auto w = (float) juce::jmax (W - 10, 0);
     const auto h = (float) juce::jmax (H - 10, 0);
     const juce::Rectangle<float> chassis (kChassisInset, kChassisInset, w, h);
-    g.setGradientFill (juce::ColourGradient (P.c1, kChassisInset, kChassisInset, P.c2, kChassisInset, chassis.getBottom(), false));
-    g.fillRoundedRectangle (chassis, kChassisCorner);
 
+    // Most of the window is the chassis' flat middle, clipped by rectangles; only its four
+    // corners need the curved outline, which costs the renderer far more over a large area.
+    const auto parts = OrvaneTheme::splitRoundedArea (chassis.toNearestInt(), kChassisCorner);
+    const auto& middle = parts.middle;
+    const auto& corners = parts.corners;
     {
         juce::Graphics::ScopedSaveState clip (g);
-        juce::Path outline;
-        outline.addRoundedRectangle (chassis, kChassisCorner);
-        g.reduceClipRegion (outline);
+        g.excludeClipRegion (chassis.toNearestInt());
+        g.fillAll (P.c0);
+    }
+    {
+        juce::Graphics::ScopedSaveState clip (g);
+        g.reduceClipRegion (corners);
+        g.fillAll (P.c0);
+    }
+    OrvaneTheme::fillRoundedVerticalGradient (g, juce::ColourGradient (P.c1, kChassisInset, kChassisInset, P.c2, kChassisInset,
+                                                                       chassis.getBottom(), false),
+                                              chassis, kChassisCorner);
 
-        switch (P.renderMode)
+    {
+        const auto drawTexture = [&]
         {
-            case OrvaneTheme::carbonRender:  drawCarbonWeave (g, chassis); break;
-            case OrvaneTheme::glassRender:   drawLiquidGlass (g, chassis); break;
-            case OrvaneTheme::iceRender:     drawIce (g, chassis); break;
-            case OrvaneTheme::mandalaRender: drawMandala (g, chassis); break;
-            default:                         drawScanLines (g, chassis, 2, P.isLight ? blackAlpha (0x03) : whiteAlpha (0x03)); break;
+            switch (P.renderMode)
+            {
+                case OrvaneTheme::carbonRender:  drawCarbonWeave (g, chassis); break;
+                case OrvaneTheme::glassRender:   drawLiquidGlass (g, chassis); break;
+                case OrvaneTheme::iceRender:     drawIce (g, chassis); break;
+                case OrvaneTheme::mandalaRender: drawMandala (g, chassis); break;
+                default:                         drawScanLines (g, chassis, 2, P.isLight ? blackAlpha (0x03) : whiteAlpha (0x03)); break;
+            }
+        };
+
+        {
+            juce::Graphics::ScopedSaveState clip (g);
+            g.reduceClipRegion (middle);
+            drawTexture();
+        }
+        if (! corners.isEmpty())
+        {
+            juce::Graphics::ScopedSaveState clip (g);
+            g.reduceClipRegion (corners);
+            juce::Path outline;
+            outline.addRoundedRectangle (chassis, kChassisCorner);
+            g.reduceClipRegion (outline);
+            drawTexture();
         }
     }
 
@@ -240,11 +407,7 @@ void OrvaneAudioProcessorEditor::rebuildBackgroundCache()
         g.fillRect (38, 48, W - 76, 1);
     }
 
-    const auto stripHeight = getKnobStripHeight();
     OrvaneTheme::drawDeckWell (g, { 30.0f, (float) (H - stripHeight - 14), (float) (W - 60), (float) stripHeight }, P, 8.0f);
-
-    backgroundAtWindowSize = backgroundCache.rescaled (W, H, juce::Graphics::highResamplingQuality);
-    backgroundDirty = false;
 }
 
 void OrvaneAudioProcessorEditor::paintDynamicLayer (juce::Graphics& g)
@@ -252,9 +415,15 @@ void OrvaneAudioProcessorEditor::paintDynamicLayer (juce::Graphics& g)
     const auto& look = OrvaneTheme::getSharedLookAndFeel();
     const auto& P = look.getCurrentPalette();
 
-    if (! audioProcessor.isSwitchOn (OrvaneAudioProcessor::kPowerBypassId) && audioProcessor.isSwitchOn ("bypass"))
+    // Most repaints cover a small area (a meter, the readout, a knob): the parts outside it are
+    // not laid out at all.
+    constexpr float kWidestLavaRadius = 124.0f;
+    const auto lavaCentre = bypassButton.getBounds().toFloat().getCentre();
+    const auto lavaArea = juce::Rectangle<float> (lavaCentre, lavaCentre).expanded (kWidestLavaRadius).getSmallestIntegerContainer();
+    if (! audioProcessor.isSwitchOn (OrvaneAudioProcessor::kPowerBypassId) && audioProcessor.isSwitchOn ("bypass")
+        && g.clipRegionIntersects (lavaArea))
     {
-        const auto centre = bypassButton.getBounds().toFloat().getCentre();
+        const auto centre = lavaCentre;
         const auto p = 0.5f * std::sin (1.15f * lavaPhase) + 0.5f;
         const auto amount = juce::jmax (look.glowAmount, 0.65f);
         OrvaneTheme::drawSoftRadialGlow (g, centre.x, centre.y, 108.0f + 16.0f * p, juce::Colour (0xffff2a00u), juce::jmin ((0.44f + 0.14f * p) * amount, 0.82f));
@@ -262,9 +431,15 @@ void OrvaneAudioProcessorEditor::paintDynamicLayer (juce::Graphics& g)
         OrvaneTheme::drawSoftRadialGlow (g, centre.x, centre.y, 38.0f + 6.0f * p, juce::Colour (0xffffc840u), juce::jmin ((0.68f + 0.14f * p) * amount, 0.92f));
     }
 
-    paintGainReadout (g, P);
-    paintMeterScales (g, P);
-    paintKnobLabels (g, P);
+    const auto readout = getGainReadoutArea();
+    if (g.clipRegionIntersects (readout.expanded (2).getUnion (getGainReadoutGlowArea())))
+        paintGainReadout (g, P);
+    const auto scales = juce::Rectangle<int>::leftTopRightBottom (inMeter.getX() - kScaleLabelReach, inMeter.getY(),
+                                                                  outMeter.getRight() + kScaleLabelReach, inMeter.getBottom());
+    if (g.clipRegionIntersects (scales))
+        paintMeterScales (g, P);
+    if (g.clipRegionIntersects (getKnobLabelArea()))
+        paintKnobLabels (g, P);
 }
 
 void OrvaneAudioProcessorEditor::paintGainReadout (juce::Graphics& g, const ThemePalette& P)
@@ -282,7 +457,8 @@ void OrvaneAudioProcessorEditor::paintGainReadout (juce::Graphics& g, const Them
     g.drawLine (x0 + 4.0f, 111.5f, x0 + 144.0f, 111.5f, 1.0f);
 
     if (look.lightsOn && look.glowAmount > 0.01f)
-        OrvaneTheme::drawSoftRadialGlow (g, x0 + 74.0f, 101.0f, 42.0f, accent, juce::jmin (0.12f * look.glowAmount, 0.3f));
+        OrvaneTheme::drawSoftRadialGlow (g, x0 + kReadoutGlowX, (float) box.getY() + kReadoutGlowY, kReadoutGlowRadius, accent,
+                                         juce::jmin (0.12f * look.glowAmount, 0.3f));
 
     juce::String text ("GR  --.- DB");
     auto colour = juce::Colour (0xff6b7280u);
@@ -330,12 +506,12 @@ void OrvaneAudioProcessorEditor::paintKnobLabels (juce::Graphics& g, const Theme
 {
     const auto& look = OrvaneTheme::getSharedLookAndFeel();
     const auto W = getWidth();
-    const auto H = getHeight();
     const auto s = getTextScaleShare();
-    const auto nameHeight = roundHalfAway (15.0 + 11.0 * s);
-    const auto valueHeight = roundHalfAway (16.0 + 11.0 * s);
-    const auto valueY = H - valueHeight - 16;
-    const auto nameY = valueY - nameHeight - 2;
+    const auto rows = getKnobLabelRows();
+    const auto nameHeight = rows.nameHeight;
+    const auto valueHeight = rows.valueHeight;
+    const auto valueY = rows.valueY;
+    const auto nameY = rows.nameY;
     const auto labelWidth = juce::jmax ((W - 190) / 9, 60) - 2;
 
     const auto labelBg = OrvaneTheme::getDeckSurfaceColour (P);
@@ -389,4 +565,28 @@ void OrvaneAudioProcessorEditor::paintKnobLabels (juce::Graphics& g, const Theme
     drawKnobLabel (knobs[7].getBounds(), "LINK", formatPercent (value (7)), glow, false);
     drawKnobLabel (knobs[8].getBounds(), "M/S FOCUS", formatBalance (value (8)), glow, false);
     drawKnobLabel (knobs[9].getBounds(), "MIX", formatPercent (value (9)), accents.mix, true);
+}
+
+OrvaneAudioProcessorEditor::KnobLabelRows OrvaneAudioProcessorEditor::getKnobLabelRows() const
+{
+    const auto s = getTextScaleShare();
+    KnobLabelRows rows;
+    rows.nameHeight = roundHalfAway (15.0 + 11.0 * s);
+    rows.valueHeight = roundHalfAway (16.0 + 11.0 * s);
+    rows.valueY = getHeight() - rows.valueHeight - 16;
+    rows.nameY = rows.valueY - rows.nameHeight - 2;
+    return rows;
+}
+
+juce::Rectangle<int> OrvaneAudioProcessorEditor::getKnobLabelArea() const
+{
+    const auto rows = getKnobLabelRows();
+    return { 0, rows.nameY, getWidth(), rows.valueY + rows.valueHeight - rows.nameY };
+}
+
+juce::Rectangle<int> OrvaneAudioProcessorEditor::getGainReadoutGlowArea() const
+{
+    const auto box = getGainReadoutArea().toFloat();
+    const juce::Point<float> centre (box.getX() + kReadoutGlowX, box.getY() + kReadoutGlowY);
+    return juce::Rectangle<float> (centre, centre).expanded (kReadoutGlowRadius).getSmallestIntegerContainer();
 }

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 
 // The colours of the two accented knobs, derived from the glow colour so that the depth knob
 // always stands apart from it and the mix knob sits at a fixed hue distance.
@@ -162,11 +163,29 @@ public:
     // The control under the press of the mouse button that is down now (compared, never
     // followed): a mode toggle commits an undo point only for a click the user made on it.
     const juce::Component* pressedControl = nullptr;
+    // What the static layer was drawn for: the image is redrawn only when one of these changes.
+    struct BackgroundKey
+    {
+        int width = 0, height = 0;
+        float pixelScale = 0.0f;
+        int themeIndex = -1;
+        int stripHeight = 0;
+
+        bool operator== (const BackgroundKey&) const noexcept;
+    };
     juce::Image backgroundCache;
-    // The cache brought down to the window's own size once per rebuild: on a display of scale 1
-    // a paint copies it instead of resampling the large image again.
-    juce::Image backgroundAtWindowSize;
+    BackgroundKey backgroundKey;
     bool backgroundDirty = true;
+    // Waits for a background being drawn off the message thread and takes it (tests and
+    // benchmarks, which need the finished window now); returns whether one came in.
+    bool finishBackgroundBuilds();
+    // While the window is being resized the old background is drawn stretched; it is redrawn
+    // at the new size once the size has held for a moment (frame-clock ms).
+    juce::Point<int> lastFrameSize;
+    double sizeChangedMs = 0.0;
+    // Whether the window system last said the window was minimised, and when it was asked.
+    bool windowMinimised = false;
+    double minimisedCheckedMs = 0.0;
     int lastProgram = OrvaneAudioProcessor::kInitProgram;
     float grReadoutDb = 0.0f;
     float lavaPhase = 0.0f;
@@ -203,13 +222,46 @@ private:
     void smoothGainReadout (float dt, float gr);
     void mirrorProcessorState();
     void repaintMovedKnobs();
+    void keepBackgroundUpToDate (double nowMs);
+    bool isWindowHidden (double nowMs);
+    bool isResizeSettling() const;
 
     // Painting.
-    void rebuildBackgroundCache();
+    void rebuildBackgroundCache (const BackgroundKey& key);
+    static juce::Image drawBackground (const BackgroundKey& key, const OrvaneTheme::ThemePalette& palette);
+    static void paintStaticLayer (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette, int width, int height,
+                                  int stripHeight);
+    BackgroundKey makeBackgroundKey (float pixelScale) const;
+    // Once the window shows a background, a new one (another theme, size, scale or strip) is
+    // drawn on a worker thread while the old one is shown stretched; the frame takes it in.
+    void requestBackground (const BackgroundKey& key);
+    bool adoptBuiltBackground();
     void paintDynamicLayer (juce::Graphics& g);
     void paintGainReadout (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette);
     void paintMeterScales (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette);
     void paintKnobLabels (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette);
+    struct KnobLabelRows
+    {
+        int nameHeight = 0, valueHeight = 0, nameY = 0, valueY = 0;
+    };
+    KnobLabelRows getKnobLabelRows() const;
+    juce::Rectangle<int> getKnobLabelArea() const;
+    juce::Rectangle<int> getGainReadoutGlowArea() const;
+
+    // What the worker and the window share: the key the window wants drawn and the drawing
+    // finished for it. Shared, so a drawing that ends after the window has gone harms nothing.
+    struct BackgroundBuilds
+    {
+        std::mutex lock;
+        BackgroundKey wanted;
+        bool hasFinished = false;
+        BackgroundKey finishedKey;
+        juce::Image finished;
+    };
+    std::shared_ptr<BackgroundBuilds> backgroundBuilds = std::make_shared<BackgroundBuilds>();
+    float lastPaintScale = 1.0f;
+    // Last member, so the first destroyed: it waits for a drawing under way.
+    std::unique_ptr<juce::ThreadPool> backgroundBuilder = std::make_unique<juce::ThreadPool> (1);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneAudioProcessorEditor)
 };

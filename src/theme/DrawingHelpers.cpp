@@ -307,4 +307,54 @@ void drawDeckWell (juce::Graphics& g, juce::Rectangle<float> area, const ThemePa
     g.setColour (withAlphaByte (juce::Colours::white, light ? 0xb8 : 0x14));
     g.drawLine (area.getX() + cornerSize, lipY, area.getRight() - cornerSize, lipY, kWellLipWidth);
 }
+RoundedAreaParts splitRoundedArea (juce::Rectangle<int> area, float cornerSize)
+{
+    const auto corner = juce::jmin ((int) std::ceil (cornerSize), area.getWidth() / 2, area.getHeight() / 2);
+    RoundedAreaParts parts;
+    parts.middle.addWithoutMerging (area.reduced (corner, 0));
+    parts.middle.addWithoutMerging (area.reduced (0, corner));
+    parts.corners.add (area);
+    parts.corners.subtract (parts.middle);
+    return parts;
+}
+
+void fillRoundedVerticalGradient (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> area, float cornerSize)
+{
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto top = gradient.point1.y, span = gradient.point2.y - gradient.point1.y;
+    const auto whole = area.toNearestInt();
+    const auto isWhole = [] (float v) { return std::abs (v - std::round (v)) < 0.001f; };
+    const auto device = area * pixelScale;
+    // Rows cover whole device pixels, so the area must lie on them; and a translucent gradient
+    // blends its stops premultiplied, which solid colours would not repeat.
+    const auto rowsMatch = pixelScale > 0.0f && whole.toFloat() == area && isWhole (device.getX()) && isWhole (device.getY())
+                        && isWhole (device.getRight()) && isWhole (device.getBottom()) && std::abs (span) > 1.0e-3f
+                        && gradient.point1.x == gradient.point2.x && ! gradient.isRadial && gradient.isOpaque();
+
+    if (! rowsMatch)
+    {
+        g.setGradientFill (gradient);
+        g.fillRoundedRectangle (area, cornerSize);
+        return;
+    }
+
+    const auto parts = splitRoundedArea (whole, cornerSize);
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (parts.corners);
+        g.setGradientFill (gradient);
+        g.fillRoundedRectangle (area, cornerSize);
+    }
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (parts.middle);
+    g.addTransform (juce::AffineTransform::scale (1.0f / pixelScale));
+    const auto rows = device.getSmallestIntegerContainer();
+    for (int y = rows.getY(); y < rows.getBottom(); ++y)
+    {
+        const auto centre = ((float) y + 0.5f) / pixelScale;
+        g.setColour (gradient.getColourAtPosition ((double) ((centre - top) / span)));
+        g.fillRect (rows.getX(), y, rows.getWidth(), 1);
+    }
+}
 } // namespace OrvaneTheme

@@ -71,4 +71,19 @@ void drawChassisScrew (juce::Graphics& g, float centreX, float centreY, const Th
 
 // The recessed well behind a control group.
 void drawDeckWell (juce::Graphics& g, juce::Rectangle<float> area, const ThemePalette& palette, float cornerSize);
+
+// A large rounded rectangle split for the software renderer: the middle, clipped by rectangles,
+// and the four corner squares, where the curved outline is needed. Clipping a large area to a
+// curve costs the renderer many times what clipping it to rectangles does.
+struct RoundedAreaParts
+{
+    juce::RectangleList<int> middle;
+    juce::RectangleList<int> corners;
+};
+RoundedAreaParts splitRoundedArea (juce::Rectangle<int> area, float cornerSize);
+
+// Fills a rounded rectangle with a vertical gradient: solid rows, one per device pixel, over
+// its middle and the gradient itself in its corners. The same colours as a gradient fill
+// within a level, at a fraction of its cost on large areas.
+void fillRoundedVerticalGradient (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> area, float cornerSize);
 } // namespace OrvaneTheme

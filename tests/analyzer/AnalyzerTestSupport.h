@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analyzer/AnalyzerGeometry.h"
+#include "analyzer/AnalyzerPaintContext.h"
 #include "analyzer/SpectralAnalyzerView.h"
 #include "processor/PluginProcessor.h"
 #include "theme/HardwareLookAndFeel.h"
@@ -9,6 +10,25 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// The view's inside, for the tests that check one of its steps on its own.
+struct SpectralAnalyzerViewTestAccess
+{
+    static juce::String statusText (const SpectralAnalyzerView& view)
+    {
+        return view.makeStatusLine (view.makePaintContext()).text;
+    }
+
+    // The mandala's wide glows alone, at the phase given, into an image the size of the view.
+    static juce::Image mandalaGlows (const SpectralAnalyzerView& view, float phase)
+    {
+        juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        view.paintMandalaGlows (g, view.makePaintContext(), phase);
+        return image;
+    }
+};
 
 namespace AnalyzerTest
 {

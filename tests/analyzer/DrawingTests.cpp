@@ -484,3 +484,28 @@ TEST_F (AnalyzerDrawing, KeptStatusPillAndTitleFollowTheirText)
     EXPECT_TRUE (same (relit, hint, pillArea));
     EXPECT_TRUE (same (relit, hint, titleArea));
 }
+
+// The backdrop keeps the mandala's wide glows at a phase held for a quarter unit: what it
+// shows at any phase must be within a few levels of the glows drawn at that very phase.
+TEST_F (AnalyzerDrawing, HeldMandalaGlowsLookLikeTheExactOnes)
+{
+    constexpr float kHeldStep = 0.25f;
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    look.applyTheme (15, OrvaneTheme::getAllThemes()[15].c12);
+    for (const auto glow : { 1.0f, 2.0f })
+        for (const auto phase : { 0.249f, 17.0f + 0.2499f, 3000.0f + 0.249f })
+        {
+            look.glowAmount = glow;
+            const auto exact = SpectralAnalyzerViewTestAccess::mandalaGlows (*view, phase);
+            const auto held = SpectralAnalyzerViewTestAccess::mandalaGlows (*view, kHeldStep * std::floor (phase / kHeldStep));
+            int worst = 0;
+            for (int y = 0; y < exact.getHeight(); y += 2)
+                for (int x = 0; x < exact.getWidth(); x += 2)
+                {
+                    const auto a = exact.getPixelAt (x, y), b = held.getPixelAt (x, y);
+                    worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                        std::abs (a.getBlue() - b.getBlue()) });
+                }
+            EXPECT_LE (worst, 3) << "phase " << phase << ", glow " << glow;
+        }
+}

@@ -1,16 +1,6 @@
 #include "AnalyzerTestSupport.h"
 
-#include "analyzer/AnalyzerPaintContext.h"
-
 using namespace AnalyzerTest;
-
-struct SpectralAnalyzerViewTestAccess
-{
-    static juce::String statusText (const SpectralAnalyzerView& view)
-    {
-        return view.makeStatusLine (view.makePaintContext()).text;
-    }
-};
 
 namespace
 {

@@ -379,6 +379,31 @@ TEST_F (EditorTest, FrameDrainsTheMetersAndShowsGainReduction)
     EXPECT_EQ (e().grMeter.level[0], 0.0f);
 }
 
+TEST_F (EditorTest, AHiddenWindowRunsNoFrames)
+{
+    juce::Component hostWindow;
+    hostWindow.setVisible (true);
+    hostWindow.addAndMakeVisible (e());
+    frame();
+    const auto shimmer = e().shimmerPhase;
+    frame();
+    EXPECT_GT (e().shimmerPhase, shimmer);
+
+    // The host hides the window it holds the editor in: nothing moves, nothing is drawn.
+    hostWindow.setVisible (false);
+    const auto hiddenAt = e().shimmerPhase;
+    for (int f = 0; f < 10; ++f)
+        frame();
+    EXPECT_EQ (e().shimmerPhase, hiddenAt);
+
+    // Shown again, the frames run, with a step no longer than one frame's limit.
+    hostWindow.setVisible (true);
+    frame();
+    EXPECT_GT (e().shimmerPhase, hiddenAt);
+    EXPECT_LT (e().shimmerPhase - hiddenAt, 0.1f);
+    hostWindow.removeChildComponent (&e());
+}
+
 TEST_F (EditorTest, BypassSwitchesTheLightsAndTheLavaLamp)
 {
     frame();
@@ -925,21 +950,159 @@ TEST_F (EditorTest, PaintedWindowHasNoTransparentHoles)
     }
 }
 
-TEST_F (EditorTest, BackgroundCacheIsBuiltOnceAndAtThreeTimesTheSize)
+TEST_F (EditorTest, BackgroundCacheIsKeptAtTheDisplayScaleAndOnlyRebuiltForWhatItShows)
 {
-    juce::Image image (juce::Image::ARGB, 1140, 660, true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    e().paint (g);
+    const auto paintAt = [this] (float scale)
+    {
+        OrvaneEditorTest::renderImage ((int) (1140 * scale), (int) (660 * scale), [this, scale] (juce::Graphics& g)
+        {
+            g.addTransform (juce::AffineTransform::scale (scale));
+            e().paint (g);
+        });
+    };
+
+    paintAt (1.0f);
     const auto cache = e().backgroundCache;
-    EXPECT_EQ (cache.getWidth(), 3 * 1140);
-    EXPECT_EQ (cache.getHeight(), 3 * 660);
-    e().paint (g);
+    EXPECT_EQ (cache.getWidth(), 1140);
+    EXPECT_EQ (cache.getHeight(), 660);
+    paintAt (1.0f);
     EXPECT_TRUE (e().backgroundCache == cache);
+
+    // The lights and the glow are drawn over the static layer: switching them keeps the image.
+    setParameter ("bypass", 1.0f);
+    frame();
+    EXPECT_TRUE (e().backgroundDirty);
+    paintAt (1.0f);
+    EXPECT_FALSE (e().backgroundDirty);
+    EXPECT_TRUE (e().backgroundCache == cache);
+
+    // Another display scale: the window keeps showing the image it has (stretched) while the
+    // new one is drawn off the message thread; the next frame takes it in.
+    paintAt (2.0f);
+    EXPECT_EQ (e().backgroundCache.getWidth(), 1140);
+    e().finishBackgroundBuilds();
+    EXPECT_EQ (e().backgroundCache.getWidth(), 2 * 1140);
+    EXPECT_EQ (e().backgroundCache.getHeight(), 2 * 660);
+
+    // A resize drag stretches the image it has; once the size holds, the frame has the image
+    // redrawn at the new size.
+    paintAt (1.0f);
+    e().finishBackgroundBuilds();
+    EXPECT_EQ (e().backgroundCache.getWidth(), 1140);
+    frame();
+    e().setSize (1300, 700);
+    paintAt (1.0f);
+    EXPECT_EQ (e().backgroundCache.getWidth(), 1140);
+    frame();
+    paintAt (1.0f);
+    EXPECT_EQ (e().backgroundCache.getWidth(), 1140);
+    for (int f = 0; f < 24; ++f)
+        frame();
+    e().finishBackgroundBuilds();
+    EXPECT_EQ (e().backgroundCache.getWidth(), 1300);
+    EXPECT_EQ (e().backgroundCache.getHeight(), 700);
 
     e().setSize (0, 0);
     e().backgroundCache = {};
-    e().paint (g);
+    paintAt (1.0f);
     EXPECT_FALSE (e().backgroundCache.isValid());
+}
+
+// After every change a cache could miss, the long-open window paints what a window opened
+// afresh on the same state paints, at the same display scale.
+TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
+{
+    float scale = 1.0f;
+    const auto render = [&scale] (OrvaneAudioProcessorEditor& window)
+    {
+        return OrvaneEditorTest::renderImage ((int) std::ceil ((float) window.getWidth() * scale),
+                                              (int) std::ceil ((float) window.getHeight() * scale), [&] (juce::Graphics& g)
+        {
+            g.addTransform (juce::AffineTransform::scale (scale));
+            window.paintEntireComponent (g, true);
+        });
+    };
+    // Motion is not a cache: the fresh window is put at the same point of its animations.
+    const auto matchMotion = [this] (OrvaneAudioProcessorEditor& fresh)
+    {
+        fresh.tickMotionFrame (clockMs);
+        for (auto* window : { &e(), &fresh })
+        {
+            window->wordmark.shimmer = window->logoButton.shimmer = 0.0f;
+            window->analyzerView.animPhase = 0.0f;
+            window->lavaPhase = window->bypassButton.lavaPhase = 0.0f;
+            for (auto* meter : { &window->inMeter, &window->grMeter, &window->outMeter })
+                meter->glassPhase = 0.0f;
+        }
+    };
+    const auto expectSameAsFresh = [&] (const char* step)
+    {
+        // Long enough for a resize to settle, and for a background drawn off the message
+        // thread to arrive.
+        for (int f = 0; f < 24; ++f)
+            frame();
+        render (e()); // the caches are built for the new state here, then used below
+        e().finishBackgroundBuilds();
+        OrvaneAudioProcessorEditor fresh (*processor);
+        fresh.setSize (e().getWidth(), e().getHeight());
+        matchMotion (fresh);
+        const auto keptAgain = render (e());
+        const auto opened = render (fresh);
+        ASSERT_EQ (keptAgain.getBounds(), opened.getBounds()) << step;
+
+        constexpr int kCacheTolerance = 4;
+        int worst = 0, off = 0;
+        juce::Rectangle<int> where;
+        for (int y = 0; y < opened.getHeight(); ++y)
+            for (int x = 0; x < opened.getWidth(); ++x)
+            {
+                const auto d = OrvaneEditorTest::channelDistance (keptAgain.getPixelAt (x, y), opened.getPixelAt (x, y));
+                worst = juce::jmax (worst, d);
+                if (d > kCacheTolerance)
+                {
+                    ++off;
+                    where = where.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : where.getUnion ({ x, y, 1, 1 });
+                }
+            }
+        EXPECT_EQ (off, 0) << step << ": largest difference " << worst << " within " << where.toString();
+    };
+
+    // A theme as the menu chooses it: the menu shows its name.
+    const auto chooseTheme = [this] (int theme, juce::Colour glow)
+    {
+        e().themeBox.setSelectedId (theme + 1, juce::dontSendNotification);
+        e().applyVisualTheme (theme, glow);
+    };
+
+    expectSameAsFresh ("as opened");
+    chooseTheme (12, OrvaneTheme::getAllThemes()[12].c12);
+    expectSameAsFresh ("carbon weave theme");
+    setParameter ("bypass", 1.0f);
+    expectSameAsFresh ("BYPASS on");
+    e().setSize (1500, 900);
+    expectSameAsFresh ("resized");
+    scale = 2.0f;
+    expectSameAsFresh ("display scale 2");
+    setParameter ("bypass", 0.0f);
+    expectSameAsFresh ("BYPASS off at scale 2");
+    chooseTheme (15, OrvaneTheme::getAllThemes()[15].c12);
+    expectSameAsFresh ("mandala theme at scale 2");
+    auto settings = processor->settings;
+    settings.fontIndex = 12;
+    settings.outputPeakTrace = ! settings.outputPeakTrace;
+    e().applySettings (settings);
+    expectSameAsFresh ("settings changed");
+    processor->uiGlowIntensity = 0.4f;
+    expectSameAsFresh ("glow intensity");
+    setParameter ("hostBypass", 1.0f);
+    expectSameAsFresh ("power bypass on");
+    scale = 1.0f;
+    e().setSize (900, 560);
+    chooseTheme (13, OrvaneTheme::getAllThemes()[13].c12);
+    expectSameAsFresh ("glass theme, smaller, scale 1");
+    setParameter ("hostBypass", 0.0f);
+    chooseTheme (2, juce::Colour (0xff40c0ff));
+    expectSameAsFresh ("light theme with another glow");
 }
 
 TEST_F (EditorTest, GainReadoutTextFollowsTheLights)

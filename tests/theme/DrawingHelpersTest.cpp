@@ -223,3 +223,37 @@ TEST (DrawingHelpers, AGlowKeptWithinAnAreaFadesOutAtItsEdges)
     // An area without room around the centre draws nothing.
     EXPECT_EQ (maximumAlpha (draw (12.0f, { 29.8f, 0.0f, 30.0f, 40.0f })), 0);
 }
+
+// The row-by-row fill must look like the gradient fill it replaces, corners included, at the
+// display scales a window is shown at, for opaque and translucent colours.
+TEST (RoundedVerticalGradient, PaintsWhatTheGradientFillPaints)
+{
+    const juce::Rectangle<float> area (5.0f, 7.0f, 300.0f, 170.0f);
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+        for (const auto& [top, bottom] : { std::pair (juce::Colour (0xff2b2e35), juce::Colour (0xff15171c)),
+                                           std::pair (juce::Colour (0x80f6f8fb), juce::Colour (0x20e4e9f0)) })
+        {
+            const juce::ColourGradient gradient (top, area.getX(), area.getY(), bottom, area.getX(), area.getBottom(), false);
+            const auto paint = [&] (bool rows)
+            {
+                return renderImage ((int) (320 * scale), (int) (190 * scale), [&] (juce::Graphics& g)
+                {
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    if (rows)
+                    {
+                        fillRoundedVerticalGradient (g, gradient, area, 10.0f);
+                        return;
+                    }
+                    g.setGradientFill (gradient);
+                    g.fillRoundedRectangle (area, 10.0f);
+                });
+            };
+            const auto fast = paint (true), reference = paint (false);
+
+            int worst = 0;
+            for (int y = 0; y < reference.getHeight(); ++y)
+                for (int x = 0; x < reference.getWidth(); ++x)
+                    worst = juce::jmax (worst, channelDistance (fast.getPixelAt (x, y), reference.getPixelAt (x, y)));
+            EXPECT_LE (worst, 2) << "scale " << scale;
+        }
+}
