@@ -82,6 +82,44 @@ template <typename Value>
     return e + lnOnePlusF * kLog2OfE;
 }
 
+// e^r for |r| up to about ln 2 / 2, from its minimax polynomial.
+template <typename Value>
+[[gnu::always_inline]] inline Value expOfReduced (const Value& r) noexcept
+{
+    const Value r2 = r * r;
+    Value p = splat<Value> (1.9875691500e-4f);
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    return p * r2 + r + 1.0f;
+}
+
+// 2^n for a whole n inside the exponent's normal range, written into the exponent.
+template <typename Value>
+[[gnu::always_inline]] inline Value powerOfTwo (const Value& n) noexcept
+{
+    return fromBits<Value> ((toInteger (n) + kExponentBias) << kExponentShift);
+}
+
+constexpr float kRoundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
+
+// Outside [lowest, highest] the result is 0 below and infinity above; x is compared as given,
+// so that a NaN falls through both tests and stays a NaN.
+template <typename Value>
+[[gnu::always_inline]] inline Value clampedToRange (const Value& x, float lowest, float highest) noexcept
+{
+    return select (x < lowest, splat<Value> (lowest), select (x > highest, splat<Value> (highest), x));
+}
+
+template <typename Value>
+[[gnu::always_inline]] inline Value outsideRange (const Value& x, const Value& inside, float lowest, float highest) noexcept
+{
+    const Value result = select (x < lowest, splat<Value> (0.0f), inside);
+    return select (x > highest, splat<Value> (std::numeric_limits<float>::infinity()), select (x != x, x, result));
+}
+
 // e^x: x = n ln 2 + r with |r| <= ln 2 / 2 (ln 2 in two parts, so that r is exact), e^r from
 // its minimax polynomial, 2^n written into the exponent. Below -87 it gives 0 and above 88
 // infinity, close to where the float range ends.
@@ -90,24 +128,33 @@ template <typename Value>
 {
     constexpr float kLn2HighPart = 0.693359375f;
     constexpr float kLn2LowPart = -2.12194440e-4f;
-    constexpr float kRoundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
     constexpr float kLowest = -87.0f, kHighest = 88.0f;
 
-    const Value clamped = select (x < kLowest, splat<Value> (kLowest), select (x > kHighest, splat<Value> (kHighest), x));
+    const Value clamped = clampedToRange (x, kLowest, kHighest);
     const Value n = (clamped * kLog2OfE + kRoundingShift) - kRoundingShift;
     const Value r = (clamped - n * kLn2HighPart) - n * kLn2LowPart;
-    const Value r2 = r * r;
-    Value p = splat<Value> (1.9875691500e-4f);
-    p = p * r + 1.3981999507e-3f;
-    p = p * r + 8.3334519073e-3f;
-    p = p * r + 4.1665795894e-2f;
-    p = p * r + 1.6666665459e-1f;
-    p = p * r + 5.0000001201e-1f;
-    const Value er = p * r2 + r + 1.0f;
-    const Value scaled = er * fromBits<Value> ((toInteger (n) + kExponentBias) << kExponentShift);
+    return outsideRange (x, expOfReduced (r) * powerOfTwo (n), kLowest, kHighest);
+}
 
-    // x is compared as given, so that a NaN falls through both tests and stays a NaN.
-    const Value result = select (x < kLowest, splat<Value> (0.0f), scaled);
-    return select (x > kHighest, splat<Value> (std::numeric_limits<float>::infinity()), select (x != x, x, result));
+// 2^x: x = n + r with |r| <= 1/2 (exact), 2^r = e^(r ln 2). Below -126 it gives 0 and above
+// 127 infinity.
+template <typename Value>
+[[gnu::always_inline]] inline Value exp2 (const Value& x) noexcept
+{
+    constexpr float kLn2 = 0.693147181f;
+    constexpr float kLowest = -126.0f, kHighest = 127.0f;
+
+    const Value clamped = clampedToRange (x, kLowest, kHighest);
+    const Value n = (clamped + kRoundingShift) - kRoundingShift;
+    const Value r = (clamped - n) * kLn2;
+    return outsideRange (x, expOfReduced (r) * powerOfTwo (n), kLowest, kHighest);
+}
+
+// x^y for positive x, as 2^(y log2 x); a zero or subnormal x reads as about 2^-127, so that
+// for y of 1 or more the result is 0.
+template <typename Value>
+[[gnu::always_inline]] inline Value pow (const Value& x, float y) noexcept
+{
+    return exp2 (y * log2 (x));
 }
 } // namespace Orvane::LaneMath

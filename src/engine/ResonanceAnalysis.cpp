@@ -66,6 +66,7 @@ constexpr int kCoreHalfWidth = 2;
 constexpr int kInnerMinimumReach = 4;
 constexpr int kOuterMinimumReach = 6;
 constexpr float kCutScale = 1.95f;
+constexpr float kExpansionDipLimitDb = 6.0f;
 
 // The fields a node's shape depends on (solo only drives the audition).
 bool sameNode (const Orvane::EqTargetNode& a, const Orvane::EqTargetNode& b) noexcept
@@ -666,6 +667,21 @@ template <typename Value, typename Expand>
     const Value amount = bin.weight * (bin.notch * (1.0f - in.transientDepth) + in.transientDepth) * in.channelWeight * Orvane::Lanes::max (kNotchDepthDb * bin.notch, cutDb);
     return select (amount > 0.0f, -Orvane::Lanes::min (bin.cap, amount), zero);
 }
+
+struct ExpansionInputs
+{
+    float ceiling, exponent, targetScale, amount;
+};
+
+// Expansion at high sharpness pushes cuts towards the ceiling, except on bins under a deep
+// dip of the nodes.
+template <typename Value>
+[[gnu::always_inline]] inline Value expandCut (const Value& cutDb, const Value& dip, const ExpansionInputs& in) noexcept
+{
+    const Value q = Orvane::LaneMath::pow (Orvane::Lanes::min (Value {} + 1.0f, cutDb / in.ceiling), in.exponent);
+    const Value expanded = cutDb + (q * in.ceiling * in.targetScale - cutDb) * in.amount;
+    return select ((cutDb > 0.0f) & (dip < kExpansionDipLimitDb), expanded, cutDb);
+}
 } // namespace
 
 // Each active bin's cut from its level, persistence and reference, eight bins at a time.
@@ -679,15 +695,8 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
     const float* level = specDb[channel];
     const DecisionInputs in { fc.excessScale, 0.95f * fc.s, fc.persistenceGain, fc.transientBoost, fc.threshold, fc.transientDepth, channelWeight };
 
-    // Expansion at high sharpness pushes cuts towards the ceiling; it needs a power, so it
-    // runs lane by lane, on the lanes that take it.
-    const auto expandOne = [&fc] (float cutDb, float dip)
-    {
-        if (! (fc.expand && cutDb > 0.0f && dip < 6.0f))
-            return cutDb;
-        const float q = std::pow (std::min (1.0f, cutDb / fc.ceiling), fc.expansionExponent);
-        return cutDb + (q * fc.ceiling * fc.expansionTargetScale - cutDb) * fc.expansion;
-    };
+    const ExpansionInputs expansion { fc.ceiling, fc.expansionExponent, fc.expansionTargetScale, fc.expansion };
+    const auto expandOne = [&] (float cutDb, float dip) { return fc.expand ? expandCut<float> (cutDb, dip, expansion) : cutDb; };
 
     // Vector steps from bin 1 take one control group each.
     static_assert (kWidth == kControlLanes);
@@ -712,15 +721,7 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
     for (int k = 1; k < kVectorEnd; k += kWidth)
     {
         const Int8 active = load (activeMask + k);
-        const auto expandLanes = [&] (const Float8& unexpanded)
-        {
-            Float8 cutDb = unexpanded;
-            if (fc.expand)
-                for (int lane = 0; lane < kWidth; ++lane)
-                    if (active[lane] != 0)
-                        cutDb[lane] = expandOne (cutDb[lane], binDip[k + lane]);
-            return cutDb;
-        };
+        const auto expandLanes = [&] (const Float8& cutDb) { return fc.expand ? expandCut<Float8> (cutDb, load (binDip + k), expansion) : cutDb; };
         const Float8 binCut = cutOfBin<Float8> (load (kneeInput + k), controlsOfGroup (binControls[(k - 1) / kControlLanes]), in, expandLanes);
         store (cut + k, active ? binCut : load (cut + k));
     }
