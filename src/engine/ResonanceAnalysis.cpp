@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 
 using namespace Orvane::EngineMath;
 
@@ -89,17 +90,27 @@ float subFocus (float f) noexcept
     return smoothstep (clamp01 (std::log2 (f / kFocusCornerHz) / kFocusSpanOctaves));
 }
 
-// A ring's power without the core, from running sums: the sum over the ring minus the core's.
-double ringExcessPower (const double (*prefix)[2], int channel, int low, int end, double coreSum) noexcept
+// A ring's mean power without the core, from running sums: the sum over the ring minus the
+// core's, over the ring's bins besides the core.
+double ringMeanPower (double ringSum, double coreSum, double bins) noexcept
 {
-    return std::max (prefix[end][channel] - prefix[low][channel] - coreSum, 0.0);
+    return std::max (ringSum - coreSum, 0.0) / bins;
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
-void divideOnLanes (double* numerator, const double* denominator, int count) noexcept
+// The same for four bins at once: the same operations, so the same bits.
+__attribute__ ((target ("avx2"))) inline __m256d ringMeanPowers (__m256d ringSum, __m256d coreSum, __m256d bins) noexcept
 {
-    for (int n = 0; n < count; ++n)
-        numerator[n] /= denominator[n];
+    // std::max (x, 0.0) takes 0 where 0 > x, as this does.
+    return _mm256_div_pd (_mm256_max_pd (_mm256_setzero_pd(), _mm256_sub_pd (ringSum, coreSum)), bins);
+}
+
+// Four bins' sums over their bounds.
+__attribute__ ((target ("avx2"))) inline __m256d gatherRingSums (const double* sums, const int* low, const int* end, __m128i bins) noexcept
+{
+    constexpr int kIntScale = sizeof (int), kDoubleScale = sizeof (double);
+    const __m256d atEnd = _mm256_i32gather_pd (sums, _mm_i32gather_epi32 (end, bins, kIntScale), kDoubleScale);
+    const __m256d atLow = _mm256_i32gather_pd (sums, _mm_i32gather_epi32 (low, bins, kIntScale), kDoubleScale);
+    return _mm256_sub_pd (atEnd, atLow);
 }
 } // namespace
 
@@ -163,15 +174,16 @@ void SpectralResonanceEngine::computeRunningSums() noexcept
     // The two channels' sums side by side on the two lanes of one vector, so that they take
     // one addition and one store per bin.
     using Double2 = double __attribute__ ((vector_size (16)));
+    static_assert (kSumsPerBin == 2);
     Double2 sums {};
     double sumMean = 0.0;
-    std::memcpy (prefix[0], &sums, sizeof (sums));
+    std::memcpy (prefix, &sums, sizeof (sums));
     meanPrefix[0] = 0.0;
     for (int k = 0; k < kNumBins; ++k)
     {
         sums += Double2 { static_cast<double> (power[0][k]), static_cast<double> (power[1][k]) };
         sumMean += static_cast<double> (meanDb[k]);
-        std::memcpy (prefix[k + 1], &sums, sizeof (sums));
+        std::memcpy (prefix + kSumsPerBin * (k + 1), &sums, sizeof (sums));
         meanPrefix[k + 1] = sumMean;
     }
 }
@@ -350,25 +362,29 @@ void SpectralResonanceEngine::buildFocusTable() noexcept
 
 // The core (five bins, fewer at the ends of the spectrum) and the rings widened to their least
 // reach and kept inside bins 1..1023, with each ring's bin count besides the core (at least 1).
-void SpectralResonanceEngine::buildRingRanges() noexcept
+void SpectralResonanceEngine::buildRingBounds() noexcept
 {
     for (int k = 1; k < kNumBins; ++k)
     {
         const int coreLow = std::max (k, kCoreHalfWidth + 1) - kCoreHalfWidth;
         const int coreHigh = std::min (k, kNumBins - 1 - kCoreHalfWidth) + kCoreHalfWidth;
         const int coreCount = coreHigh - coreLow + 1;
-        const auto ring = [k, coreCount] (int low, int high, int minimumReach, BinRange& range, double& bins)
+        const auto setBounds = [k] (RingBounds& bounds, int low, int high)
         {
-            range.low = std::max (std::min (low, k - minimumReach), 1);
+            bounds.low[k] = kSumsPerBin * low;
+            bounds.end[k] = kSumsPerBin * (high + 1);
+        };
+        const auto ring = [k, coreCount, &setBounds] (int low, int high, int minimumReach, RingBounds& bounds, double& bins)
+        {
+            const int clampedLow = std::max (std::min (low, k - minimumReach), 1);
             const int clampedHigh = std::min (std::max (high, k + minimumReach), kNumBins - 1);
-            range.end = clampedHigh + 1;
-            bins = static_cast<double> (std::max (clampedHigh - range.low + 1 - coreCount, 1));
+            setBounds (bounds, clampedLow, clampedHigh);
+            bins = static_cast<double> (std::max (clampedHigh - clampedLow + 1 - coreCount, 1));
         };
 
-        auto& ranges = ringRanges[k];
-        ranges.core = { coreLow, coreHigh + 1 };
-        ring (innerLow[k], innerHigh[k], kInnerMinimumReach, ranges.inner, ranges.innerBins);
-        ring (outerLow[k], outerHigh[k], kOuterMinimumReach, ranges.outer, ranges.outerBins);
+        setBounds (coreBounds, coreLow, coreHigh);
+        ring (innerLow[k], innerHigh[k], kInnerMinimumReach, innerBounds, innerBins[k]);
+        ring (outerLow[k], outerHigh[k], kOuterMinimumReach, outerBounds, outerBins[k]);
     }
 }
 
@@ -566,28 +582,11 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
     const float s = fc.s;
     const bool innerShare = s > 0.0f;
 
-    // The active bins' reference rings, both without the core: the sums here, the means (a
-    // division each) and the logarithms on vector lanes below.
-    const auto sumRing = [this, channel, numActive] (BinRange RingRanges::*ring, double RingRanges::*bins, double* ringPower, double* ringBins)
-    {
-        for (int n = 0; n < numActive; ++n)
-        {
-            const RingRanges& ranges = ringRanges[activeBin[n]];
-            const double coreSum = prefix[ranges.core.end][channel] - prefix[ranges.core.low][channel];
-            ringPower[n] = ringExcessPower (prefix, channel, (ranges.*ring).low, (ranges.*ring).end, coreSum);
-            ringBins[n] = ranges.*bins;
-        }
-    };
+    // The active bins' reference rings, both without the core: the mean powers, then their
+    // levels on vector lanes.
+    sumReferenceRings (channel, numActive, innerShare);
     if (innerShare)
-        sumRing (&RingRanges::inner, &RingRanges::innerBins, innerPower, innerCount);
-    sumRing (&RingRanges::outer, &RingRanges::outerBins, outerPower, outerCount);
-
-    if (innerShare)
-    {
-        divideOnLanes (innerPower, innerCount, numActive);
         Orvane::EngineMath::powersToDb (innerPower, innerDb, numActive);
-    }
-    divideOnLanes (outerPower, outerCount, numActive);
     Orvane::EngineMath::powersToDb (outerPower, outerDb, numActive);
 
     // The sharper the setting, the closer the reference moves to the inner ring.
@@ -595,6 +594,50 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
         referenceDb[activeBin[n]] = innerShare ? outerDb[n] + (innerDb[n] - outerDb[n]) * s : outerDb[n];
 
     decideCuts (channel, channelWeight, fc);
+}
+
+// The mean powers of the active bins' rings, in the dense order of the active list.
+void SpectralResonanceEngine::sumReferenceRings (int channel, int numActive, bool innerShare) noexcept
+{
+    if (wideLanes)
+        sumReferenceRingsWide (channel, numActive, innerShare);
+    else
+        sumReferenceRingsFrom (0, channel, numActive, innerShare);
+}
+
+void SpectralResonanceEngine::sumReferenceRingsFrom (int first, int channel, int numActive, bool innerShare) noexcept
+{
+    const double* sums = prefix + channel;
+    for (int n = first; n < numActive; ++n)
+    {
+        const int k = activeBin[n];
+        const double coreSum = sums[coreBounds.end[k]] - sums[coreBounds.low[k]];
+        if (innerShare)
+            innerPower[n] = ringMeanPower (sums[innerBounds.end[k]] - sums[innerBounds.low[k]], coreSum, innerBins[k]);
+        outerPower[n] = ringMeanPower (sums[outerBounds.end[k]] - sums[outerBounds.low[k]], coreSum, outerBins[k]);
+    }
+}
+
+// Four active bins at a time, their bounds and sums gathered.
+__attribute__ ((target ("avx2")))
+void SpectralResonanceEngine::sumReferenceRingsWide (int channel, int numActive, bool innerShare) noexcept
+{
+    constexpr int kLanes4 = 4;
+    constexpr int kDoubleScale = sizeof (double);
+    const double* sums = prefix + channel;
+    int n = 0;
+    for (; n + kLanes4 <= numActive; n += kLanes4)
+    {
+        __m128i bins;
+        std::memcpy (&bins, activeBin + n, sizeof (bins));
+        const __m256d coreSum = gatherRingSums (sums, coreBounds.low, coreBounds.end, bins);
+        if (innerShare)
+            _mm256_storeu_pd (innerPower + n, ringMeanPowers (gatherRingSums (sums, innerBounds.low, innerBounds.end, bins), coreSum,
+                                                              _mm256_i32gather_pd (innerBins, bins, kDoubleScale)));
+        _mm256_storeu_pd (outerPower + n, ringMeanPowers (gatherRingSums (sums, outerBounds.low, outerBounds.end, bins), coreSum,
+                                                          _mm256_i32gather_pd (outerBins, bins, kDoubleScale)));
+    }
+    sumReferenceRingsFrom (n, channel, numActive, innerShare);
 }
 
 namespace

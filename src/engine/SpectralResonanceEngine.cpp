@@ -252,7 +252,7 @@ void SpectralResonanceEngine::buildTables()
     nodeTablesValid = false;
 
     buildFocusTable();
-    buildRingRanges();
+    buildRingBounds();
 }
 
 void SpectralResonanceEngine::reset()

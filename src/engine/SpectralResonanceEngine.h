@@ -118,7 +118,7 @@ private:
     void buildTaperTables();
     void reportMissingTransform();
     void buildFocusTable() noexcept;
-    void buildRingRanges() noexcept;
+    void buildRingBounds() noexcept;
     void processBypassBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
     void resumeFromBypass() noexcept;
     BlockControls computeBlockControls (const Orvane::Parameters& parameters) const noexcept;
@@ -168,6 +168,9 @@ private:
     void computeTargetGains (int channel, float channelWeight, const FrameControls& controls) noexcept;
     void decideCuts (int channel, float channelWeight, const FrameControls& controls) noexcept;
     int markActiveBins (int channel) noexcept;
+    void sumReferenceRings (int channel, int numActive, bool innerShare) noexcept;
+    void sumReferenceRingsWide (int channel, int numActive, bool innerShare) noexcept;
+    void sumReferenceRingsFrom (int first, int channel, int numActive, bool innerShare) noexcept;
 
     // Cut curve shaping (CutCurveShaping.cpp)
     void linkChannels (const FrameControls& controls) noexcept;
@@ -250,28 +253,27 @@ private:
     float persistence[2][kNumBins] {};
     float gainLin[kNumBins] {};
     // Running sums, in double: a loud low tone must not swamp the sums of quiet high bins. Of
-    // each channel's power (the reference rings) and of the mean level of both (the detector).
-    double prefix[kNumBins + 1][2] {}; // [bin][channel]
+    // each channel's power (the reference rings), side by side: the sum of channel c's bins
+    // below k at 2k + c; and of the mean level of both (the detector).
+    static constexpr int kSumsPerBin = 2;
+    double prefix[kSumsPerBin * (kNumBins + 1)] {};
     double meanPrefix[kNumBins + 1] {};
     float gainDb[2][kNumBins] {};
     float smoothGainDb[2][kNumBins] {};
     float scratch[kNumBins] {};
-    // Each bin's core and reference rings as ranges of the running sums (the rings widened to
-    // their least reach), and how many bins each ring holds besides the core: they depend only
-    // on the rate, so the per-frame sums need no bounds arithmetic.
-    struct BinRange
+    // Each bin's core and reference rings (the rings widened to their least reach) as bounds
+    // into the running sums, and how many bins each ring holds besides the core: they depend
+    // only on the rate, so the per-frame sums need no bounds arithmetic. A ring's sum for
+    // channel c is prefix[end + c] - prefix[low + c] (bins low / 2 .. end / 2 - 1); one array
+    // per bound, so that vector lanes gather them.
+    struct RingBounds
     {
-        int low = 0, end = 0; // bins low .. end - 1: the sum is prefix[end][c] - prefix[low][c]
+        int low[kNumBins] {}, end[kNumBins] {};
     };
-    struct RingRanges
-    {
-        BinRange core, inner, outer;
-        double innerBins = 1.0, outerBins = 1.0;
-    };
-    RingRanges ringRanges[kNumBins] {};
+    RingBounds coreBounds, innerBounds, outerBounds;
+    double innerBins[kNumBins] {}, outerBins[kNumBins] {};
     // Mean powers of the active bins' inner and outer reference rings and their levels.
     double innerPower[kNumBins] {}, outerPower[kNumBins] {};
-    double innerCount[kNumBins] {}, outerCount[kNumBins] {};
     float innerDb[kNumBins] {}, outerDb[kNumBins] {};
     float prevSpecDb[2][kNumBins] {};
     float fastEnv = 0.0001f, slowEnv = 0.0001f, transientPeakRatio = 0.0f, transientHold = 0.0f;
