@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <immintrin.h>
 
 using namespace Orvane::EngineMath;
 
@@ -97,21 +96,6 @@ double ringMeanPower (double ringSum, double coreSum, double bins) noexcept
     return std::max (ringSum - coreSum, 0.0) / bins;
 }
 
-// The same for four bins at once: the same operations, so the same bits.
-__attribute__ ((target ("avx2"))) inline __m256d ringMeanPowers (__m256d ringSum, __m256d coreSum, __m256d bins) noexcept
-{
-    // std::max (x, 0.0) takes 0 where 0 > x, as this does.
-    return _mm256_div_pd (_mm256_max_pd (_mm256_setzero_pd(), _mm256_sub_pd (ringSum, coreSum)), bins);
-}
-
-// Four bins' sums over their bounds.
-__attribute__ ((target ("avx2"))) inline __m256d gatherRingSums (const double* sums, const int* low, const int* end, __m128i bins) noexcept
-{
-    constexpr int kIntScale = sizeof (int), kDoubleScale = sizeof (double);
-    const __m256d atEnd = _mm256_i32gather_pd (sums, _mm_i32gather_epi32 (end, bins, kIntScale), kDoubleScale);
-    const __m256d atLow = _mm256_i32gather_pd (sums, _mm_i32gather_epi32 (low, bins, kIntScale), kDoubleScale);
-    return _mm256_sub_pd (atEnd, atLow);
-}
 } // namespace
 
 // The counts and which bins rise on vector lanes; the rising bins are then listed and their
@@ -369,22 +353,20 @@ void SpectralResonanceEngine::buildRingBounds() noexcept
         const int coreLow = std::max (k, kCoreHalfWidth + 1) - kCoreHalfWidth;
         const int coreHigh = std::min (k, kNumBins - 1 - kCoreHalfWidth) + kCoreHalfWidth;
         const int coreCount = coreHigh - coreLow + 1;
-        const auto setBounds = [k] (RingBounds& bounds, int low, int high)
-        {
-            bounds.low[k] = kSumsPerBin * low;
-            bounds.end[k] = kSumsPerBin * (high + 1);
-        };
-        const auto ring = [k, coreCount, &setBounds] (int low, int high, int minimumReach, RingBounds& bounds, double& bins)
+        const auto ring = [k, coreCount] (int low, int high, int minimumReach, int& lowBound, int& endBound, double& bins)
         {
             const int clampedLow = std::max (std::min (low, k - minimumReach), 1);
             const int clampedHigh = std::min (std::max (high, k + minimumReach), kNumBins - 1);
-            setBounds (bounds, clampedLow, clampedHigh);
+            lowBound = kSumsPerBin * clampedLow;
+            endBound = kSumsPerBin * (clampedHigh + 1);
             bins = static_cast<double> (std::max (clampedHigh - clampedLow + 1 - coreCount, 1));
         };
 
-        setBounds (coreBounds, coreLow, coreHigh);
-        ring (innerLow[k], innerHigh[k], kInnerMinimumReach, innerBounds, innerBins[k]);
-        ring (outerLow[k], outerHigh[k], kOuterMinimumReach, outerBounds, outerBins[k]);
+        auto& bounds = ringBounds[k];
+        bounds.coreLow = kSumsPerBin * coreLow;
+        bounds.coreEnd = kSumsPerBin * (coreHigh + 1);
+        ring (innerLow[k], innerHigh[k], kInnerMinimumReach, bounds.innerLow, bounds.innerEnd, bounds.innerBins);
+        ring (outerLow[k], outerHigh[k], kOuterMinimumReach, bounds.outerLow, bounds.outerEnd, bounds.outerBins);
     }
 }
 
@@ -596,48 +578,19 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
     decideCuts (channel, channelWeight, fc);
 }
 
-// The mean powers of the active bins' rings, in the dense order of the active list.
+// The mean powers of the active bins' rings, in the dense order of the active list. (Lanes
+// that gather the sums are slower than this loop, whose loads all run side by side.)
 void SpectralResonanceEngine::sumReferenceRings (int channel, int numActive, bool innerShare) noexcept
 {
-    if (wideLanes)
-        sumReferenceRingsWide (channel, numActive, innerShare);
-    else
-        sumReferenceRingsFrom (0, channel, numActive, innerShare);
-}
-
-void SpectralResonanceEngine::sumReferenceRingsFrom (int first, int channel, int numActive, bool innerShare) noexcept
-{
     const double* sums = prefix + channel;
-    for (int n = first; n < numActive; ++n)
+    for (int n = 0; n < numActive; ++n)
     {
-        const int k = activeBin[n];
-        const double coreSum = sums[coreBounds.end[k]] - sums[coreBounds.low[k]];
+        const RingBounds& bounds = ringBounds[activeBin[n]];
+        const double coreSum = sums[bounds.coreEnd] - sums[bounds.coreLow];
         if (innerShare)
-            innerPower[n] = ringMeanPower (sums[innerBounds.end[k]] - sums[innerBounds.low[k]], coreSum, innerBins[k]);
-        outerPower[n] = ringMeanPower (sums[outerBounds.end[k]] - sums[outerBounds.low[k]], coreSum, outerBins[k]);
+            innerPower[n] = ringMeanPower (sums[bounds.innerEnd] - sums[bounds.innerLow], coreSum, bounds.innerBins);
+        outerPower[n] = ringMeanPower (sums[bounds.outerEnd] - sums[bounds.outerLow], coreSum, bounds.outerBins);
     }
-}
-
-// Four active bins at a time, their bounds and sums gathered.
-__attribute__ ((target ("avx2")))
-void SpectralResonanceEngine::sumReferenceRingsWide (int channel, int numActive, bool innerShare) noexcept
-{
-    constexpr int kLanes4 = 4;
-    constexpr int kDoubleScale = sizeof (double);
-    const double* sums = prefix + channel;
-    int n = 0;
-    for (; n + kLanes4 <= numActive; n += kLanes4)
-    {
-        __m128i bins;
-        std::memcpy (&bins, activeBin + n, sizeof (bins));
-        const __m256d coreSum = gatherRingSums (sums, coreBounds.low, coreBounds.end, bins);
-        if (innerShare)
-            _mm256_storeu_pd (innerPower + n, ringMeanPowers (gatherRingSums (sums, innerBounds.low, innerBounds.end, bins), coreSum,
-                                                              _mm256_i32gather_pd (innerBins, bins, kDoubleScale)));
-        _mm256_storeu_pd (outerPower + n, ringMeanPowers (gatherRingSums (sums, outerBounds.low, outerBounds.end, bins), coreSum,
-                                                          _mm256_i32gather_pd (outerBins, bins, kDoubleScale)));
-    }
-    sumReferenceRingsFrom (n, channel, numActive, innerShare);
 }
 
 namespace

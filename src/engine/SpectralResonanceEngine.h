@@ -169,8 +169,6 @@ private:
     void decideCuts (int channel, float channelWeight, const FrameControls& controls) noexcept;
     int markActiveBins (int channel) noexcept;
     void sumReferenceRings (int channel, int numActive, bool innerShare) noexcept;
-    void sumReferenceRingsWide (int channel, int numActive, bool innerShare) noexcept;
-    void sumReferenceRingsFrom (int first, int channel, int numActive, bool innerShare) noexcept;
 
     // Cut curve shaping (CutCurveShaping.cpp)
     void linkChannels (const FrameControls& controls) noexcept;
@@ -264,14 +262,13 @@ private:
     // Each bin's core and reference rings (the rings widened to their least reach) as bounds
     // into the running sums, and how many bins each ring holds besides the core: they depend
     // only on the rate, so the per-frame sums need no bounds arithmetic. A ring's sum for
-    // channel c is prefix[end + c] - prefix[low + c] (bins low / 2 .. end / 2 - 1); one array
-    // per bound, so that vector lanes gather them.
+    // channel c is prefix[end + c] - prefix[low + c] (bins low / 2 .. end / 2 - 1).
     struct RingBounds
     {
-        int low[kNumBins] {}, end[kNumBins] {};
+        int coreLow = 0, coreEnd = 0, innerLow = 0, innerEnd = 0, outerLow = 0, outerEnd = 0;
+        double innerBins = 1.0, outerBins = 1.0;
     };
-    RingBounds coreBounds, innerBounds, outerBounds;
-    double innerBins[kNumBins] {}, outerBins[kNumBins] {};
+    RingBounds ringBounds[kNumBins] {};
     // Mean powers of the active bins' inner and outer reference rings and their levels.
     double innerPower[kNumBins] {}, outerPower[kNumBins] {};
     float innerDb[kNumBins] {}, outerDb[kNumBins] {};
