@@ -148,7 +148,6 @@ private:
     static SampleRun nextRun (int start, int numSamples, const SampleState& state) noexcept;
     void takeInputRun (const float* left, const float* right, const SampleRun& run, BlockTotals& totals) noexcept;
     void followRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept;
-    void computeAutoGainRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept;
     void mixOutputRun (float* left, float* right, const SampleRun& run, const BlockControls& block, BlockTotals& totals) noexcept;
     void settleFollowers (SampleState& state, std::int64_t& repairs) noexcept;
     void runAnalysisFrame (const Orvane::Parameters& parameters, std::int64_t& repairs);
@@ -240,9 +239,7 @@ private:
     bool bypassed = false;
     // The transform could not be set up, and the diagnostics have been told.
     bool missingTransformReported = false;
-    // Per sample of the current run: the power followers after that sample, and the automatic
-    // gain's share of the new value in its glide, then the gain itself.
-    float runDryPower[kHop] {}, runWetPower[kHop] {};
+    // Per sample of the current run: the automatic gain after that sample.
     float runAutoGain[kHop] {};
     float synthA[kFftSize] {}, synthB[kFftSize] {};
     float splitReA[kNumBins] {}, splitReB[kNumBins] {}, splitImA[kNumBins] {}, splitImB[kNumBins] {};
