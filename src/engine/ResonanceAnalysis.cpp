@@ -651,15 +651,21 @@ template <typename Value>
     return { x, P };
 }
 
-template <typename Value, typename Expand>
-[[gnu::always_inline]] inline Value cutOfBin (const Value& x, const BinControls<Value>& bin, const DecisionInputs& in, Expand&& expand) noexcept
+// The cut before the expansion, and the cut that follows from it.
+template <typename Value>
+[[gnu::always_inline]] inline Value unexpandedCut (const Value& x, const BinControls<Value>& bin) noexcept
 {
     const Value zero = Value {} + 0.0f;
     // Halving and doubling the knee are exact.
     const Value halfKnee = 0.5f * bin.knee;
     const Value y = select (x > halfKnee, x, (x + halfKnee) * (x + halfKnee) / (2.0f * bin.knee));
-    const Value cutDb = expand (select (x > -halfKnee, bin.slope * y * bin.depth * kCutScale, zero));
+    return select (x > -halfKnee, bin.slope * y * bin.depth * kCutScale, zero);
+}
 
+template <typename Value>
+[[gnu::always_inline]] inline Value cutFrom (const Value& cutDb, const BinControls<Value>& bin, const DecisionInputs& in) noexcept
+{
+    const Value zero = Value {} + 0.0f;
     const Value amount = bin.weight * (bin.notch * (1.0f - in.transientDepth) + in.transientDepth) * in.channelWeight * Orvane::Lanes::max (kNotchDepthDb * bin.notch, cutDb);
     return select (amount > 0.0f, -Orvane::Lanes::min (bin.cap, amount), zero);
 }
@@ -669,14 +675,19 @@ struct ExpansionInputs
     float ceiling, exponent, targetScale, amount;
 };
 
-// Expansion at high sharpness pushes cuts towards the ceiling, except on bins under a deep
-// dip of the nodes.
+// Expansion at high sharpness pushes cuts towards the ceiling, on the bins it takes: those
+// with a cut and without a deep dip of the nodes.
 template <typename Value>
-[[gnu::always_inline]] inline Value expandCut (const Value& cutDb, const Value& dip, const ExpansionInputs& in) noexcept
+[[gnu::always_inline]] inline auto expands (const Value& cutDb, const Value& dip) noexcept
+{
+    return (cutDb > 0.0f) & (dip < kExpansionDipLimitDb);
+}
+
+template <typename Value>
+[[gnu::always_inline]] inline Value expandedCut (const Value& cutDb, const ExpansionInputs& in) noexcept
 {
     const Value q = Orvane::LaneMath::pow (Orvane::Lanes::min (Value {} + 1.0f, cutDb / in.ceiling), in.exponent);
-    const Value expanded = cutDb + (q * in.ceiling * in.targetScale - cutDb) * in.amount;
-    return select ((cutDb > 0.0f) & (dip < kExpansionDipLimitDb), expanded, cutDb);
+    return cutDb + (q * in.ceiling * in.targetScale - cutDb) * in.amount;
 }
 } // namespace
 
@@ -692,7 +703,7 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
     const DecisionInputs in { fc.excessScale, 0.95f * fc.s, fc.persistenceGain, fc.transientBoost, fc.threshold, fc.transientDepth, channelWeight };
 
     const ExpansionInputs expansion { fc.ceiling, fc.expansionExponent, fc.expansionTargetScale, fc.expansion };
-    const auto expandOne = [&] (float cutDb, float dip) { return fc.expand ? expandCut<float> (cutDb, dip, expansion) : cutDb; };
+    const auto expandOne = [&] (float cutDb, float dip) { return fc.expand && expands (cutDb, dip) ? expandedCut (cutDb, expansion) : cutDb; };
 
     // Vector steps from bin 1 take one control group each.
     static_assert (kWidth == kControlLanes);
@@ -714,11 +725,39 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
         store (persist + k, active ? d.persistence : P);
     }
 
+    // Then the cut before the expansion, listing the active bins the expansion takes; the
+    // expansion of the listed bins, eight to a vector (it needs a power, and takes about half
+    // the bins); and the cut that follows.
     for (int k = 1; k < kVectorEnd; k += kWidth)
     {
         const Int8 active = load (activeMask + k);
-        const auto expandLanes = [&] (const Float8& cutDb) { return fc.expand ? expandCut<Float8> (cutDb, load (binDip + k), expansion) : cutDb; };
-        const Float8 binCut = cutOfBin<Float8> (load (kneeInput + k), controlsOfGroup (binControls[(k - 1) / kControlLanes]), in, expandLanes);
+        const Float8 cutDb = unexpandedCut<Float8> (load (kneeInput + k), controlsOfGroup (binControls[(k - 1) / kControlLanes]));
+        store (binCutDb + k, cutDb);
+        const Int8 expanding = active & expands (cutDb, load (binDip + k));
+        std::memcpy (expansionMask + k, &expanding, sizeof (expanding));
+    }
+
+    if (fc.expand)
+    {
+        const int numExpanding = Orvane::LaneLists::listSetLanes (expansionMask, 1, kVectorEnd - 1, expansionBin);
+        int n = 0;
+        for (; n + kWidth <= numExpanding; n += kWidth)
+        {
+            Float8 cutDb;
+            for (int lane = 0; lane < kWidth; ++lane)
+                cutDb[lane] = binCutDb[expansionBin[n + lane]];
+            const Float8 expanded = expandedCut (cutDb, expansion);
+            for (int lane = 0; lane < kWidth; ++lane)
+                binCutDb[expansionBin[n + lane]] = expanded[lane];
+        }
+        for (; n < numExpanding; ++n)
+            binCutDb[expansionBin[n]] = expandedCut (binCutDb[expansionBin[n]], expansion);
+    }
+
+    for (int k = 1; k < kVectorEnd; k += kWidth)
+    {
+        const Int8 active = load (activeMask + k);
+        const Float8 binCut = cutFrom<Float8> (load (binCutDb + k), controlsOfGroup (binControls[(k - 1) / kControlLanes]), in);
         store (cut + k, active ? binCut : load (cut + k));
     }
 
@@ -729,7 +768,7 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
 
         const auto controls = controlsOfLane (binControls[(k - 1) / kControlLanes], (k - 1) % kControlLanes);
         const auto d = scoreBin<float> (level[k], persist[k], referenceDb[k], level[k - 1], level[std::min (k, kNumBins - 2) + 1], controls, in);
-        cut[k] = cutOfBin<float> (d.kneeInput, controls, in, [&] (float cutDb) { return expandOne (cutDb, binDip[k]); });
+        cut[k] = cutFrom<float> (expandOne (unexpandedCut<float> (d.kneeInput, controls), binDip[k]), controls, in);
         persist[k] = d.persistence;
     }
 }

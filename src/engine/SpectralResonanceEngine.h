@@ -342,6 +342,11 @@ private:
     float referenceDb[kNumBins] {};
     // Between the two halves of the decision: how far each bin stands above the threshold.
     float kneeInput[kNumBins] {};
+    // Then each bin's cut in dB before and after the expansion, and the bins the expansion
+    // takes, as a lane mask and as a list.
+    float binCutDb[kNumBins] {};
+    int expansionMask[kNumBins] {};
+    int expansionBin[kNumBins] {};
 
     // Cosine tapers of the shaping passes, one row per half-width h, centred on the row's
     // middle and zero beyond h, so that every row spans the widest reach.
