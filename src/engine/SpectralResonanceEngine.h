@@ -173,7 +173,11 @@ private:
     void linkChannels (const FrameControls& controls) noexcept;
     void shapeCurves (const FrameControls& controls) noexcept;
     void computeSpreadMeans() noexcept;
-    void slideSpreadMeans (int firstBin, int endBin, int halfWidth) noexcept;
+    struct SpreadRun
+    {
+        int first = 0, end = 0, halfWidth = 0; // bins first .. end - 1
+    };
+    void slideSpreadMeans (const SpreadRun* runs, int count) noexcept;
     void spreadCurve (int channel, float sigma) noexcept;
     void dilateCurve (int channel, float smooth) noexcept;
     using BlockPass = void (SpectralResonanceEngine::*) (int channel, float amount) noexcept;
@@ -371,6 +375,11 @@ private:
     double spreadTaperReciprocal[kPaddedBins] {};
     int dilationHalfWidth[kPaddedBins] {};
     float spreadWidthFor = -1.0f;
+    // The runs of bins whose spread means slide from one start, and how many runs step side
+    // by side.
+    SpreadRun spreadRuns[kNumBins] {};
+    int numSpreadRuns = 0;
+    static constexpr int kSpreadRunsSideBySide = 2;
     float dilationWidthFor = -1.0f;
     // The curve being shaped with zeros on both sides, so that taps beyond the spectrum add
     // nothing, and the pass's output.
