@@ -98,6 +98,8 @@ Timing timeRepeats (int repeats, const std::function<void()>& prepare, const std
 
 int main (int argc, char** argv)
 {
+    // As the processor runs the engine.
+    juce::ScopedNoDenormals noDenormals;
     const int repeats = argc > 1 ? std::max (10, std::atoi (argv[1])) : 400;
     const bool program = argc > 2 && std::string (argv[2]) == "program";
     auto engine = EngineTest::makeEngine (kRate);
