@@ -710,28 +710,23 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
     // Vector steps end short of bin 1023, whose upper neighbour is itself (the scalar steps
     // after them take the edge).
     constexpr int kVectorEnd = 1 + (kNumBins - 2) / kWidth * kWidth;
+    // First each bin's score, persistence and cut before the expansion, listing the active
+    // bins the expansion takes; then the expansion of the listed bins, eight to a vector (it
+    // needs a power, and takes about half the bins); then the cut that follows.
     for (int k = 1; k < kVectorEnd; k += kWidth)
     {
         const Int8 active = load (activeMask + k);
         const Float8 P = load (persist + k);
+        const auto controls = controlsOfGroup (binControls[(k - 1) / kControlLanes]);
         // Bin 0 (DC and Nyquist, held at the floor) is no neighbour: bin 1 is its own lower
         // neighbour, as bin 1023 is its own upper one.
         Float8 below = load (level + k - 1);
         if (k == 1)
             below[0] = level[1];
-        const auto d = scoreBin<Float8> (load (level + k), P, load (referenceDb + k), below, load (level + k + 1),
-                                         controlsOfGroup (binControls[(k - 1) / kControlLanes]), in);
-        store (kneeInput + k, d.kneeInput);
+        const auto d = scoreBin<Float8> (load (level + k), P, load (referenceDb + k), below, load (level + k + 1), controls, in);
         store (persist + k, active ? d.persistence : P);
-    }
 
-    // Then the cut before the expansion, listing the active bins the expansion takes; the
-    // expansion of the listed bins, eight to a vector (it needs a power, and takes about half
-    // the bins); and the cut that follows.
-    for (int k = 1; k < kVectorEnd; k += kWidth)
-    {
-        const Int8 active = load (activeMask + k);
-        const Float8 cutDb = unexpandedCut<Float8> (load (kneeInput + k), controlsOfGroup (binControls[(k - 1) / kControlLanes]));
+        const Float8 cutDb = unexpandedCut<Float8> (d.kneeInput, controls);
         store (binCutDb + k, cutDb);
         const Int8 expanding = active & expands (cutDb, load (binDip + k));
         std::memcpy (expansionMask + k, &expanding, sizeof (expanding));

@@ -344,10 +344,8 @@ private:
     // the sharpness-weighted rings.
     int activeMask[kNumBins] {};
     float referenceDb[kNumBins] {};
-    // Between the two halves of the decision: how far each bin stands above the threshold.
-    float kneeInput[kNumBins] {};
-    // Then each bin's cut in dB before and after the expansion, and the bins the expansion
-    // takes, as a lane mask and as a list.
+    // Within the decision: each bin's cut in dB before and after the expansion, and the bins
+    // the expansion takes, as a lane mask and as a list.
     float binCutDb[kNumBins] {};
     int expansionMask[kNumBins] {};
     int expansionBin[kNumBins] {};
