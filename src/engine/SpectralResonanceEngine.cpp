@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
-#include <immintrin.h>
 #include <limits>
 #include <type_traits>
 
