@@ -16,7 +16,9 @@
 //   repeat it did not add in all), and the slowest of those is printed;
 // - the engine's cpuOverruns counter over the run (largest of the repeats);
 // - on the output, the change of each tone and the broadband noise change (power outside the
-//   tones' neighbourhoods, 40 Hz to 16 kHz).
+//   tones' neighbourhoods, 40 Hz to 16 kHz);
+// - a checksum of the output samples' bits, so that a faster build can be seen to give the
+//   same output.
 // Usage: engine_bench [seconds] [repeats] [setting]   (60 s, 3 repeats, every setting;
 // setting: the key of one row: defaults, program0 .. program5, init, guard0, guard25,
 // guard50, heaviest)
@@ -36,6 +38,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -82,6 +85,7 @@ struct Figures
     std::int64_t cpuOverruns = 0;
     double toneChangeDb[3] {};
     double noiseChangeDb = 0.0;
+    std::uint64_t outputChecksum = 0;
 };
 
 // Pink noise, one independent stream per channel.
@@ -124,6 +128,21 @@ std::vector<double> averageSpectrum (const Signal& s, size_t from, size_t to)
     fftwf_free (in);
     fftwf_free (out);
     return sum;
+}
+
+// FNV-1a over the samples' bits, left channel then right.
+std::uint64_t checksumOf (const Signal& s)
+{
+    constexpr std::uint64_t kOffsetBasis = 14695981039346656037ULL, kPrime = 1099511628211ULL;
+    std::uint64_t hash = kOffsetBasis;
+    for (const auto* channel : { &s.left, &s.right })
+        for (const float x : *channel)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, &x, sizeof (bits));
+            hash = (hash ^ bits) * kPrime;
+        }
+    return hash;
 }
 
 double binHz() { return kRate / kSpectrumSize; }
@@ -243,6 +262,7 @@ Figures run (const Setting& setting, int blockSize, const Signal& input, const s
 
     Figures figures;
     figures.realTimeFactor = numSamples / kRate / (threadCpuSeconds() - cpuStart);
+    figures.outputChecksum = checksumOf (output);
     figures.cpuOverruns = diagnostics.cpuOverruns.load() - overrunsBefore;
     figures.frameMicros = frameMicros;
     figures.nearWorstFrameMicros = nearWorst (frameMicros);
@@ -373,10 +393,10 @@ int main (int argc, char** argv)
         for (const int blockSize : { 512, 64 })
         {
             const Figures f = medianOfRepeats (repeats, [&] { return run (setting, blockSize, input, inputSpectrum); });
-            std::printf ("%-47s %5d %7.1f %7.1f %9.0f %9.0f %8.0f %8.0f %8.0f %8.0f %8lld %8.2f %8.2f %8.2f  noise %.2f dB\n", setting.name.c_str(), blockSize,
+            std::printf ("%-47s %5d %7.1f %7.1f %9.0f %9.0f %8.0f %8.0f %8.0f %8.0f %8lld %8.2f %8.2f %8.2f  noise %.2f dB  output %016llx\n", setting.name.c_str(), blockSize,
                          f.realTimeFactor, floor.realTimeFactor, f.worstFrameMicros, floor.worstFrameMicros, f.nearWorstFrameMicros,
                          floor.nearWorstFrameMicros, f.engineWorstFrameMicros, floor.engineWorstFrameMicros, static_cast<long long> (f.cpuOverruns), f.toneChangeDb[0], f.toneChangeDb[1],
-                         f.toneChangeDb[2], f.noiseChangeDb);
+                         f.toneChangeDb[2], f.noiseChangeDb, static_cast<unsigned long long> (f.outputChecksum));
             std::fflush (stdout);
         }
     }

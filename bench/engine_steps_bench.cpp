@@ -1,9 +1,12 @@
-// Cost of the analysis frame's steps at the heaviest settings (sharpness 0, curve smoothing 1,
-// depth 2, four active nodes, guard neutral), each timed alone on the state of a running
-// engine: stereo noise with steady tones, so that cuts reach every part of the spectrum.
+// Cost of the analysis frame's steps, each timed alone on the state of a running engine:
+// stereo noise with steady tones, so that cuts reach every part of the spectrum. Two settings:
+// the heaviest (sharpness 0, curve smoothing 1, depth 2, four active nodes, guard neutral) and
+// one like the factory programs (sharpness and depth in the middle of their ranges, so that
+// the expansion, both reference rings and the narrower spread all run; light smoothing, three
+// gentle nodes and a low cut, the guard protecting).
 // Each step is repeated on the same input; the fastest and the median repeat are printed (the
 // fastest is the step's own cost, the median adds what a shared machine adds).
-// Usage: engine_steps_bench [repeats]   (default 400)
+// Usage: engine_steps_bench [repeats] [heaviest|program]   (default 400, heaviest)
 
 #include "../tests/engine/EngineTestSupport.h"
 #include "processor/EqNodeLimits.h"
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -36,6 +40,21 @@ Orvane::Parameters heaviest()
     p.nodes[1] = node (Orvane::bellNode, 400.0f, -6.0f, 0.8f);
     p.nodes[2] = node (Orvane::bellNode, 4200.0f, -12.0f, 2.0f);
     p.nodes[3] = node (Orvane::highShelfNode, 11000.0f, 4.0f, 1.0f);
+    return p;
+}
+
+Orvane::Parameters programLike()
+{
+    Orvane::Parameters p;
+    p.depth = 0.55f;
+    p.sharpness = 0.62f;
+    p.selectivity = 0.5f;
+    p.curveSmooth = 0.35f;
+    p.transientGuard = 0.25f;
+    p.nodes[0] = node (Orvane::lowCutNode, 130.0f, 0.0f, 1.0f);
+    p.nodes[1] = node (Orvane::bellNode, 680.0f, 1.5f, 0.8f);
+    p.nodes[2] = node (Orvane::bellNode, 3400.0f, -3.5f, 1.0f);
+    p.nodes[3] = node (Orvane::highShelfNode, 9000.0f, -3.0f, 1.0f);
     return p;
 }
 
@@ -79,9 +98,12 @@ Timing timeRepeats (int repeats, const std::function<void()>& prepare, const std
 
 int main (int argc, char** argv)
 {
+    // As the processor runs the engine.
+    juce::ScopedNoDenormals noDenormals;
     const int repeats = argc > 1 ? std::max (10, std::atoi (argv[1])) : 400;
+    const bool program = argc > 2 && std::string (argv[2]) == "program";
     auto engine = EngineTest::makeEngine (kRate);
-    auto parameters = heaviest();
+    auto parameters = program ? programLike() : heaviest();
     engine->prepareTables (parameters);
 
     juce::AudioBuffer<float> buffer (2, kBlock);
@@ -106,22 +128,25 @@ int main (int argc, char** argv)
             std::copy_n (linked[c].data(), kBins, Access::gainDb (*engine, c));
     };
 
-    std::printf ("heaviest settings, one analysis frame's steps, %d repeats (us)\n", repeats);
+    std::printf ("%s settings, one analysis frame's steps, %d repeats (us)\n", program ? "program-like" : "heaviest", repeats);
     std::printf ("%-46s %8s %8s\n", "step", "fastest", "median");
     const auto print = [] (const char* name, Timing t) { std::printf ("%-46s %8.1f %8.1f\n", name, t.fastest, t.median); };
 
     print ("per-bin decision, both channels", timeRepeats (repeats, [] {}, [&] { Access::runTargetGains (*engine, parameters); }));
-    float moved = 4200.0f;
-    print ("per-bin decision after a node moved", timeRepeats (repeats, [&] { moved = moved == 4200.0f ? 4300.0f : 4200.0f; parameters.nodes[2].freq = moved; },
+    const float setFreq = parameters.nodes[2].freq;
+    float moved = setFreq;
+    print ("per-bin decision after a node moved", timeRepeats (repeats, [&] { moved = moved == setFreq ? setFreq + 100.0f : setFreq; parameters.nodes[2].freq = moved; },
                                                              [&] { Access::runTargetGains (*engine, parameters); }));
-    parameters.nodes[2].freq = 4200.0f;
-    float depth = 2.0f;
-    print ("per-bin decision after the depth moved", timeRepeats (repeats, [&] { depth = depth == 2.0f ? 1.99f : 2.0f; parameters.depth = depth; },
+    parameters.nodes[2].freq = setFreq;
+    const float setDepth = parameters.depth;
+    float depth = setDepth;
+    print ("per-bin decision after the depth moved", timeRepeats (repeats, [&] { depth = depth == setDepth ? setDepth - 0.01f : setDepth; parameters.depth = depth; },
                                                                 [&] { Access::runTargetGains (*engine, parameters); }));
-    parameters.depth = 2.0f;
+    parameters.depth = setDepth;
     print ("curve shaping, both channels", timeRepeats (repeats, restoreLinked, [&] { Access::shapeCurves (*engine, parameters); }));
     auto spreadOnly = parameters;
     spreadOnly.curveSmooth = 0.0f;
+    print ("  spread means alone", timeRepeats (repeats, restoreLinked, [&] { Access::spreadMeans (*engine, parameters); }));
     print ("  spread alone", timeRepeats (repeats, restoreLinked, [&] { Access::shapeCurves (*engine, spreadOnly); }));
     auto smoothingOnly = parameters;
     smoothingOnly.sharpness = 1.0f;

@@ -283,6 +283,18 @@ void SpectralResonanceEngine::updateSpreadWidths (float sigma) noexcept
         spreadHalfWidth[k] = spreadHalfWidth[kNumBins - 1];
         spreadTaperReciprocal[k] = 1.0;
     }
+
+    // The runs of bins that share a half-width, restarted at least every so often.
+    numSpreadRuns = 0;
+    for (int first = 1; first < kNumBins;)
+    {
+        const int h = spreadHalfWidth[first];
+        int end = first + 1;
+        while (end < kNumBins && end - first < kSpreadRestartBins && spreadHalfWidth[end] == h)
+            ++end;
+        spreadRuns[numSpreadRuns++] = { first, end, h };
+        first = end;
+    }
     spreadWidthFor = sigma;
 }
 
@@ -340,7 +352,8 @@ using Count2 = std::int64_t __attribute__ ((vector_size (16)));
 // the weighted sum into half a plain window sum A plus half the real part of the rotating sum
 // C = sum of g[k + d] e^(i d theta). Both slide along the run with one bin in and one out, so
 // a bin costs a handful of operations instead of 2h + 1 taps. The two channels share every
-// half-width and run as the two lanes of one vector.
+// half-width and run as the two lanes of one vector. The runs follow the half-widths
+// (updateSpreadWidths).
 __attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::computeSpreadMeans() noexcept
 {
@@ -350,65 +363,100 @@ void SpectralResonanceEngine::computeSpreadMeans() noexcept
         pairedCurves[kCurvePad + k][1] = static_cast<double> (gainDb[1][k]);
     }
 
-    int first = 1;
-    while (first < kNumBins)
-    {
-        const int h = spreadHalfWidth[first];
-        int end = first + 1;
-        while (end < kNumBins && end - first < kSpreadRestartBins && spreadHalfWidth[end] == h)
-            ++end;
-        slideSpreadMeans (first, end, h);
-        first = end;
-    }
+    for (int r = 0; r < numSpreadRuns; r += kSpreadRunsSideBySide)
+        slideSpreadMeans (spreadRuns + r, std::min (kSpreadRunsSideBySide, numSpreadRuns - r));
 }
+
+namespace
+{
+// The state of one run's sliding sums.
+struct SpreadSlide
+{
+    Double2 sum, real, imaginary;
+    Count2 negativeCount; // counts of non-zero bins in the window, negative
+    double rotateCos, rotateSin, leaveCos, leaveSin;
+    int k, end, h;
+    bool running;
+};
+} // namespace
 
 // The sums start from their definition at the run's first bin and then slide:
 // A(k + 1) = A(k) + g[k + h + 1] - g[k - h] and, as e^(i (h + 1) theta) = -1,
 // C(k + 1) = e^(-i theta) (C(k) - g[k - h] e^(-i h theta) - g[k + h + 1]).
 // A window that holds no cut gives exactly 0 (the sums keep a rounding residue there, far
-// below any cut, which the restarts clear).
+// below any cut, which the restarts clear). A bin's rotation waits for the one before it, so
+// a few runs step side by side, each bin of one between bins of the others.
 __attribute__ ((target_clones ("avx2", "default")))
-void SpectralResonanceEngine::slideSpreadMeans (int firstBin, int endBin, int h) noexcept
+void SpectralResonanceEngine::slideSpreadMeans (const SpreadRun* runs, int count) noexcept
 {
     const double (*curve)[2] = pairedCurves + kCurvePad;
-    const double* cosine = spreadCosine[h];
-    const double* sine = spreadSine[h];
     const Double2 zero {};
     const Count2 none {};
 
-    // Counts of non-zero bins in the window, negative (a lane comparison gives -1 for true).
-    Double2 centre = loadPair (curve, firstBin);
-    Double2 sum = centre, real = centre, imaginary = zero;
-    Count2 negativeCount = centre != zero;
-    for (int d = 1; d <= h; ++d)
+    SpreadSlide slides[kSpreadRunsSideBySide] {};
+    for (int r = 0; r < count; ++r)
     {
-        const Double2 below = loadPair (curve, firstBin - d);
-        const Double2 above = loadPair (curve, firstBin + d);
-        sum += below + above;
-        real += cosine[d] * (below + above);
-        imaginary += sine[d] * (above - below);
-        negativeCount += (below != zero) + (above != zero);
+        const SpreadRun& run = runs[r];
+        const int h = run.halfWidth;
+        const double* cosine = spreadCosine[h];
+        const double* sine = spreadSine[h];
+        SpreadSlide& slide = slides[r];
+
+        const Double2 centre = loadPair (curve, run.first);
+        slide.sum = centre;
+        slide.real = centre;
+        slide.imaginary = zero;
+        slide.negativeCount = centre != zero;
+        for (int d = 1; d <= h; ++d)
+        {
+            const Double2 below = loadPair (curve, run.first - d);
+            const Double2 above = loadPair (curve, run.first + d);
+            slide.sum += below + above;
+            slide.real += cosine[d] * (below + above);
+            slide.imaginary += sine[d] * (above - below);
+            slide.negativeCount += (below != zero) + (above != zero);
+        }
+        slide.rotateCos = cosine[1];
+        slide.rotateSin = sine[1];
+        slide.leaveCos = cosine[h];
+        slide.leaveSin = sine[h];
+        slide.k = run.first;
+        slide.end = run.end;
+        slide.h = h;
+        slide.running = true;
     }
 
-    const double rotateCos = cosine[1], rotateSin = sine[1];
-    const double leaveCos = cosine[h], leaveSin = sine[h];
-    for (int k = firstBin;; ++k)
+    for (bool anyRunning = true; anyRunning;)
     {
-        const Double2 mean = (0.5 * (sum + real)) * spreadTaperReciprocal[k];
-        const Double2 kept = negativeCount == none ? zero : mean;
-        spreadMean[0][k] = static_cast<float> (kept[0]);
-        spreadMean[1][k] = static_cast<float> (kept[1]);
-        if (k + 1 == endBin)
-            break;
+        anyRunning = false;
+#pragma GCC unroll 2
+        for (auto& slide : slides)
+        {
+            if (! slide.running)
+                continue;
 
-        const Double2 leaving = loadPair (curve, k - h);
-        const Double2 entering = loadPair (curve, k + h + 1);
-        sum += entering - leaving;
-        const Double2 shiftedReal = real - (leaving * leaveCos + entering);
-        const Double2 shiftedImaginary = imaginary + leaving * leaveSin;
-        real = rotateCos * shiftedReal + rotateSin * shiftedImaginary;
-        imaginary = rotateCos * shiftedImaginary - rotateSin * shiftedReal;
-        negativeCount += (entering != zero) - (leaving != zero);
+            const int k = slide.k;
+            const Double2 mean = (0.5 * (slide.sum + slide.real)) * spreadTaperReciprocal[k];
+            const Double2 kept = slide.negativeCount == none ? zero : mean;
+            spreadMean[0][k] = static_cast<float> (kept[0]);
+            spreadMean[1][k] = static_cast<float> (kept[1]);
+            if (k + 1 == slide.end)
+            {
+                slide.running = false;
+                continue;
+            }
+
+            const Double2 leaving = loadPair (curve, k - slide.h);
+            const Double2 entering = loadPair (curve, k + slide.h + 1);
+            slide.sum += entering - leaving;
+            const Double2 shiftedReal = slide.real - (leaving * slide.leaveCos + entering);
+            const Double2 shiftedImaginary = slide.imaginary + leaving * slide.leaveSin;
+            slide.real = slide.rotateCos * shiftedReal + slide.rotateSin * shiftedImaginary;
+            slide.imaginary = slide.rotateCos * shiftedImaginary - slide.rotateSin * shiftedReal;
+            slide.negativeCount += (entering != zero) - (leaving != zero);
+            slide.k = k + 1;
+            anyRunning = true;
+        }
     }
 }
 

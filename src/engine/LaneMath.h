@@ -2,6 +2,7 @@
 
 #include "engine/LaneVectors.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -55,9 +56,54 @@ constexpr std::int32_t kExponentOfOne = 0x3f800000;
 constexpr float kSqrtTwo = 1.41421356f;
 constexpr float kLog2OfE = 1.44269504088896341f;
 
+// The polynomials below are taken either term after term (Horner's scheme) or in pairs of
+// terms joined by powers of the argument (Estrin's scheme): about the same accuracy, a much
+// shorter chain of dependent steps, but other roundings. The node shapes and the gains keep
+// the first; the power, new with the expansion, takes the second.
+enum class Scheme
+{
+    horner,
+    estrin
+};
+
+// P(f) of ln(1 + f) = f - f^2 / 2 + f^3 P(f), for f in [sqrt(1/2) - 1, sqrt(2) - 1).
+constexpr float kLogTerms[] { 3.3333331174e-1f, -2.4999993993e-1f, 2.0000714765e-1f, -1.6668057665e-1f, 1.4249322787e-1f,
+                              -1.2420140846e-1f, 1.1676998740e-1f, -1.1514610310e-1f, 7.0376836292e-2f };
+// Q(r) of e^r = 1 + r + r^2 Q(r), for |r| <= ln 2 / 2.
+constexpr float kExpTerms[] { 5.0000001201e-1f, 1.6666665459e-1f, 4.1665795894e-2f, 8.3334519073e-3f, 1.3981999507e-3f, 1.9875691500e-4f };
+
+// c[0] + c[1] x + ... + c[n - 1] x^(n - 1).
+template <Scheme scheme, typename Value, size_t n>
+[[gnu::always_inline]] inline Value polynomial (const Value& x, const float (&c)[n]) noexcept
+{
+    if constexpr (scheme == Scheme::horner)
+    {
+        Value p = splat<Value> (c[n - 1]);
+        for (size_t i = n - 1; i-- > 0;)
+            p = p * x + c[i];
+        return p;
+    }
+    else
+    {
+        // Pairs, then pairs of pairs, and so on, each level joined by the next square of x.
+        Value terms[n];
+        size_t count = 0;
+        for (size_t i = 0; i < n; i += 2)
+            terms[count++] = i + 1 < n ? x * c[i + 1] + c[i] : splat<Value> (c[i]);
+        for (Value power = x * x; count > 1; power = power * power)
+        {
+            size_t joined = 0;
+            for (size_t i = 0; i < count; i += 2)
+                terms[joined++] = i + 1 < count ? terms[i + 1] * power + terms[i] : terms[i];
+            count = joined;
+        }
+        return terms[0];
+    }
+}
+
 // log2 x for positive normal x: x = m 2^e with m in [sqrt(1/2), sqrt(2)), f = m - 1 (exact),
 // ln(1 + f) = f - f^2 / 2 + f^3 P(f), and log2 x = e + ln(1 + f) log2(e).
-template <typename Value>
+template <typename Value, Scheme scheme = Scheme::horner>
 [[gnu::always_inline]] inline Value log2 (const Value& x) noexcept
 {
     const auto bits = bitsOf (x);
@@ -69,17 +115,40 @@ template <typename Value>
 
     const Value f = m - 1.0f;
     const Value z = f * f;
-    Value p = splat<Value> (7.0376836292e-2f);
-    p = p * f - 1.1514610310e-1f;
-    p = p * f + 1.1676998740e-1f;
-    p = p * f - 1.2420140846e-1f;
-    p = p * f + 1.4249322787e-1f;
-    p = p * f - 1.6668057665e-1f;
-    p = p * f + 2.0000714765e-1f;
-    p = p * f - 2.4999993993e-1f;
-    p = p * f + 3.3333331174e-1f;
+    const Value p = polynomial<scheme> (f, kLogTerms);
     const Value lnOnePlusF = f + (f * z * p - 0.5f * z);
     return e + lnOnePlusF * kLog2OfE;
+}
+
+// e^r for |r| up to about ln 2 / 2, from its minimax polynomial.
+template <Scheme scheme = Scheme::horner, typename Value>
+[[gnu::always_inline]] inline Value expOfReduced (const Value& r) noexcept
+{
+    return polynomial<scheme> (r, kExpTerms) * (r * r) + r + 1.0f;
+}
+
+// 2^n for a whole n inside the exponent's normal range, written into the exponent.
+template <typename Value>
+[[gnu::always_inline]] inline Value powerOfTwo (const Value& n) noexcept
+{
+    return fromBits<Value> ((toInteger (n) + kExponentBias) << kExponentShift);
+}
+
+constexpr float kRoundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
+
+// Outside [lowest, highest] the result is 0 below and infinity above; x is compared as given,
+// so that a NaN falls through both tests and stays a NaN.
+template <typename Value>
+[[gnu::always_inline]] inline Value clampedToRange (const Value& x, float lowest, float highest) noexcept
+{
+    return select (x < lowest, splat<Value> (lowest), select (x > highest, splat<Value> (highest), x));
+}
+
+template <typename Value>
+[[gnu::always_inline]] inline Value outsideRange (const Value& x, const Value& inside, float lowest, float highest) noexcept
+{
+    const Value result = select (x < lowest, splat<Value> (0.0f), inside);
+    return select (x > highest, splat<Value> (std::numeric_limits<float>::infinity()), select (x != x, x, result));
 }
 
 // e^x: x = n ln 2 + r with |r| <= ln 2 / 2 (ln 2 in two parts, so that r is exact), e^r from
@@ -90,24 +159,33 @@ template <typename Value>
 {
     constexpr float kLn2HighPart = 0.693359375f;
     constexpr float kLn2LowPart = -2.12194440e-4f;
-    constexpr float kRoundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
     constexpr float kLowest = -87.0f, kHighest = 88.0f;
 
-    const Value clamped = select (x < kLowest, splat<Value> (kLowest), select (x > kHighest, splat<Value> (kHighest), x));
+    const Value clamped = clampedToRange (x, kLowest, kHighest);
     const Value n = (clamped * kLog2OfE + kRoundingShift) - kRoundingShift;
     const Value r = (clamped - n * kLn2HighPart) - n * kLn2LowPart;
-    const Value r2 = r * r;
-    Value p = splat<Value> (1.9875691500e-4f);
-    p = p * r + 1.3981999507e-3f;
-    p = p * r + 8.3334519073e-3f;
-    p = p * r + 4.1665795894e-2f;
-    p = p * r + 1.6666665459e-1f;
-    p = p * r + 5.0000001201e-1f;
-    const Value er = p * r2 + r + 1.0f;
-    const Value scaled = er * fromBits<Value> ((toInteger (n) + kExponentBias) << kExponentShift);
+    return outsideRange (x, expOfReduced (r) * powerOfTwo (n), kLowest, kHighest);
+}
 
-    // x is compared as given, so that a NaN falls through both tests and stays a NaN.
-    const Value result = select (x < kLowest, splat<Value> (0.0f), scaled);
-    return select (x > kHighest, splat<Value> (std::numeric_limits<float>::infinity()), select (x != x, x, result));
+// 2^x: x = n + r with |r| <= 1/2 (exact), 2^r = e^(r ln 2). Below -126 it gives 0 and above
+// 127 infinity.
+template <Scheme scheme = Scheme::horner, typename Value>
+[[gnu::always_inline]] inline Value exp2 (const Value& x) noexcept
+{
+    constexpr float kLn2 = 0.693147181f;
+    constexpr float kLowest = -126.0f, kHighest = 127.0f;
+
+    const Value clamped = clampedToRange (x, kLowest, kHighest);
+    const Value n = (clamped + kRoundingShift) - kRoundingShift;
+    const Value r = (clamped - n) * kLn2;
+    return outsideRange (x, expOfReduced<scheme> (r) * powerOfTwo (n), kLowest, kHighest);
+}
+
+// x^y for positive x, as 2^(y log2 x) with the shorter chains; a zero or subnormal x reads
+// as about 2^-127, so that for y of 1 or more the result is 0.
+template <typename Value>
+[[gnu::always_inline]] inline Value pow (const Value& x, float y) noexcept
+{
+    return exp2<Scheme::estrin> (y * log2<Value, Scheme::estrin> (x));
 }
 } // namespace Orvane::LaneMath

@@ -5,6 +5,7 @@
 
 #include "diagnostics/DiagnosticsEngine.h"
 #include "engine/EngineMath.h"
+#include "engine/LaneVectors.h"
 #include "engine/VectorLevels.h"
 
 #include <algorithm>
@@ -106,10 +107,18 @@ float SpectralResonanceEngine::applyBallistics (int channel, const BallisticsCoe
         current[k] = coef * current[k] + (1.0f - coef) * target[k];
     }
 
-    // The deepest cut, as the most negative gain: a minimum is the same in any order.
+    // The deepest cut, as the most negative gain: a minimum is the same in any order, so it
+    // runs on vector lanes (the compiler keeps a minimum's order and would not).
+    using namespace Orvane::Lanes;
+    Float8 deepestLanes {};
+    int k = 1;
+    for (; k + kWidth <= kNumBins; k += kWidth)
+        deepestLanes = min (deepestLanes, load (current + k));
     float deepest = 0.0f;
-    for (int k = 1; k < kNumBins; ++k)
-        deepest = std::min (deepest, current[k]);
+    for (int lane = 0; lane < kWidth; ++lane)
+        deepest = min (deepest, deepestLanes[lane]);
+    for (; k < kNumBins; ++k)
+        deepest = min (deepest, current[k]);
 
     // Cuts are never positive, so with no cut anywhere every gain is exactly 1.
     gainLin[0] = 1.0f;

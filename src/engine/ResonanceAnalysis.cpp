@@ -66,6 +66,7 @@ constexpr int kCoreHalfWidth = 2;
 constexpr int kInnerMinimumReach = 4;
 constexpr int kOuterMinimumReach = 6;
 constexpr float kCutScale = 1.95f;
+constexpr float kExpansionDipLimitDb = 6.0f;
 
 // The fields a node's shape depends on (solo only drives the audition).
 bool sameNode (const Orvane::EqTargetNode& a, const Orvane::EqTargetNode& b) noexcept
@@ -88,18 +89,13 @@ float subFocus (float f) noexcept
     return smoothstep (clamp01 (std::log2 (f / kFocusCornerHz) / kFocusSpanOctaves));
 }
 
-// A ring's power without the core, from running sums: the sum over the ring minus the core's.
-double ringExcessPower (const double (*prefix)[2], int channel, int low, int end, double coreSum) noexcept
+// A ring's mean power without the core, from running sums: the sum over the ring minus the
+// core's, over the ring's bins besides the core.
+double ringMeanPower (double ringSum, double coreSum, double bins) noexcept
 {
-    return std::max (prefix[end][channel] - prefix[low][channel] - coreSum, 0.0);
+    return std::max (ringSum - coreSum, 0.0) / bins;
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
-void divideOnLanes (double* numerator, const double* denominator, int count) noexcept
-{
-    for (int n = 0; n < count; ++n)
-        numerator[n] /= denominator[n];
-}
 } // namespace
 
 // The counts and which bins rise on vector lanes; the rising bins are then listed and their
@@ -162,15 +158,16 @@ void SpectralResonanceEngine::computeRunningSums() noexcept
     // The two channels' sums side by side on the two lanes of one vector, so that they take
     // one addition and one store per bin.
     using Double2 = double __attribute__ ((vector_size (16)));
+    static_assert (kSumsPerBin == 2);
     Double2 sums {};
     double sumMean = 0.0;
-    std::memcpy (prefix[0], &sums, sizeof (sums));
+    std::memcpy (prefix, &sums, sizeof (sums));
     meanPrefix[0] = 0.0;
     for (int k = 0; k < kNumBins; ++k)
     {
         sums += Double2 { static_cast<double> (power[0][k]), static_cast<double> (power[1][k]) };
         sumMean += static_cast<double> (meanDb[k]);
-        std::memcpy (prefix[k + 1], &sums, sizeof (sums));
+        std::memcpy (prefix + kSumsPerBin * (k + 1), &sums, sizeof (sums));
         meanPrefix[k + 1] = sumMean;
     }
 }
@@ -349,25 +346,27 @@ void SpectralResonanceEngine::buildFocusTable() noexcept
 
 // The core (five bins, fewer at the ends of the spectrum) and the rings widened to their least
 // reach and kept inside bins 1..1023, with each ring's bin count besides the core (at least 1).
-void SpectralResonanceEngine::buildRingRanges() noexcept
+void SpectralResonanceEngine::buildRingBounds() noexcept
 {
     for (int k = 1; k < kNumBins; ++k)
     {
         const int coreLow = std::max (k, kCoreHalfWidth + 1) - kCoreHalfWidth;
         const int coreHigh = std::min (k, kNumBins - 1 - kCoreHalfWidth) + kCoreHalfWidth;
         const int coreCount = coreHigh - coreLow + 1;
-        const auto ring = [k, coreCount] (int low, int high, int minimumReach, BinRange& range, double& bins)
+        const auto ring = [k, coreCount] (int low, int high, int minimumReach, int& lowBound, int& endBound, double& bins)
         {
-            range.low = std::max (std::min (low, k - minimumReach), 1);
+            const int clampedLow = std::max (std::min (low, k - minimumReach), 1);
             const int clampedHigh = std::min (std::max (high, k + minimumReach), kNumBins - 1);
-            range.end = clampedHigh + 1;
-            bins = static_cast<double> (std::max (clampedHigh - range.low + 1 - coreCount, 1));
+            lowBound = kSumsPerBin * clampedLow;
+            endBound = kSumsPerBin * (clampedHigh + 1);
+            bins = static_cast<double> (std::max (clampedHigh - clampedLow + 1 - coreCount, 1));
         };
 
-        auto& ranges = ringRanges[k];
-        ranges.core = { coreLow, coreHigh + 1 };
-        ring (innerLow[k], innerHigh[k], kInnerMinimumReach, ranges.inner, ranges.innerBins);
-        ring (outerLow[k], outerHigh[k], kOuterMinimumReach, ranges.outer, ranges.outerBins);
+        auto& bounds = ringBounds[k];
+        bounds.coreLow = kSumsPerBin * coreLow;
+        bounds.coreEnd = kSumsPerBin * (coreHigh + 1);
+        ring (innerLow[k], innerHigh[k], kInnerMinimumReach, bounds.innerLow, bounds.innerEnd, bounds.innerBins);
+        ring (outerLow[k], outerHigh[k], kOuterMinimumReach, bounds.outerLow, bounds.outerEnd, bounds.outerBins);
     }
 }
 
@@ -565,28 +564,11 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
     const float s = fc.s;
     const bool innerShare = s > 0.0f;
 
-    // The active bins' reference rings, both without the core: the sums here, the means (a
-    // division each) and the logarithms on vector lanes below.
-    const auto sumRing = [this, channel, numActive] (BinRange RingRanges::*ring, double RingRanges::*bins, double* ringPower, double* ringBins)
-    {
-        for (int n = 0; n < numActive; ++n)
-        {
-            const RingRanges& ranges = ringRanges[activeBin[n]];
-            const double coreSum = prefix[ranges.core.end][channel] - prefix[ranges.core.low][channel];
-            ringPower[n] = ringExcessPower (prefix, channel, (ranges.*ring).low, (ranges.*ring).end, coreSum);
-            ringBins[n] = ranges.*bins;
-        }
-    };
+    // The active bins' reference rings, both without the core: the mean powers, then their
+    // levels on vector lanes.
+    sumReferenceRings (channel, numActive, innerShare);
     if (innerShare)
-        sumRing (&RingRanges::inner, &RingRanges::innerBins, innerPower, innerCount);
-    sumRing (&RingRanges::outer, &RingRanges::outerBins, outerPower, outerCount);
-
-    if (innerShare)
-    {
-        divideOnLanes (innerPower, innerCount, numActive);
         Orvane::EngineMath::powersToDb (innerPower, innerDb, numActive);
-    }
-    divideOnLanes (outerPower, outerCount, numActive);
     Orvane::EngineMath::powersToDb (outerPower, outerDb, numActive);
 
     // The sharper the setting, the closer the reference moves to the inner ring.
@@ -594,6 +576,21 @@ void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeig
         referenceDb[activeBin[n]] = innerShare ? outerDb[n] + (innerDb[n] - outerDb[n]) * s : outerDb[n];
 
     decideCuts (channel, channelWeight, fc);
+}
+
+// The mean powers of the active bins' rings, in the dense order of the active list. (Lanes
+// that gather the sums are slower than this loop, whose loads all run side by side.)
+void SpectralResonanceEngine::sumReferenceRings (int channel, int numActive, bool innerShare) noexcept
+{
+    const double* sums = prefix + channel;
+    for (int n = 0; n < numActive; ++n)
+    {
+        const RingBounds& bounds = ringBounds[activeBin[n]];
+        const double coreSum = sums[bounds.coreEnd] - sums[bounds.coreLow];
+        if (innerShare)
+            innerPower[n] = ringMeanPower (sums[bounds.innerEnd] - sums[bounds.innerLow], coreSum, bounds.innerBins);
+        outerPower[n] = ringMeanPower (sums[bounds.outerEnd] - sums[bounds.outerLow], coreSum, bounds.outerBins);
+    }
 }
 
 namespace
@@ -654,17 +651,43 @@ template <typename Value>
     return { x, P };
 }
 
-template <typename Value, typename Expand>
-[[gnu::always_inline]] inline Value cutOfBin (const Value& x, const BinControls<Value>& bin, const DecisionInputs& in, Expand&& expand) noexcept
+// The cut before the expansion, and the cut that follows from it.
+template <typename Value>
+[[gnu::always_inline]] inline Value unexpandedCut (const Value& x, const BinControls<Value>& bin) noexcept
 {
     const Value zero = Value {} + 0.0f;
     // Halving and doubling the knee are exact.
     const Value halfKnee = 0.5f * bin.knee;
     const Value y = select (x > halfKnee, x, (x + halfKnee) * (x + halfKnee) / (2.0f * bin.knee));
-    const Value cutDb = expand (select (x > -halfKnee, bin.slope * y * bin.depth * kCutScale, zero));
+    return select (x > -halfKnee, bin.slope * y * bin.depth * kCutScale, zero);
+}
 
+template <typename Value>
+[[gnu::always_inline]] inline Value cutFrom (const Value& cutDb, const BinControls<Value>& bin, const DecisionInputs& in) noexcept
+{
+    const Value zero = Value {} + 0.0f;
     const Value amount = bin.weight * (bin.notch * (1.0f - in.transientDepth) + in.transientDepth) * in.channelWeight * Orvane::Lanes::max (kNotchDepthDb * bin.notch, cutDb);
     return select (amount > 0.0f, -Orvane::Lanes::min (bin.cap, amount), zero);
+}
+
+struct ExpansionInputs
+{
+    float ceiling, exponent, targetScale, amount;
+};
+
+// Expansion at high sharpness pushes cuts towards the ceiling, on the bins it takes: those
+// with a cut and without a deep dip of the nodes.
+template <typename Value>
+[[gnu::always_inline]] inline auto expands (const Value& cutDb, const Value& dip) noexcept
+{
+    return (cutDb > 0.0f) & (dip < kExpansionDipLimitDb);
+}
+
+template <typename Value>
+[[gnu::always_inline]] inline Value expandedCut (const Value& cutDb, const ExpansionInputs& in) noexcept
+{
+    const Value q = Orvane::LaneMath::pow (Orvane::Lanes::min (Value {} + 1.0f, cutDb / in.ceiling), in.exponent);
+    return cutDb + (q * in.ceiling * in.targetScale - cutDb) * in.amount;
 }
 } // namespace
 
@@ -679,49 +702,57 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
     const float* level = specDb[channel];
     const DecisionInputs in { fc.excessScale, 0.95f * fc.s, fc.persistenceGain, fc.transientBoost, fc.threshold, fc.transientDepth, channelWeight };
 
-    // Expansion at high sharpness pushes cuts towards the ceiling; it needs a power, so it
-    // runs lane by lane, on the lanes that take it.
-    const auto expandOne = [&fc] (float cutDb, float dip)
-    {
-        if (! (fc.expand && cutDb > 0.0f && dip < 6.0f))
-            return cutDb;
-        const float q = std::pow (std::min (1.0f, cutDb / fc.ceiling), fc.expansionExponent);
-        return cutDb + (q * fc.ceiling * fc.expansionTargetScale - cutDb) * fc.expansion;
-    };
+    const ExpansionInputs expansion { fc.ceiling, fc.expansionExponent, fc.expansionTargetScale, fc.expansion };
+    const auto expandOne = [&] (float cutDb, float dip) { return fc.expand && expands (cutDb, dip) ? expandedCut (cutDb, expansion) : cutDb; };
 
     // Vector steps from bin 1 take one control group each.
     static_assert (kWidth == kControlLanes);
     // Vector steps end short of bin 1023, whose upper neighbour is itself (the scalar steps
     // after them take the edge).
     constexpr int kVectorEnd = 1 + (kNumBins - 2) / kWidth * kWidth;
+    // First each bin's score, persistence and cut before the expansion, listing the active
+    // bins the expansion takes; then the expansion of the listed bins, eight to a vector (it
+    // needs a power, and takes about half the bins); then the cut that follows.
     for (int k = 1; k < kVectorEnd; k += kWidth)
     {
         const Int8 active = load (activeMask + k);
         const Float8 P = load (persist + k);
+        const auto controls = controlsOfGroup (binControls[(k - 1) / kControlLanes]);
         // Bin 0 (DC and Nyquist, held at the floor) is no neighbour: bin 1 is its own lower
         // neighbour, as bin 1023 is its own upper one.
         Float8 below = load (level + k - 1);
         if (k == 1)
             below[0] = level[1];
-        const auto d = scoreBin<Float8> (load (level + k), P, load (referenceDb + k), below, load (level + k + 1),
-                                         controlsOfGroup (binControls[(k - 1) / kControlLanes]), in);
-        store (kneeInput + k, d.kneeInput);
+        const auto d = scoreBin<Float8> (load (level + k), P, load (referenceDb + k), below, load (level + k + 1), controls, in);
         store (persist + k, active ? d.persistence : P);
+
+        const Float8 cutDb = unexpandedCut<Float8> (d.kneeInput, controls);
+        store (binCutDb + k, cutDb);
+        const Int8 expanding = active & expands (cutDb, load (binDip + k));
+        std::memcpy (expansionMask + k, &expanding, sizeof (expanding));
+    }
+
+    if (fc.expand)
+    {
+        const int numExpanding = Orvane::LaneLists::listSetLanes (expansionMask, 1, kVectorEnd - 1, expansionBin);
+        int n = 0;
+        for (; n + kWidth <= numExpanding; n += kWidth)
+        {
+            Float8 cutDb;
+            for (int lane = 0; lane < kWidth; ++lane)
+                cutDb[lane] = binCutDb[expansionBin[n + lane]];
+            const Float8 expanded = expandedCut (cutDb, expansion);
+            for (int lane = 0; lane < kWidth; ++lane)
+                binCutDb[expansionBin[n + lane]] = expanded[lane];
+        }
+        for (; n < numExpanding; ++n)
+            binCutDb[expansionBin[n]] = expandedCut (binCutDb[expansionBin[n]], expansion);
     }
 
     for (int k = 1; k < kVectorEnd; k += kWidth)
     {
         const Int8 active = load (activeMask + k);
-        const auto expandLanes = [&] (const Float8& unexpanded)
-        {
-            Float8 cutDb = unexpanded;
-            if (fc.expand)
-                for (int lane = 0; lane < kWidth; ++lane)
-                    if (active[lane] != 0)
-                        cutDb[lane] = expandOne (cutDb[lane], binDip[k + lane]);
-            return cutDb;
-        };
-        const Float8 binCut = cutOfBin<Float8> (load (kneeInput + k), controlsOfGroup (binControls[(k - 1) / kControlLanes]), in, expandLanes);
+        const Float8 binCut = cutFrom<Float8> (load (binCutDb + k), controlsOfGroup (binControls[(k - 1) / kControlLanes]), in);
         store (cut + k, active ? binCut : load (cut + k));
     }
 
@@ -732,7 +763,7 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
 
         const auto controls = controlsOfLane (binControls[(k - 1) / kControlLanes], (k - 1) % kControlLanes);
         const auto d = scoreBin<float> (level[k], persist[k], referenceDb[k], level[k - 1], level[std::min (k, kNumBins - 2) + 1], controls, in);
-        cut[k] = cutOfBin<float> (d.kneeInput, controls, in, [&] (float cutDb) { return expandOne (cutDb, binDip[k]); });
+        cut[k] = cutFrom<float> (expandOne (unexpandedCut<float> (d.kneeInput, controls), binDip[k]), controls, in);
         persist[k] = d.persistence;
     }
 }

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
-#include <immintrin.h>
 #include <limits>
 #include <type_traits>
 
@@ -252,7 +250,7 @@ void SpectralResonanceEngine::buildTables()
     nodeTablesValid = false;
 
     buildFocusTable();
-    buildRingRanges();
+    buildRingBounds();
 }
 
 void SpectralResonanceEngine::reset()
@@ -363,8 +361,6 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
             }
         }
 
-        computeAutoGainRun (run, block, state);
-        settle (state.autoGainLevel, std::numeric_limits<float>::max(), 1.0f, totals.repairs);
         mixOutputRun (left, right, run, block, totals);
         start += run.length;
     }
@@ -400,6 +396,7 @@ void SpectralResonanceEngine::settleFollowers (SampleState& state, std::int64_t&
     settle (state.transientPeakRatio, std::numeric_limits<float>::max(), 0.0f, repairs);
     settle (state.dryPower, kLoudestPower, kInitialPower, repairs);
     settle (state.wetPower, kLoudestPower, kInitialPower, repairs);
+    settle (state.autoGainLevel, std::numeric_limits<float>::max(), 1.0f, repairs);
 }
 
 // A run reaches the next frame, the block's end or a ring's end, whichever comes first. The
@@ -445,10 +442,24 @@ void SpectralResonanceEngine::takeInputRun (const float* left, const float* righ
     }
 }
 
+namespace
+{
+// The automatic gain's share of the new value in its glide after one sample: while it applies
+// and the wet signal is not silent, towards the dry-to-wet level ratio, else back to unity.
+float autoGainShare (bool applies, float dryPower, float wetPower) noexcept
+{
+    if (! applies)
+        return kAutoGainStep;
+    const float clamped = std::clamp (std::sqrt (dryPower / wetPower), kAutoGainMinimum, kAutoGainMaximum);
+    // Both followers overflowed within the run (they are settled after it): no ratio.
+    return wetPower > kAutoGainWetFloor && ! std::isnan (clamped) ? kAutoGainStep * clamped : kAutoGainStep;
+}
+} // namespace
+
 // The chains of per-sample state, in one loop so that they overlap: the transient envelopes
 // over the input (a fast follower that jumps most of the way up at once and a slow one, whose
-// ratio marks a transient once the signal is above a floor), and the dry and wet power
-// followers of the automatic gain.
+// ratio marks a transient once the signal is above a floor), the dry and wet power followers
+// and the automatic gain's glide, kept per sample for the mix.
 void SpectralResonanceEngine::followRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept
 {
     const float* inL = inRing[0] + run.ring;
@@ -460,6 +471,7 @@ void SpectralResonanceEngine::followRun (const SampleRun& run, const BlockContro
     // The new value's share of the mean of the two squares, formed as the follower's
     // expression forms it.
     const float powerShare = (1.0f - block.powerCoef) * 0.5f;
+    const bool autoGainApplies = block.autoGain && ! block.deltaListen && ! block.anySolo;
 
     // The fast follower on a vector register: both candidates, then a choice by mask. Whether
     // it rises is as good as random from sample to sample, so a branch would be mispredicted
@@ -482,59 +494,11 @@ void SpectralResonanceEngine::followRun (const SampleRun& run, const BlockContro
 
         s.dryPower = block.powerCoef * s.dryPower + powerShare * (dryL[i] * dryL[i] + dryR[i] * dryR[i]);
         s.wetPower = block.powerCoef * s.wetPower + powerShare * (wetL[i] * wetL[i] + wetR[i] * wetR[i]);
-        runDryPower[i] = s.dryPower;
-        runWetPower[i] = s.wetPower;
+        s.autoGainLevel = kAutoGainKeep * s.autoGainLevel + autoGainShare (autoGainApplies, s.dryPower, s.wetPower);
+        runAutoGain[i] = s.autoGainLevel;
     }
     s.fastEnv = fast[0];
     state = s;
-}
-
-// The automatic gain after each sample of the run. While it applies and the wet signal is not
-// silent it glides towards the dry-to-wet level ratio, else back to unity. Each sample's share
-// of the glide (a division and a root) on vector lanes first, then the glide itself, a chain.
-__attribute__ ((target_clones ("avx2", "default")))
-void SpectralResonanceEngine::computeAutoGainRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept
-{
-    float* level = runAutoGain;
-    const bool applies = block.autoGain && ! block.deltaListen && ! block.anySolo;
-
-    int i = 0;
-    if (applies)
-    {
-        // Four lanes: the root of four floats is an instruction on every x86-64 processor.
-        using Orvane::Lanes::Float4;
-        const Float4 lowest = Float4 {} + kAutoGainMinimum;
-        const Float4 highest = Float4 {} + kAutoGainMaximum;
-        constexpr int kLanes4 = 4;
-        for (; i + kLanes4 <= run.length; i += kLanes4)
-        {
-            Float4 dry, wet;
-            std::memcpy (&dry, runDryPower + i, sizeof (dry));
-            std::memcpy (&wet, runWetPower + i, sizeof (wet));
-            const Float4 ratio = _mm_sqrt_ps (dry / wet);
-            const Float4 clamped = ratio < lowest ? lowest : (highest < ratio ? highest : ratio);
-            // Both followers overflowed within the run (they are settled after it): no ratio.
-            const Float4 share = wet > kAutoGainWetFloor && clamped == clamped ? kAutoGainStep * clamped : Float4 {} + kAutoGainStep;
-            std::memcpy (level + i, &share, sizeof (share));
-        }
-        for (; i < run.length; ++i)
-        {
-            const float clamped = std::clamp (std::sqrt (runDryPower[i] / runWetPower[i]), kAutoGainMinimum, kAutoGainMaximum);
-            level[i] = runWetPower[i] > kAutoGainWetFloor && ! std::isnan (clamped) ? kAutoGainStep * clamped : kAutoGainStep;
-        }
-    }
-    else
-    {
-        std::fill (level, level + run.length, kAutoGainStep);
-    }
-
-    float gain = state.autoGainLevel;
-    for (i = 0; i < run.length; ++i)
-    {
-        gain = kAutoGainKeep * gain + level[i];
-        level[i] = gain;
-    }
-    state.autoGainLevel = gain;
 }
 
 // Solo audition, delta listen or dry/wet mix of the run with the non-finite repair, into the

@@ -118,7 +118,7 @@ private:
     void buildTaperTables();
     void reportMissingTransform();
     void buildFocusTable() noexcept;
-    void buildRingRanges() noexcept;
+    void buildRingBounds() noexcept;
     void processBypassBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
     void resumeFromBypass() noexcept;
     BlockControls computeBlockControls (const Orvane::Parameters& parameters) const noexcept;
@@ -148,7 +148,6 @@ private:
     static SampleRun nextRun (int start, int numSamples, const SampleState& state) noexcept;
     void takeInputRun (const float* left, const float* right, const SampleRun& run, BlockTotals& totals) noexcept;
     void followRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept;
-    void computeAutoGainRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept;
     void mixOutputRun (float* left, float* right, const SampleRun& run, const BlockControls& block, BlockTotals& totals) noexcept;
     void settleFollowers (SampleState& state, std::int64_t& repairs) noexcept;
     void runAnalysisFrame (const Orvane::Parameters& parameters, std::int64_t& repairs);
@@ -168,12 +167,17 @@ private:
     void computeTargetGains (int channel, float channelWeight, const FrameControls& controls) noexcept;
     void decideCuts (int channel, float channelWeight, const FrameControls& controls) noexcept;
     int markActiveBins (int channel) noexcept;
+    void sumReferenceRings (int channel, int numActive, bool innerShare) noexcept;
 
     // Cut curve shaping (CutCurveShaping.cpp)
     void linkChannels (const FrameControls& controls) noexcept;
     void shapeCurves (const FrameControls& controls) noexcept;
     void computeSpreadMeans() noexcept;
-    void slideSpreadMeans (int firstBin, int endBin, int halfWidth) noexcept;
+    struct SpreadRun
+    {
+        int first = 0, end = 0, halfWidth = 0; // bins first .. end - 1
+    };
+    void slideSpreadMeans (const SpreadRun* runs, int count) noexcept;
     void spreadCurve (int channel, float sigma) noexcept;
     void dilateCurve (int channel, float smooth) noexcept;
     using BlockPass = void (SpectralResonanceEngine::*) (int channel, float amount) noexcept;
@@ -239,9 +243,7 @@ private:
     bool bypassed = false;
     // The transform could not be set up, and the diagnostics have been told.
     bool missingTransformReported = false;
-    // Per sample of the current run: the power followers after that sample, and the automatic
-    // gain's share of the new value in its glide, then the gain itself.
-    float runDryPower[kHop] {}, runWetPower[kHop] {};
+    // Per sample of the current run: the automatic gain after that sample.
     float runAutoGain[kHop] {};
     float synthA[kFftSize] {}, synthB[kFftSize] {};
     float splitReA[kNumBins] {}, splitReB[kNumBins] {}, splitImA[kNumBins] {}, splitImB[kNumBins] {};
@@ -250,28 +252,26 @@ private:
     float persistence[2][kNumBins] {};
     float gainLin[kNumBins] {};
     // Running sums, in double: a loud low tone must not swamp the sums of quiet high bins. Of
-    // each channel's power (the reference rings) and of the mean level of both (the detector).
-    double prefix[kNumBins + 1][2] {}; // [bin][channel]
+    // each channel's power (the reference rings), side by side: the sum of channel c's bins
+    // below k at 2k + c; and of the mean level of both (the detector).
+    static constexpr int kSumsPerBin = 2;
+    double prefix[kSumsPerBin * (kNumBins + 1)] {};
     double meanPrefix[kNumBins + 1] {};
     float gainDb[2][kNumBins] {};
     float smoothGainDb[2][kNumBins] {};
     float scratch[kNumBins] {};
-    // Each bin's core and reference rings as ranges of the running sums (the rings widened to
-    // their least reach), and how many bins each ring holds besides the core: they depend only
-    // on the rate, so the per-frame sums need no bounds arithmetic.
-    struct BinRange
+    // Each bin's core and reference rings (the rings widened to their least reach) as bounds
+    // into the running sums, and how many bins each ring holds besides the core: they depend
+    // only on the rate, so the per-frame sums need no bounds arithmetic. A ring's sum for
+    // channel c is prefix[end + c] - prefix[low + c] (bins low / 2 .. end / 2 - 1).
+    struct RingBounds
     {
-        int low = 0, end = 0; // bins low .. end - 1: the sum is prefix[end][c] - prefix[low][c]
-    };
-    struct RingRanges
-    {
-        BinRange core, inner, outer;
+        int coreLow = 0, coreEnd = 0, innerLow = 0, innerEnd = 0, outerLow = 0, outerEnd = 0;
         double innerBins = 1.0, outerBins = 1.0;
     };
-    RingRanges ringRanges[kNumBins] {};
+    RingBounds ringBounds[kNumBins] {};
     // Mean powers of the active bins' inner and outer reference rings and their levels.
     double innerPower[kNumBins] {}, outerPower[kNumBins] {};
-    double innerCount[kNumBins] {}, outerCount[kNumBins] {};
     float innerDb[kNumBins] {}, outerDb[kNumBins] {};
     float prevSpecDb[2][kNumBins] {};
     float fastEnv = 0.0001f, slowEnv = 0.0001f, transientPeakRatio = 0.0f, transientHold = 0.0f;
@@ -344,8 +344,11 @@ private:
     // the sharpness-weighted rings.
     int activeMask[kNumBins] {};
     float referenceDb[kNumBins] {};
-    // Between the two halves of the decision: how far each bin stands above the threshold.
-    float kneeInput[kNumBins] {};
+    // Within the decision: each bin's cut in dB before and after the expansion, and the bins
+    // the expansion takes, as a lane mask and as a list.
+    float binCutDb[kNumBins] {};
+    int expansionMask[kNumBins] {};
+    int expansionBin[kNumBins] {};
 
     // Cosine tapers of the shaping passes, one row per half-width h, centred on the row's
     // middle and zero beyond h, so that every row spans the widest reach.
@@ -370,6 +373,11 @@ private:
     double spreadTaperReciprocal[kPaddedBins] {};
     int dilationHalfWidth[kPaddedBins] {};
     float spreadWidthFor = -1.0f;
+    // The runs of bins whose spread means slide from one start, and how many runs step side
+    // by side.
+    SpreadRun spreadRuns[kNumBins] {};
+    int numSpreadRuns = 0;
+    static constexpr int kSpreadRunsSideBySide = 2;
     float dilationWidthFor = -1.0f;
     // The curve being shaped with zeros on both sides, so that taps beyond the spectrum add
     // nothing, and the pass's output.

@@ -102,6 +102,13 @@ struct SpectralResonanceEngineTestAccess
         e.shapeCurves (e.computeFrameControls (p, 0.0f));
     }
 
+    // The spread's means of both channels alone, at the parameters' sharpness.
+    static void spreadMeans (Engine& e, const Orvane::Parameters& p)
+    {
+        e.updateSpreadWidths (1.0f - e.computeFrameControls (p, 0.0f).s);
+        e.computeSpreadMeans();
+    }
+
     // The snapshot fill and the detector on the spectra as they stand.
     static void detect (Engine& e, UiSnapshot& snapshot)
     {

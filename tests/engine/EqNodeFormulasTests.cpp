@@ -68,6 +68,38 @@ TEST (LaneMath, LanesEqualSingleValuesAndFollowTheLibrary)
     EXPECT_LE (worstExp, 2);
 }
 
+// The power the cut's expansion takes (a base in (0, 1], an exponent from 1 to 1.48): lanes
+// equal single values, and both stay close to the library's power.
+TEST (LaneMath, PowerLanesEqualSingleValuesAndFollowTheLibrary)
+{
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> octaves (-30.0f, 0.0f), exponents (1.0f, 1.48f);
+    std::vector<float> bases (8 * 4000);
+    for (auto& base : bases)
+        base = std::exp2 (octaves (random));
+    bases[0] = 1.0f;
+    bases[1] = 0.5f;
+    bases[2] = std::nextafter (1.0f, 0.0f);
+
+    double worstRelative = 0.0;
+    for (size_t i = 0; i < bases.size(); i += 8)
+    {
+        const float exponent = exponents (random);
+        const Float8 lanes = Orvane::LaneMath::pow (Orvane::Lanes::load (bases.data() + i), exponent);
+        for (size_t lane = 0; lane < 8; ++lane)
+        {
+            const float single = Orvane::LaneMath::pow (bases[i + lane], exponent);
+            ASSERT_EQ (bitsOf (lanes[lane]), bitsOf (single)) << bases[i + lane] << " ^ " << exponent;
+            const double exact = std::pow (static_cast<double> (bases[i + lane]), static_cast<double> (exponent));
+            worstRelative = std::max (worstRelative, std::abs (single - exact) / exact);
+        }
+    }
+    EXPECT_LE (worstRelative, 2.0e-6);
+    EXPECT_EQ (Orvane::LaneMath::pow (1.0f, 1.3f), 1.0f);
+    EXPECT_EQ (Orvane::LaneMath::pow (0.0f, 1.0f), 0.0f);
+    EXPECT_EQ (Orvane::LaneMath::pow (std::numeric_limits<float>::denorm_min(), 1.0f), 0.0f);
+}
+
 TEST (LaneMath, ExponentialEdges)
 {
     EXPECT_EQ (Orvane::LaneMath::exp (-200.0f), 0.0f);

@@ -3,6 +3,7 @@
 #include "EngineTestSupport.h"
 
 #include "engine/EqNodeFormulas.h"
+#include "engine/LaneMath.h"
 #include "engine/RealFft.h"
 
 #include <algorithm>
@@ -15,7 +16,8 @@
 // formulas per channel and bin, std::log10 for levels and std::exp for gains, in single
 // precision except the levels, which are taken in double and rounded once (as the engine
 // does, so that a level's last bit, which the cut amplifies, does not depend on the
-// logarithm's rounding). The fixed tables (bin frequencies, emphasis, neighbourhoods, window) are taken
+// logarithm's rounding), and the expansion's power with the engine's own (the cut amplifies
+// its last bit too). The fixed tables (bin frequencies, emphasis, neighbourhoods, window) are taken
 // from the engine; everything that runs per frame or per sample is computed here. The
 // analyzer snapshot, the meters and the diagnostics counters are left out.
 class PlainReferenceEngine
@@ -370,7 +372,7 @@ private:
                     cutDb = (1.0f + 0.11f * dip) * slope / (1.0f + 0.1f * boost) * y * De * 1.95f;
                     if (s > 0.35f && cutDb > 0.0f && dip < 6.0f)
                     {
-                        const float q = std::pow (std::min (1.0f, cutDb / C), 1.0f + 0.48f * e);
+                        const float q = Orvane::LaneMath::pow (std::min (1.0f, cutDb / C), 1.0f + 0.48f * e);
                         cutDb = cutDb + (q * C * (1.0f + 0.45f * e) - cutDb) * e;
                     }
                 }
