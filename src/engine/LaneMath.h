@@ -53,7 +53,6 @@ constexpr std::int32_t kExponentShift = 23;
 constexpr std::int32_t kExponentBias = 127;
 constexpr std::int32_t kMantissaMask = 0x007fffff;
 constexpr std::int32_t kExponentOfOne = 0x3f800000;
-constexpr float kSqrtTwo = 1.41421356f;
 constexpr float kLog2OfE = 1.44269504088896341f;
 
 // The polynomials below are taken either term after term (Horner's scheme) or in pairs of
@@ -101,19 +100,46 @@ template <Scheme scheme, typename Value, size_t n>
     }
 }
 
-// log2 x for positive normal x: x = m 2^e with m in [sqrt(1/2), sqrt(2)), f = m - 1 (exact),
-// ln(1 + f) = f - f^2 / 2 + f^3 P(f), and log2 x = e + ln(1 + f) log2(e).
+// A positive x as 2^exponent (1 + fraction), the fraction in (sqrt(1/2) - 1, sqrt(2) - 1) and
+// exact, the exponent a whole number (a zero or subnormal x reads as about 2^-127).
+template <typename Value>
+struct LogArgument
+{
+    Value exponent, fraction;
+};
+
+// The bits of sqrt(1/2), rounded up: taken away from x's bits, they carry out of the mantissa
+// exactly when its mantissa lies above sqrt(2), so that the exponent comes out one higher and
+// the mantissa, written back over the same bits, half as large.
+constexpr std::int32_t kBitsAboveSqrtHalf = 0x3f3504f4;
+
+// bits - c, wrapping around (x's bits come out negative only for a negative x, whose logarithm
+// is no number anyway; the wrap keeps the arithmetic defined).
+[[gnu::always_inline]] inline std::int32_t wrappingDifference (std::int32_t bits, std::int32_t c) noexcept
+{
+    return static_cast<std::int32_t> (static_cast<std::uint32_t> (bits) - static_cast<std::uint32_t> (c));
+}
+
+[[gnu::always_inline]] inline Int8 wrappingDifference (const Int8& bits, std::int32_t c) noexcept
+{
+    using Unsigned8 = std::uint32_t __attribute__ ((vector_size (32)));
+    return reinterpret_cast<Int8> (reinterpret_cast<Unsigned8> (bits) - static_cast<std::uint32_t> (c));
+}
+
+template <typename Value>
+[[gnu::always_inline]] inline LogArgument<Value> reduceForLog (const Value& x) noexcept
+{
+    const auto shifted = wrappingDifference (bitsOf (x), kBitsAboveSqrtHalf);
+    const Value m = fromBits<Value> ((shifted & kMantissaMask) + kBitsAboveSqrtHalf);
+    return { toFloat (shifted >> kExponentShift), m - 1.0f };
+}
+
+// log2 x for positive normal x: x = 2^e (1 + f), ln(1 + f) = f - f^2 / 2 + f^3 P(f), and
+// log2 x = e + ln(1 + f) log2(e).
 template <typename Value, Scheme scheme = Scheme::horner>
 [[gnu::always_inline]] inline Value log2 (const Value& x) noexcept
 {
-    const auto bits = bitsOf (x);
-    Value m = fromBits<Value> ((bits & kMantissaMask) | kExponentOfOne);
-    Value e = toFloat ((bits >> kExponentShift) - kExponentBias);
-    const auto high = m > kSqrtTwo;
-    m = select (high, m * 0.5f, m);
-    e = select (high, e + 1.0f, e);
-
-    const Value f = m - 1.0f;
+    const auto [e, f] = reduceForLog (x);
     const Value z = f * f;
     const Value p = polynomial<scheme> (f, kLogTerms);
     const Value lnOnePlusF = f + (f * z * p - 0.5f * z);

@@ -2,10 +2,8 @@
 
 namespace Orvane::EngineMath
 {
-// Levels in dB of many powers at once: 10 log10 (power + 1e-12) - 66.2266 for each, the
-// same float as the scalar powerToDb gives for every power (infinite, NaN and negative ones
-// included). Runs on vector lanes, four doubles at a time where the processor has them, with
-// a table of 8 KB the compiler works out.
+// Levels in dB of many powers at once: the same float as the scalar powerToDb gives for every
+// power (infinite, NaN and negative ones included), eight at a time on vector lanes.
 void powersToDb (const double* power, float* levelDb, int count) noexcept;
 void powersToDb (const float* power, float* levelDb, int count) noexcept;
 

@@ -2,6 +2,7 @@
 
 #include "EngineTestSupport.h"
 
+#include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
 #include "engine/LaneMath.h"
 #include "engine/RealFft.h"
@@ -13,13 +14,11 @@
 
 // The engine's frame written the plain way, as a yardstick for the engine's faster form:
 // scalar loops in the order the algorithm is stated, one cosine per shaping tap, the node
-// formulas per channel and bin, std::log10 for levels and std::exp for gains, in single
-// precision except the levels, which are taken in double and rounded once (as the engine
-// does, so that a level's last bit, which the cut amplifies, does not depend on the
-// logarithm's rounding), and the expansion's power with the engine's own (the cut amplifies
-// its last bit too). The fixed tables (bin frequencies, emphasis, neighbourhoods, window) are taken
-// from the engine; everything that runs per frame or per sample is computed here. The
-// analyzer snapshot, the meters and the diagnostics counters are left out.
+// formulas per channel and bin, std::exp for gains, in single precision, and the levels and
+// the expansion's power with the engine's own functions (the cut amplifies their last bit).
+// The fixed tables (bin frequencies, emphasis, neighbourhoods, window) are taken from the
+// engine; everything that runs per frame or per sample is computed here. The analyzer
+// snapshot, the meters and the diagnostics counters are left out.
 class PlainReferenceEngine
 {
 public:
@@ -134,7 +133,6 @@ public:
 private:
     static float clamp01 (float x) { return std::clamp (x, 0.0f, 1.0f); }
     static float smoothstep (float t) { return t * t * (3.0f - 2.0f * t); }
-    static float levelDb (double power) { return static_cast<float> (10.0 * std::log10 (power + 1e-12) - 66.2266); }
     static float taper (int offset, int h)
     {
         return 0.5f * (1.0f + std::cos (3.14159265358979323846f * static_cast<float> (std::abs (offset)) / static_cast<float> (h + 1)));
@@ -198,7 +196,7 @@ private:
         for (int c = 0; c < 2; ++c)
         {
             for (int k = 0; k < K; ++k)
-                specDb[c][k] = levelDb (power[c][k]);
+                specDb[c][k] = Orvane::EngineMath::powerToDb (power[c][k]);
             specDb[c][0] = -100.0f;
             for (int k = 10; k <= 1007; ++k)
                 if (specDb[c][k] > -62.0f)
@@ -356,8 +354,8 @@ private:
                 const int coreLo = std::max (k, 3) - 2, coreHi = std::min (k, 1021) + 2;
                 const double coreSum = sum (coreLo, coreHi);
                 const int coreCount = coreHi - coreLo + 1;
-                const float innerDb = levelDb (ringMean (std::max (std::min (innerLow[k], k - 4), 1), std::min (std::max (innerHigh[k], k + 4), 1023), coreSum, coreCount));
-                const float outerDb = levelDb (ringMean (std::max (std::min (outerLow[k], k - 6), 1), std::min (std::max (outerHigh[k], k + 6), 1023), coreSum, coreCount));
+                const float innerDb = Orvane::EngineMath::powerToDb (ringMean (std::max (std::min (innerLow[k], k - 4), 1), std::min (std::max (innerHigh[k], k + 4), 1023), coreSum, coreCount));
+                const float outerDb = Orvane::EngineMath::powerToDb (ringMean (std::max (std::min (outerLow[k], k - 6), 1), std::min (std::max (outerHigh[k], k + 6), 1023), coreSum, coreCount));
                 const float excess = L - (outerDb + (innerDb - outerDb) * s);
                 const float peakness = L - 0.5f * (specDb[c][std::max (k - 1, 1)] + specDb[c][std::min (k, 1022) + 1]);
                 const float score = excess * (1.0f - 0.14f * s) + 0.95f * s * std::max (peakness, 0.0f);

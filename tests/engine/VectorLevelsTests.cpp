@@ -118,6 +118,40 @@ TEST (VectorLevels, NonFinitePowersKeepTheirLevels)
     EXPECT_TRUE (std::isnan (levels[4]));
 }
 
+// The single-precision level against the logarithm in double, from silent powers (the floor
+// alone) past the loudest a frame may hold up to the top of the float range: within half a
+// float step of the exact level plus a millionth of a dB.
+TEST (VectorLevels, LevelsFollowTheExactLogarithmClosely)
+{
+    constexpr double kMargin = 1.0e-6;
+    const auto expectNearExact = [] (double power, float level)
+    {
+        const double exact = 10.0 * std::log10 (power + Orvane::EngineMath::kPowerFloor) - Orvane::EngineMath::kLevelOffsetDb;
+        const auto rounded = static_cast<float> (exact);
+        const double halfStep = 0.5 * (std::nextafter (std::abs (rounded), std::numeric_limits<float>::infinity()) - std::abs (rounded));
+        ASSERT_LE (std::abs (level - exact), halfStep + kMargin) << power;
+    };
+
+    std::mt19937_64 random (11);
+    std::uniform_real_distribution<double> exponent (-16.0, 38.5);
+    std::vector<double> powers;
+    for (int i = 0; i < 1000000; ++i)
+        powers.push_back (std::pow (10.0, exponent (random)));
+    for (double power = 0.0; power < 1.0e-10; power += 1.0e-14)
+        powers.push_back (power);
+    powers.push_back (0.0);
+
+    std::vector<float> levels (powers.size()), narrowLevels (powers.size());
+    std::vector<float> narrowPowers (powers.begin(), powers.end());
+    Orvane::EngineMath::powersToDb (powers.data(), levels.data(), static_cast<int> (powers.size()));
+    Orvane::EngineMath::powersToDb (narrowPowers.data(), narrowLevels.data(), static_cast<int> (powers.size()));
+    for (size_t i = 0; i < powers.size(); ++i)
+    {
+        expectNearExact (powers[i], levels[i]);
+        expectNearExact (static_cast<double> (narrowPowers[i]), narrowLevels[i]);
+    }
+}
+
 TEST (VectorLevels, GainsFollowTheExponentialClosely)
 {
     std::vector<float> levels;
