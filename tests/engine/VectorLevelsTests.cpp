@@ -51,8 +51,9 @@ void expectScalarLevels (const std::vector<double>& powers)
 }
 } // namespace
 
-// Random powers over the whole range a frame holds, with random mantissas, so that every step
-// of the lanes' table and every exponent from far below the power floor up is met.
+// Random powers over the whole range a frame holds, with random mantissas, so that mantissas
+// on both sides of sqrt(2) (where the logarithm carries one into the exponent) and every
+// exponent from far below the power floor up are met.
 TEST (VectorLevels, LevelsEqualTheScalarFormBitForBit)
 {
     std::mt19937_64 random (5);
@@ -65,9 +66,10 @@ TEST (VectorLevels, LevelsEqualTheScalarFormBitForBit)
     expectScalarLevels (powers);
 }
 
-// Where rounding is most likely to part ways: powers of two and their neighbours, both edges
-// of every step of the table, powers near 1 and near the power floor, tiny and subnormal
-// powers, levels near 0 dB (where the float steps are finest) and the largest powers.
+// Where rounding is most likely to part ways: powers of two and their neighbours, mantissas on
+// a fine grid and the floats either side of sqrt(2), powers near 1 and near the power floor,
+// tiny and subnormal powers, levels near 0 dB (where the float steps are finest) and the
+// largest powers.
 TEST (VectorLevels, LevelsEqualTheScalarFormAtEdges)
 {
     std::vector<double> powers;
@@ -84,6 +86,10 @@ TEST (VectorLevels, LevelsEqualTheScalarFormAtEdges)
     for (int e : { -40, -20, -1, 0, 1, 7, 23 })
         for (int j = 0; j <= kSteps; ++j)
             addNeighbours (std::ldexp (1.0 + j / static_cast<double> (kSteps), e), 3);
+    constexpr float kSqrtTwo = 1.41421356f;
+    for (int e : { -40, -1, 0, 7 })
+        for (float mantissa : { std::nextafter (kSqrtTwo, 1.0f), kSqrtTwo, std::nextafter (kSqrtTwo, 2.0f) })
+            powers.push_back (std::ldexp (static_cast<double> (mantissa), e));
     addNeighbours (1.0, 2000);
     addNeighbours (1.0e-12, 2000);
     addNeighbours (std::pow (10.0, Orvane::EngineMath::kLevelOffsetDb / 10.0), 20000);
