@@ -41,7 +41,7 @@ namespace LevelTerms
 {
 constexpr double kDbPerOctave = 3.01029995663981195214; // 10 log10 2
 constexpr double kDbPerNeper = 4.34294481903251827651;  // 10 / ln 10
-// Multiples of kGrid times a float exponent (at most 2^8 in size), less one another, need
+// Multiples of kGrid times a float exponent (at most 128 in size), less one another, need
 // fewer than 24 bits: exact in a float.
 constexpr double kGrid = 1.0 / 1024.0;
 constexpr double onGrid (double positive) noexcept { return static_cast<double> (static_cast<long long> (positive / kGrid + 0.5)) * kGrid; }
