@@ -153,11 +153,20 @@ template <Scheme scheme = Scheme::horner, typename Value>
     return polynomial<scheme> (r, kExpTerms) * (r * r) + r + 1.0f;
 }
 
+// A biased exponent moved into its field. The shift is taken unsigned: a NaN that passes
+// through exp() gives a negative exponent here (its result is discarded later), and shifting a
+// negative signed value is undefined.
+[[gnu::always_inline]] inline std::int32_t intoExponentField (std::int32_t biased) noexcept
+{
+    return static_cast<std::int32_t> (static_cast<std::uint32_t> (biased) << kExponentShift);
+}
+[[gnu::always_inline]] inline Int8 intoExponentField (const Int8& biased) noexcept { return biased << kExponentShift; }
+
 // 2^n for a whole n inside the exponent's normal range, written into the exponent.
 template <typename Value>
 [[gnu::always_inline]] inline Value powerOfTwo (const Value& n) noexcept
 {
-    return fromBits<Value> ((toInteger (n) + kExponentBias) << kExponentShift);
+    return fromBits<Value> (intoExponentField (toInteger (n) + kExponentBias));
 }
 
 constexpr float kRoundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
