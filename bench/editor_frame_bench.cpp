@@ -95,6 +95,7 @@ struct Rig
     double clockMs = 100000.0;
     float scale = 1.0f;
     juce::Image canvas;
+    juce::RectangleList<int> lastAreas;
 
     explicit Rig (int theme)
     {
@@ -131,6 +132,7 @@ struct Rig
     void renderInvalidated()
     {
         const auto areas = recorder->take (editor->getLocalBounds());
+        lastAreas = areas;
         if (areas.isEmpty())
             return;
         juce::Graphics g (canvas);
@@ -268,6 +270,17 @@ int main (int argc, char** argv)
                 const auto size = z == 0 ? kSmall : kLarge;
                 rig.setView (size, displayScale);
                 frameMs[(size_t) z][(size_t) s] = rig.meanFrame (frames);
+                if (detail)
+                {
+                    // What the last steady frame repainted, as a share of the window.
+                    std::int64_t pixels = 0;
+                    for (const auto& r : rig.lastAreas)
+                        pixels += (std::int64_t) r.getWidth() * r.getHeight();
+                    std::printf ("      %4dx%-4d scale %d  frame repaints %.0f %% of the window in %d areas\n", size.width, size.height, s + 1,
+                                 100.0 * (double) pixels / ((double) size.width * size.height), rig.lastAreas.getNumRectangles());
+                    for (const auto& r : rig.lastAreas)
+                        std::printf ("         %s\n", r.toString().toRawUTF8());
+                }
                 for (const auto& h : measureHitches (rig, theme, size))
                 {
                     if (detail)

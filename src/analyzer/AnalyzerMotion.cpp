@@ -130,21 +130,31 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
     const bool changed = moveDisplayToward (latestSnapshot, dt);
     const bool live = updateMarkers (dt);
 
-    bool needsRepaint = changed || live || dragNode >= 0;
+    const bool moved = changed || live || dragNode >= 0;
+    if (moved)
+        repaint();
 
-    // The backdrop moves every frame, so its theme always repaints.
+    // The mandala moves every frame, so its theme always repaints; when nothing else moved,
+    // only the square the mandala turns in, and the whole view when the glows kept with the
+    // backdrop (they reach across the plot) step on, a few times a second.
     if (look.getCurrentPalette().renderMode == OrvaneTheme::mandalaRender)
     {
+        const float heldGlowPhase = holdMandalaGlowPhase (animPhase);
         animPhase += kMandalaPhaseRate * dt;
         if (animPhase > kMandalaPhaseWrap)
             animPhase -= kMandalaPhaseWrap;
-        needsRepaint = true;
+
+        if (! moved)
+        {
+            if (holdMandalaGlowPhase (animPhase) != heldGlowPhase)
+                repaint();
+            else
+                repaint (getMandalaArea());
+        }
+        return true;
     }
 
-    if (needsRepaint)
-        repaint();
-
-    return needsRepaint;
+    return moved;
 }
 
 bool SpectralAnalyzerView::decayToSilence (float dt)
