@@ -69,6 +69,9 @@ constexpr float kNoLifeYet = 999.0f;
 
 constexpr float kMandalaPhaseRate = 0.9f;
 constexpr float kMandalaPhaseWrap = 6283.185f;
+// Well under a sixtieth of a second, so that a 60 Hz frame clock's jitter drops no frame and
+// a 120 Hz or 144 Hz one draws the mandala on every other frame.
+constexpr double kMinMandalaFrameGapMs = 12.0;
 
 struct FallShape
 {
@@ -144,13 +147,21 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
         if (animPhase > kMandalaPhaseWrap)
             animPhase -= kMandalaPhaseWrap;
 
-        if (! moved)
+        if (moved || holdMandalaGlowPhase (animPhase) != heldGlowPhase)
         {
-            if (holdMandalaGlowPhase (animPhase) != heldGlowPhase)
+            if (! moved)
                 repaint();
-            else
-                repaint (getMandalaArea());
+            lastMandalaFrameMs = nowMs;
+            return true;
         }
+
+        // It turns about a pixel in a sixtieth of a second: a faster frame clock shows no
+        // more of it, so on its own it is drawn at about sixty frames a second at most.
+        if (nowMs - lastMandalaFrameMs < kMinMandalaFrameGapMs && nowMs >= lastMandalaFrameMs)
+            return false;
+
+        lastMandalaFrameMs = nowMs;
+        repaint (getMandalaArea());
         return true;
     }
 

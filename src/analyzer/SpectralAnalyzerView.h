@@ -116,6 +116,8 @@ private:
     // A press of the current click sequence landed on a mini-bar button: the double-click
     // that ends it belongs to that button, not to the plot beneath.
     bool clicksOnMiniBar = false;
+    // When the mandala alone last repainted.
+    double lastMandalaFrameMs = 0.0;
 
     // Motion (AnalyzerMotion.cpp).
     bool decayToSilence (float dt);
