@@ -8,6 +8,7 @@
 // Usage: editor_frame_bench [frames] [theme ...]   (all sixteen themes when none is given)
 
 #include "EditorBenchSupport.h"
+#include "RepaintRecorder.h"
 
 #include "theme/HardwareLookAndFeel.h"
 
@@ -51,38 +52,6 @@ double mean (const std::vector<double>& v)
         sum += x;
     return v.empty() ? 0.0 : sum / (double) v.size();
 }
-
-// Stands in for the window's peer: collects every area the editor and its children ask to
-// have repainted, so that exactly those are rendered, as a window on screen would.
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        all = true;
-        return false;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::RectangleList<int> take (juce::Rectangle<int> bounds)
-    {
-        auto result = all ? juce::RectangleList<int> (bounds) : areas;
-        result.clipTo (bounds);
-        areas.clear();
-        all = false;
-        return result;
-    }
-
-private:
-    juce::RectangleList<int> areas;
-    bool all = false;
-};
 
 struct Rig
 {

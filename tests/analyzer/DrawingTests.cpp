@@ -1,4 +1,5 @@
 #include "AnalyzerTestSupport.h"
+#include "support/RepaintRecorder.h"
 
 #include <algorithm>
 #include <vector>
@@ -510,40 +511,6 @@ TEST_F (AnalyzerDrawing, HeldMandalaGlowsLookLikeTheExactOnes)
             EXPECT_LE (worst, 3) << "phase " << phase << ", glow " << glow;
         }
 }
-
-namespace
-{
-// Stands in for the window: collects the areas the view asks to have repainted.
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        all = true;
-        return false;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::RectangleList<int> take (juce::Rectangle<int> bounds)
-    {
-        auto result = all ? juce::RectangleList<int> (bounds) : areas;
-        result.clipTo (bounds);
-        areas.clear();
-        all = false;
-        return result;
-    }
-
-private:
-    juce::RectangleList<int> areas;
-    bool all = false;
-};
-} // namespace
 
 // The mandala turns on silence: a frame repaints only the square it turns in (the whole view
 // when the glows kept with the backdrop step on), and a window that repaints just those areas
