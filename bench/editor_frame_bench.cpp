@@ -8,6 +8,7 @@
 // Usage: editor_frame_bench [frames] [theme ...]   (all sixteen themes when none is given)
 
 #include "EditorBenchSupport.h"
+#include "RepaintRecorder.h"
 
 #include "theme/HardwareLookAndFeel.h"
 
@@ -52,38 +53,6 @@ double mean (const std::vector<double>& v)
     return v.empty() ? 0.0 : sum / (double) v.size();
 }
 
-// Stands in for the window's peer: collects every area the editor and its children ask to
-// have repainted, so that exactly those are rendered, as a window on screen would.
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        all = true;
-        return false;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::RectangleList<int> take (juce::Rectangle<int> bounds)
-    {
-        auto result = all ? juce::RectangleList<int> (bounds) : areas;
-        result.clipTo (bounds);
-        areas.clear();
-        all = false;
-        return result;
-    }
-
-private:
-    juce::RectangleList<int> areas;
-    bool all = false;
-};
-
 struct Rig
 {
     OrvaneAudioProcessor processor;
@@ -95,6 +64,7 @@ struct Rig
     double clockMs = 100000.0;
     float scale = 1.0f;
     juce::Image canvas;
+    juce::RectangleList<int> lastAreas;
 
     explicit Rig (int theme)
     {
@@ -131,6 +101,7 @@ struct Rig
     void renderInvalidated()
     {
         const auto areas = recorder->take (editor->getLocalBounds());
+        lastAreas = areas;
         if (areas.isEmpty())
             return;
         juce::Graphics g (canvas);
@@ -268,6 +239,17 @@ int main (int argc, char** argv)
                 const auto size = z == 0 ? kSmall : kLarge;
                 rig.setView (size, displayScale);
                 frameMs[(size_t) z][(size_t) s] = rig.meanFrame (frames);
+                if (detail)
+                {
+                    // What the last steady frame repainted, as a share of the window.
+                    std::int64_t pixels = 0;
+                    for (const auto& r : rig.lastAreas)
+                        pixels += (std::int64_t) r.getWidth() * r.getHeight();
+                    std::printf ("      %4dx%-4d scale %d  frame repaints %.0f %% of the window in %d areas\n", size.width, size.height, s + 1,
+                                 100.0 * (double) pixels / ((double) size.width * size.height), rig.lastAreas.getNumRectangles());
+                    for (const auto& r : rig.lastAreas)
+                        std::printf ("         %s\n", r.toString().toRawUTF8());
+                }
                 for (const auto& h : measureHitches (rig, theme, size))
                 {
                     if (detail)

@@ -69,6 +69,9 @@ constexpr float kNoLifeYet = 999.0f;
 
 constexpr float kMandalaPhaseRate = 0.9f;
 constexpr float kMandalaPhaseWrap = 6283.185f;
+// Well under a sixtieth of a second, so that a 60 Hz frame clock's jitter drops no frame and
+// a 120 Hz or 144 Hz one draws the mandala on every other frame.
+constexpr double kMinMandalaFrameGapMs = 12.0;
 
 struct FallShape
 {
@@ -130,21 +133,39 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
     const bool changed = moveDisplayToward (latestSnapshot, dt);
     const bool live = updateMarkers (dt);
 
-    bool needsRepaint = changed || live || dragNode >= 0;
+    const bool moved = changed || live || dragNode >= 0;
+    if (moved)
+        repaint();
 
-    // The backdrop moves every frame, so its theme always repaints.
+    // The mandala moves every frame, so its theme always repaints; when nothing else moved,
+    // only the square the mandala turns in, and the whole view when the glows kept with the
+    // backdrop (they reach across the plot) step on, a few times a second.
     if (look.getCurrentPalette().renderMode == OrvaneTheme::mandalaRender)
     {
+        const float heldGlowPhase = holdMandalaGlowPhase (animPhase);
         animPhase += kMandalaPhaseRate * dt;
         if (animPhase > kMandalaPhaseWrap)
             animPhase -= kMandalaPhaseWrap;
-        needsRepaint = true;
+
+        if (moved || holdMandalaGlowPhase (animPhase) != heldGlowPhase)
+        {
+            if (! moved)
+                repaint();
+            lastMandalaFrameMs = nowMs;
+            return true;
+        }
+
+        // It turns about a pixel in a sixtieth of a second: a faster frame clock shows no
+        // more of it, so on its own it is drawn at about sixty frames a second at most.
+        if (nowMs - lastMandalaFrameMs < kMinMandalaFrameGapMs && nowMs >= lastMandalaFrameMs)
+            return false;
+
+        lastMandalaFrameMs = nowMs;
+        repaint (getMandalaArea());
+        return true;
     }
 
-    if (needsRepaint)
-        repaint();
-
-    return needsRepaint;
+    return moved;
 }
 
 bool SpectralAnalyzerView::decayToSilence (float dt)

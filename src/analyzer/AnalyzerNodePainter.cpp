@@ -69,10 +69,25 @@ juce::String formatGainTag (float gainDb)
 
 namespace
 {
-float mandalaPulse (float phi) { return 1.0f + 0.045f * std::sin (0.85f * phi); }
+constexpr float kMandalaPulseDepth = 0.045f;
+float mandalaPulse (float phi) { return 1.0f + kMandalaPulseDepth * std::sin (0.85f * phi); }
 float mandalaIntensity (float glow) { return juce::jlimit (0.35f, 1.15f, 0.35f * glow + 0.45f); }
 float mandalaRadius (juce::Rectangle<float> plot) { return 0.49f * std::min (plot.getWidth(), plot.getHeight()); }
 } // namespace
+
+juce::Rectangle<int> SpectralAnalyzerView::getMandalaArea() const
+{
+    // The petals' tips are the farthest any of it reaches (the curves keep within their control
+    // points), at the widest pulse; the core's glow keeps a least size on a tiny plot. A stroke's
+    // half width and the edge smoothing around them.
+    constexpr float kWidestPulse = 1.0f + kMandalaPulseDepth, kPetalReach = 1.04f, kLeastCoreReach = 18.0f, kEdgeMargin = 2.0f;
+    const auto plot = getPlotBounds();
+    const float reach = std::max (kPetalReach * kWidestPulse * mandalaRadius (plot), kLeastCoreReach) + kEdgeMargin;
+    return juce::Rectangle<float> (2.0f * reach, 2.0f * reach)
+        .withCentre (plot.getCentre())
+        .getSmallestIntegerContainer()
+        .getIntersection (plot.getSmallestIntegerContainer());
+}
 
 void SpectralAnalyzerView::paintMandalaGlows (juce::Graphics& g, const PaintContext& ctx, float phi) const
 {

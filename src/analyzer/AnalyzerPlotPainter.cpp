@@ -319,6 +319,11 @@ void SpectralAnalyzerView::paint (juce::Graphics& g)
     paintStatusPill (g, ctx);
 }
 
+float SpectralAnalyzerView::holdMandalaGlowPhase (float phase) noexcept
+{
+    return kMandalaGlowPhaseStep * std::floor (phase / kMandalaGlowPhaseStep);
+}
+
 bool SpectralAnalyzerView::BackdropKey::operator== (const BackdropKey& other) const noexcept
 {
     return width == other.width && height == other.height && pixelScale == other.pixelScale && themeIndex == other.themeIndex
@@ -333,7 +338,7 @@ void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext&
     // changes no pixel by more than a few levels; so they are kept with the backdrop and
     // redrawn when the held phase steps on, a few times a second.
     const bool withGrid = ! mandala;
-    const float glowPhase = mandala ? kMandalaGlowPhaseStep * std::floor (animPhase / kMandalaGlowPhaseStep) : -1.0f;
+    const float glowPhase = mandala ? holdMandalaGlowPhase (animPhase) : -1.0f;
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const BackdropKey key { getWidth(), getHeight(), scale, ctx.look.themeIndex, ctx.look.glowColour.getARGB(), ctx.lightsOn,
                             ctx.glow, ctx.look.fontIndex, ctx.look.uiTextScale, withGrid, glowPhase };

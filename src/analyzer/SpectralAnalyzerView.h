@@ -116,6 +116,8 @@ private:
     // A press of the current click sequence landed on a mini-bar button: the double-click
     // that ends it belongs to that button, not to the plot beneath.
     bool clicksOnMiniBar = false;
+    // When the mandala alone last repainted.
+    double lastMandalaFrameMs = 0.0;
 
     // Motion (AnalyzerMotion.cpp).
     bool decayToSilence (float dt);
@@ -145,6 +147,10 @@ private:
     // frame and is drawn by paintMandala.
     void paintMandalaGlows (juce::Graphics&, const PaintContext&, float phase) const;
     void paintMandala (juce::Graphics&, const PaintContext&) const;
+    // The square the mandala moves in, in view coordinates.
+    juce::Rectangle<int> getMandalaArea() const;
+    // The phase the mandala's wide glows are kept at for a phase of the mandala.
+    static float holdMandalaGlowPhase (float phase) noexcept;
     void paintCursorReadout (juce::Graphics&, const PaintContext&) const;
     void paintNodes (juce::Graphics&, const PaintContext&) const;
     void paintNodeControls (juce::Graphics&, int slot, const Orvane::EqTargetNode&, juce::Colour, const PaintContext&) const;

@@ -142,10 +142,19 @@ void OrvaneAudioProcessorEditor::advanceBrandMarks (float dt)
     if (lightsOn)
     {
         shimmerPhase += kShimmerRate * dt;
-        wordmark.shimmer = logoButton.shimmer = shimmerPhase;
-        wordmark.lightsShown = logoButton.lightsShown = true;
-        wordmark.repaint();
-        logoButton.repaint();
+        // The marks keep an image of each shimmer step and repaint when the step changes.
+        wordmark.showShimmer (shimmerPhase);
+        logoButton.showShimmer (shimmerPhase);
+        if (! wordmark.lightsShown)
+        {
+            wordmark.lightsShown = true;
+            wordmark.repaint();
+        }
+        if (! logoButton.lightsShown)
+        {
+            logoButton.lightsShown = true;
+            logoButton.repaint();
+        }
         return;
     }
 

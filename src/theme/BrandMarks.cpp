@@ -289,6 +289,14 @@ bool OrvaneWordmark::isGlyphPathStale() const
            || std::abs (cachedTextScale - lf.uiTextScale) > kTextScaleTolerance;
 }
 
+void OrvaneWordmark::showShimmer (float phase)
+{
+    const auto stepped = shimmerWave (kWordmarkShimmerRate * phase) != shimmerWave (kWordmarkShimmerRate * shimmer);
+    shimmer = phase;
+    if (stepped)
+        repaint();
+}
+
 void OrvaneWordmark::paint (juce::Graphics& g)
 {
     if (isGlyphPathStale())
@@ -401,6 +409,14 @@ void LogoButton::mouseUp (const juce::MouseEvent& e)
         onStyleChanged (style);
 
     repaint();
+}
+
+void LogoButton::showShimmer (float phase)
+{
+    const auto stepped = shimmerWave (phase) != shimmerWave (shimmer);
+    shimmer = phase;
+    if (stepped)
+        repaint();
 }
 
 void LogoButton::paint (juce::Graphics& g)

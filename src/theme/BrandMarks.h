@@ -45,6 +45,9 @@ public:
     // built once per size, font and scale, not per frame.
     void rebuildGlyphPath();
 
+    // Takes the shimmer phase of a frame; repaints only when the step the mark shows changes.
+    void showShimmer (float phase);
+
     std::function<void()> onRightClick;
     juce::Path glyphPath;
     juce::Colour textColour { 0xffff4200 };
@@ -80,6 +83,9 @@ public:
 
     // The mark inside the component, in the component's coordinates.
     juce::Rectangle<int> getMarkArea() const { return kLogoGlowRoom.subtractedFrom (getLocalBounds()); }
+
+    // Takes the shimmer phase of a frame; repaints only when the step the mark shows changes.
+    void showShimmer (float phase);
 
     std::function<void (int)> onStyleChanged;
     std::function<void()> onRightClick;

@@ -1,5 +1,7 @@
 #include "AnalyzerTestSupport.h"
+#include "support/RepaintRecorder.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace AnalyzerTest;
@@ -508,4 +510,77 @@ TEST_F (AnalyzerDrawing, HeldMandalaGlowsLookLikeTheExactOnes)
                 }
             EXPECT_LE (worst, 3) << "phase " << phase << ", glow " << glow;
         }
+}
+
+// The mandala turns on silence: a frame repaints only the square it turns in (the whole view
+// when the glows kept with the backdrop step on), and a window that repaints just those areas
+// shows what a fresh paint of the whole view shows, frame after frame, at either pixel scale.
+TEST_F (AnalyzerDrawing, MandalaFramesRepaintOnlyWhatMovedAndLookFresh)
+{
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    look.applyTheme (15, OrvaneTheme::getAllThemes()[15].c12);
+
+    juce::Component host;
+    auto* recorder = new RepaintRecorder();
+    host.setCachedComponentImage (recorder);
+    host.setBounds (view->getBounds());
+    host.setVisible (true);
+    host.addAndMakeVisible (*view);
+
+    const auto silence = flatSnapshot (-90.0f, -90.0f, 0.0f);
+    const auto bounds = view->getLocalBounds();
+    // What lies beneath the view is cleared first, as the window's parent paints it anew.
+    const auto paintInto = [this] (juce::Image& image, float scale, const juce::RectangleList<int>& areas)
+    {
+        for (const auto& r : areas)
+            image.clear (r * static_cast<int> (scale));
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (areas);
+        view->paintEntireComponent (g, true);
+    };
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const int w = static_cast<int> (scale) * kViewWidth, h = static_cast<int> (scale) * kViewHeight;
+        juce::Image window (juce::Image::ARGB, w, h, true);
+        paintInto (window, scale, bounds);
+        recorder->take (bounds);
+
+        double nowMs = 1000.0;
+        int partialFrames = 0, wholeFrames = 0;
+        // Forty frames at 60 Hz: the held glow phase steps on at least twice.
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            nowMs += 1000.0 / 60.0;
+            EXPECT_TRUE (view->tickDisplayMotion (silence, nowMs));
+            const auto areas = recorder->take (bounds);
+            ASSERT_FALSE (areas.isEmpty());
+            if (areas.containsRectangle (bounds))
+                ++wholeFrames;
+            else
+                ++partialFrames;
+
+            paintInto (window, scale, areas);
+            juce::Image fresh (juce::Image::ARGB, w, h, true);
+            paintInto (fresh, scale, bounds);
+
+            int worst = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const auto a = window.getPixelAt (x, y), b = fresh.getPixelAt (x, y);
+                    worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                        std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+                }
+            ASSERT_LE (worst, 1) << "frame " << frame << ", scale " << scale;
+        }
+        EXPECT_GE (wholeFrames, 2);
+        EXPECT_GT (partialFrames, 30);
+    }
+
+    // With the spectra moving, the whole view repaints.
+    view->tickDisplayMotion (flatSnapshot (-20.0f, -24.0f, 3.0f), 5000.0);
+    EXPECT_TRUE (recorder->take (bounds).containsRectangle (bounds));
+    host.removeChildComponent (view.get());
 }

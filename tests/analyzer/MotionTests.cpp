@@ -208,6 +208,32 @@ TEST_F (AnalyzerMotion, MandalaThemeRepaintsEveryFrameAndWrapsItsPhase)
     EXPECT_NEAR (view->animPhase, 6283.18f + 0.009f - 6283.185f, 1e-3f);
 }
 
+TEST_F (AnalyzerMotion, MandalaAloneRepaintsOnEveryOtherFastFrame)
+{
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    look.applyTheme (15, look.glowColour);
+    const auto silent = flatSnapshot (-90.0f, -90.0f, 0.0f);
+    frames (silent, 3, 10.0);
+
+    // A 144 Hz frame clock: the phase moves on every frame, the mandala is drawn on every other.
+    int repaints = 0;
+    bool last = false;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        const auto phase = view->animPhase;
+        const auto repainted = frames (silent, 1, 1000.0 / 144.0);
+        EXPECT_GT (view->animPhase, phase);
+        EXPECT_FALSE (repainted && last) << "frame " << frame;
+        last = repainted;
+        repaints += repainted ? 1 : 0;
+    }
+    EXPECT_GE (repaints, 19);
+
+    // Moving spectra repaint on every frame.
+    for (int frame = 0; frame < 6; ++frame)
+        EXPECT_TRUE (frames (flatSnapshot (frame % 2 == 0 ? -20.0f : -40.0f, -30.0f, 2.0f), 1, 1000.0 / 144.0));
+}
+
 TEST_F (AnalyzerMotion, DragInProgressKeepsRepainting)
 {
     const auto silent = flatSnapshot (-90.0f, -90.0f, 0.0f);

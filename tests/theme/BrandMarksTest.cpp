@@ -1,5 +1,6 @@
 #include "ThemeTestSupport.h"
 
+#include "support/RepaintRecorder.h"
 #include "theme/BrandMarks.h"
 
 #include <gtest/gtest.h>
@@ -251,4 +252,52 @@ TEST_F (BrandMarks, GlowsFadeOutBeforeTheComponentsEdges)
             EXPECT_GT (roomAlpha (image), 8) << "theme " << theme;
         }
     }
+}
+
+// A frame's shimmer phase repaints a mark only when the step it shows changes: a frame that
+// asks for no repaint would have painted the very picture already on screen.
+TEST_F (BrandMarks, ShimmerRepaintsOnlyWhenItsStepChanges)
+{
+    const auto check = [] (juce::Component& mark, const std::function<void (float)>& showShimmer)
+    {
+        juce::Component host;
+        auto* recorder = new RepaintRecorder();
+        host.setCachedComponentImage (recorder);
+        host.setBounds (mark.getBounds());
+        host.setVisible (true);
+        host.addAndMakeVisible (mark);
+        const auto render = [&mark]
+        {
+            juce::Image image (juce::Image::ARGB, mark.getWidth(), mark.getHeight(), true);
+            juce::Graphics g (image);
+            mark.paintEntireComponent (g, true);
+            return image;
+        };
+
+        showShimmer (0.0f);
+        auto shown = render();
+        recorder->take (mark.getLocalBounds());
+        int repaints = 0;
+        constexpr int kFrames = 400;
+        // 1.9 a second at 100 frames a second: more than a full turn of the wave.
+        for (int frame = 1; frame <= kFrames; ++frame)
+        {
+            showShimmer (0.019f * (float) frame);
+            const auto now = render();
+            if (recorder->take (mark.getLocalBounds()).isEmpty())
+            {
+                ASSERT_TRUE (imagesEqual (now, shown)) << "frame " << frame;
+            }
+            else
+            {
+                ++repaints;
+                shown = now;
+            }
+        }
+        EXPECT_GT (repaints, 10);
+        EXPECT_LT (repaints, kFrames / 2);
+        host.removeChildComponent (&mark);
+    };
+    check (wordmark, [this] (float phase) { wordmark.showShimmer (phase); });
+    check (logo, [this] (float phase) { logo.showShimmer (phase); });
 }
