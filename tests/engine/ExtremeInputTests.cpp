@@ -108,7 +108,9 @@ TEST (ExtremeInput, OutputRecoversAtEveryProgram)
                 // Huge or non-finite input is counted (as samples or as state put back to rest).
                 const bool faulty = ! (std::abs (bad.sample (0)) < 1.0f);
                 if (faulty)
+                {
                     EXPECT_GT (diagnostics.nanInfFixes.load(), repairsBefore);
+                }
 
                 const size_t badEndsOut = badAt + static_cast<size_t> (bad.length) + kLatency;
                 for (const auto* side : { &out.left, &out.right })

@@ -235,13 +235,13 @@ TEST (TransientDetector, ProtectingGuardCutsSteadyTonesAndLetsHitsThrough)
     const Stereo out = run (hit, initAtFullDepth (0.0f));
     const Stereo neutralOut = run (hit, initAtFullDepth (0.5f));
     const size_t span = at (0.005);
-    const auto hitDb = [&] (const Samples& x, size_t from) { return energyDb (x, from, from + span); };
+    const auto hitDb = [&] (const Samples& x, size_t start) { return energyDb (x, start, start + span); };
     for (const auto* side : { &hit.left, &hit.right })
     {
-        const bool left = side == &hit.left;
+        const bool isLeft = side == &hit.left;
         const double dryDb = hitDb (*side, hitStart);
-        EXPECT_NEAR (hitDb (left ? out.left : out.right, hitStart + kLatency), dryDb, 1.0);
+        EXPECT_NEAR (hitDb (isLeft ? out.left : out.right, hitStart + kLatency), dryDb, 1.0);
         // What lets the hit through is the guard: neutral, the cuts stay on during it.
-        EXPECT_LT (hitDb (left ? neutralOut.left : neutralOut.right, hitStart + kLatency), dryDb - 3.0);
+        EXPECT_LT (hitDb (isLeft ? neutralOut.left : neutralOut.right, hitStart + kLatency), dryDb - 3.0);
     }
 }
