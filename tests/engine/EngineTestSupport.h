@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSignals.h"
+
 #include "engine/EngineMath.h"
 #include "engine/SpectralResonanceEngine.h"
 
@@ -187,13 +189,7 @@ inline std::function<void (int, float&, float&)> sines (std::vector<std::pair<fl
     };
 }
 
-inline double rms (const std::vector<float>& x, size_t from, size_t to)
-{
-    double sum = 0.0;
-    for (size_t i = from; i < to; ++i)
-        sum += static_cast<double> (x[i]) * x[i];
-    return std::sqrt (sum / static_cast<double> (to - from));
-}
+using TestSignals::rms;
 
 inline std::unique_ptr<SpectralResonanceEngine> makeEngine (double rate = kRate)
 {

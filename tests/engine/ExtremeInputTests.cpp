@@ -73,13 +73,10 @@ Stereo run (int program, bool autoGain, const Stereo& input)
     return out;
 }
 
-double rmsDb (const Samples& x, size_t from, size_t to)
-{
-    double sum = 1.0e-30;
-    for (size_t n = from; n < to; ++n)
-        sum += static_cast<double> (x[n]) * x[n];
-    return 10.0 * std::log10 (sum / static_cast<double> (to - from));
-}
+// Silence reads about -300 dB, not minus infinity.
+constexpr double kSilentRms = 1.0e-15;
+
+double rmsDb (const Samples& x, size_t from, size_t to) { return 20.0 * std::log10 (rms (x, from, to) + kSilentRms); }
 } // namespace
 
 // A huge, non-finite or denormal stretch of input, at every program with and without the

@@ -24,13 +24,16 @@ inline size_t at (double seconds) { return static_cast<size_t> (seconds * kRate)
 
 inline Samples silence (double seconds) { return Samples (at (seconds), 0.0f); }
 
-inline double rmsOf (const Samples& x)
+// The rms of samples from .. to - 1 (a non-empty stretch).
+inline double rms (const Samples& x, size_t from, size_t to)
 {
     double sum = 0.0;
-    for (const float v : x)
-        sum += static_cast<double> (v) * v;
-    return std::sqrt (sum / static_cast<double> (std::max<size_t> (x.size(), 1)));
+    for (size_t n = from; n < to; ++n)
+        sum += static_cast<double> (x[n]) * x[n];
+    return std::sqrt (sum / static_cast<double> (to - from));
 }
+
+inline double rmsOf (const Samples& x) { return x.empty() ? 0.0 : rms (x, 0, x.size()); }
 
 inline Samples scaledToRms (Samples x, double rms)
 {
