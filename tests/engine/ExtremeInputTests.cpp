@@ -72,11 +72,6 @@ Stereo run (int program, bool autoGain, const Stereo& input)
     }
     return out;
 }
-
-// Silence reads about -300 dB, not minus infinity.
-constexpr double kSilentRms = 1.0e-15;
-
-double rmsDb (const Samples& x, size_t from, size_t to) { return 20.0 * std::log10 (rms (x, from, to) + kSilentRms); }
 } // namespace
 
 // A huge, non-finite or denormal stretch of input, at every program with and without the

@@ -35,6 +35,13 @@ inline double rms (const Samples& x, size_t from, size_t to)
 
 inline double rmsOf (const Samples& x) { return x.empty() ? 0.0 : rms (x, 0, x.size()); }
 
+// The rms of from .. to - 1 in dB; silence reads about -300 dB, not minus infinity.
+inline double rmsDb (const Samples& x, size_t from, size_t to)
+{
+    constexpr double kSilentRms = 1.0e-15;
+    return 20.0 * std::log10 (rms (x, from, to) + kSilentRms);
+}
+
 inline Samples scaledToRms (Samples x, double rms)
 {
     const auto scale = static_cast<float> (rms / std::max (rmsOf (x), 1.0e-30));

@@ -196,14 +196,6 @@ double toneAmplitude (const Samples& x, size_t from, size_t to, double f)
     }
     return 2.0 * std::sqrt (re * re + im * im) / static_cast<double> (to - from);
 }
-
-double energyDb (const Samples& x, size_t from, size_t to)
-{
-    double sum = 1.0e-30;
-    for (size_t n = from; n < to; ++n)
-        sum += static_cast<double> (x[n]) * x[n];
-    return 10.0 * std::log10 (sum);
-}
 } // namespace
 
 // In use, at 100 % depth: with the guard fully protecting (TRANSIENT 0) steady tones in noise
@@ -235,7 +227,7 @@ TEST (TransientDetector, ProtectingGuardCutsSteadyTonesAndLetsHitsThrough)
     const Stereo out = run (hit, initAtFullDepth (0.0f));
     const Stereo neutralOut = run (hit, initAtFullDepth (0.5f));
     const size_t span = at (0.005);
-    const auto hitDb = [&] (const Samples& x, size_t start) { return energyDb (x, start, start + span); };
+    const auto hitDb = [&] (const Samples& x, size_t start) { return rmsDb (x, start, start + span); };
     for (const auto* side : { &hit.left, &hit.right })
     {
         const bool isLeft = side == &hit.left;
