@@ -17,6 +17,7 @@ namespace
 {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr const char* kNeedsGraphicalSession = "The window needs a graphical session (X11, or XWayland under Wayland).";
 
 void printUsage (std::FILE* stream, const char* program)
 {
@@ -33,8 +34,8 @@ void printUsage (std::FILE* stream, const char* program)
                   "Options:\n"
                   "  -h, --help    print this help and exit\n"
                   "\n"
-                  "The window needs a graphical session (X11, or XWayland under Wayland).\n",
-                  program);
+                  "%s\n",
+                  program, kNeedsGraphicalSession);
 }
 
 // JUCE draws through X11; without a reachable X server its window creation would crash.
@@ -71,11 +72,9 @@ extern "C" int main (int argc, char* argv[])
     {
         const char* display = std::getenv ("DISPLAY");
         if (display == nullptr || *display == '\0')
-            std::fprintf (stderr, "%s: no display: DISPLAY is not set. The window needs a graphical session "
-                                  "(X11, or XWayland under Wayland).\n", program);
+            std::fprintf (stderr, "%s: no display: DISPLAY is not set. %s\n", program, kNeedsGraphicalSession);
         else
-            std::fprintf (stderr, "%s: cannot open the display '%s'. The window needs a graphical session "
-                                  "(X11, or XWayland under Wayland).\n", program, display);
+            std::fprintf (stderr, "%s: cannot open the display '%s'. %s\n", program, display, kNeedsGraphicalSession);
         return kExitFailure;
     }
 

@@ -7,15 +7,10 @@ namespace
 using Orvane::DiagnosticsEngine;
 using Orvane::UserFolders;
 using OrvaneTest::HomeEnvironment;
+using OrvaneTest::noAccountHome;
+using OrvaneTest::temporaryAccountHome;
 
-const juce::File& accountHomeFolder()
-{
-    static const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("account-home");
-    return folder;
-}
-
-juce::String temporaryAccountHome() { return accountHomeFolder().getFullPathName(); }
-juce::String noAccountHome() { return {}; }
+const juce::File& accountHomeFolder() { return OrvaneTest::temporaryAccountHomeFolder(); }
 juce::String relativeAccountHome() { return "relative/account"; }
 
 // Everything directly in a folder, to show that nothing was created there.

@@ -4,21 +4,18 @@
 set -euo pipefail
 artefacts="$1"
 uri="$2"
-status=0
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 lv2_info="$(LV2_PATH="$artefacts/LV2" lv2info "$uri" 2>&1)" || { echo "lv2info failed: $lv2_info"; exit 1; }
 expect() {
-  if ! grep -qF -- "$1" <<<"$lv2_info"; then
-    echo "LV2: missing '$1'"
-    status=1
-  fi
+  grep -qF -- "$1" <<<"$lv2_info" || fail "LV2: missing '$1'"
 }
 expect "Name:              Orvane"
 expect "Has latency:       yes"
 expect "Init (Transparent)"
 expect "http://lv2plug.in/ns/ext/state#interface"
 audio_ports="$(grep -c 'lv2core#AudioPort' <<<"$lv2_info")"
-[ "$audio_ports" -eq 4 ] || { echo "LV2: $audio_ports audio ports, expected 4"; status=1; }
+[ "$audio_ports" -eq 4 ] || fail "LV2: $audio_ports audio ports, expected 4"
 
 # Each module exports its format's entry points and nothing else: a host process may hold
 # several plug-ins, and any further name could bind one plug-in's calls to another's code.
@@ -31,13 +28,11 @@ expect_exports() {
   expected="$(printf '%s\n' "$@" | sort)"
   actual="$(defined_symbols "$module")"
   if [ "$actual" != "$expected" ]; then
-    echo "$module exports other symbols than its entry points:"
+    fail "$module exports other symbols than its entry points:"
     diff <(echo "$expected") <(echo "$actual") | grep '^[<>]' | head -40
-    status=1
   fi
 }
 expect_exports "$artefacts/VST3/Orvane.vst3/Contents/x86_64-linux/Orvane.so" GetPluginFactory ModuleEntry ModuleExit
 expect_exports "$artefacts/LV2/Orvane.lv2/libOrvane.so" lv2_descriptor lv2ui_descriptor
 
-[ "$status" -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
-exit "$status"
+finish "plug-in bundles"

@@ -8,8 +8,7 @@ build="$2"
 uri="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-status=0
-fail() { echo "$1"; status=1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 installer() { env -u XDG_DATA_HOME ORVANE_BUILD_DIR="$build" "$root/scripts/install.sh" --no-build "$@" >/dev/null; }
 
@@ -62,5 +61,4 @@ HOME="$home" installer --uninstall
 left="$(cd "$home" && find . -mindepth 1 | sort | tr '\n' ' ')"
 [ "$left" = "./.local ./.local/bin ./.local/bin/other-tool " ] || fail "uninstalling from the home left: $left"
 
-[ "$status" -eq 0 ] && echo "install and uninstall: passed" || echo "install and uninstall: failed"
-exit "$status"
+finish "install and uninstall"

@@ -628,19 +628,12 @@ TEST_F (SavedStateTest, OnlyWhatTheSystemKnowsIsKept)
 
 namespace
 {
-// Taken once, before any test changes HOME.
-const juce::File& accountHomeForPresets()
-{
-    static const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("preset-account");
-    return folder;
-}
-juce::String presetAccountHome() { return accountHomeForPresets().getFullPathName(); }
-juce::String noPresetAccountHome() { return {}; }
-
 // The user preset folder follows the same rule as the diagnostics folder: from an absolute
 // home only, and nothing at all without one.
 TEST (UserPresetFolder, ComesFromTheAccountsHomeOrIsNotCreated)
 {
+    // Named here, while HOME is still the test's own.
+    const auto& accountHome = OrvaneTest::temporaryAccountHomeFolder();
     OrvaneAudioProcessor processor;
     const auto working = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("preset-working-folder");
     working.deleteRecursively();
@@ -650,18 +643,18 @@ TEST (UserPresetFolder, ComesFromTheAccountsHomeOrIsNotCreated)
     {
         SCOPED_TRACE (home);
         {
-            const OrvaneTest::HomeEnvironment environment (home, nullptr, &presetAccountHome, working);
+            const OrvaneTest::HomeEnvironment environment (home, nullptr, &OrvaneTest::temporaryAccountHome, working);
             EXPECT_EQ (processor.getUserPresetsDirectory(),
-                       accountHomeForPresets().getChildFile ("Music/QuenmarkAudio/Orvane/UserPresets"));
+                       accountHome.getChildFile ("Music/QuenmarkAudio/Orvane/UserPresets"));
             EXPECT_TRUE (processor.getUserPresetsDirectory().isDirectory());
         }
         {
-            const OrvaneTest::HomeEnvironment environment (home, nullptr, &noPresetAccountHome, working);
+            const OrvaneTest::HomeEnvironment environment (home, nullptr, &OrvaneTest::noAccountHome, working);
             EXPECT_EQ (processor.getUserPresetsDirectory(), juce::File());
         }
         EXPECT_EQ (working.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     }
     working.deleteRecursively();
-    accountHomeForPresets().deleteRecursively();
+    accountHome.deleteRecursively();
 }
 } // namespace

@@ -6,8 +6,7 @@ set -uo pipefail
 app="$1"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
-status=0
-fail() { echo "$1"; status=1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 run() { env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_STATE_HOME="$home/.local/state" timeout 30 "$app" "$@"; }
 
 out="$(run --help 2>&1)"; rc=$?
@@ -25,5 +24,4 @@ fi
 grep -q "no display" <<<"$out" || fail "without a display the app printed: $out"
 [ -z "$(find "$home" -name last_crash.log)" ] || fail "without a display the app left a crash trace"
 
-[ "$status" -eq 0 ] && echo "standalone on the terminal: passed" || echo "standalone on the terminal: failed"
-exit "$status"
+finish "standalone on the terminal"

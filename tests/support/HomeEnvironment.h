@@ -18,6 +18,16 @@ struct UserFoldersProbe
 
 namespace OrvaneTest
 {
+// The stand-in for the account's home in the password database: a folder in the test's own
+// temporary home, named once before any test changes HOME.
+inline const juce::File& temporaryAccountHomeFolder()
+{
+    static const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("account-home");
+    return folder;
+}
+inline juce::String temporaryAccountHome() { return temporaryAccountHomeFolder().getFullPathName(); }
+inline juce::String noAccountHome() { return {}; }
+
 // Sets the home variables and the working folder a host might start the plug-in with, and
 // stands in for the password database; everything is put back at the end of the scope. The
 // account's home is a temporary folder, so nothing here reaches the real one.
