@@ -566,12 +566,6 @@ void OrvaneAudioProcessorEditor::saveUserPreset (const juce::String& name)
     repaint();
 }
 
-void OrvaneAudioProcessorEditor::deleteUserPreset (const juce::String& name)
-{
-    if (Orvane::removeUserPresetFile (audioProcessor, name))
-        refreshUserPresetCombo ({});
-}
-
 void OrvaneAudioProcessorEditor::deleteUserPreset (const juce::File& file)
 {
     if (Orvane::removeUserPresetFile (audioProcessor, file))

@@ -103,7 +103,6 @@ public:
     void onPresetMenuChanged();
     void openSaveUserPresetPopup();
     void saveUserPreset (const juce::String& name);
-    void deleteUserPreset (const juce::String& name);
     void deleteUserPreset (const juce::File& file);
 
     //==============================================================================

@@ -74,7 +74,6 @@ juce::File userPresetFileToWrite (const juce::File& folder, const juce::String& 
     return existing != juce::File() ? existing : folder.getChildFile (sanitised + OrvaneAudioProcessor::kUserPresetExtension);
 }
 
-
 bool writeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& name)
 {
     const auto sanitised = sanitizePresetFilename (name);
