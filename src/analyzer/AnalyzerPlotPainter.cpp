@@ -417,18 +417,13 @@ void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext&
 juce::RectangleList<int> SpectralAnalyzerView::getOpaqueArea() const
 {
     const auto& palette = OrvaneTheme::getSharedLookAndFeel().getCurrentPalette();
-    juce::RectangleList<int> area;
 
     // The panel's gradient between two opaque colours covers every whole pixel outside its
     // rounded corners; whatever is drawn over an opaque pixel leaves it opaque.
     if (! palette.c3.isOpaque() || ! palette.c4.isOpaque())
-        return area;
+        return {};
 
-    const int corner = static_cast<int> (std::ceil (kPanelCorner));
-    const auto bounds = getLocalBounds();
-    area.add (bounds.reduced (corner, 0));
-    area.add (bounds.reduced (0, corner));
-    return area;
+    return OrvaneTheme::splitRoundedArea (getLocalBounds(), kPanelCorner).middle;
 }
 
 void SpectralAnalyzerView::paintPanel (juce::Graphics& g, const PaintContext& ctx) const
