@@ -45,14 +45,6 @@ double timeCpu (const std::function<void()>& work)
     return threadCpuMs() - start;
 }
 
-double mean (const std::vector<double>& v)
-{
-    double sum = 0.0;
-    for (const auto x : v)
-        sum += x;
-    return v.empty() ? 0.0 : sum / (double) v.size();
-}
-
 struct Rig
 {
     OrvaneAudioProcessor processor;
@@ -129,10 +121,10 @@ struct Rig
     {
         for (int f = 0; f < kWarmUpFrames; ++f)
             frame();
-        std::vector<double> samples;
+        double total = 0.0;
         for (int f = 0; f < frames; ++f)
-            samples.push_back (frame());
-        return mean (samples);
+            total += frame();
+        return total / (double) frames;
     }
 
     // An operation as the user makes it, the frame that follows and the repaint of both.

@@ -372,14 +372,12 @@ void drawBrandSection (juce::Graphics& g, Controls& c, const ThemePalette& p)
     c.logo.shimmer = 1.6f;
     c.tribalLogo.shimmer = 4.0f;
     // Each mark where it always stood; its component reaches past it by its glow room.
-    const auto wordmarkAt = [&] (QuenmarkBrand::OrvaneWordmark& mark, int x, int y)
-    { paintAt (g, mark, x + mark.getBounds().getX(), y + mark.getBounds().getY()); };
-    const auto logoAt = [&] (QuenmarkBrand::LogoButton& mark, int x, int y)
-    { paintAt (g, mark, x + mark.getBounds().getX(), y + mark.getBounds().getY()); };
-    wordmarkAt (c.wordmark, 52, 55);
-    wordmarkAt (c.altWordmark, 186, 55);
-    logoAt (c.logo, 322, 58);
-    logoAt (c.tribalLogo, 470, 58);
+    const auto markAt = [&] (juce::Component& mark, int x, int y)
+    { paintAt (g, mark, x + mark.getX(), y + mark.getY()); };
+    markAt (c.wordmark, 52, 55);
+    markAt (c.altWordmark, 186, 55);
+    markAt (c.logo, 322, 58);
+    markAt (c.tribalLogo, 470, 58);
 
     for (const auto& [x, value] : { std::pair<int, double> (612, 100.0), std::pair<int, double> (684, 170.0) })
     {

@@ -417,18 +417,13 @@ void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext&
 juce::RectangleList<int> SpectralAnalyzerView::getOpaqueArea() const
 {
     const auto& palette = OrvaneTheme::getSharedLookAndFeel().getCurrentPalette();
-    juce::RectangleList<int> area;
 
     // The panel's gradient between two opaque colours covers every whole pixel outside its
     // rounded corners; whatever is drawn over an opaque pixel leaves it opaque.
     if (! palette.c3.isOpaque() || ! palette.c4.isOpaque())
-        return area;
+        return {};
 
-    const int corner = static_cast<int> (std::ceil (kPanelCorner));
-    const auto bounds = getLocalBounds();
-    area.add (bounds.reduced (corner, 0));
-    area.add (bounds.reduced (0, corner));
-    return area;
+    return OrvaneTheme::splitRoundedArea (getLocalBounds(), kPanelCorner).middle;
 }
 
 void SpectralAnalyzerView::paintPanel (juce::Graphics& g, const PaintContext& ctx) const
@@ -697,8 +692,9 @@ void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& 
 
     const auto isShown = [] (const DetectorMarker& marker) { return marker.active && marker.lifeSec > 0.0f; };
     const auto diamondSize = [] (const DetectorMarker& marker) { return 4.6f + 1.8f * marker.strength; };
-    const auto markerY = [py, h] (const DetectorMarker& marker)
-    { return py + h * juce::jlimit (0.08f, 0.88f, marker.levelDb / AnalyzerGeometry::kSpectrumFloorDb); };
+    // How far down the plot a marker's level puts it.
+    const auto levelShare = [] (const DetectorMarker& marker)
+    { return juce::jlimit (0.08f, 0.88f, marker.levelDb / AnalyzerGeometry::kSpectrumFloorDb); };
 
     // Each label above its diamond, then moved apart from the labels of close neighbours.
     std::array<juce::Rectangle<float>, kNumMarkers> labels;
@@ -710,7 +706,7 @@ void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& 
             continue;
         const float x = AnalyzerGeometry::freqToX (markers[m].freqHz, plot);
         const float bx = x - 18.0f < px + 2.0f ? px + 2.0f : std::min (x - 18.0f, px + w - 38.0f);
-        const float by = std::max (py + 3.0f, markerY (markers[m]) - diamondSize (markers[m]) - 16.0f);
+        const float by = std::max (py + 3.0f, py + h * levelShare (markers[m]) - diamondSize (markers[m]) - 16.0f);
         labelOf[m] = numLabels;
         labels[static_cast<size_t> (numLabels++)] = { bx, by, kLabelWidth, kLabelHeight };
     }
@@ -725,7 +721,7 @@ void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& 
         const float life = juce::jlimit (0.0f, 1.0f, marker.lifeSec / 2.0f);
         const float fade = std::pow (life, 1.35f);
         const float x = AnalyzerGeometry::freqToX (marker.freqHz, plot);
-        const float v = juce::jlimit (0.08f, 0.88f, marker.levelDb / AnalyzerGeometry::kSpectrumFloorDb);
+        const float v = levelShare (marker);
         const float y = py + h * v;
         const auto mc = juce::Colour (kWeakMarkerArgb).interpolatedWith (OrvaneTheme::accentRuby, marker.strength);
 

@@ -307,12 +307,15 @@ void drawDeckWell (juce::Graphics& g, juce::Rectangle<float> area, const ThemePa
     g.setColour (withAlphaByte (juce::Colours::white, light ? 0xb8 : 0x14));
     g.drawLine (area.getX() + cornerSize, lipY, area.getRight() - cornerSize, lipY, kWellLipWidth);
 }
+
 RoundedAreaParts splitRoundedArea (juce::Rectangle<int> area, float cornerSize)
 {
     const auto corner = juce::jmin ((int) std::ceil (cornerSize), area.getWidth() / 2, area.getHeight() / 2);
     RoundedAreaParts parts;
-    parts.middle.addWithoutMerging (area.reduced (corner, 0));
-    parts.middle.addWithoutMerging (area.reduced (0, corner));
+    // Merged, so that no pixel lies in two of the middle's rectangles: a clip made of
+    // overlapping rectangles blends a translucent fill twice where they overlap.
+    parts.middle.add (area.reduced (corner, 0));
+    parts.middle.add (area.reduced (0, corner));
     parts.corners.add (area);
     parts.corners.subtract (parts.middle);
     return parts;

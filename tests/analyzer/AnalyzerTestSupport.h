@@ -19,6 +19,8 @@ struct SpectralAnalyzerViewTestAccess
         return view.makeStatusLine (view.makePaintContext()).text;
     }
 
+    static float heldMandalaGlowPhase (float phase) { return SpectralAnalyzerView::holdMandalaGlowPhase (phase); }
+
     // The mandala's wide glows alone, at the phase given, into an image the size of the view.
     static juce::Image mandalaGlows (const SpectralAnalyzerView& view, float phase)
     {

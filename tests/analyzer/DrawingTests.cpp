@@ -487,19 +487,31 @@ TEST_F (AnalyzerDrawing, KeptStatusPillAndTitleFollowTheirText)
     EXPECT_TRUE (same (relit, hint, titleArea));
 }
 
-// The backdrop keeps the mandala's wide glows at a phase held for a quarter unit: what it
-// shows at any phase must be within a few levels of the glows drawn at that very phase.
+// The backdrop keeps the mandala's wide glows at a held phase: what it shows at any phase must
+// be within a few levels of the glows drawn at that very phase, the last phase before the held
+// one steps on included.
 TEST_F (AnalyzerDrawing, HeldMandalaGlowsLookLikeTheExactOnes)
 {
-    constexpr float kHeldStep = 0.25f;
+    const auto hold = [] (float phase) { return SpectralAnalyzerViewTestAccess::heldMandalaGlowPhase (phase); };
+    // The phase farthest from the one held for it, to a thousandth.
+    const auto lastHeldAlike = [&] (float phase)
+    {
+        constexpr float kProbe = 0.001f;
+        constexpr int kMaxProbes = 100000;
+        for (int i = 0; i < kMaxProbes && hold (phase + kProbe) == hold (phase); ++i)
+            phase += kProbe;
+        return phase;
+    };
+
     auto& look = OrvaneTheme::getSharedLookAndFeel();
     look.applyTheme (15, OrvaneTheme::getAllThemes()[15].c12);
     for (const auto glow : { 1.0f, 2.0f })
-        for (const auto phase : { 0.249f, 17.0f + 0.2499f, 3000.0f + 0.249f })
+        for (const auto start : { 0.0f, 17.0f, 3000.0f })
         {
             look.glowAmount = glow;
+            const auto phase = lastHeldAlike (start);
             const auto exact = SpectralAnalyzerViewTestAccess::mandalaGlows (*view, phase);
-            const auto held = SpectralAnalyzerViewTestAccess::mandalaGlows (*view, kHeldStep * std::floor (phase / kHeldStep));
+            const auto held = SpectralAnalyzerViewTestAccess::mandalaGlows (*view, hold (phase));
             int worst = 0;
             for (int y = 0; y < exact.getHeight(); y += 2)
                 for (int x = 0; x < exact.getWidth(); x += 2)

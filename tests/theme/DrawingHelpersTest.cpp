@@ -257,3 +257,29 @@ TEST (RoundedVerticalGradient, PaintsWhatTheGradientFillPaints)
             EXPECT_LE (worst, 2) << "scale " << scale;
         }
 }
+
+// The middle and the corners of a split area together cover it once: a translucent fill
+// clipped to each of them is as strong everywhere as one fill of the whole area.
+TEST (SplitRoundedArea, PartsCoverTheAreaOnce)
+{
+    const juce::Rectangle<int> area (5, 7, 120, 80);
+    const auto parts = splitRoundedArea (area, 10.0f);
+    const juce::Colour translucent (0x40ffffff);
+    const auto fillClipped = [&] (const juce::RectangleList<int>& clip)
+    {
+        return [&, clip] (juce::Graphics& g)
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (clip);
+            g.setColour (translucent);
+            g.fillAll();
+        };
+    };
+    const auto split = renderImage (140, 100, [&] (juce::Graphics& g)
+    {
+        fillClipped (parts.middle) (g);
+        fillClipped (parts.corners) (g);
+    });
+    const auto whole = renderImage (140, 100, fillClipped (juce::RectangleList<int> (area)));
+    EXPECT_TRUE (imagesEqual (split, whole));
+}
