@@ -8,6 +8,8 @@
 #include "theme/HardwareLookAndFeel.h"
 #include "theme/ThemePalettes.h"
 
+#include "ProcessorTestAccess.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
@@ -139,7 +141,7 @@ int main (int argc, char** argv)
 
         // Node 2 selected, the pointer resting on node 4's dot.
         const auto plot = view.getPlotBounds();
-        const auto hoverAt = AnalyzerGeometry::nodeDot (processor.eqNodes[4], plot);
+        const auto hoverAt = AnalyzerGeometry::nodeDot (processor.getEqNodes()[4], plot);
         view.selectedNode = 2;
         view.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), hoverAt, {}, 1.0f, 0, 0, 0, 0,
                                           &view, &view, juce::Time(), hoverAt, juce::Time(), 0, false));
@@ -157,9 +159,9 @@ int main (int argc, char** argv)
     // Solo audition and the precision scale on the first theme.
     {
         look.applyTheme (0, OrvaneTheme::getAllThemes()[0].c12);
-        processor.settings.precisionScrollQ = true;
-        processor.settings.sub500AdaptiveFocus = false;
-        auto soloed = processor.eqNodes[2];
+        ProcessorAccess::settings (processor).precisionScrollQ = true;
+        ProcessorAccess::settings (processor).sub500AdaptiveFocus = false;
+        auto soloed = processor.getEqNodes()[2];
         soloed.solo = true;
         processor.updateEqNode (2, soloed, false);
 
@@ -182,13 +184,13 @@ int main (int argc, char** argv)
         };
 
         timePaint ("adaptive load, all layers");
-        processor.settings.visualLoad = Orvane::ecoLoad;
+        ProcessorAccess::settings (processor).visualLoad = Orvane::ecoLoad;
         timePaint ("eco load, all layers");
-        processor.settings.visualLoad = Orvane::ultraLoad;
+        ProcessorAccess::settings (processor).visualLoad = Orvane::ultraLoad;
         timePaint ("ultra load, all layers");
-        processor.settings.visualLoad = Orvane::adaptiveLoad;
-        processor.settings.liveInputSpectrum = processor.settings.processedOutputSpectrum = false;
-        processor.settings.outputPeakTrace = processor.settings.suppressionCurtain = false;
+        ProcessorAccess::settings (processor).visualLoad = Orvane::adaptiveLoad;
+        ProcessorAccess::settings (processor).liveInputSpectrum = ProcessorAccess::settings (processor).processedOutputSpectrum = false;
+        ProcessorAccess::settings (processor).outputPeakTrace = ProcessorAccess::settings (processor).suppressionCurtain = false;
         timePaint ("adaptive load, no spectra, trace or curtain");
         look.glowAmount = 0.0f;
         timePaint ("adaptive load, no spectra, glow 0");
@@ -200,7 +202,7 @@ int main (int argc, char** argv)
     {
         look.applyTheme (0, OrvaneTheme::getAllThemes()[0].c12);
         OrvaneAudioProcessor crowded;
-        auto sub = crowded.eqNodes[0];
+        auto sub = crowded.getEqNodes()[0];
         sub.freq = 20.0f;
         crowded.updateEqNode (0, sub, false);
 

@@ -79,7 +79,7 @@ public:
     Runner (double secondsEach, std::vector<int> themesToRun) : seconds (secondsEach), themes (std::move (themesToRun))
     {
         processor.prepareToPlay (kSampleRate, kBlockSize);
-        auto settings = processor.settings;
+        auto settings = processor.getSettings();
         settings.hoverGuidancePopouts = false;
         processor.setSettings (settings);
         processor.applyStudioPreset (0);

@@ -61,11 +61,11 @@ struct Rig
     explicit Rig (int theme)
     {
         processor.prepareToPlay (kSampleRate, kBlockSize);
-        auto settings = processor.settings;
+        auto settings = processor.getSettings();
         settings.hoverGuidancePopouts = false;
         processor.setSettings (settings);
-        processor.uiThemeIndex = theme;
-        processor.uiGlowArgb = OrvaneTheme::getAllThemes()[(size_t) theme].c12.getARGB();
+        processor.getLook().setThemeIndex (theme);
+        processor.getLook().setGlowArgb (OrvaneTheme::getAllThemes()[(size_t) theme].c12.getARGB());
 
         editor = std::make_unique<OrvaneAudioProcessorEditor> (processor);
         editor->stopTimer();
@@ -136,7 +136,7 @@ struct Rig
 
     void setSwitch (const char* id, bool on)
     {
-        processor.apvts.getParameter (id)->setValueNotifyingHost (on ? 1.0f : 0.0f);
+        processor.getValueTreeState().getParameter (id)->setValueNotifyingHost (on ? 1.0f : 0.0f);
     }
 };
 
@@ -187,11 +187,11 @@ std::vector<Hitch> measureHitches (Rig& rig, int theme, Size size)
     add ("theme change", [&] { rig.editor->applyVisualTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12); });
     add ("settings change", [&]
     {
-        auto settings = rig.processor.settings;
+        auto settings = rig.processor.getSettings();
         settings.outputPeakTrace = ! settings.outputPeakTrace;
         rig.editor->applySettings (settings);
     });
-    add ("glow intensity", [&] { rig.processor.uiGlowIntensity = rig.processor.uiGlowIntensity > 0.9f ? 0.6f : 1.0f; });
+    add ("glow intensity", [&] { rig.processor.getLook().setGlowIntensity (rig.processor.getLook().getGlowIntensity() > 0.9f ? 0.6f : 1.0f); });
     return hitches;
 }
 

@@ -198,7 +198,7 @@ double nearWorst (std::vector<double>& sorted)
 
 void setParameter (OrvaneAudioProcessor& processor, const char* id, float plainValue)
 {
-    auto* parameter = processor.apvts.getParameter (id);
+    auto* parameter = processor.getValueTreeState().getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
@@ -250,7 +250,7 @@ Figures run (const Setting& setting, int blockSize, const Signal& input, const s
         std::copy_n (input.right.data() + start, n, buffer.getWritePointer (1));
 
         // A frame runs inside the block in which the hop counter reaches its 512th sample.
-        const bool holdsFrame = processor.engine.getHopCounter() + n >= kHop;
+        const bool holdsFrame = processor.getEngine().getHopCounter() + n >= kHop;
         const auto t0 = std::chrono::steady_clock::now();
         processor.processBlock (buffer, midi);
         if (holdsFrame)

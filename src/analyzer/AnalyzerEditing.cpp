@@ -63,8 +63,9 @@ void SpectralAnalyzerView::commitEdit()
 
 void SpectralAnalyzerView::clearNode (int slot)
 {
-    processor.eqNodes[static_cast<size_t> (slot)] = Orvane::EqTargetNode {};
-    processor.publishNodes();
+    auto nodes = processor.getEqNodes();
+    nodes[static_cast<size_t> (slot)] = Orvane::EqTargetNode {};
+    processor.replaceEqNodes (nodes);
 }
 
 void SpectralAnalyzerView::mouseDown (const juce::MouseEvent& e)
@@ -78,7 +79,7 @@ void SpectralAnalyzerView::mouseDown (const juce::MouseEvent& e)
 
     if (e.mods.isRightButtonDown())
     {
-        if (n < 0 || ! processor.eqNodes[static_cast<size_t> (n)].active)
+        if (n < 0 || ! processor.getEqNodes()[static_cast<size_t> (n)].active)
             return;
 
         clearNode (n);
@@ -97,7 +98,7 @@ void SpectralAnalyzerView::mouseDown (const juce::MouseEvent& e)
     if (s >= 0)
     {
         const int part = findNodeSubPartAt (e.position, s, plot);
-        auto node = processor.eqNodes[static_cast<size_t> (s)];
+        auto node = processor.getEqNodes()[static_cast<size_t> (s)];
 
         if (part == partSolo || part == partBypass || part == partDelete)
             clicksOnMiniBar = true;
@@ -147,7 +148,7 @@ void SpectralAnalyzerView::mouseDown (const juce::MouseEvent& e)
 
     if (n >= 0)
     {
-        auto node = processor.eqNodes[static_cast<size_t> (n)];
+        auto node = processor.getEqNodes()[static_cast<size_t> (n)];
 
         if (e.mods.isShiftDown())
         {
@@ -174,15 +175,16 @@ void SpectralAnalyzerView::mouseDown (const juce::MouseEvent& e)
     }
 
     bool anySolo = false;
+    auto nodes = processor.getEqNodes();
 
-    for (auto& node : processor.eqNodes)
+    for (auto& node : nodes)
     {
         anySolo = anySolo || node.solo;
         node.solo = false;
     }
 
     if (anySolo)
-        processor.publishNodes();
+        processor.replaceEqNodes (nodes);
 
     selectedNode = -1;
     dragNode = -1;
@@ -196,10 +198,10 @@ void SpectralAnalyzerView::mouseDrag (const juce::MouseEvent& e)
     mousePos = e.position;
     mouseInPlot = AnalyzerGeometry::isInsidePlot (mousePos, plot);
 
-    if (! isSlot (dragNode) || ! processor.eqNodes[static_cast<size_t> (dragNode)].active)
+    if (! isSlot (dragNode) || ! processor.getEqNodes()[static_cast<size_t> (dragNode)].active)
         return;
 
-    auto node = processor.eqNodes[static_cast<size_t> (dragNode)];
+    auto node = processor.getEqNodes()[static_cast<size_t> (dragNode)];
 
     if (dragPart == partLeftHandle || dragPart == partRightHandle)
     {
@@ -211,7 +213,7 @@ void SpectralAnalyzerView::mouseDrag (const juce::MouseEvent& e)
     else if (e.mods.isAltDown())
     {
         const float dy = static_cast<float> (juce::roundToInt (e.position.y - e.mouseDownPosition.y));
-        const float base = processor.settings.precisionScrollQ ? kAltDragBasePrecision : kAltDragBaseCoarse;
+        const float base = processor.getSettings().precisionScrollQ ? kAltDragBasePrecision : kAltDragBaseCoarse;
         node.q = clampQ (dragStartQ * std::pow (base, -dy));
     }
     else
@@ -250,7 +252,7 @@ void SpectralAnalyzerView::mouseDoubleClick (const juce::MouseEvent& e)
 
     if (n >= 0)
     {
-        auto node = processor.eqNodes[static_cast<size_t> (n)];
+        auto node = processor.getEqNodes()[static_cast<size_t> (n)];
         node.gain = 0.0f;
         node.q = kResetNodeQ;
         selectedNode = n;
@@ -262,9 +264,10 @@ void SpectralAnalyzerView::mouseDoubleClick (const juce::MouseEvent& e)
     if (! AnalyzerGeometry::isInsidePlot (e.position, plot))
         return;
 
+    auto nodes = processor.getEqNodes();
     for (int slot = 0; slot < Orvane::kNumEqNodes; ++slot)
     {
-        auto& node = processor.eqNodes[static_cast<size_t> (slot)];
+        auto& node = nodes[static_cast<size_t> (slot)];
 
         if (node.active)
             continue;
@@ -275,7 +278,7 @@ void SpectralAnalyzerView::mouseDoubleClick (const juce::MouseEvent& e)
         node.freq = AnalyzerGeometry::xToFreq (e.position.x, plot);
         node.gain = AnalyzerGeometry::yToGain (e.position.y, plot);
         node.q = kNewNodeQ;
-        processor.publishNodes();
+        processor.replaceEqNodes (nodes);
         selectedNode = slot;
         hoverNode = slot;
         commitEdit();
@@ -297,12 +300,12 @@ void SpectralAnalyzerView::mouseWheelMove (const juce::MouseEvent& e, const juce
     if (! std::isfinite (wheel.deltaY) || std::abs (wheel.deltaY) < kMinWheelDelta)
         return;
 
-    auto node = processor.eqNodes[static_cast<size_t> (n)];
+    auto node = processor.getEqNodes()[static_cast<size_t> (n)];
 
     if (! node.active)
         return;
 
-    const float exponent = processor.settings.precisionScrollQ ? kWheelExponentPrecision : kWheelExponentCoarse;
+    const float exponent = processor.getSettings().precisionScrollQ ? kWheelExponentPrecision : kWheelExponentCoarse;
     node.q = clampQ (node.q * std::pow (kWheelBase, wheel.deltaY * exponent));
     selectedNode = n;
     processor.updateEqNode (n, node, true);

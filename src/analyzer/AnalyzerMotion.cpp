@@ -112,7 +112,7 @@ void SpectralAnalyzerView::tickDisplayMotion()
     UiSnapshot front = latestSnapshot;
 
     if (OrvaneTheme::getSharedLookAndFeel().lightsOn)
-        processor.engine.copyFrontSnapshot (front);
+        processor.getEngine().copyFrontSnapshot (front);
 
     tickDisplayMotion (front, juce::Time::getMillisecondCounterHiRes());
 }
@@ -199,7 +199,7 @@ bool SpectralAnalyzerView::decayToSilence (float dt)
 
 bool SpectralAnalyzerView::moveDisplayToward (const UiSnapshot& target, float dt)
 {
-    const auto& table = ballisticsFor (processor.settings.ballistics);
+    const auto& table = ballisticsFor (processor.getSettings().ballistics);
     const float riseK = 1.0f - std::exp (-dt / table.riseTau);
     const FallShape spectrumFall { table.fallAccel, table.maxFallSpeed, kSpectrumFallSpanDb };
     const FallShape reductionFall { kReductionFallShare * table.fallAccel, kReductionFallShare * table.maxFallSpeed,

@@ -238,7 +238,7 @@ SpectralAnalyzerView::PaintContext SpectralAnalyzerView::makePaintContext() cons
     const auto& palette = look.getCurrentPalette();
     const auto raw = [this] (const char* id)
     {
-        const auto* value = processor.apvts.getRawParameterValue (id);
+        const auto* value = processor.getValueTreeState().getRawParameterValue (id);
         return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
     };
     const auto isOn = [&raw] (const char* id) { return raw (id) > kSwitchOn; };
@@ -259,12 +259,13 @@ SpectralAnalyzerView::PaintContext SpectralAnalyzerView::makePaintContext() cons
     parameters.deltaListen = isOn ("deltaListen");
     parameters.autoGain = isOn ("autoGain");
     parameters.bypass = isOn ("bypass") || isOn ("hostBypass");
-    parameters.sub500AdaptiveFocus = processor.dspSub500AdaptiveFocus.load (std::memory_order_relaxed);
-    parameters.adaptiveCeilingDb = processor.dspAdaptiveCeilingDb.load (std::memory_order_relaxed);
-    parameters.notchAuditionInvert = processor.dspNotchAuditionInvert.load (std::memory_order_relaxed);
-    parameters.auditionBlendAmount = processor.dspAuditionBlendAmount.load (std::memory_order_relaxed);
-    parameters.depthOverdrive = juce::jlimit (0, Orvane::kMaxSettingsMode, processor.dspDepthOverdrive.load (std::memory_order_relaxed));
-    parameters.mixTelemetry = juce::jlimit (0, Orvane::kMaxSettingsMode, processor.dspMixTelemetry.load (std::memory_order_relaxed));
+    const auto engineFacing = processor.loadEngineSettings();
+    parameters.sub500AdaptiveFocus = engineFacing.sub500AdaptiveFocus;
+    parameters.adaptiveCeilingDb = engineFacing.adaptiveCeilingDb;
+    parameters.notchAuditionInvert = engineFacing.notchAuditionInvert;
+    parameters.auditionBlendAmount = engineFacing.auditionBlendAmount;
+    parameters.depthOverdrive = juce::jlimit (0, Orvane::kMaxSettingsMode, engineFacing.depthOverdrive);
+    parameters.mixTelemetry = juce::jlimit (0, Orvane::kMaxSettingsMode, engineFacing.mixTelemetry);
     parameters.nodes = processor.getPublishedNodes();
 
     const bool lightsOn = look.lightsOn;
@@ -273,7 +274,7 @@ SpectralAnalyzerView::PaintContext SpectralAnalyzerView::makePaintContext() cons
 
     return { look,
              palette,
-             processor.settings,
+             processor.getSettings(),
              parameters,
              lightsOn,
              look.glowAmount,

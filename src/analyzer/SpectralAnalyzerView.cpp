@@ -93,7 +93,7 @@ juce::String SpectralAnalyzerView::formatFreqShort (float hz)
 int SpectralAnalyzerView::findNearestNode (juce::Point<float> p, float radius) const
 {
     const auto plot = getPlotBounds();
-    const auto nodes = processor.eqNodes;
+    const auto nodes = processor.getEqNodes();
     float best = radius;
     int found = -1;
 
@@ -121,7 +121,7 @@ int SpectralAnalyzerView::findNodeSubPartAt (juce::Point<float> p, int slot, juc
     if (static_cast<unsigned> (slot) >= static_cast<unsigned> (Orvane::kNumEqNodes))
         return partNone;
 
-    const auto node = processor.eqNodes[static_cast<size_t> (slot)];
+    const auto node = processor.getEqNodes()[static_cast<size_t> (slot)];
 
     if (! node.active)
         return partNone;
@@ -215,7 +215,7 @@ std::pair<juce::String, juce::String> SpectralAnalyzerView::getHoverInfoAt (juce
 
     const auto plot = getPlotBounds();
     const auto point = p.toFloat();
-    const auto nodes = processor.eqNodes;
+    const auto nodes = processor.getEqNodes();
     const int s = selectedNode >= 0 ? selectedNode : hoverNode;
 
     switch (s >= 0 ? findNodeSubPartAt (point, s, plot) : partNone)

@@ -22,19 +22,19 @@ juce::String onOff (bool on)
 juce::String makePluginStateBlock (OrvaneAudioProcessor& processor)
 {
     int activeNodes = 0;
-    for (const auto& node : processor.eqNodes)
+    for (const auto& node : processor.getEqNodes())
         if (node.active)
             ++activeNodes;
 
-    const auto glowPercent = std::lround (kPercent * processor.uiGlowIntensity);
+    const auto glowPercent = std::lround (kPercent * processor.getLook().getGlowIntensity());
 
     juce::StringArray lines;
-    lines.add ("Theme Index:   " + juce::String (processor.uiThemeIndex));
+    lines.add ("Theme Index:   " + juce::String (processor.getLook().getThemeIndex()));
     lines.add ("Glow Level:    " + juce::String (static_cast<juce::int64> (glowPercent)) + "%");
     lines.add ("Active Nodes:  " + juce::String (activeNodes) + " / " + juce::String (Orvane::kNumEqNodes));
-    lines.add ("Sub500 Focus:  " + onOff (processor.settings.sub500AdaptiveFocus));
-    lines.add ("Ceiling dB:    " + juce::String (processor.settings.adaptiveCeilingDb, kCeilingDecimals) + " dB");
-    lines.add ("Undo History:  " + juce::String (processor.undoIndex) + " / " + juce::String (static_cast<int> (processor.undoHistory.size())));
+    lines.add ("Sub500 Focus:  " + onOff (processor.getSettings().sub500AdaptiveFocus));
+    lines.add ("Ceiling dB:    " + juce::String (processor.getSettings().adaptiveCeilingDb, kCeilingDecimals) + " dB");
+    lines.add ("Undo History:  " + juce::String (processor.getUndoHistory().getIndex()) + " / " + juce::String (processor.getUndoHistory().getNumEntries()));
     // Power is the inverse of the host's bypass switch.
     lines.add ("Host Power:    " + onOff (! processor.isSwitchOn (OrvaneAudioProcessor::kPowerBypassId))
                + " | Bypass: " + onOff (processor.isSwitchOn ("bypass")));

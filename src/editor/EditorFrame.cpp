@@ -42,7 +42,7 @@ constexpr double kKnobMoveTolerance = 0.00001;
 
 bool OrvaneAudioProcessorEditor::onDisplayRefresh (double nowMs)
 {
-    const auto minGap = audioProcessor.settings.visualLoad == kEcoVisualLoad ? kMinEcoDisplayGapMs : kMinDisplayGapMs;
+    const auto minGap = audioProcessor.getSettings().visualLoad == kEcoVisualLoad ? kMinEcoDisplayGapMs : kMinDisplayGapMs;
     if (lastTickMs > 0.0 && nowMs - lastTickMs < minGap)
         return false;
 
@@ -191,7 +191,7 @@ void OrvaneAudioProcessorEditor::advanceLavaLamp (float dt, bool bypass)
 // Returns the gain reduction shown this frame, in dB.
 float OrvaneAudioProcessorEditor::drainMeters (double nowMs)
 {
-    auto& engine = audioProcessor.engine;
+    auto& engine = audioProcessor.getEngine();
     const auto inL = engine.inPeakL.exchange (0.0f);
     const auto inR = engine.inPeakR.exchange (0.0f);
     const auto outL = engine.outPeakL.exchange (0.0f);
@@ -227,37 +227,37 @@ void OrvaneAudioProcessorEditor::mirrorProcessorState()
     if (program != lastProgram)
         setProgramSelection (program);
 
-    if (p.uiThemeIndex != look.themeIndex || juce::Colour (p.uiGlowArgb) != look.glowColour)
+    if (p.getLook().getThemeIndex() != look.themeIndex || juce::Colour (p.getLook().getGlowArgb()) != look.glowColour)
     {
-        themeBox.setSelectedId (p.uiThemeIndex + 1, juce::dontSendNotification);
-        applyVisualTheme (p.uiThemeIndex, juce::Colour (p.uiGlowArgb));
+        themeBox.setSelectedId (p.getLook().getThemeIndex() + 1, juce::dontSendNotification);
+        applyVisualTheme (p.getLook().getThemeIndex(), juce::Colour (p.getLook().getGlowArgb()));
     }
 
     // Compared as the logo shows it: a stored style above 1 would otherwise never match.
-    const auto logoStyle = p.uiLogoStyle > 0 ? 1 : 0;
+    const auto logoStyle = p.getLook().getLogoStyle() > 0 ? 1 : 0;
     if (logoButton.style != logoStyle)
     {
         logoButton.style = logoStyle;
         logoButton.repaint();
     }
-    if (wordmark.textColour != juce::Colour (p.uiOrvaTextArgb))
+    if (wordmark.textColour != juce::Colour (p.getLook().getOrvaTextArgb()))
     {
-        wordmark.textColour = juce::Colour (p.uiOrvaTextArgb);
+        wordmark.textColour = juce::Colour (p.getLook().getOrvaTextArgb());
         wordmark.repaint();
     }
-    if (logoButton.logoColour != juce::Colour (p.uiLogoArgb))
+    if (logoButton.logoColour != juce::Colour (p.getLook().getLogoArgb()))
     {
-        logoButton.logoColour = juce::Colour (p.uiLogoArgb);
+        logoButton.logoColour = juce::Colour (p.getLook().getLogoArgb());
         logoButton.repaint();
     }
 
     // Compared as the look holds it: a stored value outside 0…2 would otherwise differ on every
     // frame and repaint the whole window each time.
-    const auto intensity = juce::jlimit (0.0f, kMaxGlowAmount, p.uiGlowIntensity);
+    const auto intensity = juce::jlimit (0.0f, kMaxGlowAmount, p.getLook().getGlowIntensity());
     if (std::abs (intensity - look.glowAmount) > kGlowAmountTolerance)
     {
         look.glowAmount = intensity;
-        glowSlider.setValue (std::round (100.0 * p.uiGlowIntensity), juce::dontSendNotification);
+        glowSlider.setValue (std::round (100.0 * p.getLook().getGlowIntensity()), juce::dontSendNotification);
         repaint();
     }
 }

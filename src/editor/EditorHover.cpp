@@ -258,7 +258,7 @@ void OrvaneAudioProcessorEditor::updateHoverPopover (juce::int64 wallNowMs)
     if (juce::Component::getNumCurrentlyModalComponents() > 0)
         mouseInside = false;
 
-    const auto allowed = audioProcessor.settings.hoverGuidancePopouts && mouseInside && isShowing()
+    const auto allowed = audioProcessor.getSettings().hoverGuidancePopouts && mouseInside && isShowing()
                       && ! manualOverlay.isVisible() && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
     if (! allowed)
     {
@@ -296,10 +296,10 @@ HoverInfo OrvaneAudioProcessorEditor::resolveHoverInfo (juce::Point<int> p) cons
         return { "GLOW INTENSITY (" + juce::String ((int) std::round (glowSlider.getValue())) + "%)",
                  "Controls band-free liquid neon glow from 0% (off) through 100% (balanced) up to 200% (brilliant neon) across knobs, meters, EQ traces, and Quenmark logo (ORVANE sign stays static). Double-click to reset to 100%." };
     if (over (undoButton))
-        return { countedSteps ("UNDO", audioProcessor.undoIndex),
+        return { countedSteps ("UNDO", audioProcessor.getUndoHistory().getIndex()),
                  "Step backward through unlimited control, preset, and EQ node history right back to when Orvane was opened." };
     if (over (redoButton))
-        return { countedSteps ("REDO", (int) audioProcessor.undoHistory.size() - audioProcessor.undoIndex - 1),
+        return { countedSteps ("REDO", audioProcessor.getUndoHistory().getNumEntries() - audioProcessor.getUndoHistory().getIndex() - 1),
                  "Step forward again right up to the very latest knob, button, or EQ node change you made." };
 
     struct Region

@@ -72,33 +72,33 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
     setResizeLimits (kMinWidth, kMinHeight, kMaxWidth, kMaxHeight);
     setSize (kInitialWidth, kInitialHeight);
 
-    const auto glow = juce::Colour (audioProcessor.uiGlowArgb);
+    const auto glow = juce::Colour (audioProcessor.getLook().getGlowArgb());
 
     analyzerView.onNodeEditCommitted = [this] { refreshUndoRedoButtons(); };
     addAndMakeVisible (analyzerView);
 
-    wordmark.textColour = juce::Colour (audioProcessor.uiOrvaTextArgb);
+    wordmark.textColour = juce::Colour (audioProcessor.getLook().getOrvaTextArgb());
     wordmark.repaint();
     wordmark.onRightClick = [this]
     {
-        openBrandColorPicker (wordmark, "ORVANE TEXT COLOR", juce::Colour (audioProcessor.uiOrvaTextArgb), [this] (juce::Colour c)
+        openBrandColorPicker (wordmark, "ORVANE TEXT COLOR", juce::Colour (audioProcessor.getLook().getOrvaTextArgb()), [this] (juce::Colour c)
         {
-            audioProcessor.uiOrvaTextArgb = c.getARGB();
+            audioProcessor.getLook().setOrvaTextArgb (c.getARGB());
             wordmark.textColour = c;
             wordmark.repaint();
         });
     };
     addAndMakeVisible (wordmark);
 
-    logoButton.style = audioProcessor.uiLogoStyle > 0 ? 1 : 0;
-    logoButton.logoColour = juce::Colour (audioProcessor.uiLogoArgb);
+    logoButton.style = audioProcessor.getLook().getLogoStyle() > 0 ? 1 : 0;
+    logoButton.logoColour = juce::Colour (audioProcessor.getLook().getLogoArgb());
     logoButton.repaint();
-    logoButton.onStyleChanged = [this] (int style) { audioProcessor.uiLogoStyle = style > 0 ? 1 : 0; };
+    logoButton.onStyleChanged = [this] (int style) { audioProcessor.getLook().setLogoStyle (style > 0 ? 1 : 0); };
     logoButton.onRightClick = [this]
     {
-        openBrandColorPicker (logoButton, "QUENMARK LOGO COLOR", juce::Colour (audioProcessor.uiLogoArgb), [this] (juce::Colour c)
+        openBrandColorPicker (logoButton, "QUENMARK LOGO COLOR", juce::Colour (audioProcessor.getLook().getLogoArgb()), [this] (juce::Colour c)
         {
-            audioProcessor.uiLogoArgb = c.getARGB();
+            audioProcessor.getLook().setLogoArgb (c.getARGB());
             logoButton.logoColour = c;
             logoButton.repaint();
         });
@@ -112,7 +112,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
 
     for (int i = 0; i < OrvaneTheme::numThemes; ++i)
         themeBox.addItem (upperThemeName (i), i + 1);
-    themeBox.setSelectedId (audioProcessor.uiThemeIndex + 1, juce::dontSendNotification);
+    themeBox.setSelectedId (audioProcessor.getLook().getThemeIndex() + 1, juce::dontSendNotification);
     themeBox.onChange = [this] { applyThemeFromMenu(); };
     addAndMakeVisible (themeBox);
 
@@ -124,7 +124,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
     glowSlider.setRange (0.0, kGlowSliderMax, 1.0);
     glowSlider.setDoubleClickReturnValue (true, kGlowSliderDefault);
     glowSlider.getProperties().set (OrvaneTheme::Roles::isGlowDimmer, true);
-    glowSlider.setValue (std::round (100.0 * audioProcessor.uiGlowIntensity), juce::dontSendNotification);
+    glowSlider.setValue (std::round (100.0 * audioProcessor.getLook().getGlowIntensity()), juce::dontSendNotification);
     glowSlider.setColour (juce::Slider::rotarySliderFillColourId, glow);
     glowSlider.onValueChange = [this] { applyGlowIntensityFromSlider(); };
     addAndMakeVisible (glowSlider);
@@ -163,7 +163,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
 
     tipsButton.setClickingTogglesState (true);
     tipsButton.setColour (juce::TextButton::buttonOnColourId, glow);
-    tipsButton.setToggleState (audioProcessor.settings.hoverGuidancePopouts, juce::dontSendNotification);
+    tipsButton.setToggleState (audioProcessor.getSettings().hoverGuidancePopouts, juce::dontSendNotification);
     tipsButton.onClick = [this] { setHoverGuidanceFromTips(); };
     addAndMakeVisible (tipsButton);
 
@@ -175,10 +175,10 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
     setupModeToggle (deltaButton, OrvaneTheme::accentRuby);
     setupModeToggle (autoButton, OrvaneTheme::accentEmerald);
     setupModeToggle (bypassButton, juce::Colour (kBypassOnArgb));
-    modeAttachments[0] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.apvts, "hardMode", hardButton);
-    modeAttachments[1] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.apvts, "deltaListen", deltaButton);
-    modeAttachments[2] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.apvts, "autoGain", autoButton);
-    modeAttachments[3] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.apvts, "bypass", bypassButton);
+    modeAttachments[0] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.getValueTreeState(), "hardMode", hardButton);
+    modeAttachments[1] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.getValueTreeState(), "deltaListen", deltaButton);
+    modeAttachments[2] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.getValueTreeState(), "autoGain", autoButton);
+    modeAttachments[3] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.getValueTreeState(), "bypass", bypassButton);
 
     addAndMakeVisible (inMeter);
     addAndMakeVisible (grMeter);
@@ -191,7 +191,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
         setupKnob (knobs[(size_t) k], knobFill (k, accents, glow), k == kMixKnob);
     for (int k = 0; k < kNumKnobs; ++k)
         knobAttachments[(size_t) k] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            audioProcessor.apvts, kKnobParameterIds[(size_t) k], knobs[(size_t) k]);
+            audioProcessor.getValueTreeState(), kKnobParameterIds[(size_t) k], knobs[(size_t) k]);
 
     loadSettingsPanel();
     settingsOverlay.onSettingsChanged = [this] (const Orvane::Settings& s) { applySettings (s); };
@@ -211,8 +211,8 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
         onDisplayRefresh (juce::Time::getMillisecondCounterHiRes());
     });
 
-    applyVisualTheme (audioProcessor.uiThemeIndex, juce::Colour (audioProcessor.uiGlowArgb));
-    applySettings (Orvane::Settings (audioProcessor.settings));
+    applyVisualTheme (audioProcessor.getLook().getThemeIndex(), juce::Colour (audioProcessor.getLook().getGlowArgb()));
+    applySettings (Orvane::Settings (audioProcessor.getSettings()));
     refreshUndoRedoButtons();
 }
 
@@ -296,10 +296,10 @@ void OrvaneAudioProcessorEditor::repaintClipped (juce::Rectangle<int> area)
 void OrvaneAudioProcessorEditor::applyVisualTheme (int themeIndex, juce::Colour glow)
 {
     auto& look = OrvaneTheme::getSharedLookAndFeel();
-    audioProcessor.uiThemeIndex = juce::jlimit (0, OrvaneTheme::numThemes - 1, themeIndex);
-    audioProcessor.uiGlowArgb = glow.getARGB();
+    audioProcessor.getLook().setThemeIndex (juce::jlimit (0, OrvaneTheme::numThemes - 1, themeIndex));
+    audioProcessor.getLook().setGlowArgb (glow.getARGB());
     look.applyTheme (themeIndex, glow);
-    look.glowAmount = juce::jlimit (0.0f, kMaxGlowAmount, audioProcessor.uiGlowIntensity);
+    look.glowAmount = juce::jlimit (0.0f, kMaxGlowAmount, audioProcessor.getLook().getGlowIntensity());
 
     const auto accents = makeKnobAccentColours (glow, look.getCurrentPalette());
     glowButton.swatchColour = glow;
@@ -343,10 +343,9 @@ void OrvaneAudioProcessorEditor::applySettings (const Orvane::Settings& newSetti
 //==============================================================================
 void OrvaneAudioProcessorEditor::refreshUndoRedoButtons()
 {
-    const auto& history = audioProcessor.undoHistory;
-    const auto index = audioProcessor.undoIndex;
-    const auto canUndo = index >= 1 && ! history.empty();
-    const auto canRedo = (size_t) (index + 1) < history.size() && index + 1 >= 0;
+    const auto& history = audioProcessor.getUndoHistory();
+    const auto canUndo = history.canUndo();
+    const auto canRedo = history.canRedo();
 
     for (auto [button, enabled] : { std::pair<juce::TextButton*, bool> { &undoButton, canUndo }, { &redoButton, canRedo } })
     {
@@ -428,7 +427,7 @@ void OrvaneAudioProcessorEditor::switchComparisonSlot()
 {
     audioProcessor.switchComparisonSlot();
 
-    const auto showingB = audioProcessor.abActiveSlot == 1;
+    const auto showingB = audioProcessor.getComparisonSlots().getShownSlot() == 1;
     abButton.setToggleState (showingB, juce::dontSendNotification);
     for (auto [button, text] : { std::pair<juce::Button*, const char*> { &abButton, showingB ? "SLOT B" : "SLOT A" },
                                  { &copyAbButton, showingB ? "B>A" : "A>B" } })
@@ -460,16 +459,16 @@ void OrvaneAudioProcessorEditor::openBrandColorPicker (juce::Component& anchor, 
 
 void OrvaneAudioProcessorEditor::openGlowColorPicker()
 {
-    openBrandColorPicker (glowButton, "TRON GLOW COLOR", juce::Colour (audioProcessor.uiGlowArgb), [this] (juce::Colour c)
+    openBrandColorPicker (glowButton, "TRON GLOW COLOR", juce::Colour (audioProcessor.getLook().getGlowArgb()), [this] (juce::Colour c)
     {
-        applyVisualTheme (audioProcessor.uiThemeIndex, c);
+        applyVisualTheme (audioProcessor.getLook().getThemeIndex(), c);
     });
 }
 
 void OrvaneAudioProcessorEditor::applyGlowIntensityFromSlider()
 {
     const auto v = juce::jlimit (0.0f, kMaxGlowAmount, (float) (glowSlider.getValue() / 100.0));
-    audioProcessor.uiGlowIntensity = v;
+    audioProcessor.getLook().setGlowIntensity (v);
     OrvaneTheme::getSharedLookAndFeel().glowAmount = v;
     repaint();
 }
@@ -499,7 +498,7 @@ void OrvaneAudioProcessorEditor::openManual()
 
 void OrvaneAudioProcessorEditor::loadSettingsPanel()
 {
-    settingsOverlay.settings = audioProcessor.settings;
+    settingsOverlay.settings = audioProcessor.getSettings();
     settingsOverlay.statusMessage.clear();
     settingsOverlay.syncVisualStates();
 }
@@ -516,7 +515,7 @@ void OrvaneAudioProcessorEditor::openSettings()
 
 void OrvaneAudioProcessorEditor::setHoverGuidanceFromTips()
 {
-    auto s = audioProcessor.settings;
+    auto s = audioProcessor.getSettings();
     s.hoverGuidancePopouts = tipsButton.getToggleState();
     applySettings (s);
 }

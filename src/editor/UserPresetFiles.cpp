@@ -86,9 +86,9 @@ bool writeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& n
     if (file == juce::File() || file.isDirectory())
         return false;
 
-    auto state = processor.apvts.copyState();
+    auto state = processor.getValueTreeState().copyState();
     state.setProperty (kPresetNameProperty, sanitised, nullptr);
-    OrvaneAudioProcessor::serializeNodesToValueTree (state, processor.eqNodes);
+    OrvaneAudioProcessor::serializeNodesToValueTree (state, processor.getEqNodes());
 
     const auto xml = state.createXml();
     return xml != nullptr && xml->writeTo (file);
@@ -126,7 +126,7 @@ bool readUserPresetFile (OrvaneAudioProcessor& processor, const juce::File& file
     else
         processor.resetNodesFromCoreApvts();
 
-    processor.activePresetIdx = kNoHostProgram;
+    processor.setActivePresetIndex (kNoHostProgram);
     processor.commitUndoPoint();
     return true;
 }

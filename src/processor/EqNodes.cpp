@@ -60,10 +60,15 @@ void OrvaneAudioProcessor::resetNodesFromCoreApvts()
     rememberAllCoreParameterValues();
 }
 
-void OrvaneAudioProcessor::applyLoadedNodes (const Orvane::EqNodeArray& nodes)
+void OrvaneAudioProcessor::replaceEqNodes (const Orvane::EqNodeArray& nodes)
 {
     eqNodes = nodes;
     publishNodes();
+}
+
+void OrvaneAudioProcessor::applyLoadedNodes (const Orvane::EqNodeArray& nodes)
+{
+    replaceEqNodes (nodes);
     rememberAllCoreParameterValues();
 }
 
@@ -104,26 +109,11 @@ void OrvaneAudioProcessor::updateEqNode (int index, const Orvane::EqTargetNode& 
     rememberCoreParameterValues (index);
 }
 
-void OrvaneAudioProcessor::publishNodes()
-{
-    audioNodes[static_cast<size_t> (nodeFillSet)] = eqNodes;
-    const int previous = audioNodesIndex.exchange (nodeFillSet | kNodeSetFresh, std::memory_order_acq_rel);
-    lastPublishedSet = nodeFillSet;
-    nodeFillSet = previous & kNodeSetMask;
-}
+void OrvaneAudioProcessor::publishNodes() { nodeExchange.publish (eqNodes); }
 
-const Orvane::EqNodeArray& OrvaneAudioProcessor::getPublishedNodes() const noexcept
-{
-    return audioNodes[static_cast<size_t> (lastPublishedSet)];
-}
+const Orvane::EqNodeArray& OrvaneAudioProcessor::getPublishedNodes() const noexcept { return nodeExchange.getPublished(); }
 
-const Orvane::EqNodeArray& OrvaneAudioProcessor::readAudioNodes() noexcept
-{
-    if ((audioNodesIndex.load (std::memory_order_relaxed) & kNodeSetFresh) != 0)
-        audioReadSet = audioNodesIndex.exchange (audioReadSet, std::memory_order_acq_rel) & kNodeSetMask;
-
-    return audioNodes[static_cast<size_t> (audioReadSet)];
-}
+const Orvane::EqNodeArray& OrvaneAudioProcessor::readAudioNodes() noexcept { return nodeExchange.read(); }
 
 void OrvaneAudioProcessor::writeParameterPlain (const char* parameterId, float plainValue)
 {

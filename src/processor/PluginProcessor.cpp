@@ -80,12 +80,13 @@ Orvane::Parameters OrvaneAudioProcessor::makeBlockParameters() noexcept
     parameters.deltaListen = isOn (kDeltaListen);
     parameters.autoGain = isOn (kAutoGain);
     parameters.bypass = isOn (kBypass) || isOn (kHostBypass);
-    parameters.sub500AdaptiveFocus = dspSub500AdaptiveFocus.load (std::memory_order_relaxed);
-    parameters.adaptiveCeilingDb = dspAdaptiveCeilingDb.load (std::memory_order_relaxed);
-    parameters.notchAuditionInvert = dspNotchAuditionInvert.load (std::memory_order_relaxed);
-    parameters.auditionBlendAmount = dspAuditionBlendAmount.load (std::memory_order_relaxed);
-    parameters.depthOverdrive = clampMode (dspDepthOverdrive.load (std::memory_order_relaxed));
-    parameters.mixTelemetry = clampMode (dspMixTelemetry.load (std::memory_order_relaxed));
+    const auto engineFacing = engineSettings.load();
+    parameters.sub500AdaptiveFocus = engineFacing.sub500AdaptiveFocus;
+    parameters.adaptiveCeilingDb = engineFacing.adaptiveCeilingDb;
+    parameters.notchAuditionInvert = engineFacing.notchAuditionInvert;
+    parameters.auditionBlendAmount = engineFacing.auditionBlendAmount;
+    parameters.depthOverdrive = clampMode (engineFacing.depthOverdrive);
+    parameters.mixTelemetry = clampMode (engineFacing.mixTelemetry);
     parameters.nodes = readAudioNodes();
     return parameters;
 }

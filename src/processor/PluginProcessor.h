@@ -2,7 +2,12 @@
 
 #include "engine/EngineRecords.h"
 #include "engine/SpectralResonanceEngine.h"
+#include "processor/ComparisonSlots.h"
+#include "processor/EngineSettingsBridge.h"
 #include "processor/HostCallGuard.h"
+#include "processor/InterfaceLook.h"
+#include "processor/NodeExchange.h"
+#include "processor/UndoHistory.h"
 #include "processor/UserSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -10,7 +15,8 @@
 #include <array>
 #include <atomic>
 #include <mutex>
-#include <vector>
+
+struct OrvaneAudioProcessorTestAccess;
 
 class OrvaneAudioProcessor : public juce::AudioProcessor
 {
@@ -21,8 +27,8 @@ public:
     static constexpr double kMinimumSampleRate = 8000.0;
     static constexpr int kNumCoreNodes = 4;
     static constexpr int kNumCoreParameters = 7;
-    static constexpr int kInitProgram = 6;
-    static constexpr std::size_t kMaxUndoEntries = 256;
+    static constexpr int kInitProgram = Orvane::kInitProgramIndex;
+    static constexpr std::size_t kMaxUndoEntries = Orvane::UndoHistory::kMaxEntries;
     static constexpr const char* kStateType = "OrvaneState";
     // The host's bypass: programs, undo and the comparison slots never change it.
     static constexpr const char* kPowerBypassId = "hostBypass";
@@ -35,14 +41,7 @@ public:
         kLowCutHz, kBell1Freq, kBell1Gain, kBell2Freq, kBell2Gain, kHighShelfHz, kHighShelfGain
     };
 
-    // A whole-plug-in state for undo and the comparison slots. Stored snapshots are never
-    // modified: the tree is a deep copy taken at capture.
-    struct UndoSnapshot
-    {
-        juce::ValueTree state;
-        Orvane::EqNodeArray nodes {};
-        int activePresetIdx = kInitProgram;
-    };
+    using UndoSnapshot = Orvane::UndoSnapshot;
 
     OrvaneAudioProcessor();
     ~OrvaneAudioProcessor() override;
@@ -75,10 +74,30 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
+    // What the window, its views and its overlays reach, message thread (the engine's meters
+    // and snapshots are read under the engine's own rules).
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return apvts; }
+    const juce::AudioProcessorValueTreeState& getValueTreeState() const noexcept { return apvts; }
+    SpectralResonanceEngine& getEngine() noexcept { return engine; }
+    Orvane::InterfaceLook& getLook() noexcept { return look; }
+    const Orvane::InterfaceLook& getLook() const noexcept { return look; }
+    const Orvane::Settings& getSettings() const noexcept { return settings; }
+    // The engine-facing settings as the audio blocks take them; any thread.
+    Orvane::EngineSettingValues loadEngineSettings() const noexcept { return engineSettings.load(); }
+    const Orvane::UndoHistory& getUndoHistory() const noexcept { return undoHistory; }
+    const Orvane::ComparisonSlots& getComparisonSlots() const noexcept { return comparisonSlots; }
+    // The program the state stands on: a factory program, or -1 once a user preset is loaded.
+    void setActivePresetIndex (int index) noexcept { activePresetIdx = index; }
+
+    //==============================================================================
     // EQ target nodes, message thread.
+    // The working node set, which every edit changes and then publishes.
+    const Orvane::EqNodeArray& getEqNodes() const noexcept { return eqNodes; }
+    // Takes a node set edited directly, without the editing rule of updateEqNode, and
+    // publishes it.
+    void replaceEqNodes (const Orvane::EqNodeArray& nodes);
     void resetNodesFromCoreApvts();
     void updateEqNode (int index, const Orvane::EqTargetNode& node, bool syncParameters);
-    void publishNodes();
     // Takes a whole loaded node set (state, preset or undo): publishes it, and the EQ
     // parameters' current values count as followed, so the loaded core nodes stay as loaded.
     void applyLoadedNodes (const Orvane::EqNodeArray& nodes);
@@ -89,19 +108,13 @@ public:
     bool isSwitchOn (const char* parameterId) const noexcept;
     void writeParameterPlain (const char* parameterId, float plainValue);
 
-    // The node set for one block: audio thread only, one caller at a time. Never blocks,
-    // never allocates, and always returns a complete set.
-    const Orvane::EqNodeArray& readAudioNodes() noexcept;
-
     //==============================================================================
     // User settings, message thread.
     void setSettings (const Orvane::Settings& newSettings);
 
     //==============================================================================
     // Undo history and comparison slots, message thread. Callers commit; setters never do.
-    UndoSnapshot captureUndoSnapshot();
     void commitUndoPoint();
-    void restoreUndoSnapshot (const UndoSnapshot& snapshot);
     // One step back or forward through the history; false when there is none.
     bool undoStep();
     bool redoStep();
@@ -139,49 +152,20 @@ public:
     static constexpr const char* kUserPresetExtension = ".orvapreset";
     juce::File getUserPresetsDirectory() const;
 
-    //==============================================================================
+private:
+    friend struct ::OrvaneAudioProcessorTestAccess;
+
     juce::AudioProcessorValueTreeState apvts;
     SpectralResonanceEngine engine;
     int activePresetIdx = kInitProgram;
-    int uiThemeIndex = 0;
-    juce::uint32 uiGlowArgb = 0xFFFFA024;
-    juce::uint32 uiOrvaTextArgb = 0xFFFF4200;
-    juce::uint32 uiLogoArgb = 0xFFFFA024;
-    float uiGlowIntensity = 1.0f;
-    int uiLogoStyle = 0;
+    Orvane::InterfaceLook look;
     Orvane::Settings settings;
-    std::atomic<bool> dspSub500AdaptiveFocus { true };
-    std::atomic<float> dspAdaptiveCeilingDb { -14.0f };
-    std::atomic<bool> dspNotchAuditionInvert { false };
-    std::atomic<float> dspAuditionBlendAmount { 0.75f };
-    std::atomic<int> dspDepthOverdrive { 0 };
-    std::atomic<int> dspMixTelemetry { 0 };
-    int abActiveSlot = 0;
-    std::array<UndoSnapshot, 2> abSlots {};
-    std::array<bool, 2> abSlotValid { false, false };
-
-    // Three node sets rotate between the message thread and the audio thread: one the audio
-    // thread reads, one waiting in the exchange, and one the message thread fills. A
-    // publication swaps its filled set into the exchange; a block swaps the waiting set out
-    // when it is newer. Neither side can see a set that the other is still writing, however
-    // many publications happen during one block.
-    static constexpr int kNumNodeSets = 3;
-    static constexpr int kNodeSetMask = 3;
-    static constexpr int kNodeSetFresh = 4;
-    std::array<Orvane::EqNodeArray, kNumNodeSets> audioNodes {};
-    // The set waiting in the exchange, with kNodeSetFresh while the audio thread has not taken it.
-    std::atomic<int> audioNodesIndex { 1 };
-private:
-    int audioReadSet = 0;       // audio thread
-    int nodeFillSet = 2;        // message thread
-    int lastPublishedSet = 1;   // message thread
-public:
+    Orvane::EngineSettingsBridge engineSettings;
+    Orvane::ComparisonSlots comparisonSlots;
+    Orvane::NodeExchange nodeExchange;
     Orvane::EqNodeArray eqNodes {};
     double currentSampleRate = SpectralResonanceEngine::kDefaultSampleRate;
-    std::vector<UndoSnapshot> undoHistory;
-    int undoIndex = 0;
-
-private:
+    Orvane::UndoHistory undoHistory;
     bool isRestoringUndo = false;
 
     // Every restore (state, program, undo, comparison slot, user preset) ends here: a host may
@@ -190,8 +174,14 @@ private:
     // and the host is told of each one that moved.
     void settleSwitchParameters();
 
+    UndoSnapshot captureUndoSnapshot();
+    void restoreUndoSnapshot (const UndoSnapshot& snapshot);
     void resetUndoHistory();
-    bool matchesUndoEntry (const UndoSnapshot& entry, const UndoSnapshot& candidate) const;
+    // Hands the working node set to the audio thread.
+    void publishNodes();
+    // The node set for one block: audio thread only, one caller at a time. Never blocks,
+    // never allocates, and always returns a complete set.
+    const Orvane::EqNodeArray& readAudioNodes() noexcept;
     // Builds the engine's record for one block from the parameters, the engine-facing
     // settings and the published node set. Runs on the audio thread.
     Orvane::Parameters makeBlockParameters() noexcept;

@@ -395,15 +395,30 @@ std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBy
                                                      static_cast<size_t> (juce::jmin (length, sizeInBytes - kBlobHeaderBytes)));
 }
 
-void writeInterfaceAttributes (juce::ValueTree& state, const OrvaneAudioProcessor& processor)
+void writeInterfaceAttributes (juce::ValueTree& state, const Orvane::InterfaceLook& look, int activePresetIdx)
 {
-    state.setProperty (kUiThemeIndex, processor.uiThemeIndex, nullptr);
-    state.setProperty (kUiGlowArgb, static_cast<juce::int64> (processor.uiGlowArgb), nullptr);
-    state.setProperty (kUiOrvaTextArgb, static_cast<juce::int64> (processor.uiOrvaTextArgb), nullptr);
-    state.setProperty (kUiLogoArgb, static_cast<juce::int64> (processor.uiLogoArgb), nullptr);
-    state.setProperty (kUiGlowIntensity, static_cast<double> (processor.uiGlowIntensity), nullptr);
-    state.setProperty (kUiLogoStyle, processor.uiLogoStyle, nullptr);
-    state.setProperty (kActivePresetIdx, processor.activePresetIdx, nullptr);
+    state.setProperty (kUiThemeIndex, look.getThemeIndex(), nullptr);
+    state.setProperty (kUiGlowArgb, static_cast<juce::int64> (look.getGlowArgb()), nullptr);
+    state.setProperty (kUiOrvaTextArgb, static_cast<juce::int64> (look.getOrvaTextArgb()), nullptr);
+    state.setProperty (kUiLogoArgb, static_cast<juce::int64> (look.getLogoArgb()), nullptr);
+    state.setProperty (kUiGlowIntensity, static_cast<double> (look.getGlowIntensity()), nullptr);
+    state.setProperty (kUiLogoStyle, look.getLogoStyle(), nullptr);
+    state.setProperty (kActivePresetIdx, activePresetIdx, nullptr);
+}
+
+// The look's attributes of a loaded state; a missing or unreadable one keeps its value.
+void readInterfaceAttributes (const juce::ValueTree& loaded, Orvane::InterfaceLook& look)
+{
+    look.setThemeIndex (readInt (loaded.getProperty (kUiThemeIndex), look.getThemeIndex(), 0, kMaxThemeIndex));
+    if (const auto argb = readArgb (loaded.getProperty (kUiGlowArgb)))
+        look.setGlowArgb (*argb);
+    if (const auto argb = readArgb (loaded.getProperty (kUiOrvaTextArgb)))
+        look.setOrvaTextArgb (*argb);
+    if (const auto argb = readArgb (loaded.getProperty (kUiLogoArgb)))
+        look.setLogoArgb (*argb);
+    look.setGlowIntensity (readFloat (loaded.getProperty (kUiGlowIntensity), look.getGlowIntensity(), 0.0f, kMaxGlowIntensity));
+    if (const auto style = readNumber (loaded.getProperty (kUiLogoStyle)))
+        look.setLogoStyle (*style > 0.0 ? 1 : 0);
 }
 } // namespace
 
@@ -472,7 +487,7 @@ void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const HostCallGuard hostCall (hostCallMutex);
     auto state = apvts.copyState();
-    writeInterfaceAttributes (state, *this);
+    writeInterfaceAttributes (state, look, activePresetIdx);
 
     serializeNodesToValueTree (state, eqNodes);
 
@@ -501,17 +516,9 @@ void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInByte
     // finite takes the parameter's default from the tree.
     auto state = copyKnownParameters (loaded);
 
-    uiThemeIndex = readInt (loaded.getProperty (kUiThemeIndex), uiThemeIndex, 0, kMaxThemeIndex);
-    for (const auto& [property, member] : { std::pair { kUiGlowArgb, &uiGlowArgb },
-                                            std::pair { kUiOrvaTextArgb, &uiOrvaTextArgb },
-                                            std::pair { kUiLogoArgb, &uiLogoArgb } })
-        if (const auto argb = readArgb (loaded.getProperty (property)))
-            *member = *argb;
-    uiGlowIntensity = readFloat (loaded.getProperty (kUiGlowIntensity), uiGlowIntensity, 0.0f, kMaxGlowIntensity);
-    if (const auto style = readNumber (loaded.getProperty (kUiLogoStyle)))
-        uiLogoStyle = *style > 0.0 ? 1 : 0;
+    readInterfaceAttributes (loaded, look);
     activePresetIdx = readInt (loaded.getProperty (kActivePresetIdx), activePresetIdx, kUserPresetIndex, kInitProgram);
-    writeInterfaceAttributes (state, *this);
+    writeInterfaceAttributes (state, look, activePresetIdx);
 
     Orvane::EqNodeArray nodes;
     const auto hasNodes = deserializeNodesFromValueTree (loaded, nodes);

@@ -1,5 +1,9 @@
+#include "processor/UndoHistory.h"
+
 #include "processor/PluginProcessor.h"
 
+namespace Orvane
+{
 namespace
 {
 // Within these, a commit counts as the same state: knob and node noise below what anyone
@@ -11,9 +15,8 @@ constexpr float kNodeQTolerance = 0.005f;
 
 const juce::Identifier kIdProperty { "id" };
 const juce::Identifier kValueProperty { "value" };
-const juce::Identifier kParameterType { "PARAM" };
 
-bool sameNodeForUndo (const Orvane::EqTargetNode& stored, const Orvane::EqTargetNode& candidate)
+bool sameNodeForUndo (const EqTargetNode& stored, const EqTargetNode& candidate)
 {
     if (stored.active != candidate.active || stored.bypassed != candidate.bypassed || stored.type != candidate.type)
         return false;
@@ -60,20 +63,8 @@ bool sameParametersForUndo (const juce::ValueTree& stored, const juce::ValueTree
     }
     return true;
 }
-} // namespace
 
-OrvaneAudioProcessor::UndoSnapshot OrvaneAudioProcessor::captureUndoSnapshot()
-{
-    UndoSnapshot snapshot;
-    snapshot.state = apvts.copyState();
-    snapshot.nodes = eqNodes;
-    for (auto& node : snapshot.nodes)
-        node.solo = false;
-    snapshot.activePresetIdx = activePresetIdx;
-    return snapshot;
-}
-
-bool OrvaneAudioProcessor::matchesUndoEntry (const UndoSnapshot& entry, const UndoSnapshot& candidate) const
+bool matchesUndoEntry (const UndoSnapshot& entry, const UndoSnapshot& candidate)
 {
     for (size_t i = 0; i < entry.nodes.size(); ++i)
         if (! sameNodeForUndo (entry.nodes[i], candidate.nodes[i]))
@@ -82,108 +73,57 @@ bool OrvaneAudioProcessor::matchesUndoEntry (const UndoSnapshot& entry, const Un
     // The program index alone is not an edit: loading a program that changes nothing adds nothing.
     return sameParametersForUndo (entry.state, candidate.state);
 }
+} // namespace
 
-void OrvaneAudioProcessor::commitUndoPoint()
+void UndoHistory::reset (UndoSnapshot current)
 {
-    // Controls that react to restored values must not record the restore as an edit.
-    if (isRestoringUndo)
-        return;
+    entries.clear();
+    entries.push_back (std::move (current));
+    index = 0;
+}
 
-    auto snapshot = captureUndoSnapshot();
-    const auto size = static_cast<int> (undoHistory.size());
+void UndoHistory::commit (UndoSnapshot candidate)
+{
+    const auto size = static_cast<int> (entries.size());
 
-    if (size > 0 && undoIndex >= 0 && undoIndex < size)
+    if (size > 0 && index >= 0 && index < size)
     {
-        if (matchesUndoEntry (undoHistory[static_cast<size_t> (undoIndex)], snapshot))
+        if (matchesUndoEntry (entries[static_cast<size_t> (index)], candidate))
             return;
 
-        undoHistory.erase (undoHistory.begin() + undoIndex + 1, undoHistory.end());
+        entries.erase (entries.begin() + index + 1, entries.end());
     }
 
-    undoHistory.push_back (std::move (snapshot));
+    entries.push_back (std::move (candidate));
 
-    // Wheel steps and automation-driven commits would otherwise grow it for the whole session.
-    if (undoHistory.size() > kMaxUndoEntries)
-        undoHistory.erase (undoHistory.begin(), undoHistory.end() - static_cast<std::ptrdiff_t> (kMaxUndoEntries));
+    if (entries.size() > kMaxEntries)
+        entries.erase (entries.begin(), entries.end() - static_cast<std::ptrdiff_t> (kMaxEntries));
 
-    undoIndex = static_cast<int> (undoHistory.size()) - 1;
+    index = static_cast<int> (entries.size()) - 1;
 }
 
-void OrvaneAudioProcessor::restoreUndoSnapshot (const UndoSnapshot& snapshot)
+bool UndoHistory::canUndo() const noexcept { return index >= 1 && ! entries.empty(); }
+
+bool UndoHistory::canRedo() const noexcept
 {
-    const juce::ScopedValueSetter<bool> restoring (isRestoringUndo, true);
-
-    // An empty slot holds no parameter tree; its parameters stay as they are.
-    if (snapshot.state.isValid())
-        replaceStateKeepingPowerBypass (snapshot.state.createCopy());
-
-    activePresetIdx = snapshot.activePresetIdx;
-    applyLoadedNodes (snapshot.nodes);
+    return index >= 0 && static_cast<size_t> (index + 1) < entries.size();
 }
 
-bool OrvaneAudioProcessor::undoStep()
+const UndoSnapshot* UndoHistory::stepBack() noexcept
 {
-    if (undoIndex < 1 || undoHistory.empty())
-        return false;
+    if (! canUndo())
+        return nullptr;
 
-    undoIndex -= 1;
-    restoreUndoSnapshot (undoHistory[static_cast<size_t> (undoIndex)]);
-    return true;
+    index -= 1;
+    return &entries[static_cast<size_t> (index)];
 }
 
-bool OrvaneAudioProcessor::redoStep()
+const UndoSnapshot* UndoHistory::stepForward() noexcept
 {
-    if (undoIndex < 0 || static_cast<size_t> (undoIndex + 1) >= undoHistory.size())
-        return false;
+    if (! canRedo())
+        return nullptr;
 
-    undoIndex += 1;
-    restoreUndoSnapshot (undoHistory[static_cast<size_t> (undoIndex)]);
-    return true;
+    index += 1;
+    return &entries[static_cast<size_t> (index)];
 }
-
-void OrvaneAudioProcessor::switchComparisonSlot()
-{
-    const auto shown = static_cast<size_t> (juce::jlimit (0, 1, abActiveSlot));
-    const auto other = 1 - shown;
-
-    abSlots[shown] = captureUndoSnapshot();
-    abSlotValid[shown] = true;
-    if (! abSlotValid[other])
-    {
-        abSlots[other] = captureUndoSnapshot();
-        abSlotValid[other] = true;
-    }
-
-    abActiveSlot = static_cast<int> (other);
-    restoreUndoSnapshot (abSlots[other]);
-    commitUndoPoint();
-}
-
-void OrvaneAudioProcessor::copyToBothComparisonSlots()
-{
-    const auto snapshot = captureUndoSnapshot();
-    abSlots = { snapshot, snapshot };
-    abSlotValid = { true, true };
-}
-
-void OrvaneAudioProcessor::replaceStateKeepingPowerBypass (juce::ValueTree newState)
-{
-    auto powerBypass = newState.getChildWithProperty (kIdProperty, kPowerBypassId);
-    if (! powerBypass.isValid())
-    {
-        powerBypass = juce::ValueTree (kParameterType);
-        powerBypass.setProperty (kIdProperty, kPowerBypassId, nullptr);
-        newState.appendChild (powerBypass, nullptr);
-    }
-    powerBypass.setProperty (kValueProperty, rawValue (kHostBypass), nullptr);
-
-    apvts.replaceState (newState);
-    settleSwitchParameters();
-}
-
-void OrvaneAudioProcessor::resetUndoHistory()
-{
-    undoHistory.clear();
-    undoHistory.push_back (captureUndoSnapshot());
-    undoIndex = 0;
-}
+} // namespace Orvane

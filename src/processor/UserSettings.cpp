@@ -27,16 +27,7 @@ float auditionBlendAmountFor (int auditionBlend) noexcept
 void OrvaneAudioProcessor::setSettings (const Orvane::Settings& newSettings)
 {
     settings = newSettings;
-
-    // The record is kept as given; only the engine's copies are made safe to use.
-    dspSub500AdaptiveFocus.store (newSettings.sub500AdaptiveFocus, std::memory_order_relaxed);
-    dspAdaptiveCeilingDb.store (juce::jlimit (Orvane::kMinAdaptiveCeilingDb, Orvane::kMaxAdaptiveCeilingDb,
-                                              newSettings.adaptiveCeilingDb),
-                                std::memory_order_relaxed);
-    dspNotchAuditionInvert.store (newSettings.notchAuditionInvert, std::memory_order_relaxed);
-    dspAuditionBlendAmount.store (Orvane::auditionBlendAmountFor (newSettings.auditionBlend), std::memory_order_relaxed);
-    dspDepthOverdrive.store (newSettings.depthOverdrive, std::memory_order_relaxed);
-    dspMixTelemetry.store (newSettings.mixTelemetry, std::memory_order_relaxed);
+    engineSettings.publish (newSettings);
 
     Orvane::DiagnosticsEngine::getInstance().logBreadcrumb ("Updated Settings");
 }

@@ -4,6 +4,7 @@
 #include "analyzer/AnalyzerPaintContext.h"
 #include "analyzer/SpectralAnalyzerView.h"
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorTestAccess.h"
 #include "theme/HardwareLookAndFeel.h"
 #include "theme/ThemePalettes.h"
 
@@ -78,17 +79,17 @@ protected:
     // Replaces the whole node set with the given nodes in slots 0, 1, … and publishes it.
     void setNodes (std::initializer_list<Orvane::EqTargetNode> nodes)
     {
-        processor->eqNodes = {};
+        ProcessorAccess::eqNodes (*processor) = {};
         int slot = 0;
         for (const auto& node : nodes)
-            processor->eqNodes[static_cast<size_t> (slot++)] = node;
-        processor->publishNodes();
+            ProcessorAccess::eqNodes (*processor)[static_cast<size_t> (slot++)] = node;
+        ProcessorAccess::publishNodes (*processor);
     }
 
     juce::Rectangle<float> plot() const { return view->getPlotBounds(); }
     juce::Point<float> dotOf (int slot) const
     {
-        return AnalyzerGeometry::nodeDot (processor->eqNodes[static_cast<size_t> (slot)], plot());
+        return AnalyzerGeometry::nodeDot (processor->getEqNodes()[static_cast<size_t> (slot)], plot());
     }
 
     juce::MouseEvent event (juce::Point<float> at, juce::ModifierKeys mods = {}, int clicks = 1,
@@ -115,7 +116,7 @@ protected:
         view->mouseUp (event (to, mods, 1, from));
     }
 
-    size_t undoDepth() const { return processor->undoHistory.size(); }
+    size_t undoDepth() const { return ProcessorAccess::undoHistory (*processor).size(); }
 
     std::unique_ptr<OrvaneAudioProcessor> processor;
     std::unique_ptr<SpectralAnalyzerView> view;

@@ -32,10 +32,10 @@ protected:
     {
         AnalyzerFixture::SetUp();
         setNodes ({});
-        processor->settings.liveInputSpectrum = false;
-        processor->settings.processedOutputSpectrum = false;
-        processor->settings.outputPeakTrace = false;
-        processor->settings.suppressionCurtain = false;
+        ProcessorAccess::settings (*processor).liveInputSpectrum = false;
+        ProcessorAccess::settings (*processor).processedOutputSpectrum = false;
+        ProcessorAccess::settings (*processor).outputPeakTrace = false;
+        ProcessorAccess::settings (*processor).suppressionCurtain = false;
     }
 
     juce::Image render()
@@ -65,8 +65,8 @@ TEST_F (AnalyzerDrawing, PanelIsTheWellGradientOfTheTheme)
 
 TEST_F (AnalyzerDrawing, SpectraAndCurtainShowOnlyWithTheLightsOnAndTheirSettings)
 {
-    processor->settings.liveInputSpectrum = true;
-    processor->settings.suppressionCurtain = true;
+    ProcessorAccess::settings (*processor).liveInputSpectrum = true;
+    ProcessorAccess::settings (*processor).suppressionCurtain = true;
     view->displaySnapshot = flatSnapshot (-21.0f, -30.0f, 9.0f);
 
     const auto empty = [this]
@@ -95,7 +95,7 @@ TEST_F (AnalyzerDrawing, SpectraAndCurtainShowOnlyWithTheLightsOnAndTheirSetting
 
 TEST_F (AnalyzerDrawing, QuietCurtainIsNotDrawn)
 {
-    processor->settings.suppressionCurtain = true;
+    ProcessorAccess::settings (*processor).suppressionCurtain = true;
     view->displaySnapshot = flatSnapshot (-90.0f, -90.0f, 0.0f);
     const auto none = pixel (300, 34);
     view->displaySnapshot.reductionDb.fill (0.08f);
@@ -116,14 +116,14 @@ TEST_F (AnalyzerDrawing, CeilingLineFollowsTheSetting)
 
     for (const auto& c : cases)
     {
-        processor->settings.adaptiveCeilingDb = c.ceilingDb;
+        ProcessorAccess::settings (*processor).adaptiveCeilingDb = c.ceilingDb;
         const auto image = render();
         // The end triangle at the plot's left edge is opaque-ish and bright; a few pixels off the line it is gone.
         EXPECT_GT (brightness (image.getPixelAt (47, c.y)), brightness (image.getPixelAt (47, c.y + 8)) + 150) << c.ceilingDb;
     }
 
     lights (false);
-    processor->settings.adaptiveCeilingDb = -14.0f;
+    ProcessorAccess::settings (*processor).adaptiveCeilingDb = -14.0f;
     const auto image = render();
     EXPECT_LT (std::abs (brightness (image.getPixelAt (47, 343)) - brightness (image.getPixelAt (47, 351))), 20);
 }
@@ -138,7 +138,7 @@ TEST_F (AnalyzerDrawing, NodesAreDrawnAsDiscsWithTheirColourRoles)
     EXPECT_TRUE (isNear (image.getPixelAt (kMidX + 9, kZeroDbY), accent(), 40)) << image.getPixelAt (kMidX + 9, kZeroDbY).toString();
 
     // Bypassed: grey outline.
-    auto node = processor->eqNodes[1];
+    auto node = processor->getEqNodes()[1];
     node.bypassed = true;
     processor->updateEqNode (1, node, false);
     image = render();
@@ -167,13 +167,13 @@ TEST_F (AnalyzerDrawing, SoloBandDarkensWhatIsNotHeardOrTheNotch)
     setNodes ({ {}, makeNode (1, kMidHz, 0.0f, 2.0f) });
     const auto plain = render();
 
-    auto node = processor->eqNodes[1];
+    auto node = processor->getEqNodes()[1];
     node.solo = true;
     processor->updateEqNode (1, node, false);
     auto image = render();
     EXPECT_LT (brightness (image.getPixelAt (outside.x, outside.y)), brightness (plain.getPixelAt (outside.x, outside.y)));
 
-    processor->settings.notchAuditionInvert = true;
+    ProcessorAccess::settings (*processor).notchAuditionInvert = true;
     image = render();
     EXPECT_EQ (image.getPixelAt (outside.x, outside.y), plain.getPixelAt (outside.x, outside.y));
     EXPECT_LT (brightness (image.getPixelAt (inside.x, inside.y)), brightness (plain.getPixelAt (inside.x, inside.y)));
@@ -316,7 +316,7 @@ TEST_F (AnalyzerDrawing, EqCurveFollowsTheAppliedNodes)
     EXPECT_LT (brightness (cut.getPixelAt (x50Hz, kZeroDbY)), brightness (flat.getPixelAt (x50Hz, kZeroDbY)) - 150);
 
     // A bypassed node is not applied.
-    auto node = processor->eqNodes[0];
+    auto node = processor->getEqNodes()[0];
     node.bypassed = true;
     processor->updateEqNode (0, node, false);
     EXPECT_EQ (render().getPixelAt (x50Hz, 431), flat.getPixelAt (x50Hz, 431));
@@ -404,9 +404,9 @@ TEST_F (AnalyzerDrawing, KeptLayersFollowTheirInputs)
     matchesNewView ("accent");
     look.glowAmount = 2.0f;
     matchesNewView ("glow");
-    processor->settings.visualLoad = Orvane::ecoLoad;
+    ProcessorAccess::settings (*processor).visualLoad = Orvane::ecoLoad;
     matchesNewView ("visual load");
-    processor->apvts.getParameter ("curveSmooth")->setValueNotifyingHost (1.0f);
+    processor->getValueTreeState().getParameter ("curveSmooth")->setValueNotifyingHost (1.0f);
     matchesNewView ("smoothing");
     setNodes ({ makeNode (1, kMidHz, 9.0f, 0.4f), makeNode (2, 8000.0f, -6.0f) });
     matchesNewView ("nodes");
@@ -473,9 +473,9 @@ TEST_F (AnalyzerDrawing, KeptStatusPillAndTitleFollowTheirText)
     view->hoverNode = -1;
     EXPECT_TRUE (same (render(), hint, pillArea));
 
-    processor->apvts.getParameter ("deltaListen")->setValueNotifyingHost (1.0f);
+    processor->getValueTreeState().getParameter ("deltaListen")->setValueNotifyingHost (1.0f);
     EXPECT_FALSE (same (render(), hint, pillArea)) << "delta solo";
-    processor->apvts.getParameter ("deltaListen")->setValueNotifyingHost (0.0f);
+    processor->getValueTreeState().getParameter ("deltaListen")->setValueNotifyingHost (0.0f);
 
     lights (false);
     const auto dark = render();

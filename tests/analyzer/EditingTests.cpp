@@ -9,7 +9,7 @@ namespace
 {
 float rawParameter (OrvaneAudioProcessor& p, const char* id)
 {
-    return p.apvts.getRawParameterValue (id)->load();
+    return p.getValueTreeState().getRawParameterValue (id)->load();
 }
 
 juce::MouseWheelDetails wheelOf (float deltaY)
@@ -35,12 +35,12 @@ protected:
         // The four core nodes plus one free bell in slot 5, apart from each other.
         setNodes ({ makeNode (0, 40.0f, 0.0f, 1.0f), makeNode (1, 500.0f, 0.0f), makeNode (1, 3400.0f, -4.0f),
                     makeNode (2, 9500.0f, 3.0f, 1.0f) });
-        processor->eqNodes[5] = makeNode (1, 150.0f, 6.0f, 2.0f);
-        processor->publishNodes();
+        ProcessorAccess::eqNodes (*processor)[5] = makeNode (1, 150.0f, 6.0f, 2.0f);
+        ProcessorAccess::publishNodes (*processor);
         processor->commitUndoPoint();
     }
 
-    const Orvane::EqTargetNode& node (int slot) const { return processor->eqNodes[static_cast<size_t> (slot)]; }
+    const Orvane::EqTargetNode& node (int slot) const { return processor->getEqNodes()[static_cast<size_t> (slot)]; }
 
     juce::Point<float> miniBar (int slot, int part) const
     {
@@ -243,7 +243,7 @@ TEST_F (AnalyzerEditing, AltDragScalesQByVerticalTravel)
 
     for (const bool precision : { false, true })
     {
-        processor->settings.precisionScrollQ = precision;
+        ProcessorAccess::settings (*processor).precisionScrollQ = precision;
         auto n = node (5);
         n.q = 1.2f;
         processor->updateEqNode (5, n, false);
@@ -270,7 +270,7 @@ TEST_F (AnalyzerEditing, WheelScalesQOfTheNodeUnderThePointerOrTheSelection)
     EXPECT_EQ (undoDepth(), undoBefore + 1);
 
     // Away from every dot the selected node takes it; precision scrolls finer.
-    processor->settings.precisionScrollQ = true;
+    ProcessorAccess::settings (*processor).precisionScrollQ = true;
     const float q = node (5).q;
     view->mouseWheelMove (event ({ 700.0f, 420.0f }), wheelOf (-0.1f));
     EXPECT_NEAR (node (5).q, q * std::pow (1.22f, -0.09f), 1e-4f);
@@ -311,12 +311,12 @@ TEST_F (AnalyzerEditing, DoubleClickResetsADotOrAddsABell)
     EXPECT_FALSE (node (6).active);
 
     // With all twelve in use nothing changes.
-    for (auto& n : processor->eqNodes)
+    for (auto& n : ProcessorAccess::eqNodes (*processor))
         n.active = true;
-    const auto before = processor->eqNodes;
+    const auto before = processor->getEqNodes();
     view->mouseDoubleClick (event ({ AnalyzerGeometry::freqToX (12000.0f, plot()), 60.0f }, left(), 2));
     for (size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ (processor->eqNodes[i].freq, before[i].freq);
+        EXPECT_EQ (processor->getEqNodes()[i].freq, before[i].freq);
     EXPECT_EQ (commits, 2);
 }
 
@@ -335,7 +335,7 @@ TEST_F (AnalyzerEditing, DoubleClicksOnMiniBarsOrWithTheRightButtonAddNoStrayBel
     };
     const auto activeCount = [this]
     {
-        return std::count_if (processor->eqNodes.begin(), processor->eqNodes.end(), [] (const auto& n) { return n.active; });
+        return std::count_if (processor->getEqNodes().begin(), processor->getEqNodes().end(), [] (const auto& n) { return n.active; });
     };
 
     // X: the first press deletes, and nothing appears where the X was.
@@ -406,8 +406,8 @@ TEST_F (AnalyzerEditing, EditsOnNodesThatBecameInactiveAreIgnored)
     view->mouseDown (event (dotOf (5), left()));
     ASSERT_EQ (view->dragNode, 5);
     // An undo (or any other writer) empties the slot during the drag.
-    processor->eqNodes[5] = {};
-    processor->publishNodes();
+    ProcessorAccess::eqNodes (*processor)[5] = {};
+    ProcessorAccess::publishNodes (*processor);
     view->mouseDrag (event ({ 400.0f, 100.0f }, left(), 1, dotOf (5)));
     view->mouseUp (event ({ 400.0f, 100.0f }, left()));
     EXPECT_FALSE (node (5).active);

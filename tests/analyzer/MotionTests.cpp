@@ -116,7 +116,7 @@ TEST_F (AnalyzerMotion, PeakTraceHoldsThenFallsButNeverBelowTheOutput)
 
     for (const auto c : { Case { 0, 0.72f }, Case { 2, 0.14f } })
     {
-        processor->settings.ballistics = c.ballistics;
+        ProcessorAccess::settings (*processor).ballistics = c.ballistics;
         view = std::make_unique<SpectralAnalyzerView> (*processor);
         clockMs = kStartMs;
         settleAt (flatSnapshot (-10.0f, -10.0f, 0.0f));
@@ -353,7 +353,7 @@ TEST_F (AnalyzerMotion, TheNoArgumentStepCopiesTheEnginesFrontSnapshot)
     }
 
     UiSnapshot expected;
-    ASSERT_TRUE (p.engine.copyFrontSnapshot (expected));
+    ASSERT_TRUE (p.getEngine().copyFrontSnapshot (expected));
     view->tickDisplayMotion();
     EXPECT_EQ (view->latestSnapshot.inputDb, expected.inputDb);
     EXPECT_GT (view->lastMotionMs, 0.0);

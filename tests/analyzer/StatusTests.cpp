@@ -11,7 +11,7 @@ protected:
 
     void setParameter (const char* id, float plain)
     {
-        auto* parameter = processor->apvts.getParameter (id);
+        auto* parameter = processor->getValueTreeState().getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
     }
 };
@@ -20,8 +20,8 @@ protected:
 TEST_F (AnalyzerStatus, DescribesTheDraggedThenHoveredThenSelectedNode)
 {
     setNodes ({ makeNode (0, 40.0f, 0.0f, 1.0f), makeNode (1, 1200.0f, -3.5f), {}, makeNode (2, 9500.0f, 2.0f, 1.0f) });
-    processor->eqNodes[7] = makeNode (1, 250.0f, 4.0f, 0.7f);
-    processor->publishNodes();
+    ProcessorAccess::eqNodes (*processor)[7] = makeNode (1, 250.0f, 4.0f, 0.7f);
+    ProcessorAccess::publishNodes (*processor);
 
     EXPECT_EQ (status(), "DBL-CLICK LINE: ADD  |  DRAG DOT/HANDLES: MOVE & WIDTH  |  R-CLICK: DELETE");
 
@@ -38,12 +38,12 @@ TEST_F (AnalyzerStatus, DescribesTheDraggedThenHoveredThenSelectedNode)
     view->selectedNode = -1;
     EXPECT_EQ (status(), "DBL-CLICK LINE: ADD  |  DRAG DOT/HANDLES: MOVE & WIDTH  |  R-CLICK: DELETE");
 
-    auto soloed = processor->eqNodes[3];
+    auto soloed = processor->getEqNodes()[3];
     soloed.solo = true;
     processor->updateEqNode (3, soloed, false);
     view->dragNode = 3;
     EXPECT_EQ (status(), "AIR:  9.50K HZ  2.0 DB  |  Q 1.00  [SOLO AUDITION]");
-    processor->settings.notchAuditionInvert = true;
+    ProcessorAccess::settings (*processor).notchAuditionInvert = true;
     EXPECT_EQ (status(), "AIR:  9.50K HZ  2.0 DB  |  Q 1.00  [INVERT AUDITION]");
 }
 

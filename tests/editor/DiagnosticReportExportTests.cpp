@@ -39,11 +39,11 @@ TEST_F (ReportExportTest, TheStateBlockOfAFreshProcessor)
 
 TEST_F (ReportExportTest, TheStateBlockFollowsTheState)
 {
-    processor->uiThemeIndex = 7;
-    processor->uiGlowIntensity = 0.125f;
-    processor->eqNodes[9].active = true;
-    processor->eqNodes[9].bypassed = true;
-    auto settings = processor->settings;
+    processor->getLook().setThemeIndex (7);
+    processor->getLook().setGlowIntensity (0.125f);
+    ProcessorAccess::eqNodes (*processor)[9].active = true;
+    ProcessorAccess::eqNodes (*processor)[9].bypassed = true;
+    auto settings = processor->getSettings();
     settings.sub500AdaptiveFocus = false;
     settings.adaptiveCeilingDb = -3.26f;
     processor->setSettings (settings);

@@ -225,9 +225,9 @@ TEST_F (EditorTest, ConstructionMirrorsTheProcessor)
     EXPECT_TRUE (e().isTimerRunning());
 
     processor->setCurrentProgram (3);
-    processor->uiGlowIntensity = 0.125f;
-    processor->uiThemeIndex = 4;
-    auto settings = processor->settings;
+    processor->getLook().setGlowIntensity (0.125f);
+    processor->getLook().setThemeIndex (4);
+    auto settings = processor->getSettings();
     settings.hoverGuidancePopouts = false;
     processor->setSettings (settings);
     makeEditor();
@@ -275,25 +275,25 @@ TEST_F (EditorTest, DoubleClickValuesAndGlowSliderRange)
 TEST_F (EditorTest, ThemeApplicationClampsAndRecolours)
 {
     e().applyVisualTheme (-3, juce::Colour (0xff00ffff));
-    EXPECT_EQ (processor->uiThemeIndex, 0);
+    EXPECT_EQ (processor->getLook().getThemeIndex(), 0);
     e().applyVisualTheme (99, juce::Colour (0xff00ffff));
-    EXPECT_EQ (processor->uiThemeIndex, 15);
-    EXPECT_EQ (processor->uiGlowArgb, 0xff00ffffu);
+    EXPECT_EQ (processor->getLook().getThemeIndex(), 15);
+    EXPECT_EQ (processor->getLook().getGlowArgb(), 0xff00ffffu);
     EXPECT_EQ (look().glowColour, juce::Colour (0xff00ffff));
     EXPECT_EQ (e().glowButton.swatchColour, juce::Colour (0xff00ffff));
     EXPECT_EQ (e().hardButton.findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xff00ffff));
     EXPECT_EQ (e().bypassButton.findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xffff4d2e));
     EXPECT_TRUE (e().backgroundDirty);
 
-    processor->uiGlowIntensity = 3.0f;
+    processor->getLook().setGlowIntensity (3.0f);
     e().applyVisualTheme (1, juce::Colour (0xff00ffff));
     EXPECT_FLOAT_EQ (look().glowAmount, 2.0f);
-    EXPECT_FLOAT_EQ (processor->uiGlowIntensity, 3.0f);
+    EXPECT_FLOAT_EQ (processor->getLook().getGlowIntensity(), 3.0f);
 }
 
 TEST_F (EditorTest, SettingsApplicationSetsTimerFontAndTips)
 {
-    auto settings = processor->settings;
+    auto settings = processor->getSettings();
     settings.visualLoad = 0;
     settings.fontIndex = 150;
     e().applySettings (settings);
@@ -310,7 +310,7 @@ TEST_F (EditorTest, SettingsApplicationSetsTimerFontAndTips)
     EXPECT_FALSE (e().popover.isVisible());
     EXPECT_TRUE (e().popover.title.isEmpty());
     EXPECT_FALSE (e().tipsButton.getToggleState());
-    EXPECT_FALSE (processor->settings.hoverGuidancePopouts);
+    EXPECT_FALSE (processor->getSettings().hoverGuidancePopouts);
 }
 
 //==============================================================================
@@ -322,7 +322,7 @@ TEST_F (EditorTest, FrameDriversKeepTheirSpacing)
     EXPECT_FALSE (e().onFallbackTimer (1018.0));
     EXPECT_TRUE (e().onFallbackTimer (1026.5));
 
-    auto settings = processor->settings;
+    auto settings = processor->getSettings();
     settings.visualLoad = 0;
     e().applySettings (settings);
     EXPECT_FALSE (e().onDisplayRefresh (1040.0));
@@ -345,14 +345,14 @@ TEST_F (EditorTest, FrameStepAndRateEstimate)
 
 TEST_F (EditorTest, FrameDrainsTheMetersAndShowsGainReduction)
 {
-    processor->engine.inPeakL = 0.5f;
-    processor->engine.inPeakR = 0.25f;
-    processor->engine.outPeakL = 0.5f;
-    processor->engine.grPeak = 9.0f;
+    processor->getEngine().inPeakL = 0.5f;
+    processor->getEngine().inPeakR = 0.25f;
+    processor->getEngine().outPeakL = 0.5f;
+    processor->getEngine().grPeak = 9.0f;
     frame();
-    EXPECT_EQ (processor->engine.inPeakL.load(), 0.0f);
-    EXPECT_EQ (processor->engine.outPeakL.load(), 0.0f);
-    EXPECT_EQ (processor->engine.grPeak.load(), 0.0f);
+    EXPECT_EQ (processor->getEngine().inPeakL.load(), 0.0f);
+    EXPECT_EQ (processor->getEngine().outPeakL.load(), 0.0f);
+    EXPECT_EQ (processor->getEngine().grPeak.load(), 0.0f);
     EXPECT_GT (e().inMeter.level[0], 0.0f);
     EXPECT_GT (e().inMeter.level[0], e().inMeter.level[1]);
     EXPECT_GT (e().outMeter.level[0], 0.0f);
@@ -361,7 +361,7 @@ TEST_F (EditorTest, FrameDrainsTheMetersAndShowsGainReduction)
     // The GR column reaches half scale at 9 dB.
     for (int i = 0; i < 60; ++i)
     {
-        processor->engine.grPeak = 9.0f;
+        processor->getEngine().grPeak = 9.0f;
         frame();
     }
     EXPECT_NEAR (e().grMeter.level[0], 0.5f, 0.01f);
@@ -371,10 +371,10 @@ TEST_F (EditorTest, FrameDrainsTheMetersAndShowsGainReduction)
     setParameter ("bypass", 1.0f);
     for (int i = 0; i < 120; ++i)
     {
-        processor->engine.grPeak = 12.0f;
+        processor->getEngine().grPeak = 12.0f;
         frame();
     }
-    EXPECT_EQ (processor->engine.grPeak.load(), 0.0f);
+    EXPECT_EQ (processor->getEngine().grPeak.load(), 0.0f);
     EXPECT_EQ (e().grReadoutDb, 0.0f);
     EXPECT_EQ (e().grMeter.level[0], 0.0f);
 }
@@ -445,7 +445,7 @@ TEST_F (EditorTest, FrameMirrorsProgramThemeColoursAndGlow)
     EXPECT_EQ (e().presetBox.getSelectedId(), 4);
     EXPECT_EQ (e().lastProgram, 3);
 
-    processor->activePresetIdx = -1;
+    ProcessorAccess::activePresetIdx (*processor) = -1;
     frame();
     EXPECT_EQ (e().presetBox.getSelectedId(), 4);
 
@@ -453,10 +453,10 @@ TEST_F (EditorTest, FrameMirrorsProgramThemeColoursAndGlow)
     frame();
     EXPECT_EQ (e().presetBox.getSelectedId(), 0);
 
-    processor->uiThemeIndex = 7;
-    processor->uiGlowArgb = 0xff22ccff;
-    processor->uiLogoStyle = 1;
-    processor->uiOrvaTextArgb = 0xff123456;
+    processor->getLook().setThemeIndex (7);
+    processor->getLook().setGlowArgb (0xff22ccff);
+    processor->getLook().setLogoStyle (1);
+    processor->getLook().setOrvaTextArgb (0xff123456);
     frame();
     EXPECT_EQ (look().themeIndex, 7);
     EXPECT_EQ (look().glowColour, juce::Colour (0xff22ccff));
@@ -464,10 +464,10 @@ TEST_F (EditorTest, FrameMirrorsProgramThemeColoursAndGlow)
     EXPECT_EQ (e().logoButton.style, 1);
     EXPECT_EQ (e().wordmark.textColour, juce::Colour (0xff123456));
 
-    processor->uiGlowIntensity = 1.004f;
+    processor->getLook().setGlowIntensity (1.004f);
     frame();
     EXPECT_EQ (e().glowSlider.getValue(), 100.0);
-    processor->uiGlowIntensity = 1.5f;
+    processor->getLook().setGlowIntensity (1.5f);
     frame();
     EXPECT_EQ (e().glowSlider.getValue(), 150.0);
     EXPECT_FLOAT_EQ (look().glowAmount, 1.5f);
@@ -476,15 +476,15 @@ TEST_F (EditorTest, FrameMirrorsProgramThemeColoursAndGlow)
 TEST_F (EditorTest, HostKnobChangesRepaintButCommitNothing)
 {
     frame();
-    const auto entries = processor->undoHistory.size();
+    const auto entries = ProcessorAccess::undoHistory (*processor).size();
     setParameter ("sharpness", 0.9f);
     frame();
     EXPECT_NEAR (e().lastKnobValues[1], 0.9, 1e-6);
-    EXPECT_EQ (processor->undoHistory.size(), entries);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entries);
 
     // The end of a drag commits once.
     e().knobs[1].onDragEnd();
-    EXPECT_EQ (processor->undoHistory.size(), entries + 1);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entries + 1);
     EXPECT_TRUE (e().undoButton.isEnabled());
 }
 
@@ -500,24 +500,24 @@ TEST_F (EditorTest, UndoRedoThroughButtonsAndKeys)
         setParameter ("sharpness", value);
         e().knobs[1].onDragEnd();
     }
-    ASSERT_EQ (processor->undoHistory.size(), 4u);
+    ASSERT_EQ (ProcessorAccess::undoHistory (*processor).size(), 4u);
     EXPECT_TRUE (e().undoButton.isEnabled());
     EXPECT_FALSE (e().redoButton.isEnabled());
 
     e().undoButton.triggerClick();
-    OrvaneTest::runMessageLoopUntil ([this] { return processor->undoIndex == 2; });
-    EXPECT_EQ (processor->undoIndex, 2);
+    OrvaneTest::runMessageLoopUntil ([this] { return ProcessorAccess::undoIndex (*processor) == 2; });
+    EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 2);
     EXPECT_NEAR (plain ("sharpness"), 0.4f, 1e-4f);
     EXPECT_TRUE (e().redoButton.isEnabled());
     EXPECT_FLOAT_EQ (e().redoButton.getAlpha(), 1.0f);
 
     EXPECT_TRUE (e().keyPressed (redoKey));
-    EXPECT_EQ (processor->undoIndex, 3);
+    EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 3);
     EXPECT_FALSE (e().keyPressed (redoKey));
     EXPECT_TRUE (e().keyPressed (juce::KeyPress ('Z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier, 0)));
-    EXPECT_EQ (processor->undoIndex, 2);
+    EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 2);
     EXPECT_FALSE (e().keyPressed (juce::KeyPress ('z')));
-    EXPECT_EQ (processor->undoHistory.size(), 4u);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 4u);
 }
 
 TEST_F (EditorTest, UndoMirrorsTheRestoredProgram)
@@ -528,7 +528,7 @@ TEST_F (EditorTest, UndoMirrorsTheRestoredProgram)
     e().knobs[1].onDragEnd();
 
     auto sawProgram3 = false;
-    while (processor->undoIndex > 0)
+    while (ProcessorAccess::undoIndex (*processor) > 0)
     {
         e().presetBox.setSelectedId (2, juce::dontSendNotification);
         e().initButton.setToggleState (true, juce::dontSendNotification);
@@ -542,7 +542,7 @@ TEST_F (EditorTest, UndoMirrorsTheRestoredProgram)
     EXPECT_EQ (e().presetBox.getSelectedId(), 0);
 
     // A user preset (program -1) leaves the menu as it is.
-    processor->activePresetIdx = -1;
+    ProcessorAccess::activePresetIdx (*processor) = -1;
     e().presetBox.setSelectedId (2, juce::dontSendNotification);
     e().syncProgramControls();
     EXPECT_EQ (e().presetBox.getSelectedId(), 2);
@@ -570,12 +570,12 @@ TEST_F (EditorTest, ComparisonSlotsSwitchAndCopy)
 {
     e().abButton.setToggleState (true, juce::dontSendNotification);
     e().switchComparisonSlot();
-    EXPECT_EQ (processor->abActiveSlot, 1);
-    EXPECT_TRUE (processor->abSlotValid[0] && processor->abSlotValid[1]);
+    EXPECT_EQ (ProcessorAccess::abActiveSlot (*processor), 1);
+    EXPECT_TRUE (ProcessorAccess::abSlotValid (*processor)[0] && ProcessorAccess::abSlotValid (*processor)[1]);
     EXPECT_EQ (e().abButton.getButtonText(), "SLOT B");
     EXPECT_EQ (e().copyAbButton.getButtonText(), "B>A");
     EXPECT_TRUE (e().abButton.getToggleState());
-    EXPECT_EQ (processor->undoHistory.size(), 1u);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 1u);
 
     // An edit in slot B survives a round trip through slot A.
     setParameter ("sharpness", 0.9f);
@@ -587,9 +587,9 @@ TEST_F (EditorTest, ComparisonSlotsSwitchAndCopy)
     EXPECT_NEAR (plain ("sharpness"), 0.9f, 1e-4f);
 
     // Copy, then switch: the other slot shows the same state; copying commits nothing.
-    const auto entries = processor->undoHistory.size();
+    const auto entries = ProcessorAccess::undoHistory (*processor).size();
     e().copyComparisonSlot();
-    EXPECT_EQ (processor->undoHistory.size(), entries);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entries);
     e().switchComparisonSlot();
     EXPECT_NEAR (plain ("sharpness"), 0.9f, 1e-4f);
 
@@ -603,10 +603,10 @@ TEST_F (EditorTest, ComparisonSlotsSwitchAndCopy)
 TEST_F (EditorTest, ModeTogglesAndInitCommitUndoPoints)
 {
     userClick (e().hardButton);
-    EXPECT_EQ (processor->undoHistory.size(), 2u);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 2u);
     EXPECT_EQ (plain ("hardMode"), 1.0f);
     userClick (e().hardButton);
-    EXPECT_EQ (processor->undoHistory.size(), 3u);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 3u);
     EXPECT_EQ (plain ("hardMode"), 0.0f);
     ASSERT_TRUE (e().undoStep());
     EXPECT_EQ (plain ("hardMode"), 1.0f);
@@ -619,9 +619,9 @@ TEST_F (EditorTest, ModeTogglesAndInitCommitUndoPoints)
     EXPECT_FALSE (e().initButton.getToggleState());
 
     // INIT again changes nothing and so adds no entry.
-    const auto entries = processor->undoHistory.size();
+    const auto entries = ProcessorAccess::undoHistory (*processor).size();
     e().applyInitialPreset();
-    EXPECT_EQ (processor->undoHistory.size(), entries);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entries);
 }
 
 TEST_F (EditorTest, ModeChangesFromHostAndPresetsRecordNoEditOfTheirOwn)
@@ -629,7 +629,7 @@ TEST_F (EditorTest, ModeChangesFromHostAndPresetsRecordNoEditOfTheirOwn)
     // Automation of the mode parameters reaches the buttons as clicks; none is an edit.
     for (const auto* id : { "hardMode", "deltaListen", "autoGain", "bypass" })
         setParameter (id, 1.0f);
-    EXPECT_EQ (processor->undoHistory.size(), 1u);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 1u);
     EXPECT_TRUE (e().bypassButton.getToggleState());
     for (const auto* id : { "hardMode", "deltaListen", "autoGain", "bypass" })
         setParameter (id, 0.0f);
@@ -637,9 +637,9 @@ TEST_F (EditorTest, ModeChangesFromHostAndPresetsRecordNoEditOfTheirOwn)
     // A preset that switches modes is one entry, never a half-loaded one before it.
     for (int program = 0; program < 6; ++program)
     {
-        const auto before = processor->undoHistory.size();
+        const auto before = ProcessorAccess::undoHistory (*processor).size();
         e().presetBox.setSelectedId (program + 1, juce::sendNotificationSync);
-        EXPECT_LE (processor->undoHistory.size(), before + 1) << program;
+        EXPECT_LE (ProcessorAccess::undoHistory (*processor).size(), before + 1) << program;
     }
 }
 
@@ -647,19 +647,19 @@ TEST_F (EditorTest, ThemeMenuGlowSliderAndBrandStyle)
 {
     e().applyVisualTheme (0, juce::Colour (0xff00ff00));
     e().themeBox.setSelectedId (13, juce::sendNotificationSync);
-    EXPECT_EQ (processor->uiThemeIndex, 12);
+    EXPECT_EQ (processor->getLook().getThemeIndex(), 12);
     EXPECT_EQ (look().glowColour, OrvaneTheme::getAllThemes()[12].c12);
 
-    const auto entries = processor->undoHistory.size();
+    const auto entries = ProcessorAccess::undoHistory (*processor).size();
     e().glowSlider.setValue (150.0, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (processor->uiGlowIntensity, 1.5f);
+    EXPECT_FLOAT_EQ (processor->getLook().getGlowIntensity(), 1.5f);
     EXPECT_FLOAT_EQ (look().glowAmount, 1.5f);
-    EXPECT_EQ (processor->undoHistory.size(), entries);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entries);
 
     e().logoButton.onStyleChanged (3);
-    EXPECT_EQ (processor->uiLogoStyle, 1);
+    EXPECT_EQ (processor->getLook().getLogoStyle(), 1);
     e().logoButton.onStyleChanged (0);
-    EXPECT_EQ (processor->uiLogoStyle, 0);
+    EXPECT_EQ (processor->getLook().getLogoStyle(), 0);
 }
 
 TEST_F (EditorTest, ManualAndSettingsReplaceEachOther)
@@ -680,7 +680,7 @@ TEST_F (EditorTest, ManualAndSettingsReplaceEachOther)
     auto edited = e().settingsOverlay.settings;
     edited.visualLoad = 0;
     e().settingsOverlay.onSettingsChanged (edited);
-    EXPECT_EQ (processor->settings.visualLoad, 0);
+    EXPECT_EQ (processor->getSettings().visualLoad, 0);
     EXPECT_EQ (e().timerHz, 60);
 }
 
@@ -689,11 +689,11 @@ TEST_F (EditorTest, TipsToggleSwitchesHoverGuidance)
     e().popover.showAt ({ 300, 300 }, "TITLE", "BODY", e().getLocalBounds());
     e().tipsButton.setToggleState (false, juce::dontSendNotification);
     e().setHoverGuidanceFromTips();
-    EXPECT_FALSE (processor->settings.hoverGuidancePopouts);
+    EXPECT_FALSE (processor->getSettings().hoverGuidancePopouts);
     EXPECT_FALSE (e().popover.isVisible());
     e().tipsButton.setToggleState (true, juce::dontSendNotification);
     e().setHoverGuidanceFromTips();
-    EXPECT_TRUE (processor->settings.hoverGuidancePopouts);
+    EXPECT_TRUE (processor->getSettings().hoverGuidancePopouts);
 }
 
 TEST_F (EditorTest, CopyReportClaimsSuccessOnlyWhenTheFileWasWritten)
@@ -828,7 +828,7 @@ TEST_F (HoverTest, AfterANodeDragTheBubbleWaitsForARestWhereThePointerIs)
 {
     auto& view = e().analyzerView;
     const auto plot = view.getPlotBounds();
-    const auto from = view.getPosition() + AnalyzerGeometry::nodeDot (processor->eqNodes[1], plot).roundToInt();
+    const auto from = view.getPosition() + AnalyzerGeometry::nodeDot (processor->getEqNodes()[1], plot).roundToInt();
     const auto to = view.getPosition() + juce::Point<int> ((int) AnalyzerGeometry::freqToX (4000.0f, plot),
                                                            (int) AnalyzerGeometry::gainToY (6.0f, plot));
     restOver (from);
@@ -1087,12 +1087,12 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
     expectSameAsFresh ("BYPASS off at scale 2");
     chooseTheme (15, OrvaneTheme::getAllThemes()[15].c12);
     expectSameAsFresh ("mandala theme at scale 2");
-    auto settings = processor->settings;
+    auto settings = processor->getSettings();
     settings.fontIndex = 12;
     settings.outputPeakTrace = ! settings.outputPeakTrace;
     e().applySettings (settings);
     expectSameAsFresh ("settings changed");
-    processor->uiGlowIntensity = 0.4f;
+    processor->getLook().setGlowIntensity (0.4f);
     expectSameAsFresh ("glow intensity");
     setParameter ("hostBypass", 1.0f);
     expectSameAsFresh ("power bypass on");

@@ -116,13 +116,13 @@ TEST_F (PresetMenuTest, ChoosingAFactoryPresetLoadsItWithAnUndoPoint)
 {
     refresh();
     box.setSelectedId (4, juce::dontSendNotification);
-    const auto entries = processor->undoHistory.size();
+    const auto entries = ProcessorAccess::undoHistory (*processor).size();
 
     const auto program = Orvane::runPresetMenuChoice (box, *processor, items);
     ASSERT_TRUE (program.has_value());
     EXPECT_EQ (*program, 3);
     EXPECT_EQ (processor->getCurrentProgram(), 3);
-    EXPECT_EQ (processor->undoHistory.size(), entries + 1);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entries + 1);
 }
 
 TEST_F (PresetMenuTest, ChoosingAUserPresetLoadsItAndARefusedOneChangesNothing)
@@ -141,10 +141,10 @@ TEST_F (PresetMenuTest, ChoosingAUserPresetLoadsItAndARefusedOneChangesNothing)
     EXPECT_NEAR (plain ("depth"), 0.4f, 1.0e-4f);
 
     box.setSelectedId (100, juce::dontSendNotification);
-    const auto entries = processor->undoHistory.size();
+    const auto entries = ProcessorAccess::undoHistory (*processor).size();
     EXPECT_FALSE (Orvane::runPresetMenuChoice (box, *processor, items).has_value());
     EXPECT_NEAR (plain ("depth"), 0.4f, 1.0e-4f);
-    EXPECT_EQ (processor->undoHistory.size(), entries);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entries);
     EXPECT_EQ (box.getSelectedId(), 100);
 
     box.setSelectedId (0, juce::dontSendNotification);

@@ -38,7 +38,7 @@ struct UserPresetFileTest : PresetTest
         setParameter ("depth", 1.37f);
         setParameter ("attackMs", 23.0f);
         setParameter ("bell1Gain", -7.5f);
-        auto nodes = processor->eqNodes;
+        auto nodes = processor->getEqNodes();
         nodes[7] = OrvaneTest::makeNode (Orvane::bellNode, 3210.0f, 4.5f, 2.5f);
         nodes[7].bypassed = true;
         processor->applyLoadedNodes (nodes);
@@ -60,7 +60,7 @@ struct UserPresetFileTest : PresetTest
 
     Observed observe() const
     {
-        Observed o { {}, processor->eqNodes, processor->activePresetIdx, processor->undoHistory.size() };
+        Observed o { {}, processor->getEqNodes(), ProcessorAccess::activePresetIdx (*processor), ProcessorAccess::undoHistory (*processor).size() };
         for (auto* parameter : processor->getParameters())
             o.values.push_back (parameter->getValue());
         return o;
@@ -76,28 +76,28 @@ TEST_F (UserPresetFileTest, ASavedPresetLoadsBackParametersAndNodes)
 {
     makeDistinctState();
     const auto savedValues = observe().values;
-    const auto savedNodes = processor->eqNodes;
+    const auto savedNodes = processor->getEqNodes();
     ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "My Orva Preset"));
 
     processor->applyStudioPreset (2);
     processor->commitUndoPoint();
-    const auto entriesBefore = processor->undoHistory.size();
+    const auto entriesBefore = ProcessorAccess::undoHistory (*processor).size();
 
     ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "MY ORVA PRESET"));
     EXPECT_EQ (observe().values, savedValues);
-    EXPECT_TRUE (OrvaneTest::sameNodes (processor->eqNodes, savedNodes));
+    EXPECT_TRUE (OrvaneTest::sameNodes (processor->getEqNodes(), savedNodes));
     EXPECT_TRUE (OrvaneTest::sameNodes (processor->getPublishedNodes(), savedNodes));
     EXPECT_EQ (processor->getCurrentProgram(), -1);
-    EXPECT_EQ (processor->undoHistory.size(), entriesBefore + 1);
-    EXPECT_EQ (processor->undoIndex, static_cast<int> (entriesBefore));
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entriesBefore + 1);
+    EXPECT_EQ (ProcessorAccess::undoIndex (*processor), static_cast<int> (entriesBefore));
 
     // Loading the same preset again changes nothing and so adds no undo entry.
     ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "my orva preset"));
-    EXPECT_EQ (processor->undoHistory.size(), entriesBefore + 1);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entriesBefore + 1);
 
     // The EQ follower must not pull the loaded core nodes back to older parameter values.
     OrvaneTest::runMessageLoopFor (80);
-    EXPECT_TRUE (OrvaneTest::sameNodes (processor->eqNodes, savedNodes));
+    EXPECT_TRUE (OrvaneTest::sameNodes (processor->getEqNodes(), savedNodes));
 }
 
 TEST_F (UserPresetFileTest, TheFileIsTheParameterTreeWithNameAndNodes)
@@ -195,12 +195,12 @@ TEST_F (UserPresetFileTest, APresetWithoutNodesRebuildsThemFromTheEqParameters)
                  documentWith ("OrvaneState", "<PARAM id=\"bell1Freq\" value=\"1500\"/><PARAM id=\"bell1Gain\" value=\"6\"/>"));
 
     ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "NO NODES"));
-    EXPECT_NEAR (processor->eqNodes[1].freq, 1500.0f, 0.5f);
-    EXPECT_NEAR (processor->eqNodes[1].gain, 6.0f, 1.0e-3f);
+    EXPECT_NEAR (processor->getEqNodes()[1].freq, 1500.0f, 0.5f);
+    EXPECT_NEAR (processor->getEqNodes()[1].gain, 6.0f, 1.0e-3f);
     for (int i = 0; i < OrvaneAudioProcessor::kNumCoreNodes; ++i)
-        EXPECT_TRUE (processor->eqNodes[static_cast<size_t> (i)].active) << i;
+        EXPECT_TRUE (processor->getEqNodes()[static_cast<size_t> (i)].active) << i;
     for (int i = OrvaneAudioProcessor::kNumCoreNodes; i < Orvane::kNumEqNodes; ++i)
-        EXPECT_FALSE (processor->eqNodes[static_cast<size_t> (i)].active) << i;
+        EXPECT_FALSE (processor->getEqNodes()[static_cast<size_t> (i)].active) << i;
 }
 
 TEST_F (UserPresetFileTest, TheRootIsMatchedWithoutLetterCaseAndSoIsTheExtension)
@@ -223,11 +223,11 @@ TEST_F (UserPresetFileTest, NonFiniteAndUnknownValuesNeverReachTheParameters)
         EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (32);
 
     // A value that is not a number reads as missing: the parameter's default.
-    auto* depth = processor->apvts.getParameter ("depth");
+    auto* depth = processor->getValueTreeState().getParameter ("depth");
     EXPECT_FLOAT_EQ (depth->getValue(), depth->getDefaultValue());
     // Out of range is clamped.
-    EXPECT_FLOAT_EQ (processor->apvts.getParameter ("sharpness")->getValue(), 1.0f);
-    EXPECT_FALSE (processor->apvts.copyState().getChildWithProperty ("id", "noSuchParameter").isValid());
+    EXPECT_FLOAT_EQ (processor->getValueTreeState().getParameter ("sharpness")->getValue(), 1.0f);
+    EXPECT_FALSE (processor->getValueTreeState().copyState().getChildWithProperty ("id", "noSuchParameter").isValid());
 }
 
 TEST_F (UserPresetFileTest, RefusedFilesChangeNothing)

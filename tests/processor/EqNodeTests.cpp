@@ -29,23 +29,23 @@ struct EqNodeTest : OrvaneTest::ProcessorTest
 
     void expectPublishedIsWorkingArray()
     {
-        EXPECT_TRUE (sameNodes (processor->getPublishedNodes(), processor->eqNodes));
+        EXPECT_TRUE (sameNodes (processor->getPublishedNodes(), processor->getEqNodes()));
     }
 };
 
 TEST_F (EqNodeTest, SlotsOutsideTheBankChangeNothingAndPublishNothing)
 {
-    const auto nodesBefore = processor->eqNodes;
+    const auto nodesBefore = processor->getEqNodes();
     const auto publishedBefore = processor->getPublishedNodes();
-    const auto exchangeBefore = processor->audioNodesIndex.load();
+    const auto exchangeBefore = ProcessorAccess::nodeExchangeState (*processor);
     const auto parametersBefore = coreParameterValues();
 
     for (const int index : { -1, 12, 1000 })
     {
         processor->updateEqNode (index, makeNode (kBell, 800.0f, 6.0f, 2.0f), true);
-        EXPECT_TRUE (sameNodes (processor->eqNodes, nodesBefore)) << index;
+        EXPECT_TRUE (sameNodes (processor->getEqNodes(), nodesBefore)) << index;
         EXPECT_TRUE (sameNodes (processor->getPublishedNodes(), publishedBefore)) << index;
-        EXPECT_EQ (processor->audioNodesIndex.load(), exchangeBefore) << index;
+        EXPECT_EQ (ProcessorAccess::nodeExchangeState (*processor), exchangeBefore) << index;
         EXPECT_EQ (coreParameterValues(), parametersBefore) << index;
     }
 }
@@ -72,7 +72,7 @@ TEST_F (EqNodeTest, EditedNodesAreClampedToTheEditingRanges)
     for (const auto& c : cases)
     {
         processor->updateEqNode (6, c.given, true);
-        EXPECT_TRUE (sameNode (processor->eqNodes[6], c.stored)) << c.what;
+        EXPECT_TRUE (sameNode (processor->getEqNodes()[6], c.stored)) << c.what;
         expectPublishedIsWorkingArray();
     }
 }
@@ -84,14 +84,14 @@ TEST_F (EqNodeTest, OnlyOneNodeIsSoloed)
     processor->updateEqNode (2, soloed, false);
 
     processor->updateEqNode (5, makeNode (kBell, 4000.0f), false);
-    EXPECT_TRUE (processor->eqNodes[2].solo);
+    EXPECT_TRUE (processor->getEqNodes()[2].solo);
 
     auto otherSolo = makeNode (kBell, 4000.0f);
     otherSolo.solo = true;
     processor->updateEqNode (5, otherSolo, false);
 
     for (int i = 0; i < Orvane::kNumEqNodes; ++i)
-        EXPECT_EQ (processor->eqNodes[static_cast<size_t> (i)].solo, i == 5) << i;
+        EXPECT_EQ (processor->getEqNodes()[static_cast<size_t> (i)].solo, i == 5) << i;
     expectPublishedIsWorkingArray();
 }
 
@@ -130,13 +130,13 @@ TEST_F (EqNodeTest, CoreNodesWriteBackToTheirParametersWithinTheirRanges)
         const auto actual = coreParameterValues();
         for (size_t i = 0; i < expected.size(); ++i)
             EXPECT_NEAR (actual[i], expected[i], 1.0e-3f) << kCoreParameterIds[i];
-        EXPECT_EQ (processor->eqNodes[static_cast<size_t> (c.index)].freq, c.node.freq);
+        EXPECT_EQ (processor->getEqNodes()[static_cast<size_t> (c.index)].freq, c.node.freq);
     }
 }
 
 TEST_F (EqNodeTest, RebuildTakesTheCoreNodesFromTheParametersAndClearsTheRest)
 {
-    const auto defaults = processor->eqNodes;
+    const auto defaults = processor->getEqNodes();
     EXPECT_TRUE (sameNode (defaults[0], makeNode (kLowCut, 20.0f, 0.0f, 1.0f)));
     EXPECT_TRUE (sameNode (defaults[1], makeNode (kBell, 500.0f, 0.0f, 1.2f)));
     EXPECT_TRUE (sameNode (defaults[2], makeNode (kBell, 3400.0f, 0.0f, 1.1f)));
@@ -158,7 +158,7 @@ TEST_F (EqNodeTest, RebuildTakesTheCoreNodesFromTheParametersAndClearsTheRest)
 
     processor->resetNodesFromCoreApvts();
 
-    const auto& nodes = processor->eqNodes;
+    const auto& nodes = processor->getEqNodes();
     EXPECT_TRUE (sameNode (nodes[0], makeNode (kLowCut, 150.0f, 0.0f, 1.0f)));
     EXPECT_TRUE (sameNode (nodes[1], makeNode (kBell, 900.0f, -1.5f, 1.2f)));
     EXPECT_TRUE (sameNode (nodes[2], makeNode (kBell, 3800.0f, -4.5f, 1.1f)));
@@ -177,13 +177,13 @@ TEST_F (EqNodeTest, BlocksNeverSeeAMixedNodeSet)
 
     const auto publishGeneration = [this] (int generation)
     {
-        for (auto& node : processor->eqNodes)
+        for (auto& node : ProcessorAccess::eqNodes (*processor))
         {
             node.active = true;
             node.freq = static_cast<float> (generation);
             node.gain = static_cast<float> (generation % 24 - 12);
         }
-        processor->publishNodes();
+        ProcessorAccess::publishNodes (*processor);
     };
     publishGeneration (0);
 
@@ -204,7 +204,7 @@ TEST_F (EqNodeTest, BlocksNeverSeeAMixedNodeSet)
                 processor->processBlock (buffer, midi);
             }
 
-            const auto nodes = processor->readAudioNodes();
+            const auto nodes = ProcessorAccess::readAudioNodes (*processor);
             for (const auto& node : nodes)
                 if (node.freq != nodes[0].freq || node.gain != nodes[0].gain)
                     ++mixedSets;
@@ -269,10 +269,10 @@ TEST_F (EqNodeTest, AutomationMovesItsCoreNodeOnTheMessageThread)
 {
     setParameter ("bell1Freq", 1500.0f);
     // Nothing happens where the change is made: hosts make it on the audio thread.
-    EXPECT_EQ (processor->eqNodes[1].freq, 500.0f);
+    EXPECT_EQ (processor->getEqNodes()[1].freq, 500.0f);
 
-    ASSERT_TRUE (OrvaneTest::runMessageLoopUntil ([this] { return processor->eqNodes[1].freq == 1500.0f; }));
-    EXPECT_TRUE (sameNode (processor->eqNodes[1], makeNode (kBell, 1500.0f, 0.0f, 1.2f)));
+    ASSERT_TRUE (OrvaneTest::runMessageLoopUntil ([this] { return processor->getEqNodes()[1].freq == 1500.0f; }));
+    EXPECT_TRUE (sameNode (processor->getEqNodes()[1], makeNode (kBell, 1500.0f, 0.0f, 1.2f)));
     expectPublishedIsWorkingArray();
 }
 
@@ -283,21 +283,21 @@ TEST_F (EqNodeTest, AutomatingTheLowCutLeavesUserNodesAlone)
     auto shaped = makeNode (kBell, 3400.0f, 2.0f, 4.0f);
     shaped.bypassed = true;
     processor->updateEqNode (2, shaped, false);
-    const auto before = processor->eqNodes;
+    const auto before = processor->getEqNodes();
 
     setParameter ("lowCutHz", 240.0f);
-    ASSERT_TRUE (OrvaneTest::runMessageLoopUntil ([this] { return processor->eqNodes[0].freq == 240.0f; }));
+    ASSERT_TRUE (OrvaneTest::runMessageLoopUntil ([this] { return processor->getEqNodes()[0].freq == 240.0f; }));
 
-    EXPECT_TRUE (sameNode (processor->eqNodes[0], makeNode (kLowCut, 240.0f, 0.0f, 1.0f)));
+    EXPECT_TRUE (sameNode (processor->getEqNodes()[0], makeNode (kLowCut, 240.0f, 0.0f, 1.0f)));
     for (size_t i = 1; i < before.size(); ++i)
-        EXPECT_TRUE (sameNode (processor->eqNodes[i], before[i])) << i;
+        EXPECT_TRUE (sameNode (processor->getEqNodes()[i], before[i])) << i;
     expectPublishedIsWorkingArray();
 
     // A gain change moves the shaped bell's value but keeps the shape the user gave it.
     setParameter ("bell2Gain", -6.0f);
-    ASSERT_TRUE (OrvaneTest::runMessageLoopUntil ([this] { return processor->eqNodes[2].gain == -6.0f; }));
-    EXPECT_EQ (processor->eqNodes[2].q, 4.0f);
-    EXPECT_TRUE (processor->eqNodes[2].bypassed);
+    ASSERT_TRUE (OrvaneTest::runMessageLoopUntil ([this] { return processor->getEqNodes()[2].gain == -6.0f; }));
+    EXPECT_EQ (processor->getEqNodes()[2].q, 4.0f);
+    EXPECT_TRUE (processor->getEqNodes()[2].bypassed);
 }
 
 TEST_F (EqNodeTest, AWriteBackDoesNotMoveTheNodeAgain)
@@ -306,7 +306,7 @@ TEST_F (EqNodeTest, AWriteBackDoesNotMoveTheNodeAgain)
     ASSERT_EQ (plain ("bell1Freq"), 2500.0f);
 
     OrvaneTest::runMessageLoopFor (60);
-    EXPECT_EQ (processor->eqNodes[1].freq, 4000.0f);
-    EXPECT_EQ (processor->eqNodes[1].q, 2.0f);
+    EXPECT_EQ (processor->getEqNodes()[1].freq, 4000.0f);
+    EXPECT_EQ (processor->getEqNodes()[1].q, 2.0f);
 }
 } // namespace

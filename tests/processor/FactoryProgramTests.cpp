@@ -23,9 +23,9 @@ struct FactoryProgramTest : OrvaneTest::ProcessorTest
 
     void expectNoUserNodes()
     {
-        for (size_t slot = 4; slot < processor->eqNodes.size(); ++slot)
-            EXPECT_TRUE (sameNode (processor->eqNodes[slot], Orvane::EqTargetNode {})) << slot;
-        EXPECT_TRUE (OrvaneTest::sameNodes (processor->getPublishedNodes(), processor->eqNodes));
+        for (size_t slot = 4; slot < processor->getEqNodes().size(); ++slot)
+            EXPECT_TRUE (sameNode (processor->getEqNodes()[slot], Orvane::EqTargetNode {})) << slot;
+        EXPECT_TRUE (OrvaneTest::sameNodes (processor->getPublishedNodes(), processor->getEqNodes()));
     }
 };
 
@@ -54,7 +54,7 @@ TEST_F (FactoryProgramTest, OutOfRangeProgramsLoadTheNearestPreset)
 TEST_F (FactoryProgramTest, APresetWritesItsValuesAndTheCoreNodesFollow)
 {
     addUserNodes();
-    const auto historyBefore = processor->undoHistory.size();
+    const auto historyBefore = ProcessorAccess::undoHistory (*processor).size();
     setParameter ("deltaListen", 1.0f);
     setParameter ("bypass", 1.0f);
 
@@ -68,14 +68,14 @@ TEST_F (FactoryProgramTest, APresetWritesItsValuesAndTheCoreNodesFollow)
                     { "bell1Gain", -1.5f }, { "bell2Freq", 3800.0f }, { "bell2Gain", -4.5f }, { "highShelfHz", 9000.0f },
                     { "highShelfGain", -3.0f } });
 
-    EXPECT_TRUE (sameNode (processor->eqNodes[0], makeNode (kLowCut, 150.0f, 0.0f, 1.0f)));
-    EXPECT_TRUE (sameNode (processor->eqNodes[1], makeNode (kBell, 900.0f, -1.5f, 1.2f)));
-    EXPECT_TRUE (sameNode (processor->eqNodes[2], makeNode (kBell, 3800.0f, -4.5f, 1.1f)));
-    EXPECT_TRUE (sameNode (processor->eqNodes[3], makeNode (kShelf, 9000.0f, -3.0f, 1.0f)));
+    EXPECT_TRUE (sameNode (processor->getEqNodes()[0], makeNode (kLowCut, 150.0f, 0.0f, 1.0f)));
+    EXPECT_TRUE (sameNode (processor->getEqNodes()[1], makeNode (kBell, 900.0f, -1.5f, 1.2f)));
+    EXPECT_TRUE (sameNode (processor->getEqNodes()[2], makeNode (kBell, 3800.0f, -4.5f, 1.1f)));
+    EXPECT_TRUE (sameNode (processor->getEqNodes()[3], makeNode (kShelf, 9000.0f, -3.0f, 1.0f)));
     expectNoUserNodes();
 
     // A program is not an edit: the window commits it when it wants to.
-    EXPECT_EQ (processor->undoHistory.size(), historyBefore);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), historyBefore);
 }
 
 TEST_F (FactoryProgramTest, InitRestoresTheLayoutDefaults)
@@ -95,7 +95,7 @@ TEST_F (FactoryProgramTest, InitRestoresTheLayoutDefaults)
         EXPECT_EQ (plain (ranged->paramID.toRawUTF8()), expected) << ranged->paramID;
     }
     EXPECT_EQ (plain ("autoGain"), 0.0f);
-    EXPECT_TRUE (sameNode (processor->eqNodes[0], makeNode (kLowCut, 20.0f, 0.0f, 1.0f)));
+    EXPECT_TRUE (sameNode (processor->getEqNodes()[0], makeNode (kLowCut, 20.0f, 0.0f, 1.0f)));
     expectNoUserNodes();
 }
 
@@ -113,8 +113,8 @@ TEST_F (FactoryProgramTest, EveryProgramClearsUserNodesAndLeavesSettingsAlone)
         processor->setCurrentProgram (program);
         EXPECT_EQ (processor->getCurrentProgram(), program);
         expectNoUserNodes();
-        EXPECT_EQ (processor->settings.fontIndex, 12);
-        EXPECT_EQ (processor->dspAuditionBlendAmount.load(), 1.0f);
+        EXPECT_EQ (processor->getSettings().fontIndex, 12);
+        EXPECT_EQ (processor->loadEngineSettings().auditionBlendAmount, 1.0f);
     }
 }
 } // namespace

@@ -103,7 +103,7 @@ TEST_F (ProcessorFixture, ParametersAreListedInHostOrderWithTheirRanges)
         EXPECT_FLOAT_EQ (range.interval, expected.interval);
         EXPECT_FLOAT_EQ (range.skew, expected.skew);
         EXPECT_FLOAT_EQ (floatParameter->get(), expected.defaultValue);
-        EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue (expected.id)->load(), expected.defaultValue);
+        EXPECT_FLOAT_EQ (processor->getValueTreeState().getRawParameterValue (expected.id)->load(), expected.defaultValue);
     }
 
     EXPECT_EQ (processor->getBypassParameter(), parameters[14]);
@@ -115,7 +115,7 @@ TEST_F (ProcessorFixture, SkewedParametersAreNotLinearInTheMiddle)
     for (const auto* id : { "attackMs", "releaseMs", "lowCutHz", "highShelfHz" })
     {
         SCOPED_TRACE (id);
-        const auto& range = processor->apvts.getParameterRange (id);
+        const auto& range = processor->getValueTreeState().getParameterRange (id);
         EXPECT_LT (range.convertFrom0to1 (0.5f), 0.5f * (range.start + range.end) - 1.0f);
     }
 }
@@ -189,16 +189,16 @@ TEST_F (ProcessorFixture, PrepareWithoutARateUsesTheDefaultTables)
     auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
     processor->prepareToPlay (0.0, 512);
 
-    EXPECT_DOUBLE_EQ (processor->currentSampleRate, 8000.0);
-    EXPECT_DOUBLE_EQ (processor->engine.getSampleRate(), 48000.0);
-    EXPECT_FLOAT_EQ (processor->engine.getBinHz(), 23.4375f);
+    EXPECT_DOUBLE_EQ (ProcessorAccess::currentSampleRate (*processor), 8000.0);
+    EXPECT_DOUBLE_EQ (processor->getEngine().getSampleRate(), 48000.0);
+    EXPECT_FLOAT_EQ (processor->getEngine().getBinHz(), 23.4375f);
     EXPECT_DOUBLE_EQ (diagnostics.audioSampleRate.load(), 0.0);
     EXPECT_EQ (diagnostics.audioBlockSize.load(), 512);
     EXPECT_EQ (diagnostics.audioNumChannels.load(), 2);
     EXPECT_EQ (processor->getLatencySamples(), 2048);
 
     processor->prepareToPlay (96000.0, 64);
-    EXPECT_DOUBLE_EQ (processor->currentSampleRate, 96000.0);
+    EXPECT_DOUBLE_EQ (ProcessorAccess::currentSampleRate (*processor), 96000.0);
     EXPECT_DOUBLE_EQ (diagnostics.audioSampleRate.load(), 96000.0);
     EXPECT_EQ (diagnostics.audioBlockSize.load(), 64);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -72,11 +73,11 @@ struct ProcessorTest : ::testing::Test
     // A change as a host or the standalone client makes it.
     void setParameter (const char* id, float plainValue)
     {
-        auto* parameter = processor->apvts.getParameter (id);
+        auto* parameter = processor->getValueTreeState().getParameter (id);
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 
-    float plain (const char* id) const { return processor->apvts.getRawParameterValue (id)->load(); }
+    float plain (const char* id) const { return processor->getValueTreeState().getRawParameterValue (id)->load(); }
 };
 } // namespace OrvaneTest

@@ -128,13 +128,13 @@ struct SavedStateTest : OrvaneTest::ProcessorTest
     {
         for (const auto& v : kEveryParameter)
         {
-            auto* parameter = p.apvts.getParameter (v.id);
+            auto* parameter = p.getValueTreeState().getParameter (v.id);
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (v.value));
         }
 
-        for (size_t i = 0; i < p.eqNodes.size(); ++i)
+        for (size_t i = 0; i < p.getEqNodes().size(); ++i)
         {
-            auto& node = p.eqNodes[i];
+            auto& node = ProcessorAccess::eqNodes (p)[i];
             node.active = i != 10;
             node.bypassed = i % 3 == 0;
             node.type = static_cast<int> (i % 3);
@@ -142,17 +142,17 @@ struct SavedStateTest : OrvaneTest::ProcessorTest
             node.gain = node.type == 0 ? 0.0f : -11.0f + 1.7f * static_cast<float> (i);
             node.q = 0.4f + 0.6f * static_cast<float> (i);
         }
-        p.eqNodes[5].solo = true;
-        p.publishNodes();
+        ProcessorAccess::eqNodes (p)[5].solo = true;
+        ProcessorAccess::publishNodes (p);
 
         p.setSettings (everySettingChanged());
-        p.uiThemeIndex = 11;
-        p.uiGlowArgb = 0x80123456;
-        p.uiOrvaTextArgb = 0x01020304;
-        p.uiLogoArgb = 0xFEDCBA98;
-        p.uiGlowIntensity = 1.35f;
-        p.uiLogoStyle = 1;
-        p.activePresetIdx = -1;
+        p.getLook().setThemeIndex (11);
+        p.getLook().setGlowArgb (0x80123456);
+        p.getLook().setOrvaTextArgb (0x01020304);
+        p.getLook().setLogoArgb (0xFEDCBA98);
+        p.getLook().setGlowIntensity (1.35f);
+        p.getLook().setLogoStyle (1);
+        ProcessorAccess::activePresetIdx (p) = -1;
     }
 
     // A processor with a history of three entries, to show that a refused blob keeps it.
@@ -163,15 +163,15 @@ struct SavedStateTest : OrvaneTest::ProcessorTest
             setParameter ("depth", depth);
             processor->commitUndoPoint();
         }
-        ASSERT_EQ (processor->undoHistory.size(), 3u);
+        ASSERT_EQ (ProcessorAccess::undoHistory (*processor).size(), 3u);
     }
 
     void expectUnchanged (const juce::MemoryBlock& blob, const juce::MemoryBlock& savedBefore, const char* what)
     {
         loadState (*processor, blob);
         EXPECT_EQ (saveState (*processor), savedBefore) << what;
-        EXPECT_EQ (processor->undoHistory.size(), 3u) << what;
-        EXPECT_EQ (processor->undoIndex, 2) << what;
+        EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 3u) << what;
+        EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 2) << what;
     }
 
     // Loads a valid blob whose text has one piece replaced.
@@ -184,7 +184,7 @@ struct SavedStateTest : OrvaneTest::ProcessorTest
 
     juce::String nodeElement (int slot) const
     {
-        const auto& n = processor->eqNodes[static_cast<size_t> (slot)];
+        const auto& n = processor->getEqNodes()[static_cast<size_t> (slot)];
         return "<Node idx=\"" + juce::String (slot) + "\" active=\"" + juce::String (n.active ? 1 : 0) + "\"";
     }
 };
@@ -198,30 +198,30 @@ TEST_F (SavedStateTest, EverythingSurvivesASaveAndALoadIntoAFreshProcessor)
     loadState (*processor, blob);
 
     for (const auto& v : kEveryParameter)
-        EXPECT_EQ (plain (v.id), source.apvts.getRawParameterValue (v.id)->load()) << v.id;
+        EXPECT_EQ (plain (v.id), source.getValueTreeState().getRawParameterValue (v.id)->load()) << v.id;
 
-    for (size_t i = 0; i < source.eqNodes.size(); ++i)
+    for (size_t i = 0; i < source.getEqNodes().size(); ++i)
     {
-        auto expected = source.eqNodes[i];
+        auto expected = source.getEqNodes()[i];
         expected.solo = false;
-        EXPECT_TRUE (sameNode (processor->eqNodes[i], expected)) << i;
+        EXPECT_TRUE (sameNode (processor->getEqNodes()[i], expected)) << i;
     }
-    EXPECT_TRUE (sameNodes (processor->getPublishedNodes(), processor->eqNodes));
+    EXPECT_TRUE (sameNodes (processor->getPublishedNodes(), processor->getEqNodes()));
 
-    expectSameSettings (processor->settings, source.settings);
-    EXPECT_FALSE (processor->dspSub500AdaptiveFocus.load());
-    EXPECT_EQ (processor->dspAuditionBlendAmount.load(), 0.45f);
-    EXPECT_EQ (processor->dspAdaptiveCeilingDb.load(), -7.5f);
-    EXPECT_EQ (processor->uiThemeIndex, 11);
-    EXPECT_EQ (processor->uiGlowArgb, 0x80123456u);
-    EXPECT_EQ (processor->uiOrvaTextArgb, 0x01020304u);
-    EXPECT_EQ (processor->uiLogoArgb, 0xFEDCBA98u);
-    EXPECT_EQ (processor->uiGlowIntensity, 1.35f);
-    EXPECT_EQ (processor->uiLogoStyle, 1);
+    expectSameSettings (processor->getSettings(), source.getSettings());
+    EXPECT_FALSE (processor->loadEngineSettings().sub500AdaptiveFocus);
+    EXPECT_EQ (processor->loadEngineSettings().auditionBlendAmount, 0.45f);
+    EXPECT_EQ (processor->loadEngineSettings().adaptiveCeilingDb, -7.5f);
+    EXPECT_EQ (processor->getLook().getThemeIndex(), 11);
+    EXPECT_EQ (processor->getLook().getGlowArgb(), 0x80123456u);
+    EXPECT_EQ (processor->getLook().getOrvaTextArgb(), 0x01020304u);
+    EXPECT_EQ (processor->getLook().getLogoArgb(), 0xFEDCBA98u);
+    EXPECT_EQ (processor->getLook().getGlowIntensity(), 1.35f);
+    EXPECT_EQ (processor->getLook().getLogoStyle(), 1);
     EXPECT_EQ (processor->getCurrentProgram(), -1);
 
-    EXPECT_EQ (processor->undoHistory.size(), 1u);
-    EXPECT_EQ (processor->undoIndex, 0);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 1u);
+    EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 0);
 
     // Saving again gives the same blob.
     EXPECT_EQ (blobText (saveState (*processor)), blobText (blob));
@@ -297,7 +297,7 @@ TEST_F (SavedStateTest, RefusedBlobsChangeNothing)
 
     processor->setStateInformation (nullptr, 1000);
     EXPECT_EQ (saveState (*processor), savedBefore);
-    EXPECT_EQ (processor->undoHistory.size(), 3u);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 3u);
 }
 
 // Nesting deep enough to exhaust the parser's stack, hidden behind each lexical form that
@@ -369,7 +369,7 @@ TEST_F (SavedStateTest, ABlobAboveOneMebibyteIsRefusedBeforeParsing)
     ASSERT_EQ (largest.getSize(), size_t { kMebibyte });
     loadState (*processor, largest);
     EXPECT_EQ (processor->getCurrentProgram(), 3);
-    EXPECT_EQ (processor->undoHistory.size(), 1u);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 1u);
 }
 
 TEST_F (SavedStateTest, AnEntityBombIsRefusedBeforeParsing)
@@ -386,7 +386,7 @@ TEST_F (SavedStateTest, AnEntityBombIsRefusedBeforeParsing)
         limitAddressSpace();
         loadState (*processor, makeBlob (bomb));
         EXPECT_EQ (saveState (*processor), savedBefore);
-        EXPECT_EQ (processor->undoHistory.size(), 3u);
+        EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 3u);
     });
     EXPECT_TRUE (OrvaneTest::exitedCleanly (status)) << "wait status " << status;
 
@@ -410,7 +410,7 @@ TEST_F (SavedStateTest, RandomDamageLoadsCleanlyOrChangesNothing)
     };
     prepareBaseline();
     const auto baseline = saveState (*processor);
-    ASSERT_EQ (processor->undoHistory.size(), 2u);
+    ASSERT_EQ (ProcessorAccess::undoHistory (*processor).size(), 2u);
 
     const auto expectSaneState = [this]
     {
@@ -421,22 +421,22 @@ TEST_F (SavedStateTest, RandomDamageLoadsCleanlyOrChangesNothing)
             const auto range = ranged->getNormalisableRange();
             ASSERT_TRUE (std::isfinite (value) && value >= range.start && value <= range.end) << ranged->paramID;
         }
-        for (const auto& node : processor->eqNodes)
+        for (const auto& node : processor->getEqNodes())
         {
             ASSERT_TRUE (node.type >= 0 && node.type <= 2 && ! node.solo);
             ASSERT_TRUE (node.freq >= 20.0f && node.freq <= 20000.0f);
             ASSERT_TRUE (node.gain >= -12.0f && node.gain <= 12.0f);
             ASSERT_TRUE (node.q >= 0.3f && node.q <= 8.0f);
         }
-        const auto& s = processor->settings;
+        const auto& s = processor->getSettings();
         ASSERT_TRUE (s.auditionBlend >= 0 && s.auditionBlend <= 2 && s.ballistics >= 0 && s.ballistics <= 2);
         ASSERT_TRUE (s.visualLoad >= 0 && s.visualLoad <= 2 && s.depthOverdrive >= 0 && s.depthOverdrive <= 2);
         ASSERT_TRUE (s.mixTelemetry >= 0 && s.mixTelemetry <= 2 && s.fontIndex >= 0 && s.fontIndex <= 99);
         ASSERT_TRUE (s.adaptiveCeilingDb >= -18.0f && s.adaptiveCeilingDb <= -3.0f);
-        ASSERT_TRUE (processor->uiThemeIndex >= 0 && processor->uiThemeIndex <= 15);
-        ASSERT_TRUE (processor->uiGlowIntensity >= 0.0f && processor->uiGlowIntensity <= 2.0f);
-        ASSERT_TRUE (processor->activePresetIdx >= -1 && processor->activePresetIdx <= 6);
-        ASSERT_EQ (processor->undoHistory.size(), 1u);
+        ASSERT_TRUE (processor->getLook().getThemeIndex() >= 0 && processor->getLook().getThemeIndex() <= 15);
+        ASSERT_TRUE (processor->getLook().getGlowIntensity() >= 0.0f && processor->getLook().getGlowIntensity() <= 2.0f);
+        ASSERT_TRUE (ProcessorAccess::activePresetIdx (*processor) >= -1 && ProcessorAccess::activePresetIdx (*processor) <= 6);
+        ASSERT_EQ (ProcessorAccess::undoHistory (*processor).size(), 1u);
     };
 
     static constexpr const char* kLexicalForms[] = {
@@ -490,7 +490,7 @@ TEST_F (SavedStateTest, RandomDamageLoadsCleanlyOrChangesNothing)
 
         processor->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
 
-        if (processor->undoHistory.size() == 2u)
+        if (ProcessorAccess::undoHistory (*processor).size() == 2u)
         {
             ASSERT_EQ (saveState (*processor), baseline) << "mutation " << m;
             continue;
@@ -527,21 +527,21 @@ TEST_F (SavedStateTest, OutOfRangeValuesAreClampedOnLoad)
     ASSERT_NE (edited, text);
     loadState (*processor, makeBlob (edited));
 
-    EXPECT_EQ (processor->uiThemeIndex, 15);
-    EXPECT_EQ (processor->uiGlowIntensity, 2.0f);
-    EXPECT_EQ (processor->uiLogoStyle, 1);
-    EXPECT_EQ (processor->activePresetIdx, -1);
-    EXPECT_EQ (processor->settings.fontIndex, 99);
-    EXPECT_EQ (processor->settings.adaptiveCeilingDb, -18.0f);
-    EXPECT_EQ (processor->settings.mixTelemetry, 2);
-    EXPECT_TRUE (sameNode (processor->eqNodes[7], makeNode (2, 20000.0f, -12.0f, 0.3f)));
+    EXPECT_EQ (processor->getLook().getThemeIndex(), 15);
+    EXPECT_EQ (processor->getLook().getGlowIntensity(), 2.0f);
+    EXPECT_EQ (processor->getLook().getLogoStyle(), 1);
+    EXPECT_EQ (ProcessorAccess::activePresetIdx (*processor), -1);
+    EXPECT_EQ (processor->getSettings().fontIndex, 99);
+    EXPECT_EQ (processor->getSettings().adaptiveCeilingDb, -18.0f);
+    EXPECT_EQ (processor->getSettings().mixTelemetry, 2);
+    EXPECT_TRUE (sameNode (processor->getEqNodes()[7], makeNode (2, 20000.0f, -12.0f, 0.3f)));
     // The added elements come after the saved ones, so they win; a missing q reads as 1.2.
-    EXPECT_TRUE (sameNode (processor->eqNodes[3], makeNode (2, 6000.0f, 2.0f, 1.2f)));
-    for (size_t slot = 8; slot < processor->eqNodes.size(); ++slot)
-        EXPECT_FALSE (processor->eqNodes[slot].active) << slot;
+    EXPECT_TRUE (sameNode (processor->getEqNodes()[3], makeNode (2, 6000.0f, 2.0f, 1.2f)));
+    for (size_t slot = 8; slot < processor->getEqNodes().size(); ++slot)
+        EXPECT_FALSE (processor->getEqNodes()[slot].active) << slot;
 
     loadEdited ("activePresetIdx=\"-1\"", "activePresetIdx=\"9\"");
-    EXPECT_EQ (processor->activePresetIdx, 6);
+    EXPECT_EQ (ProcessorAccess::activePresetIdx (*processor), 6);
 }
 
 TEST_F (SavedStateTest, TheLastNodeForASlotWinsAndUnnamedSlotsStayDefault)
@@ -556,18 +556,18 @@ TEST_F (SavedStateTest, TheLastNodeForASlotWinsAndUnnamedSlotsStayDefault)
                       + text.substring (end + 10);
     loadState (*processor, makeBlob (edited));
 
-    EXPECT_TRUE (sameNode (processor->eqNodes[3], makeNode (0, 80.0f, 0.0f, 1.2f)));
+    EXPECT_TRUE (sameNode (processor->getEqNodes()[3], makeNode (0, 80.0f, 0.0f, 1.2f)));
     auto expected5 = makeNode (kBell, 1000.0f, 3.0f, 1.2f);
     expected5.bypassed = true;
-    EXPECT_TRUE (sameNode (processor->eqNodes[5], expected5));
+    EXPECT_TRUE (sameNode (processor->getEqNodes()[5], expected5));
     for (const int slot : { 0, 1, 2, 4, 11 })
-        EXPECT_TRUE (sameNode (processor->eqNodes[static_cast<size_t> (slot)], Orvane::EqTargetNode {})) << slot;
+        EXPECT_TRUE (sameNode (processor->getEqNodes()[static_cast<size_t> (slot)], Orvane::EqTargetNode {})) << slot;
 }
 
 TEST_F (SavedStateTest, NonFiniteValuesReadAsMissing)
 {
     setParameter ("sharpness", 0.9f);
-    processor->uiThemeIndex = 4;
+    processor->getLook().setThemeIndex (4);
     Orvane::Settings s;
     s.ballistics = 0;
     processor->setSettings (s);
@@ -577,12 +577,12 @@ TEST_F (SavedStateTest, NonFiniteValuesReadAsMissing)
                .replace ("uiThemeIndex=\"4\"", "uiThemeIndex=\"inf\"")
                .replace ("ballistics=\"0\"", "ballistics=\"-inf\"");
     ASSERT_TRUE (text.contains ("\"nan\"")) << text;
-    processor->uiThemeIndex = 9;
+    processor->getLook().setThemeIndex (9);
     loadState (*processor, makeBlob (text));
 
     EXPECT_EQ (plain ("sharpness"), 0.5f);
-    EXPECT_EQ (processor->uiThemeIndex, 9);
-    EXPECT_EQ (processor->settings.ballistics, 2);
+    EXPECT_EQ (processor->getLook().getThemeIndex(), 9);
+    EXPECT_EQ (processor->getSettings().ballistics, 2);
 }
 
 TEST_F (SavedStateTest, AStateWithoutNodesRebuildsThemAndOneWithoutSettingsKeepsThem)
@@ -600,10 +600,10 @@ TEST_F (SavedStateTest, AStateWithoutNodesRebuildsThemAndOneWithoutSettingsKeeps
     other.setSettings (custom);
     loadState (other, makeBlob (withoutEither));
 
-    EXPECT_TRUE (sameNode (other.eqNodes[0], makeNode (0, 150.0f, 0.0f, 1.0f)));
-    EXPECT_TRUE (sameNode (other.eqNodes[3], makeNode (2, 9000.0f, -3.0f, 1.0f)));
-    EXPECT_FALSE (other.eqNodes[8].active);
-    expectSameSettings (other.settings, custom);
+    EXPECT_TRUE (sameNode (other.getEqNodes()[0], makeNode (0, 150.0f, 0.0f, 1.0f)));
+    EXPECT_TRUE (sameNode (other.getEqNodes()[3], makeNode (2, 9000.0f, -3.0f, 1.0f)));
+    EXPECT_FALSE (other.getEqNodes()[8].active);
+    expectSameSettings (other.getSettings(), custom);
     EXPECT_EQ (other.getCurrentProgram(), 2);
 }
 
@@ -616,12 +616,12 @@ TEST_F (SavedStateTest, OnlyWhatTheSystemKnowsIsKept)
     loadState (*processor, makeBlob (text, text.getNumBytesAsUTF8() + 1000));
 
     EXPECT_EQ (plain ("mix"), 0.25f);
-    const auto& live = processor->apvts.state;
+    const auto& live = processor->getValueTreeState().state;
     EXPECT_FALSE (live.hasProperty ("foreign"));
     EXPECT_FALSE (live.getChildWithName ("Foreign").isValid());
     EXPECT_FALSE (live.getChildWithProperty ("id", "unknownKnob").isValid());
     EXPECT_FALSE (live.getChildWithProperty ("id", "mix").hasProperty ("extra"));
-    EXPECT_FALSE (processor->undoHistory[0].state.getChildWithName ("Foreign").isValid());
+    EXPECT_FALSE (ProcessorAccess::undoHistory (*processor)[0].state.getChildWithName ("Foreign").isValid());
     EXPECT_FALSE (blobText (saveState (*processor)).contains ("oreign"));
 }
 } // namespace

@@ -40,7 +40,7 @@ struct SwitchRestoreTest : OrvaneTest::ProcessorTest
 {
     HostListener host;
 
-    juce::RangedAudioParameter& parameter (const char* id) { return *processor->apvts.getParameter (id); }
+    juce::RangedAudioParameter& parameter (const char* id) { return *processor->getValueTreeState().getParameter (id); }
 
     void setSwitchesTo (float SwitchValues::*which)
     {
@@ -139,7 +139,7 @@ TEST_F (SwitchRestoreTest, AValidatorsInBetweenValueSavesAndRestoresAsTheSwitchI
     parameter ("hardMode").setValueNotifyingHost (0.49f);
     juce::MemoryBlock blob;
     processor->getStateInformation (blob);
-    EXPECT_EQ (OrvaneTest::storedValue (processor->apvts.copyState(), "hardMode"), 0.0f);
+    EXPECT_EQ (OrvaneTest::storedValue (processor->getValueTreeState().copyState(), "hardMode"), 0.0f);
 
     for (const float change : { 0.3f, 0.49f, 1.0f })
     {

@@ -10,7 +10,7 @@ constexpr int kBell = 1;
 
 struct UndoHistoryTest : OrvaneTest::ProcessorTest
 {
-    size_t historySize() const { return processor->undoHistory.size(); }
+    size_t historySize() const { return ProcessorAccess::undoHistory (*processor).size(); }
 
     void moveUserNode (float freq, bool active = true)
     {
@@ -29,12 +29,12 @@ struct UndoHistoryTest : OrvaneTest::ProcessorTest
 TEST_F (UndoHistoryTest, ConstructionRecordsTheInitialState)
 {
     ASSERT_EQ (historySize(), 1u);
-    EXPECT_EQ (processor->undoIndex, 0);
-    EXPECT_EQ (storedValue (processor->undoHistory[0].state, "bell1Freq"), 500.0f);
-    EXPECT_TRUE (sameNodes (processor->undoHistory[0].nodes, processor->eqNodes));
-    EXPECT_EQ (processor->undoHistory[0].activePresetIdx, 6);
-    EXPECT_FALSE (processor->abSlotValid[0]);
-    EXPECT_FALSE (processor->abSlotValid[1]);
+    EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 0);
+    EXPECT_EQ (storedValue (ProcessorAccess::undoHistory (*processor)[0].state, "bell1Freq"), 500.0f);
+    EXPECT_TRUE (sameNodes (ProcessorAccess::undoHistory (*processor)[0].nodes, processor->getEqNodes()));
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor)[0].activePresetIdx, 6);
+    EXPECT_FALSE (ProcessorAccess::abSlotValid (*processor)[0]);
+    EXPECT_FALSE (ProcessorAccess::abSlotValid (*processor)[1]);
 }
 
 TEST_F (UndoHistoryTest, OnlyAudibleChangesAddAnEntry)
@@ -52,14 +52,14 @@ TEST_F (UndoHistoryTest, OnlyAudibleChangesAddAnEntry)
     const CommitCase cases[] = {
         { "nothing", [] {}, false },
         { "node moved by 0.04 Hz", [this] { moveUserNode (1000.04f); }, false },
-        { "solo toggled", [this] { auto n = processor->eqNodes[6]; n.solo = true; processor->updateEqNode (6, n, false); }, false },
+        { "solo toggled", [this] { auto n = processor->getEqNodes()[6]; n.solo = true; processor->updateEqNode (6, n, false); }, false },
         { "power bypass toggled", [this] { setParameter ("hostBypass", 1.0f); }, false },
-        { "program index alone", [this] { processor->activePresetIdx = 2; }, false },
+        { "program index alone", [this] { ProcessorAccess::activePresetIdx (*processor) = 2; }, false },
         { "inactive node reshaped", [this] { processor->updateEqNode (9, makeNode (kBell, 300.0f, 5.0f, 3.0f, false), false); }, false },
         { "node moved by 0.06 Hz", [this] { moveUserNode (1000.06f); }, true },
         { "knob moved", [this] { setParameter ("mix", 0.5f); }, true },
         { "switch flipped", [this] { setParameter ("hardMode", 1.0f); }, true },
-        { "node bypassed", [this] { auto n = processor->eqNodes[6]; n.bypassed = true; processor->updateEqNode (6, n, false); }, true },
+        { "node bypassed", [this] { auto n = processor->getEqNodes()[6]; n.bypassed = true; processor->updateEqNode (6, n, false); }, true },
     };
 
     for (const auto& c : cases)
@@ -68,19 +68,19 @@ TEST_F (UndoHistoryTest, OnlyAudibleChangesAddAnEntry)
         c.change();
         processor->commitUndoPoint();
         EXPECT_EQ (historySize(), before + (c.adds ? 1u : 0u)) << c.what;
-        EXPECT_EQ (processor->undoIndex, static_cast<int> (historySize()) - 1) << c.what;
+        EXPECT_EQ (ProcessorAccess::undoIndex (*processor), static_cast<int> (historySize()) - 1) << c.what;
     }
 }
 
 TEST_F (UndoHistoryTest, ParametersArePairedByIdNotByPosition)
 {
     // The same values in another order, as a tree from another source may hold them.
-    auto reordered = processor->undoHistory[0];
+    auto reordered = ProcessorAccess::undoHistory (*processor)[0];
     auto& tree = reordered.state;
     const auto first = tree.getChild (0);
     tree.removeChild (0, nullptr);
     tree.appendChild (first, nullptr);
-    processor->undoHistory[0] = reordered;
+    ProcessorAccess::undoHistory (*processor)[0] = reordered;
 
     processor->commitUndoPoint();
     EXPECT_EQ (historySize(), 1u);
@@ -110,7 +110,7 @@ TEST_F (UndoHistoryTest, UndoAndRedoRestoreEntriesAndACommitCutsTheRedoBranch)
 
     ASSERT_TRUE (processor->undoStep());
     ASSERT_TRUE (processor->undoStep());
-    EXPECT_EQ (processor->undoIndex, 1);
+    EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 1);
     EXPECT_NEAR (plain ("mix"), 0.2f, 1.0e-6f);
 
     // A commit of what is already shown keeps both redo steps.
@@ -123,8 +123,8 @@ TEST_F (UndoHistoryTest, UndoAndRedoRestoreEntriesAndACommitCutsTheRedoBranch)
     setParameter ("mix", 0.9f);
     processor->commitUndoPoint();
     EXPECT_EQ (historySize(), 3u);
-    EXPECT_EQ (processor->undoIndex, 2);
-    EXPECT_NEAR (storedValue (processor->undoHistory.back().state, "mix"), 0.9f, 1.0e-6f);
+    EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 2);
+    EXPECT_NEAR (storedValue (ProcessorAccess::undoHistory (*processor).back().state, "mix"), 0.9f, 1.0e-6f);
     EXPECT_FALSE (processor->redoStep());
 }
 
@@ -145,13 +145,13 @@ TEST_F (UndoHistoryTest, ACommitDuringARestoreIsIgnored)
     ASSERT_EQ (historySize(), 2u);
 
     CommittingControl control (*processor);
-    auto* mix = processor->apvts.getParameter ("mix");
+    auto* mix = processor->getValueTreeState().getParameter ("mix");
     mix->addListener (&control);
     ASSERT_TRUE (processor->undoStep());
     mix->removeListener (&control);
 
     EXPECT_EQ (historySize(), 2u);
-    EXPECT_EQ (processor->undoIndex, 0);
+    EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 0);
     EXPECT_NEAR (plain ("mix"), 1.0f, 1.0e-6f);
 }
 
@@ -165,13 +165,13 @@ TEST_F (UndoHistoryTest, TheHistoryKeepsTheNewestEntries)
     }
 
     ASSERT_EQ (historySize(), OrvaneAudioProcessor::kMaxUndoEntries);
-    EXPECT_EQ (processor->undoIndex, static_cast<int> (OrvaneAudioProcessor::kMaxUndoEntries) - 1);
-    EXPECT_EQ (processor->undoHistory.back().nodes[6].freq, 100.0f + kCommits);
-    EXPECT_EQ (processor->undoHistory.front().nodes[6].freq,
+    EXPECT_EQ (ProcessorAccess::undoIndex (*processor), static_cast<int> (OrvaneAudioProcessor::kMaxUndoEntries) - 1);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).back().nodes[6].freq, 100.0f + kCommits);
+    EXPECT_EQ (ProcessorAccess::undoHistory (*processor).front().nodes[6].freq,
                100.0f + static_cast<float> (kCommits + 1 - static_cast<int> (OrvaneAudioProcessor::kMaxUndoEntries)));
 
     ASSERT_TRUE (processor->undoStep());
-    EXPECT_EQ (processor->eqNodes[6].freq, 100.0f + kCommits - 1);
+    EXPECT_EQ (processor->getEqNodes()[6].freq, 100.0f + kCommits - 1);
 }
 
 TEST_F (UndoHistoryTest, PowerBypassNeverChangesThroughRestoresOrPrograms)
@@ -185,7 +185,7 @@ TEST_F (UndoHistoryTest, PowerBypassNeverChangesThroughRestoresOrPrograms)
     setParameter ("hostBypass", 1.0f);
 
     ChangeCounter counter;
-    auto* powerBypass = processor->apvts.getParameter ("hostBypass");
+    auto* powerBypass = processor->getValueTreeState().getParameter ("hostBypass");
     powerBypass->addListener (&counter);
 
     struct Step
@@ -223,10 +223,10 @@ TEST_F (UndoHistoryTest, TheFirstSwitchFillsBothSlotsAndLaterSwitchesTrade)
     const auto historyBefore = historySize();
 
     processor->switchComparisonSlot();
-    EXPECT_TRUE (processor->abSlotValid[0]);
-    EXPECT_TRUE (processor->abSlotValid[1]);
-    EXPECT_EQ (processor->abActiveSlot, 1);
-    for (const auto& slot : processor->abSlots)
+    EXPECT_TRUE (ProcessorAccess::abSlotValid (*processor)[0]);
+    EXPECT_TRUE (ProcessorAccess::abSlotValid (*processor)[1]);
+    EXPECT_EQ (ProcessorAccess::abActiveSlot (*processor), 1);
+    for (const auto& slot : ProcessorAccess::abSlots (*processor))
     {
         EXPECT_NEAR (storedValue (slot.state, "depth"), 0.8f, 1.0e-6f);
         EXPECT_EQ (slot.nodes[6].freq, 700.0f);
@@ -237,14 +237,14 @@ TEST_F (UndoHistoryTest, TheFirstSwitchFillsBothSlotsAndLaterSwitchesTrade)
     setParameter ("depth", 1.5f);
     moveUserNode (2000.0f);
     processor->switchComparisonSlot();
-    EXPECT_EQ (processor->abActiveSlot, 0);
+    EXPECT_EQ (ProcessorAccess::abActiveSlot (*processor), 0);
     EXPECT_NEAR (plain ("depth"), 0.8f, 1.0e-6f);
-    EXPECT_EQ (processor->eqNodes[6].freq, 700.0f);
+    EXPECT_EQ (processor->getEqNodes()[6].freq, 700.0f);
     EXPECT_EQ (processor->getPublishedNodes()[6].freq, 700.0f);
 
     processor->switchComparisonSlot();
     EXPECT_NEAR (plain ("depth"), 1.5f, 1.0e-6f);
-    EXPECT_EQ (processor->eqNodes[6].freq, 2000.0f);
+    EXPECT_EQ (processor->getEqNodes()[6].freq, 2000.0f);
 }
 
 TEST_F (UndoHistoryTest, CopyingToTheOtherSlotCommitsNothing)
@@ -252,11 +252,11 @@ TEST_F (UndoHistoryTest, CopyingToTheOtherSlotCommitsNothing)
     processor->switchComparisonSlot();
     setParameter ("selectivity", 0.9f);
     const auto historyBefore = historySize();
-    const auto indexBefore = processor->undoIndex;
+    const auto indexBefore = ProcessorAccess::undoIndex (*processor);
 
     processor->copyToBothComparisonSlots();
     EXPECT_EQ (historySize(), historyBefore);
-    EXPECT_EQ (processor->undoIndex, indexBefore);
+    EXPECT_EQ (ProcessorAccess::undoIndex (*processor), indexBefore);
 
     processor->switchComparisonSlot();
     EXPECT_NEAR (plain ("selectivity"), 0.9f, 1.0e-6f);
@@ -271,15 +271,15 @@ TEST_F (UndoHistoryTest, StoredSnapshotsAreDeepCopies)
     // Edits after storing, and after restoring from a slot, leave every stored copy alone.
     setParameter ("sharpness", 0.9f);
     moveUserNode (5000.0f);
-    processor->apvts.copyState(); // flushes the live values into the live tree
+    processor->getValueTreeState().copyState(); // flushes the live values into the live tree
     processor->switchComparisonSlot();
     setParameter ("sharpness", 0.1f);
-    processor->apvts.copyState();
+    processor->getValueTreeState().copyState();
 
-    EXPECT_NEAR (storedValue (processor->undoHistory[1].state, "sharpness"), 0.3f, 1.0e-6f);
-    EXPECT_NEAR (storedValue (processor->abSlots[0].state, "sharpness"), 0.3f, 1.0e-6f);
-    EXPECT_NEAR (storedValue (processor->abSlots[1].state, "sharpness"), 0.9f, 1.0e-6f);
-    EXPECT_FALSE (processor->undoHistory[1].nodes[6].active);
+    EXPECT_NEAR (storedValue (ProcessorAccess::undoHistory (*processor)[1].state, "sharpness"), 0.3f, 1.0e-6f);
+    EXPECT_NEAR (storedValue (ProcessorAccess::abSlots (*processor)[0].state, "sharpness"), 0.3f, 1.0e-6f);
+    EXPECT_NEAR (storedValue (ProcessorAccess::abSlots (*processor)[1].state, "sharpness"), 0.9f, 1.0e-6f);
+    EXPECT_FALSE (ProcessorAccess::undoHistory (*processor)[1].nodes[6].active);
 }
 
 TEST_F (UndoHistoryTest, RestoredNodesReachTheAudioThreadWithoutSolo)
@@ -288,15 +288,15 @@ TEST_F (UndoHistoryTest, RestoredNodesReachTheAudioThreadWithoutSolo)
     soloed.solo = true;
     processor->updateEqNode (8, soloed, false);
     processor->commitUndoPoint();
-    EXPECT_FALSE (processor->undoHistory.back().nodes[8].solo);
+    EXPECT_FALSE (ProcessorAccess::undoHistory (*processor).back().nodes[8].solo);
 
     processor->updateEqNode (8, makeNode (kBell, 4000.0f), false);
     processor->commitUndoPoint();
     ASSERT_TRUE (processor->undoStep());
 
-    EXPECT_EQ (processor->eqNodes[8].freq, 1200.0f);
-    EXPECT_FALSE (processor->eqNodes[8].solo);
-    EXPECT_TRUE (sameNodes (processor->getPublishedNodes(), processor->eqNodes));
-    EXPECT_TRUE (sameNodes (processor->readAudioNodes(), processor->eqNodes));
+    EXPECT_EQ (processor->getEqNodes()[8].freq, 1200.0f);
+    EXPECT_FALSE (processor->getEqNodes()[8].solo);
+    EXPECT_TRUE (sameNodes (processor->getPublishedNodes(), processor->getEqNodes()));
+    EXPECT_TRUE (sameNodes (ProcessorAccess::readAudioNodes (*processor), processor->getEqNodes()));
 }
 } // namespace

@@ -10,7 +10,7 @@ struct UserSettingsTest : OrvaneTest::ProcessorTest
 
 TEST_F (UserSettingsTest, AFreshProcessorHoldsTheDefaults)
 {
-    const auto& s = processor->settings;
+    const auto& s = processor->getSettings();
     EXPECT_TRUE (s.hoverGuidancePopouts);
     EXPECT_TRUE (s.outputPeakTrace);
     EXPECT_TRUE (s.liveInputSpectrum);
@@ -27,12 +27,12 @@ TEST_F (UserSettingsTest, AFreshProcessorHoldsTheDefaults)
     EXPECT_EQ (s.depthOverdrive, 0);
     EXPECT_EQ (s.mixTelemetry, 0);
 
-    EXPECT_TRUE (processor->dspSub500AdaptiveFocus.load());
-    EXPECT_EQ (processor->dspAdaptiveCeilingDb.load(), -14.0f);
-    EXPECT_FALSE (processor->dspNotchAuditionInvert.load());
-    EXPECT_EQ (processor->dspAuditionBlendAmount.load(), 0.75f);
-    EXPECT_EQ (processor->dspDepthOverdrive.load(), 0);
-    EXPECT_EQ (processor->dspMixTelemetry.load(), 0);
+    EXPECT_TRUE (processor->loadEngineSettings().sub500AdaptiveFocus);
+    EXPECT_EQ (processor->loadEngineSettings().adaptiveCeilingDb, -14.0f);
+    EXPECT_FALSE (processor->loadEngineSettings().notchAuditionInvert);
+    EXPECT_EQ (processor->loadEngineSettings().auditionBlendAmount, 0.75f);
+    EXPECT_EQ (processor->loadEngineSettings().depthOverdrive, 0);
+    EXPECT_EQ (processor->loadEngineSettings().mixTelemetry, 0);
 }
 
 TEST_F (UserSettingsTest, TheAuditionBlendChoosesTheAuditionStrength)
@@ -43,8 +43,8 @@ TEST_F (UserSettingsTest, TheAuditionBlendChoosesTheAuditionStrength)
         Orvane::Settings s;
         s.auditionBlend = blend;
         processor->setSettings (s);
-        EXPECT_EQ (processor->dspAuditionBlendAmount.load(), amount) << blend;
-        EXPECT_EQ (processor->settings.auditionBlend, blend);
+        EXPECT_EQ (processor->loadEngineSettings().auditionBlendAmount, amount) << blend;
+        EXPECT_EQ (processor->getSettings().auditionBlend, blend);
     }
 }
 
@@ -56,8 +56,8 @@ TEST_F (UserSettingsTest, OnlyTheEngineCopyOfTheCeilingIsClamped)
         Orvane::Settings s;
         s.adaptiveCeilingDb = given;
         processor->setSettings (s);
-        EXPECT_EQ (processor->dspAdaptiveCeilingDb.load(), used) << given;
-        EXPECT_EQ (processor->settings.adaptiveCeilingDb, given);
+        EXPECT_EQ (processor->loadEngineSettings().adaptiveCeilingDb, used) << given;
+        EXPECT_EQ (processor->getSettings().adaptiveCeilingDb, given);
     }
 }
 
@@ -72,12 +72,12 @@ TEST_F (UserSettingsTest, TheEngineFacingValuesFollowTheRecord)
     s.ballistics = 0;
     processor->setSettings (s);
 
-    EXPECT_FALSE (processor->dspSub500AdaptiveFocus.load());
-    EXPECT_TRUE (processor->dspNotchAuditionInvert.load());
-    EXPECT_EQ (processor->dspDepthOverdrive.load(), 2);
-    EXPECT_EQ (processor->dspMixTelemetry.load(), 5);
-    EXPECT_EQ (processor->settings.fontIndex, 42);
-    EXPECT_EQ (processor->settings.ballistics, 0);
+    EXPECT_FALSE (processor->loadEngineSettings().sub500AdaptiveFocus);
+    EXPECT_TRUE (processor->loadEngineSettings().notchAuditionInvert);
+    EXPECT_EQ (processor->loadEngineSettings().depthOverdrive, 2);
+    EXPECT_EQ (processor->loadEngineSettings().mixTelemetry, 5);
+    EXPECT_EQ (processor->getSettings().fontIndex, 42);
+    EXPECT_EQ (processor->getSettings().ballistics, 0);
 }
 
 TEST_F (UserSettingsTest, EveryCallLeavesOneBreadcrumb)
@@ -86,8 +86,8 @@ TEST_F (UserSettingsTest, EveryCallLeavesOneBreadcrumb)
     auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
     diagnostics.logBreadcrumb ("settings test marker");
 
-    processor->setSettings (processor->settings);
-    processor->setSettings (processor->settings);
+    processor->setSettings (processor->getSettings());
+    processor->setSettings (processor->getSettings());
 
     const auto crumbs = diagnostics.getBreadcrumbs();
     ASSERT_GE (crumbs.size(), 3);

@@ -54,7 +54,7 @@ TEST (StateFromAWorkerThread, IsSerialisedWithTheMessageThreadWhileAudioRuns)
         juce::AudioBuffer<float> buffer (2, kBlockSize);
         juce::MidiBuffer midi;
         juce::Random random (7);
-        auto* bellFreq = processor.apvts.getParameter ("bell1Freq");
+        auto* bellFreq = processor.getValueTreeState().getParameter ("bell1Freq");
         while (! stop.load())
         {
             for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
@@ -62,7 +62,7 @@ TEST (StateFromAWorkerThread, IsSerialisedWithTheMessageThreadWhileAudioRuns)
                     buffer.setSample (channel, i, random.nextFloat() - 0.5f);
             bellFreq->setValueNotifyingHost (random.nextFloat());
             processor.processBlock (buffer, midi);
-            if (! uncoupledNodesAgree (processor.readAudioNodes()))
+            if (! uncoupledNodesAgree (ProcessorAccess::readAudioNodes (processor)))
                 ++mixedSets;
             ++blocks;
         }
@@ -92,7 +92,7 @@ TEST (StateFromAWorkerThread, IsSerialisedWithTheMessageThreadWhileAudioRuns)
     while (! workerDone.load())
     {
         const auto slot = random.nextInt (OrvaneAudioProcessor::kNumCoreNodes);
-        auto node = processor.eqNodes[static_cast<size_t> (slot)];
+        auto node = processor.getEqNodes()[static_cast<size_t> (slot)];
         node.gain = random.nextFloat() * 12.0f;
         processor.updateEqNode (slot, node, true);
         settings.fontIndex = random.nextInt (Orvane::kMaxFontIndex);
@@ -116,9 +116,9 @@ TEST (StateFromAWorkerThread, IsSerialisedWithTheMessageThreadWhileAudioRuns)
     {
         OrvaneAudioProcessor reloaded;
         reloaded.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-        const auto freq = reloaded.eqNodes[kFirstUncoupledSlot].freq;
+        const auto freq = reloaded.getEqNodes()[kFirstUncoupledSlot].freq;
         EXPECT_TRUE (freq == 300.0f || freq == 7000.0f) << freq;
-        EXPECT_TRUE (uncoupledNodesAgree (reloaded.eqNodes));
+        EXPECT_TRUE (uncoupledNodesAgree (reloaded.getEqNodes()));
     }
 }
 
@@ -138,7 +138,7 @@ TEST (StateFromAWorkerThread, CompletesWhenNothingPumpsTheMessageThread)
     });
     worker.join(); // the message thread (this one) dispatches nothing meanwhile
 
-    EXPECT_EQ (processor.eqNodes[kFirstUncoupledSlot].freq, 7000.0f);
+    EXPECT_EQ (processor.getEqNodes()[kFirstUncoupledSlot].freq, 7000.0f);
     EXPECT_GT (saved.getSize(), 0u);
     // The requests that came too late find the calls gone and return at once.
     OrvaneTest::runMessageLoopFor (10);
