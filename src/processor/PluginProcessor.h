@@ -176,6 +176,8 @@ private:
 
     UndoSnapshot captureUndoSnapshot();
     void restoreUndoSnapshot (const UndoSnapshot& snapshot);
+    // Restores the entry a step through the history landed on; false when there was none.
+    bool restoreHistoryEntry (const UndoSnapshot* entry);
     void resetUndoHistory();
     // Hands the working node set to the audio thread.
     void publishNodes();

@@ -39,9 +39,8 @@ void OrvaneAudioProcessor::restoreUndoSnapshot (const UndoSnapshot& snapshot)
     applyLoadedNodes (snapshot.nodes);
 }
 
-bool OrvaneAudioProcessor::undoStep()
+bool OrvaneAudioProcessor::restoreHistoryEntry (const UndoSnapshot* entry)
 {
-    const auto* entry = undoHistory.stepBack();
     if (entry == nullptr)
         return false;
 
@@ -49,15 +48,9 @@ bool OrvaneAudioProcessor::undoStep()
     return true;
 }
 
-bool OrvaneAudioProcessor::redoStep()
-{
-    const auto* entry = undoHistory.stepForward();
-    if (entry == nullptr)
-        return false;
+bool OrvaneAudioProcessor::undoStep() { return restoreHistoryEntry (undoHistory.stepBack()); }
 
-    restoreUndoSnapshot (*entry);
-    return true;
-}
+bool OrvaneAudioProcessor::redoStep() { return restoreHistoryEntry (undoHistory.stepForward()); }
 
 void OrvaneAudioProcessor::switchComparisonSlot()
 {
