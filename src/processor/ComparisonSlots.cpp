@@ -2,14 +2,9 @@
 
 namespace Orvane
 {
-bool ComparisonSlots::holdsState (int slot) const noexcept
-{
-    return slot >= 0 && slot < kNumSlots && stored[static_cast<size_t> (slot)];
-}
-
 const UndoSnapshot& ComparisonSlots::showOther (const UndoSnapshot& current)
 {
-    const auto shown = static_cast<size_t> (juce::jlimit (0, kNumSlots - 1, shownSlot));
+    const auto shown = static_cast<std::size_t> (juce::jlimit (0, kNumSlots - 1, shownSlot));
     const auto other = 1 - shown;
 
     slots[shown] = current;

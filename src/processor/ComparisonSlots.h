@@ -14,7 +14,6 @@ public:
     static constexpr int kNumSlots = 2;
 
     int getShownSlot() const noexcept { return shownSlot; }
-    bool holdsState (int slot) const noexcept;
 
     // Keeps the current state in the shown slot (and in the other one while that is still
     // empty), then shows the other slot and returns its state, to be restored.
