@@ -92,7 +92,6 @@ constexpr float kPanelCorner = 8.0f;
 constexpr float kMandalaGlowPhaseStep = 0.25f;
 constexpr juce::uint32 kDimAccentArgb = 0xff3e4552;
 constexpr juce::uint32 kDimSecondaryArgb = 0xff343a46;
-constexpr float kSwitchOn = 0.5f;
 
 constexpr float kMinSpectrumSmoothing = 0.14f;
 constexpr float kMinSpectrumJoin = 0.32f;
@@ -236,36 +235,7 @@ SpectralAnalyzerView::PaintContext SpectralAnalyzerView::makePaintContext() cons
 {
     const auto& look = OrvaneTheme::getSharedLookAndFeel();
     const auto& palette = look.getCurrentPalette();
-    const auto raw = [this] (const char* id)
-    {
-        const auto* value = processor.apvts.getRawParameterValue (id);
-        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
-    };
-    const auto isOn = [&raw] (const char* id) { return raw (id) > kSwitchOn; };
-
-    // The same record the processor builds for an audio block.
-    Orvane::Parameters parameters;
-    parameters.depth = raw ("depth");
-    parameters.sharpness = raw ("sharpness");
-    parameters.selectivity = raw ("selectivity");
-    parameters.curveSmooth = raw ("curveSmooth");
-    parameters.transientGuard = raw ("transientGuard");
-    parameters.attackMs = raw ("attackMs");
-    parameters.releaseMs = raw ("releaseMs");
-    parameters.stereoLink = raw ("stereoLink");
-    parameters.msBalance = raw ("msBalance");
-    parameters.mix = raw ("mix");
-    parameters.hardMode = isOn ("hardMode");
-    parameters.deltaListen = isOn ("deltaListen");
-    parameters.autoGain = isOn ("autoGain");
-    parameters.bypass = isOn ("bypass") || isOn ("hostBypass");
-    parameters.sub500AdaptiveFocus = processor.dspSub500AdaptiveFocus.load (std::memory_order_relaxed);
-    parameters.adaptiveCeilingDb = processor.dspAdaptiveCeilingDb.load (std::memory_order_relaxed);
-    parameters.notchAuditionInvert = processor.dspNotchAuditionInvert.load (std::memory_order_relaxed);
-    parameters.auditionBlendAmount = processor.dspAuditionBlendAmount.load (std::memory_order_relaxed);
-    parameters.depthOverdrive = juce::jlimit (0, Orvane::kMaxSettingsMode, processor.dspDepthOverdrive.load (std::memory_order_relaxed));
-    parameters.mixTelemetry = juce::jlimit (0, Orvane::kMaxSettingsMode, processor.dspMixTelemetry.load (std::memory_order_relaxed));
-    parameters.nodes = processor.getPublishedNodes();
+    const auto parameters = processor.makeEngineParameters (processor.getPublishedNodes());
 
     const bool lightsOn = look.lightsOn;
     const float width = static_cast<float> (getWidth());
@@ -280,7 +250,7 @@ SpectralAnalyzerView::PaintContext SpectralAnalyzerView::makePaintContext() cons
              lightsOn ? look.glowColour : juce::Colour (kDimAccentArgb),
              lightsOn ? palette.c13 : juce::Colour (kDimSecondaryArgb),
              juce::jlimit (0.0f, 1.0f, parameters.curveSmooth),
-             isOn ("hostBypass"),
+             processor.isSwitchOn (Orvane::Param::hostBypass),
              width,
              height,
              AnalyzerGeometry::plotBounds (width, height) };

@@ -420,7 +420,7 @@ void OrvaneAudioProcessorEditor::paintDynamicLayer (juce::Graphics& g)
     constexpr float kWidestLavaRadius = 124.0f;
     const auto lavaCentre = bypassButton.getBounds().toFloat().getCentre();
     const auto lavaArea = juce::Rectangle<float> (lavaCentre, lavaCentre).expanded (kWidestLavaRadius).getSmallestIntegerContainer();
-    if (! audioProcessor.isSwitchOn (OrvaneAudioProcessor::kPowerBypassId) && audioProcessor.isSwitchOn ("bypass")
+    if (! audioProcessor.isSwitchOn (Orvane::Param::hostBypass) && audioProcessor.isSwitchOn (Orvane::Param::bypass)
         && g.clipRegionIntersects (lavaArea))
     {
         const auto centre = lavaCentre;
