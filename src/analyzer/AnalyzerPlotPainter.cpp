@@ -220,10 +220,10 @@ float eqCurveDb (float f, const Orvane::EqNodeArray& nodes) noexcept
 
         switch (node.type)
         {
-            case Orvane::lowCutNode:    sum += kLowCutDepthDb * (1.0f - Orvane::lowCutGate (f, node)); break;
-            case Orvane::bellNode:      sum += Orvane::bellBiasDb (f, node); break;
-            case Orvane::highShelfNode: sum += Orvane::shelfBiasDb (f, node); break;
-            default:                    break;
+            case Orvane::EqNodeType::lowCut:    sum += kLowCutDepthDb * (1.0f - Orvane::lowCutGate (f, node)); break;
+            case Orvane::EqNodeType::bell:      sum += Orvane::bellBiasDb (f, node); break;
+            case Orvane::EqNodeType::highShelf: sum += Orvane::shelfBiasDb (f, node); break;
+            default:                            break;
         }
     }
 
@@ -296,10 +296,7 @@ float SpectralAnalyzerView::holdMandalaGlowPhase (float phase) noexcept
 
 bool SpectralAnalyzerView::BackdropKey::operator== (const BackdropKey& other) const noexcept
 {
-    return width == other.width && height == other.height && pixelScale == other.pixelScale && themeIndex == other.themeIndex
-           && glowArgb == other.glowArgb && lightsOn == other.lightsOn && glowAmount == other.glowAmount
-           && fontIndex == other.fontIndex && textScale == other.textScale && withGrid == other.withGrid
-           && mandalaPhase == other.mandalaPhase;
+    return tie() == other.tie();
 }
 
 void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext& ctx, bool mandala)
@@ -737,7 +734,7 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
     key.add (ctx.lightsOn).add (ctx.accent).add (ctx.glow).add (ctx.smooth).add (static_cast<int> (load));
     key.add (plot.getX()).add (plot.getY()).add (plot.getWidth()).add (plot.getHeight());
     for (const auto& node : nodes)
-        key.add (node.active).add (node.bypassed).add (node.type).add (node.freq).add (node.gain).add (node.q);
+        key.addAll (Orvane::shapeOf (node).tie());
 
     constexpr float kCurveWidth = 2.0f, kDimCurveWidth = 1.4f, kAntialiasMargin = 2.0f;
 

@@ -243,8 +243,7 @@ void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
 
 bool OrvaneAudioProcessorEditor::BackgroundKey::operator== (const BackgroundKey& other) const noexcept
 {
-    return width == other.width && height == other.height && pixelScale == other.pixelScale && themeIndex == other.themeIndex
-           && stripHeight == other.stripHeight;
+    return tie() == other.tie();
 }
 
 OrvaneAudioProcessorEditor::BackgroundKey OrvaneAudioProcessorEditor::makeBackgroundKey (float pixelScale) const

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <tuple>
 
 // The short-time Fourier transform engine that suppresses resonances. All storage is inline
 // and fixed-size; the processor holds it by value. processBlock runs on the audio thread,
@@ -307,11 +308,8 @@ private:
     struct BinControlKey
     {
         float d0 = -1.0f, depthGain = 0.0f, ceiling = 0.0f, floorCap = 0.0f, slope = 0.0f, kneeBase = 0.0f;
-        bool operator== (const BinControlKey& other) const noexcept
-        {
-            return d0 == other.d0 && depthGain == other.depthGain && ceiling == other.ceiling && floorCap == other.floorCap
-                   && slope == other.slope && kneeBase == other.kneeBase;
-        }
+        auto tie() const noexcept { return std::tie (d0, depthGain, ceiling, floorCap, slope, kneeBase); }
+        bool operator== (const BinControlKey& other) const noexcept { return tie() == other.tie(); }
     };
     BinControlKey binControlKey {};
     bool binControlsValid = false;

@@ -12,17 +12,17 @@ constexpr int kCoreFollowIntervalMs = 10;
 // The four fixed nodes and the parameters they mirror.
 struct CoreSlot
 {
-    int type;
+    Orvane::EqNodeType type;
     Orvane::Param freqParameter;
     std::optional<Orvane::Param> gainParameter;
     float q;
 };
 
 constexpr CoreSlot kCoreSlots[OrvaneAudioProcessor::kNumCoreNodes] = {
-    { Orvane::lowCutNode, Orvane::Param::lowCutHz, std::nullopt, 1.0f },
-    { Orvane::bellNode, Orvane::Param::bell1Freq, Orvane::Param::bell1Gain, 1.2f },
-    { Orvane::bellNode, Orvane::Param::bell2Freq, Orvane::Param::bell2Gain, 1.1f },
-    { Orvane::highShelfNode, Orvane::Param::highShelfHz, Orvane::Param::highShelfGain, 1.0f },
+    { Orvane::EqNodeType::lowCut, Orvane::Param::lowCutHz, std::nullopt, 1.0f },
+    { Orvane::EqNodeType::bell, Orvane::Param::bell1Freq, Orvane::Param::bell1Gain, 1.2f },
+    { Orvane::EqNodeType::bell, Orvane::Param::bell2Freq, Orvane::Param::bell2Gain, 1.1f },
+    { Orvane::EqNodeType::highShelf, Orvane::Param::highShelfHz, Orvane::Param::highShelfGain, 1.0f },
 };
 
 // The followed values are kept for the run of EQ parameters that closes the table.
@@ -79,9 +79,11 @@ void OrvaneAudioProcessor::updateEqNode (int index, const Orvane::EqTargetNode& 
 
     auto stored = node;
     // The state reader maps unknown types to a shelf too, so a save and reload keeps the sound.
-    stored.type = juce::jlimit (0, static_cast<int> (Orvane::highShelfNode), node.type);
+    stored.type = static_cast<Orvane::EqNodeType> (juce::jlimit (static_cast<int> (Orvane::EqNodeType::lowCut),
+                                                                 static_cast<int> (Orvane::EqNodeType::highShelf),
+                                                                 static_cast<int> (node.type)));
     stored.freq = juce::jlimit (Orvane::kMinNodeHz, Orvane::kMaxNodeHz, node.freq);
-    stored.gain = stored.type == Orvane::lowCutNode ? 0.0f
+    stored.gain = stored.type == Orvane::EqNodeType::lowCut ? 0.0f
                                                     : juce::jlimit (-Orvane::kMaxNodeGainDb, Orvane::kMaxNodeGainDb, node.gain);
     stored.q = juce::jlimit (Orvane::kMinNodeQ, Orvane::kMaxNodeQ, node.q);
 

@@ -86,7 +86,7 @@ Orvane::Parameters OrvaneAudioProcessor::makeEngineParameters (const Orvane::EqN
     parameters.adaptiveCeilingDb = dspAdaptiveCeilingDb.load (std::memory_order_relaxed);
     parameters.notchAuditionInvert = dspNotchAuditionInvert.load (std::memory_order_relaxed);
     parameters.auditionBlendAmount = dspAuditionBlendAmount.load (std::memory_order_relaxed);
-    parameters.depthOverdrive = clampMode (dspDepthOverdrive.load (std::memory_order_relaxed));
+    parameters.depthOverdrive = static_cast<Orvane::DepthOverdriveMode> (clampMode (dspDepthOverdrive.load (std::memory_order_relaxed)));
     parameters.mixTelemetry = clampMode (dspMixTelemetry.load (std::memory_order_relaxed));
     parameters.nodes = nodes;
     return parameters;
