@@ -17,13 +17,15 @@ OrvaneAudioProcessor::OrvaneAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, kStateType, createParameterLayout())
 {
+    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
+    engine.setDiagnostics (&diagnostics);
+
     for (const auto& spec : Orvane::kParameterTable)
         rawParams[Orvane::parameterIndex (spec.param)] = apvts.getRawParameterValue (spec.id);
 
     setLatencySamples (kLatencySamples);
     resetNodesFromCoreApvts();
 
-    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
     diagnostics.installCrashHandler();
     diagnostics.logBreadcrumb ("OrvaneAudioProcessor constructed");
 
