@@ -74,5 +74,8 @@ struct ProcessorTest : ::testing::Test
     }
 
     float plain (const char* id) const { return processor->apvts.getRawParameterValue (id)->load(); }
+
+    void setParameter (Orvane::Param id, float plainValue) { setParameter (Orvane::parameterId (id), plainValue); }
+    float plain (Orvane::Param id) const { return plain (Orvane::parameterId (id)); }
 };
 } // namespace OrvaneTest
