@@ -272,16 +272,16 @@ TEST_F (ProcessorFixture, EveryBypassKeepsTheReportedLatency)
     EXPECT_EQ (impulseArrival (*processor, false), 2048);
 
     processor->prepareToPlay (48000.0, 512);
-    setParameter ("bypass", 1.0f);
+    setParameter (Orvane::Param::bypass, 1.0f);
     EXPECT_EQ (impulseArrival (*processor, false), 2048);
 
     processor->prepareToPlay (48000.0, 512);
-    setParameter ("bypass", 0.0f);
-    setParameter ("hostBypass", 1.0f);
+    setParameter (Orvane::Param::bypass, 0.0f);
+    setParameter (Orvane::Param::hostBypass, 1.0f);
     EXPECT_EQ (impulseArrival (*processor, false), 2048);
 
     processor->prepareToPlay (48000.0, 512);
-    setParameter ("hostBypass", 0.0f);
+    setParameter (Orvane::Param::hostBypass, 0.0f);
     EXPECT_EQ (impulseArrival (*processor, true), 2048);
 }
 

@@ -72,10 +72,9 @@ struct ProcessorTest : ::testing::Test
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
-
-    float plain (const char* id) const { return processor->apvts.getRawParameterValue (id)->load(); }
-
     void setParameter (Orvane::Param id, float plainValue) { setParameter (Orvane::parameterId (id), plainValue); }
     float plain (Orvane::Param id) const { return plain (Orvane::parameterId (id)); }
+
+    float plain (const char* id) const { return processor->apvts.getRawParameterValue (id)->load(); }
 };
 } // namespace OrvaneTest
