@@ -134,9 +134,9 @@ struct Rig
         return timeCpu ([&] { change(); tick(); renderInvalidated(); });
     }
 
-    void setSwitch (Orvane::Param id, bool on)
+    void setSwitch (const char* id, bool on)
     {
-        processor.apvts.getParameter (Orvane::parameterId (id))->setValueNotifyingHost (on ? 1.0f : 0.0f);
+        processor.apvts.getParameter (id)->setValueNotifyingHost (on ? 1.0f : 0.0f);
     }
 };
 
@@ -178,10 +178,10 @@ std::vector<Hitch> measureHitches (Rig& rig, int theme, Size size)
     settle();
     add ("resize step", [&] { rig.editor->setSize (size.width, size.height); });
     settle();
-    add ("BYPASS on", [&] { rig.setSwitch (Orvane::Param::bypass, true); });
-    add ("BYPASS off", [&] { rig.setSwitch (Orvane::Param::bypass, false); });
-    add ("power bypass on", [&] { rig.setSwitch (Orvane::Param::hostBypass, true); });
-    add ("power bypass off", [&] { rig.setSwitch (Orvane::Param::hostBypass, false); });
+    add ("BYPASS on", [&] { rig.setSwitch ("bypass", true); });
+    add ("BYPASS off", [&] { rig.setSwitch ("bypass", false); });
+    add ("power bypass on", [&] { rig.setSwitch (OrvaneAudioProcessor::kPowerBypassId, true); });
+    add ("power bypass off", [&] { rig.setSwitch (OrvaneAudioProcessor::kPowerBypassId, false); });
     const auto other = theme == 0 ? 1 : 0;
     add ("theme change", [&] { rig.editor->applyVisualTheme (other, OrvaneTheme::getAllThemes()[(size_t) other].c12); });
     add ("theme change", [&] { rig.editor->applyVisualTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12); });

@@ -63,10 +63,10 @@ int main (int argc, char** argv)
     editor->popover.hidePopover();
 
     // Bypassed: the lights go out and the lava lamp runs.
-    processor.apvts.getParameter (Orvane::parameterId (Orvane::Param::bypass))->setValueNotifyingHost (1.0f);
+    processor.apvts.getParameter ("bypass")->setValueNotifyingHost (1.0f);
     runAudioAndFrames (processor, *editor, source, buffer, clockMs, kFramesPerShot);
     writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), folder.getChildFile ("editor_bypassed.png"));
-    processor.apvts.getParameter (Orvane::parameterId (Orvane::Param::bypass))->setValueNotifyingHost (0.0f);
+    processor.apvts.getParameter ("bypass")->setValueNotifyingHost (0.0f);
 
     // The smallest and the largest window.
     for (const auto& size : { juce::Point<int> (OrvaneAudioProcessorEditor::kMinWidth, OrvaneAudioProcessorEditor::kMinHeight),

@@ -196,9 +196,9 @@ double nearWorst (std::vector<double>& sorted)
     return sorted[static_cast<size_t> (kNearWorstFraction * static_cast<double> (sorted.size() - 1))];
 }
 
-void setParameter (OrvaneAudioProcessor& processor, Orvane::Param id, float plainValue)
+void setParameter (OrvaneAudioProcessor& processor, const char* id, float plainValue)
 {
-    auto* parameter = processor.apvts.getParameter (Orvane::parameterId (id));
+    auto* parameter = processor.apvts.getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
@@ -220,16 +220,16 @@ Figures run (const Setting& setting, int blockSize, const Signal& input, const s
         processor.setCurrentProgram (setting.program);
     if (setting.heaviest)
     {
-        setParameter (processor, Orvane::Param::depth, 2.0f);
-        setParameter (processor, Orvane::Param::sharpness, 0.0f);
-        setParameter (processor, Orvane::Param::curveSmooth, 1.0f);
-        setParameter (processor, Orvane::Param::transientGuard, 0.5f);
+        setParameter (processor, "depth", 2.0f);
+        setParameter (processor, "sharpness", 0.0f);
+        setParameter (processor, "curveSmooth", 1.0f);
+        setParameter (processor, "transientGuard", 0.5f);
         setHeavyNodes (processor);
     }
     if (setting.depth >= 0.0f)
-        setParameter (processor, Orvane::Param::depth, setting.depth);
+        setParameter (processor, "depth", setting.depth);
     if (setting.transientGuard >= 0.0f)
-        setParameter (processor, Orvane::Param::transientGuard, setting.transientGuard);
+        setParameter (processor, "transientGuard", setting.transientGuard);
     processor.prepareToPlay (kRate, blockSize);
 
     const auto numSamples = static_cast<int> (input.left.size());

@@ -406,7 +406,7 @@ TEST_F (AnalyzerDrawing, KeptLayersFollowTheirInputs)
     matchesNewView ("glow");
     processor->settings.visualLoad = Orvane::ecoLoad;
     matchesNewView ("visual load");
-    processor->apvts.getParameter (Orvane::parameterId (Orvane::Param::curveSmooth))->setValueNotifyingHost (1.0f);
+    processor->apvts.getParameter ("curveSmooth")->setValueNotifyingHost (1.0f);
     matchesNewView ("smoothing");
     setNodes ({ makeNode (1, kMidHz, 9.0f, 0.4f), makeNode (2, 8000.0f, -6.0f) });
     matchesNewView ("nodes");
@@ -473,9 +473,9 @@ TEST_F (AnalyzerDrawing, KeptStatusPillAndTitleFollowTheirText)
     view->hoverNode = -1;
     EXPECT_TRUE (same (render(), hint, pillArea));
 
-    processor->apvts.getParameter (Orvane::parameterId (Orvane::Param::deltaListen))->setValueNotifyingHost (1.0f);
+    processor->apvts.getParameter ("deltaListen")->setValueNotifyingHost (1.0f);
     EXPECT_FALSE (same (render(), hint, pillArea)) << "delta solo";
-    processor->apvts.getParameter (Orvane::parameterId (Orvane::Param::deltaListen))->setValueNotifyingHost (0.0f);
+    processor->apvts.getParameter ("deltaListen")->setValueNotifyingHost (0.0f);
 
     lights (false);
     const auto dark = render();

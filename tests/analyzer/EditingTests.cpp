@@ -7,9 +7,9 @@ using namespace AnalyzerTest;
 
 namespace
 {
-float rawParameter (OrvaneAudioProcessor& p, Orvane::Param id)
+float rawParameter (OrvaneAudioProcessor& p, const char* id)
 {
-    return p.apvts.getRawParameterValue (Orvane::parameterId (id))->load();
+    return p.apvts.getRawParameterValue (id)->load();
 }
 
 juce::MouseWheelDetails wheelOf (float deltaY)
@@ -162,8 +162,8 @@ TEST_F (AnalyzerEditing, DotDragMovesTheNodeAndCommitsOnceAtMouseUp)
     // The core parameters follow during the drag; no undo point yet.
     EXPECT_NEAR (node (1).freq, 1000.0f, 0.5f);
     EXPECT_NEAR (node (1).gain, 6.0f, 1e-3f);
-    EXPECT_NEAR (rawParameter (*processor, Orvane::Param::bell1Freq), 1000.0f, 1.0f);
-    EXPECT_NEAR (rawParameter (*processor, Orvane::Param::bell1Gain), 6.0f, 0.05f);
+    EXPECT_NEAR (rawParameter (*processor, "bell1Freq"), 1000.0f, 1.0f);
+    EXPECT_NEAR (rawParameter (*processor, "bell1Gain"), 6.0f, 0.05f);
     EXPECT_EQ (commits, 0);
 
     view->mouseUp (event (target, left(), 1, start));
@@ -204,7 +204,7 @@ TEST_F (AnalyzerEditing, DragsBeyondThePlotClampAndLowCutsMoveOnlySideways)
     drag (dotOf (0), { AnalyzerGeometry::freqToX (100.0f, plot()), 60.0f });
     EXPECT_NEAR (node (0).freq, 100.0f, 0.1f);
     EXPECT_EQ (node (0).gain, 0.0f);
-    EXPECT_NEAR (rawParameter (*processor, Orvane::Param::lowCutHz), 100.0f, 0.5f);
+    EXPECT_NEAR (rawParameter (*processor, "lowCutHz"), 100.0f, 0.5f);
 }
 
 TEST_F (AnalyzerEditing, WidthHandleSetsQFromTheDistanceToTheDot)

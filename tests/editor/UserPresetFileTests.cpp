@@ -35,9 +35,9 @@ struct UserPresetFileTest : PresetTest
 {
     void makeDistinctState()
     {
-        setParameter (Orvane::Param::depth, 1.37f);
-        setParameter (Orvane::Param::attackMs, 23.0f);
-        setParameter (Orvane::Param::bell1Gain, -7.5f);
+        setParameter ("depth", 1.37f);
+        setParameter ("attackMs", 23.0f);
+        setParameter ("bell1Gain", -7.5f);
         auto nodes = processor->eqNodes;
         nodes[7] = OrvaneTest::makeNode (Orvane::EqNodeType::bell, 3210.0f, 4.5f, 2.5f);
         nodes[7].bypassed = true;
@@ -121,7 +121,7 @@ TEST_F (UserPresetFileTest, TheFileIsTheParameterTreeWithNameAndNodes)
     for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
     {
         ++parameters;
-        if (child->getStringAttribute ("id") == Orvane::parameterId (Orvane::Param::depth))
+        if (child->getStringAttribute ("id") == "depth")
         {
             EXPECT_NEAR (child->getDoubleAttribute ("value"), 1.37, 1.0e-4);
         }
@@ -140,19 +140,19 @@ TEST_F (UserPresetFileTest, TheFileIsTheParameterTreeWithNameAndNodes)
 TEST_F (UserPresetFileTest, ANameIsOneFileWhateverItsLetterCase)
 {
     ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "My Orva Preset"));
-    setParameter (Orvane::Param::depth, 0.6f);
+    setParameter ("depth", 0.6f);
     ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "My Orva Preset"));
     // The save dialog offers the menu's upper-cased name for a selected preset.
-    setParameter (Orvane::Param::depth, 0.8f);
+    setParameter ("depth", 0.8f);
     ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "MY ORVA PRESET"));
 
     const auto files = Orvane::findUserPresetFiles (folder);
     ASSERT_EQ (files.size(), 1);
     EXPECT_EQ (files[0].getFileName(), "My Orva Preset.orvapreset");
 
-    setParameter (Orvane::Param::depth, 0.1f);
+    setParameter ("depth", 0.1f);
     ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "MY ORVA PRESET"));
-    EXPECT_NEAR (plain (Orvane::Param::depth), 0.8f, 1.0e-4f);
+    EXPECT_NEAR (plain ("depth"), 0.8f, 1.0e-4f);
 }
 
 TEST_F (UserPresetFileTest, NamesThatLeaveNothingSaveNothing)
@@ -179,12 +179,12 @@ TEST_F (UserPresetFileTest, PowerBypassIsNeverLoaded)
 {
     for (const auto savedPower : { 0.0f, 1.0f })
     {
-        setParameter (Orvane::Param::hostBypass, savedPower);
+        setParameter ("hostBypass", savedPower);
         ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "Power"));
 
-        setParameter (Orvane::Param::hostBypass, 1.0f - savedPower);
+        setParameter ("hostBypass", 1.0f - savedPower);
         ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "POWER"));
-        EXPECT_EQ (plain (Orvane::Param::hostBypass), 1.0f - savedPower);
+        EXPECT_EQ (plain ("hostBypass"), 1.0f - savedPower);
     }
 }
 
@@ -207,12 +207,12 @@ TEST_F (UserPresetFileTest, TheRootIsMatchedWithoutLetterCaseAndSoIsTheExtension
 {
     writePreset ("Lower.ORVAPRESET", documentWith ("orvanestate", "<PARAM id=\"depth\" value=\"0.42\"/>"));
     ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "LOWER"));
-    EXPECT_NEAR (plain (Orvane::Param::depth), 0.42f, 1.0e-4f);
+    EXPECT_NEAR (plain ("depth"), 0.42f, 1.0e-4f);
 }
 
 TEST_F (UserPresetFileTest, NonFiniteAndUnknownValuesNeverReachTheParameters)
 {
-    setParameter (Orvane::Param::depth, 1.5f);
+    setParameter ("depth", 1.5f);
     writePreset ("Damaged.orvapreset",
                  documentWith ("OrvaneState", "<PARAM id=\"depth\" value=\"nan\"/><PARAM id=\"mix\" value=\"1e999\"/>"
                                               "<PARAM id=\"attackMs\" value=\"-inf\"/><PARAM id=\"sharpness\" value=\"1e9\"/>"
@@ -223,10 +223,10 @@ TEST_F (UserPresetFileTest, NonFiniteAndUnknownValuesNeverReachTheParameters)
         EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (32);
 
     // A value that is not a number reads as missing: the parameter's default.
-    auto* depth = processor->apvts.getParameter (Orvane::parameterId (Orvane::Param::depth));
+    auto* depth = processor->apvts.getParameter ("depth");
     EXPECT_FLOAT_EQ (depth->getValue(), depth->getDefaultValue());
     // Out of range is clamped.
-    EXPECT_FLOAT_EQ (processor->apvts.getParameter (Orvane::parameterId (Orvane::Param::sharpness))->getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (processor->apvts.getParameter ("sharpness")->getValue(), 1.0f);
     EXPECT_FALSE (processor->apvts.copyState().getChildWithProperty ("id", "noSuchParameter").isValid());
 }
 
@@ -276,9 +276,9 @@ TEST_F (UserPresetFileTest, TheShownNameLoadsItsOwnFileEvenWhenTheNameRuleWouldC
     writePreset (juce::String::fromUTF8 ("Caf\xc3\xa9.orvapreset"), documentWith ("OrvaneState", "<PARAM id=\"depth\" value=\"0.99\"/>"));
 
     ASSERT_TRUE (Orvane::readUserPresetFile (*processor, juce::String::fromUTF8 ("Caf\xc3\xa9").toUpperCase()));
-    EXPECT_NEAR (plain (Orvane::Param::depth), 0.99f, 1.0e-4f);
+    EXPECT_NEAR (plain ("depth"), 0.99f, 1.0e-4f);
     ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "CAF"));
-    EXPECT_NEAR (plain (Orvane::Param::depth), 0.11f, 1.0e-4f);
+    EXPECT_NEAR (plain ("depth"), 0.11f, 1.0e-4f);
 }
 
 TEST_F (UserPresetFileTest, DeletingRemovesOnlyThatPresetFile)

@@ -201,7 +201,7 @@ TEST_F (ProcessorFixture, EngineRecordHoldsTheModesToTheirChoices)
     for (const auto& [stored, expected] : cases)
     {
         SCOPED_TRACE (stored);
-        auto settings = processor->settings;
+        Orvane::Settings settings;
         settings.depthOverdrive = stored;
         settings.mixTelemetry = stored;
         processor->setSettings (settings);
