@@ -71,7 +71,7 @@ void placeNodes (OrvaneAudioProcessor& processor)
     {
         Orvane::EqTargetNode node;
         node.active = true;
-        node.type = type;
+        node.type = static_cast<Orvane::EqNodeType> (type);
         node.freq = freq;
         node.gain = gain;
         node.q = q;

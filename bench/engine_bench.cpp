@@ -207,10 +207,10 @@ void setParameter (OrvaneAudioProcessor& processor, const char* id, float plainV
 void setHeavyNodes (OrvaneAudioProcessor& processor)
 {
     constexpr auto node = Orvane::makeActiveNode;
-    processor.updateEqNode (0, node (Orvane::lowCutNode, 35.0f, 0.0f, 1.0f), false);
-    processor.updateEqNode (1, node (Orvane::bellNode, 400.0f, -6.0f, 0.8f), false);
-    processor.updateEqNode (2, node (Orvane::bellNode, 4200.0f, -12.0f, 2.0f), false);
-    processor.updateEqNode (3, node (Orvane::highShelfNode, 11000.0f, 4.0f, 1.0f), false);
+    processor.updateEqNode (0, node (Orvane::EqNodeType::lowCut, 35.0f, 0.0f, 1.0f), false);
+    processor.updateEqNode (1, node (Orvane::EqNodeType::bell, 400.0f, -6.0f, 0.8f), false);
+    processor.updateEqNode (2, node (Orvane::EqNodeType::bell, 4200.0f, -12.0f, 2.0f), false);
+    processor.updateEqNode (3, node (Orvane::EqNodeType::highShelf, 11000.0f, 4.0f, 1.0f), false);
 }
 
 Figures run (const Setting& setting, int blockSize, const Signal& input, const std::vector<double>& inputSpectrum)

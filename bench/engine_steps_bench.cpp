@@ -36,10 +36,10 @@ Orvane::Parameters heaviest()
     p.sharpness = 0.0f;
     p.curveSmooth = 1.0f;
     p.transientGuard = 0.5f;
-    p.nodes[0] = node (Orvane::lowCutNode, 35.0f, 0.0f, 1.0f);
-    p.nodes[1] = node (Orvane::bellNode, 400.0f, -6.0f, 0.8f);
-    p.nodes[2] = node (Orvane::bellNode, 4200.0f, -12.0f, 2.0f);
-    p.nodes[3] = node (Orvane::highShelfNode, 11000.0f, 4.0f, 1.0f);
+    p.nodes[0] = node (Orvane::EqNodeType::lowCut, 35.0f, 0.0f, 1.0f);
+    p.nodes[1] = node (Orvane::EqNodeType::bell, 400.0f, -6.0f, 0.8f);
+    p.nodes[2] = node (Orvane::EqNodeType::bell, 4200.0f, -12.0f, 2.0f);
+    p.nodes[3] = node (Orvane::EqNodeType::highShelf, 11000.0f, 4.0f, 1.0f);
     return p;
 }
 
@@ -51,10 +51,10 @@ Orvane::Parameters programLike()
     p.selectivity = 0.5f;
     p.curveSmooth = 0.35f;
     p.transientGuard = 0.25f;
-    p.nodes[0] = node (Orvane::lowCutNode, 130.0f, 0.0f, 1.0f);
-    p.nodes[1] = node (Orvane::bellNode, 680.0f, 1.5f, 0.8f);
-    p.nodes[2] = node (Orvane::bellNode, 3400.0f, -3.5f, 1.0f);
-    p.nodes[3] = node (Orvane::highShelfNode, 9000.0f, -3.0f, 1.0f);
+    p.nodes[0] = node (Orvane::EqNodeType::lowCut, 130.0f, 0.0f, 1.0f);
+    p.nodes[1] = node (Orvane::EqNodeType::bell, 680.0f, 1.5f, 0.8f);
+    p.nodes[2] = node (Orvane::EqNodeType::bell, 3400.0f, -3.5f, 1.0f);
+    p.nodes[3] = node (Orvane::EqNodeType::highShelf, 9000.0f, -3.0f, 1.0f);
     return p;
 }
 

@@ -40,13 +40,14 @@ float clampQ (float q) noexcept
     return juce::jlimit (Orvane::kMinNodeQ, Orvane::kMaxNodeQ, q);
 }
 
-int nextNodeType (int type) noexcept
+Orvane::EqNodeType nextNodeType (Orvane::EqNodeType type) noexcept
 {
     switch (type)
     {
-        case Orvane::bellNode:      return Orvane::highShelfNode;
-        case Orvane::highShelfNode: return Orvane::lowCutNode;
-        default:                    return Orvane::bellNode;
+        case Orvane::EqNodeType::bell:      return Orvane::EqNodeType::highShelf;
+        case Orvane::EqNodeType::highShelf: return Orvane::EqNodeType::lowCut;
+        case Orvane::EqNodeType::lowCut:
+        default:                            return Orvane::EqNodeType::bell;
     }
 }
 } // namespace
@@ -156,7 +157,7 @@ void SpectralAnalyzerView::mouseDown (const juce::MouseEvent& e)
                 return;
 
             node.type = nextNodeType (node.type);
-            if (node.type == Orvane::lowCutNode)
+            if (node.type == Orvane::EqNodeType::lowCut)
                 node.gain = 0.0f;
 
             selectedNode = n;
@@ -219,7 +220,7 @@ void SpectralAnalyzerView::mouseDrag (const juce::MouseEvent& e)
     else
     {
         node.freq = AnalyzerGeometry::xToFreq (e.position.x, plot);
-        if (node.type != Orvane::lowCutNode)
+        if (node.type != Orvane::EqNodeType::lowCut)
             node.gain = AnalyzerGeometry::yToGain (e.position.y, plot);
     }
 
@@ -274,7 +275,7 @@ void SpectralAnalyzerView::mouseDoubleClick (const juce::MouseEvent& e)
 
         node = Orvane::EqTargetNode {};
         node.active = true;
-        node.type = Orvane::bellNode;
+        node.type = Orvane::EqNodeType::bell;
         node.freq = AnalyzerGeometry::xToFreq (e.position.x, plot);
         node.gain = AnalyzerGeometry::yToGain (e.position.y, plot);
         node.q = kNewNodeQ;

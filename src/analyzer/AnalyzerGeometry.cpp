@@ -79,7 +79,7 @@ float displayPointFreq (int index) noexcept
 
 juce::Point<float> nodeDot (const Orvane::EqTargetNode& node, juce::Rectangle<float> plot) noexcept
 {
-    const float y = node.type == Orvane::lowCutNode ? plot.getY() + 0.5f * plot.getHeight()
+    const float y = node.type == Orvane::EqNodeType::lowCut ? plot.getY() + 0.5f * plot.getHeight()
                                                     : gainToY (node.gain, plot);
     return { freqToX (node.freq, plot), y };
 }

@@ -235,9 +235,9 @@ juce::Colour SpectralAnalyzerView::nodeColour (int slot, const Orvane::EqTargetN
         return juce::Colour (kDimNodeArgb);
     if (node.solo)
         return OrvaneTheme::accentRuby;
-    if (node.type == Orvane::highShelfNode)
+    if (node.type == Orvane::EqNodeType::highShelf)
         return ctx.secondaryAccent;
-    if (node.type == Orvane::lowCutNode)
+    if (node.type == Orvane::EqNodeType::lowCut)
         return OrvaneTheme::accentEmerald;
     // Bells of the free slots lean toward the secondary accent, apart from the core four.
     return slot < kNumCoreSlots ? ctx.accent : ctx.accent.interpolatedWith (ctx.secondaryAccent, 0.45f);
@@ -385,7 +385,7 @@ juce::String SpectralAnalyzerView::describeStatusNode (int slot, const PaintCont
 {
     const auto& node = ctx.parameters.nodes[static_cast<size_t> (slot)];
     auto text = getNodeLabel (slot, node) + ":  " + formatFreqShort (node.freq).toUpperCase() + " HZ";
-    text += node.type == Orvane::lowCutNode ? juce::String ("  (SUB)") : "  " + juce::String (node.gain, 1) + " DB";
+    text += node.type == Orvane::EqNodeType::lowCut ? juce::String ("  (SUB)") : "  " + juce::String (node.gain, 1) + " DB";
     text += "  |  Q " + juce::String (node.q, 2);
 
     if (node.solo)

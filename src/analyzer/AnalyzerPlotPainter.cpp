@@ -92,7 +92,6 @@ constexpr float kPanelCorner = 8.0f;
 constexpr float kMandalaGlowPhaseStep = 0.25f;
 constexpr juce::uint32 kDimAccentArgb = 0xff3e4552;
 constexpr juce::uint32 kDimSecondaryArgb = 0xff343a46;
-constexpr float kSwitchOn = 0.5f;
 
 constexpr float kMinSpectrumSmoothing = 0.14f;
 constexpr float kMinSpectrumJoin = 0.32f;
@@ -221,10 +220,10 @@ float eqCurveDb (float f, const Orvane::EqNodeArray& nodes) noexcept
 
         switch (node.type)
         {
-            case Orvane::lowCutNode:    sum += kLowCutDepthDb * (1.0f - Orvane::lowCutGate (f, node)); break;
-            case Orvane::bellNode:      sum += Orvane::bellBiasDb (f, node); break;
-            case Orvane::highShelfNode: sum += Orvane::shelfBiasDb (f, node); break;
-            default:                    break;
+            case Orvane::EqNodeType::lowCut:    sum += kLowCutDepthDb * (1.0f - Orvane::lowCutGate (f, node)); break;
+            case Orvane::EqNodeType::bell:      sum += Orvane::bellBiasDb (f, node); break;
+            case Orvane::EqNodeType::highShelf: sum += Orvane::shelfBiasDb (f, node); break;
+            default:                            break;
         }
     }
 
@@ -236,37 +235,7 @@ SpectralAnalyzerView::PaintContext SpectralAnalyzerView::makePaintContext() cons
 {
     const auto& look = OrvaneTheme::getSharedLookAndFeel();
     const auto& palette = look.getCurrentPalette();
-    const auto raw = [this] (const char* id)
-    {
-        const auto* value = processor.getValueTreeState().getRawParameterValue (id);
-        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
-    };
-    const auto isOn = [&raw] (const char* id) { return raw (id) > kSwitchOn; };
-
-    // The same record the processor builds for an audio block.
-    Orvane::Parameters parameters;
-    parameters.depth = raw ("depth");
-    parameters.sharpness = raw ("sharpness");
-    parameters.selectivity = raw ("selectivity");
-    parameters.curveSmooth = raw ("curveSmooth");
-    parameters.transientGuard = raw ("transientGuard");
-    parameters.attackMs = raw ("attackMs");
-    parameters.releaseMs = raw ("releaseMs");
-    parameters.stereoLink = raw ("stereoLink");
-    parameters.msBalance = raw ("msBalance");
-    parameters.mix = raw ("mix");
-    parameters.hardMode = isOn ("hardMode");
-    parameters.deltaListen = isOn ("deltaListen");
-    parameters.autoGain = isOn ("autoGain");
-    parameters.bypass = isOn ("bypass") || isOn ("hostBypass");
-    const auto engineFacing = processor.loadEngineSettings();
-    parameters.sub500AdaptiveFocus = engineFacing.sub500AdaptiveFocus;
-    parameters.adaptiveCeilingDb = engineFacing.adaptiveCeilingDb;
-    parameters.notchAuditionInvert = engineFacing.notchAuditionInvert;
-    parameters.auditionBlendAmount = engineFacing.auditionBlendAmount;
-    parameters.depthOverdrive = juce::jlimit (0, Orvane::kMaxSettingsMode, engineFacing.depthOverdrive);
-    parameters.mixTelemetry = juce::jlimit (0, Orvane::kMaxSettingsMode, engineFacing.mixTelemetry);
-    parameters.nodes = processor.getPublishedNodes();
+    const auto parameters = processor.makeEngineParameters (processor.getPublishedNodes());
 
     const bool lightsOn = look.lightsOn;
     const float width = static_cast<float> (getWidth());
@@ -281,7 +250,7 @@ SpectralAnalyzerView::PaintContext SpectralAnalyzerView::makePaintContext() cons
              lightsOn ? look.glowColour : juce::Colour (kDimAccentArgb),
              lightsOn ? palette.c13 : juce::Colour (kDimSecondaryArgb),
              juce::jlimit (0.0f, 1.0f, parameters.curveSmooth),
-             isOn ("hostBypass"),
+             processor.isSwitchOn (Orvane::Param::hostBypass),
              width,
              height,
              AnalyzerGeometry::plotBounds (width, height) };
@@ -327,10 +296,7 @@ float SpectralAnalyzerView::holdMandalaGlowPhase (float phase) noexcept
 
 bool SpectralAnalyzerView::BackdropKey::operator== (const BackdropKey& other) const noexcept
 {
-    return width == other.width && height == other.height && pixelScale == other.pixelScale && themeIndex == other.themeIndex
-           && glowArgb == other.glowArgb && lightsOn == other.lightsOn && glowAmount == other.glowAmount
-           && fontIndex == other.fontIndex && textScale == other.textScale && withGrid == other.withGrid
-           && mandalaPhase == other.mandalaPhase;
+    return tie() == other.tie();
 }
 
 void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext& ctx, bool mandala)
@@ -768,7 +734,7 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
     key.add (ctx.lightsOn).add (ctx.accent).add (ctx.glow).add (ctx.smooth).add (static_cast<int> (load));
     key.add (plot.getX()).add (plot.getY()).add (plot.getWidth()).add (plot.getHeight());
     for (const auto& node : nodes)
-        key.add (node.active).add (node.bypassed).add (node.type).add (node.freq).add (node.gain).add (node.q);
+        key.addAll (Orvane::shapeOf (node).tie());
 
     constexpr float kCurveWidth = 2.0f, kDimCurveWidth = 1.4f, kAntialiasMargin = 2.0f;
 

@@ -57,20 +57,20 @@ juce::Rectangle<float> SpectralAnalyzerView::getPlotBounds() const noexcept
 //==============================================================================
 juce::String SpectralAnalyzerView::getNodeLabel (int slot, const Orvane::EqTargetNode& node)
 {
-    if (slot == 0 && node.type == Orvane::lowCutNode)
+    if (slot == 0 && node.type == Orvane::EqNodeType::lowCut)
         return "SUB";
-    if (slot == 1 && node.type == Orvane::bellNode)
+    if (slot == 1 && node.type == Orvane::EqNodeType::bell)
         return "F1";
-    if (slot == 2 && node.type == Orvane::bellNode)
+    if (slot == 2 && node.type == Orvane::EqNodeType::bell)
         return "F2";
-    if (slot == 3 && node.type == Orvane::highShelfNode)
+    if (slot == 3 && node.type == Orvane::EqNodeType::highShelf)
         return "AIR";
 
     const auto number = juce::String (slot + 1);
 
-    if (node.type == Orvane::highShelfNode)
+    if (node.type == Orvane::EqNodeType::highShelf)
         return "H" + number;
-    if (node.type == Orvane::lowCutNode)
+    if (node.type == Orvane::EqNodeType::lowCut)
         return "S" + number;
     return "N" + number;
 }

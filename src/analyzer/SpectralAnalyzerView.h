@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <tuple>
 #include <utility>
 
 class OrvaneAudioProcessor;
@@ -181,6 +182,11 @@ private:
         bool withGrid = false;
         float mandalaPhase = -1.0f; // the phase of the mandala's wide glows; below 0 without them
 
+        auto tie() const noexcept
+        {
+            return std::tie (width, height, pixelScale, themeIndex, glowArgb, lightsOn, glowAmount, fontIndex, textScale, withGrid,
+                             mandalaPhase);
+        }
         bool operator== (const BackdropKey&) const noexcept;
     };
     // The backdrop of one look state. Where the panel is opaque the image holds no alpha (it is

@@ -36,8 +36,8 @@ juce::String makePluginStateBlock (OrvaneAudioProcessor& processor)
     lines.add ("Ceiling dB:    " + juce::String (processor.getSettings().adaptiveCeilingDb, kCeilingDecimals) + " dB");
     lines.add ("Undo History:  " + juce::String (processor.getUndoHistory().getIndex()) + " / " + juce::String (processor.getUndoHistory().getNumEntries()));
     // Power is the inverse of the host's bypass switch.
-    lines.add ("Host Power:    " + onOff (! processor.isSwitchOn (OrvaneAudioProcessor::kPowerBypassId))
-               + " | Bypass: " + onOff (processor.isSwitchOn ("bypass")));
+    lines.add ("Host Power:    " + onOff (! processor.isSwitchOn (Orvane::Param::hostBypass))
+               + " | Bypass: " + onOff (processor.isSwitchOn (Orvane::Param::bypass)));
     return lines.joinIntoString ("\n");
 }
 

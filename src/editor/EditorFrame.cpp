@@ -122,8 +122,8 @@ void OrvaneAudioProcessorEditor::trackFrameRate (float dt)
 // Returns whether bypass is on: the lava lamp runs from it.
 bool OrvaneAudioProcessorEditor::updateLights()
 {
-    const auto nowPowerOff = audioProcessor.isSwitchOn (OrvaneAudioProcessor::kPowerBypassId);
-    const auto bypass = audioProcessor.isSwitchOn ("bypass");
+    const auto nowPowerOff = audioProcessor.isSwitchOn (Orvane::Param::hostBypass);
+    const auto bypass = audioProcessor.isSwitchOn (Orvane::Param::bypass);
     const auto lit = ! (bypass || nowPowerOff);
 
     if (lit != lightsOn || nowPowerOff != powerOff)

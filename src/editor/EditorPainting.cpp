@@ -243,8 +243,7 @@ void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
 
 bool OrvaneAudioProcessorEditor::BackgroundKey::operator== (const BackgroundKey& other) const noexcept
 {
-    return width == other.width && height == other.height && pixelScale == other.pixelScale && themeIndex == other.themeIndex
-           && stripHeight == other.stripHeight;
+    return tie() == other.tie();
 }
 
 OrvaneAudioProcessorEditor::BackgroundKey OrvaneAudioProcessorEditor::makeBackgroundKey (float pixelScale) const
@@ -420,7 +419,7 @@ void OrvaneAudioProcessorEditor::paintDynamicLayer (juce::Graphics& g)
     constexpr float kWidestLavaRadius = 124.0f;
     const auto lavaCentre = bypassButton.getBounds().toFloat().getCentre();
     const auto lavaArea = juce::Rectangle<float> (lavaCentre, lavaCentre).expanded (kWidestLavaRadius).getSmallestIntegerContainer();
-    if (! audioProcessor.isSwitchOn (OrvaneAudioProcessor::kPowerBypassId) && audioProcessor.isSwitchOn ("bypass")
+    if (! audioProcessor.isSwitchOn (Orvane::Param::hostBypass) && audioProcessor.isSwitchOn (Orvane::Param::bypass)
         && g.clipRegionIntersects (lavaArea))
     {
         const auto centre = lavaCentre;

@@ -12,9 +12,10 @@
 
 namespace
 {
-constexpr std::array<const char*, OrvaneAudioProcessorEditor::kNumKnobs> kKnobParameterIds {
-    "depth", "sharpness", "selectivity", "curveSmooth", "transientGuard",
-    "attackMs", "releaseMs", "stereoLink", "msBalance", "mix"
+constexpr std::array<Orvane::Param, OrvaneAudioProcessorEditor::kNumKnobs> kKnobParameters {
+    Orvane::Param::depth, Orvane::Param::sharpness, Orvane::Param::selectivity, Orvane::Param::curveSmooth,
+    Orvane::Param::transientGuard, Orvane::Param::attackMs, Orvane::Param::releaseMs, Orvane::Param::stereoLink,
+    Orvane::Param::msBalance, Orvane::Param::mix
 };
 constexpr int kDepthKnob = 0;
 constexpr int kMixKnob = 9;
@@ -175,10 +176,10 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
     setupModeToggle (deltaButton, OrvaneTheme::accentRuby);
     setupModeToggle (autoButton, OrvaneTheme::accentEmerald);
     setupModeToggle (bypassButton, juce::Colour (kBypassOnArgb));
-    modeAttachments[0] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.getValueTreeState(), "hardMode", hardButton);
-    modeAttachments[1] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.getValueTreeState(), "deltaListen", deltaButton);
-    modeAttachments[2] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.getValueTreeState(), "autoGain", autoButton);
-    modeAttachments[3] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.getValueTreeState(), "bypass", bypassButton);
+    modeAttachments[0] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.getValueTreeState(), Orvane::parameterId (Orvane::Param::hardMode), hardButton);
+    modeAttachments[1] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.getValueTreeState(), Orvane::parameterId (Orvane::Param::deltaListen), deltaButton);
+    modeAttachments[2] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.getValueTreeState(), Orvane::parameterId (Orvane::Param::autoGain), autoButton);
+    modeAttachments[3] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.getValueTreeState(), Orvane::parameterId (Orvane::Param::bypass), bypassButton);
 
     addAndMakeVisible (inMeter);
     addAndMakeVisible (grMeter);
@@ -191,7 +192,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
         setupKnob (knobs[(size_t) k], knobFill (k, accents, glow), k == kMixKnob);
     for (int k = 0; k < kNumKnobs; ++k)
         knobAttachments[(size_t) k] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            audioProcessor.getValueTreeState(), kKnobParameterIds[(size_t) k], knobs[(size_t) k]);
+            audioProcessor.getValueTreeState(), Orvane::parameterId (kKnobParameters[(size_t) k]), knobs[(size_t) k]);
 
     loadSettingsPanel();
     settingsOverlay.onSettingsChanged = [this] (const Orvane::Settings& s) { applySettings (s); };

@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <tuple>
 
 // The colours of the two accented knobs, derived from the glow colour so that the depth knob
 // always stands apart from it and the mix knob sits at a fixed hue distance.
@@ -170,6 +171,7 @@ public:
         int themeIndex = -1;
         int stripHeight = 0;
 
+        auto tie() const noexcept { return std::tie (width, height, pixelScale, themeIndex, stripHeight); }
         bool operator== (const BackgroundKey&) const noexcept;
     };
     juce::Image backgroundCache;

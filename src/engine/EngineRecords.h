@@ -2,9 +2,26 @@
 
 #include <array>
 #include <cstdint>
+#include <tuple>
 
 namespace Orvane
 {
+// The kind of an EQ target node, by the integer saved states and preset files hold. A node
+// may still carry another value (from a caller that skipped the editing rule); the engine
+// ignores such a node.
+enum class EqNodeType : int
+{
+    lowCut = 0,
+    bell = 1,
+    highShelf = 2
+};
+
+constexpr bool isKnownNodeType (EqNodeType type) noexcept
+{
+    return static_cast<int> (type) >= static_cast<int> (EqNodeType::lowCut)
+           && static_cast<int> (type) <= static_cast<int> (EqNodeType::highShelf);
+}
+
 // One EQ target node. The editing clamps belong to the processor; the engine accepts any
 // values and applies its own floors.
 struct EqTargetNode
@@ -12,15 +29,28 @@ struct EqTargetNode
     bool active = false;
     bool bypassed = false;
     bool solo = false;
-    int type = 1; // 0 low cut, 1 bell, 2 high shelf; other values are ignored by the engine
+    EqNodeType type = EqNodeType::bell;
     float freq = 1000.0f;
     float gain = 0.0f;
     float q = 1.2f;
+
+    // Every field, for equality and cache keys: a new field belongs here too.
+    auto tie() const noexcept { return std::tie (active, bypassed, solo, type, freq, gain, q); }
+    bool operator== (const EqTargetNode& other) const noexcept { return tie() == other.tie(); }
+    bool operator!= (const EqTargetNode& other) const noexcept { return ! (*this == other); }
 };
 
-// An active node of the given type (0 low cut, 1 bell, 2 high shelf), neither bypassed nor
-// soloed.
-inline EqTargetNode makeActiveNode (int type, float freq, float gain, float q) noexcept
+// What a node's curve depends on: everything but solo, which only chooses the audition.
+inline EqTargetNode shapeOf (EqTargetNode node) noexcept
+{
+    node.solo = false;
+    return node;
+}
+
+inline bool sameShape (const EqTargetNode& a, const EqTargetNode& b) noexcept { return shapeOf (a) == shapeOf (b); }
+
+// An active node of the given type, neither bypassed nor soloed.
+inline EqTargetNode makeActiveNode (EqNodeType type, float freq, float gain, float q) noexcept
 {
     EqTargetNode node;
     node.active = true;
@@ -33,6 +63,14 @@ inline EqTargetNode makeActiveNode (int type, float freq, float gain, float q) n
 
 constexpr int kNumEqNodes = 12;
 using EqNodeArray = std::array<EqTargetNode, kNumEqNodes>;
+
+// How depth above 100 % turns into cut depth, by the integer the settings hold.
+enum class DepthOverdriveMode : int
+{
+    unlock2x = 0,
+    ceilingCap = 1,
+    early2x = 2
+};
 
 // Everything the engine needs for one audio block. Built on the stack by the processor for
 // every block and by the analyzer view for its EQ curve; the engine only reads it.
@@ -56,7 +94,7 @@ struct Parameters
     float adaptiveCeilingDb = -14.0f;
     bool notchAuditionInvert = false;
     float auditionBlendAmount = 0.75f;
-    int depthOverdrive = 0;
+    DepthOverdriveMode depthOverdrive = DepthOverdriveMode::unlock2x;
     int mixTelemetry = 0;
     EqNodeArray nodes {};
 };

@@ -213,13 +213,15 @@ void SpectralResonanceEngine::publishBlockMeters (const float inputPeaks[2], con
 
 void SpectralResonanceEngine::countBlock (std::int64_t elapsedMicros, int numSamples, std::int64_t repairs) noexcept
 {
-    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
+    if (diagnostics == nullptr)
+        return;
+
     const double blockMicros = static_cast<double> (numSamples) / std::max (sampleRate, kLowestTimingRate) * 1.0e6;
 
-    diagnostics.blocksRun.fetch_add (1, std::memory_order_relaxed);
-    raiseToMaximum (diagnostics.peakDspMicros, elapsedMicros);
+    diagnostics->blocksRun.fetch_add (1, std::memory_order_relaxed);
+    raiseToMaximum (diagnostics->peakDspMicros, elapsedMicros);
     if (blockMicros > 0.0 && static_cast<double> (elapsedMicros) > kOverrunFraction * blockMicros)
-        diagnostics.cpuOverruns.fetch_add (1, std::memory_order_relaxed);
+        diagnostics->cpuOverruns.fetch_add (1, std::memory_order_relaxed);
     if (repairs != 0)
-        diagnostics.nanInfFixes.fetch_add (repairs, std::memory_order_relaxed);
+        diagnostics->nanInfFixes.fetch_add (repairs, std::memory_order_relaxed);
 }

@@ -68,16 +68,10 @@ constexpr int kOuterMinimumReach = 6;
 constexpr float kCutScale = 1.95f;
 constexpr float kExpansionDipLimitDb = 6.0f;
 
-// The fields a node's shape depends on (solo only drives the audition).
-bool sameNode (const Orvane::EqTargetNode& a, const Orvane::EqTargetNode& b) noexcept
-{
-    return a.active == b.active && a.bypassed == b.bypassed && a.type == b.type && a.freq == b.freq && a.gain == b.gain && a.q == b.q;
-}
-
-bool sameNodes (const Orvane::EqNodeArray& a, const Orvane::EqNodeArray& b) noexcept
+bool sameShapes (const Orvane::EqNodeArray& a, const Orvane::EqNodeArray& b) noexcept
 {
     for (size_t n = 0; n < a.size(); ++n)
-        if (! sameNode (a[n], b[n]))
+        if (! Orvane::sameShape (a[n], b[n]))
             return false;
     return true;
 }
@@ -272,17 +266,18 @@ SpectralResonanceEngine::FrameControls SpectralResonanceEngine::computeFrameCont
 
     switch (parameters.depthOverdrive)
     {
-        case 0: // 2X UNLOCK
+        case Orvane::DepthOverdriveMode::unlock2x:
             fc.depthGain = fc.d0 + 0.55f * over * over;
             thresholdOffset = -2.6f * over;
             ceilingScale = 1.0f + over;
             break;
-        case 1: // CEILING CAP
+        case Orvane::DepthOverdriveMode::ceilingCap:
             fc.depthGain = fc.d0 + 0.65f * over;
             thresholdOffset = -2.8f * over;
             ceilingScale = 1.0f;
             break;
-        default: // EARLY 2X
+        case Orvane::DepthOverdriveMode::early2x:
+        default:
             fc.depthGain = 1.65f * fc.d0 + 0.35f * over;
             thresholdOffset = -1.6f * std::min (fc.d0, 1.0f) - 1.6f * over;
             ceilingScale = 1.0f + std::min (1.0f, fc.d0 / 2.0f);
@@ -372,7 +367,7 @@ void SpectralResonanceEngine::buildRingBounds() noexcept
 
 void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parameters) noexcept
 {
-    if (nodeTablesValid && biasSub500Focus == parameters.sub500AdaptiveFocus && sameNodes (biasNodes, parameters.nodes))
+    if (nodeTablesValid && biasSub500Focus == parameters.sub500AdaptiveFocus && sameShapes (biasNodes, parameters.nodes))
         return;
 
     // Each node's shape is kept and recomputed only when that node changes, so that dragging
@@ -381,14 +376,14 @@ void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parame
     for (size_t n = 0; n < parameters.nodes.size(); ++n)
     {
         const auto& node = parameters.nodes[n];
-        if (! Orvane::isNodeApplied (node) || node.type < 0 || node.type > 2)
+        if (! Orvane::isNodeApplied (node) || ! Orvane::isKnownNodeType (node.type))
             continue;
-        if (nodeTablesValid && nodeShapeValid[n] && sameNode (shapeNodes[n], node))
+        if (nodeTablesValid && nodeShapeValid[n] && Orvane::sameShape (shapeNodes[n], node))
             continue;
 
         float* shape = nodeShape[n];
         shape[0] = 0.0f;
-        if (node.type == 0)
+        if (node.type == Orvane::EqNodeType::lowCut)
         {
             // The gate rises with frequency and stays fully open once it opens, so the bins
             // above the first open one need no logarithm.
@@ -402,7 +397,7 @@ void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parame
             for (++k; k < kNumBins; ++k)
                 shape[k] = 1.0f;
         }
-        else if (node.type == 1)
+        else if (node.type == Orvane::EqNodeType::bell)
         {
             Orvane::bellBiasDb (binLog2Hz + 1, node, shape + 1, kNumBins - 1);
         }
@@ -423,11 +418,11 @@ void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parame
     for (size_t n = 0; n < parameters.nodes.size(); ++n)
     {
         const auto& node = parameters.nodes[n];
-        if (! Orvane::isNodeApplied (node) || node.type < 0 || node.type > 2)
+        if (! Orvane::isNodeApplied (node) || ! Orvane::isKnownNodeType (node.type))
             continue;
 
         const float* shape = nodeShape[n];
-        if (node.type == 0)
+        if (node.type == Orvane::EqNodeType::lowCut)
             for (int k = 1; k < kNumBins; ++k)
                 focusWeight[k] *= shape[k];
         else

@@ -182,6 +182,11 @@ SpectralResonanceEngine::SpectralResonanceEngine()
     buildTaperTables();
     buildTables();
     reset();
+}
+
+void SpectralResonanceEngine::setDiagnostics (Orvane::DiagnosticsEngine* target)
+{
+    diagnostics = target;
     reportMissingTransform();
 }
 
@@ -196,13 +201,12 @@ void SpectralResonanceEngine::prepare (double newSampleRate)
 // user hears no suppression, so the diagnostics say why, once.
 void SpectralResonanceEngine::reportMissingTransform()
 {
-    if (fftSetup.isValid() || missingTransformReported)
+    if (fftSetup.isValid() || missingTransformReported || diagnostics == nullptr)
         return;
 
     missingTransformReported = true;
-    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
-    ++diagnostics.runtimeErrors;
-    diagnostics.logBreadcrumb ("Transform set-up failed: audio passes through unprocessed");
+    ++diagnostics->runtimeErrors;
+    diagnostics->logBreadcrumb ("Transform set-up failed: audio passes through unprocessed");
 }
 
 void SpectralResonanceEngine::prepareTables (const Orvane::Parameters& parameters) noexcept
@@ -573,8 +577,8 @@ void SpectralResonanceEngine::processBypassBlock (juce::AudioBuffer<float>& buff
 
     grNow.store (0.0f, std::memory_order_relaxed);
     bypassed = true;
-    if (repairs != 0)
-        Orvane::DiagnosticsEngine::getInstance().nanInfFixes.fetch_add (repairs, std::memory_order_relaxed);
+    if (repairs != 0 && diagnostics != nullptr)
+        diagnostics->nanInfFixes.fetch_add (repairs, std::memory_order_relaxed);
 }
 
 // Leaving bypass, the accumulator holds nothing for the samples ahead: it is filled with what

@@ -7,6 +7,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <tuple>
+
+namespace Orvane
+{
+class DiagnosticsEngine;
+}
 
 // The short-time Fourier transform engine that suppresses resonances. All storage is inline
 // and fixed-size; the processor holds it by value. processBlock runs on the audio thread,
@@ -36,6 +42,11 @@ public:
 
     SpectralResonanceEngine (const SpectralResonanceEngine&) = delete;
     SpectralResonanceEngine& operator= (const SpectralResonanceEngine&) = delete;
+
+    // Where the engine adds its audio-health counters and reports its own faults; with none (an
+    // engine on its own in tests and benchmarks) it counts nothing. Set on the message thread
+    // before audio runs; a fault found earlier (a missing transform) is reported here.
+    void setDiagnostics (Orvane::DiagnosticsEngine* target);
 
     void prepare (double newSampleRate);
     void reset();
@@ -241,6 +252,7 @@ private:
     int hopCounter = 0;
     // The last block took the bypass path: the next normal block starts from the dry signal.
     bool bypassed = false;
+    Orvane::DiagnosticsEngine* diagnostics = nullptr;
     // The transform could not be set up, and the diagnostics have been told.
     bool missingTransformReported = false;
     // Per sample of the current run: the automatic gain after that sample.
@@ -307,11 +319,8 @@ private:
     struct BinControlKey
     {
         float d0 = -1.0f, depthGain = 0.0f, ceiling = 0.0f, floorCap = 0.0f, slope = 0.0f, kneeBase = 0.0f;
-        bool operator== (const BinControlKey& other) const noexcept
-        {
-            return d0 == other.d0 && depthGain == other.depthGain && ceiling == other.ceiling && floorCap == other.floorCap
-                   && slope == other.slope && kneeBase == other.kneeBase;
-        }
+        auto tie() const noexcept { return std::tie (d0, depthGain, ceiling, floorCap, slope, kneeBase); }
+        bool operator== (const BinControlKey& other) const noexcept { return tie() == other.tie(); }
     };
     BinControlKey binControlKey {};
     bool binControlsValid = false;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <tuple>
 
 // The built-in documentation: a glass card over the dimmed window with three tabs (the
 // operating manual, the product and its developer) and a vertically scrolling page. It holds
@@ -123,6 +124,9 @@ public:
             int fontIndex = -1;
             float textScale = 0.0f;
             int bottom = 0;
+
+            // What the page's height depends on.
+            auto key() const noexcept { return std::tie (tab, width, fontIndex, textScale); }
         };
         mutable Measurement lastMeasurement;
     };

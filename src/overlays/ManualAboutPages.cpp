@@ -255,9 +255,9 @@ int ManualAboutOverlay::ContentCanvas::getPageHeight (Tab page, int innerViewpor
 int ManualAboutOverlay::ContentCanvas::measureContentBottom (int canvasWidth) const
 {
     const auto& look = OrvaneTheme::getSharedLookAndFeel();
-    const auto& last = lastMeasurement;
-    if (last.tab == tab && last.width == canvasWidth && last.fontIndex == look.fontIndex && last.textScale == look.uiTextScale)
-        return last.bottom;
+    const Measurement now { tab, canvasWidth, look.fontIndex, look.uiTextScale, 0 };
+    if (lastMeasurement.key() == now.key())
+        return lastMeasurement.bottom;
 
     auto bottom = 0;
     if (canvasWidth >= kMinDrawableWidth)
@@ -268,7 +268,8 @@ int ManualAboutOverlay::ContentCanvas::measureContentBottom (int canvasWidth) co
         bottom = paintPage (g, canvasWidth) + kPageBottomMargin;
     }
 
-    lastMeasurement = { tab, canvasWidth, look.fontIndex, look.uiTextScale, bottom };
+    lastMeasurement = now;
+    lastMeasurement.bottom = bottom;
     return bottom;
 }
 

@@ -3,13 +3,6 @@
 namespace Orvane
 {
 // The ranges every node holds once it has passed through the editing rule or a state reader.
-enum EqNodeType : int
-{
-    lowCutNode = 0,
-    bellNode = 1,
-    highShelfNode = 2
-};
-
 constexpr float kMinNodeHz = 20.0f;
 constexpr float kMaxNodeHz = 20000.0f;
 constexpr float kMaxNodeGainDb = 12.0f;

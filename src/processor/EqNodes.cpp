@@ -1,40 +1,45 @@
 #include "processor/EqNodeLimits.h"
 #include "processor/PluginProcessor.h"
 
+#include <optional>
+
 namespace
 {
 // How often the message thread looks for automation of the EQ parameters: well inside one
 // display frame.
 constexpr int kCoreFollowIntervalMs = 10;
-constexpr int kNoParameter = -1;
 
 // The four fixed nodes and the parameters they mirror.
 struct CoreSlot
 {
-    int type;
-    int freqParameter;
-    int gainParameter;
-    const char* freqId;
-    const char* gainId;
+    Orvane::EqNodeType type;
+    Orvane::Param freqParameter;
+    std::optional<Orvane::Param> gainParameter;
     float q;
 };
 
 constexpr CoreSlot kCoreSlots[OrvaneAudioProcessor::kNumCoreNodes] = {
-    { Orvane::lowCutNode, OrvaneAudioProcessor::kLowCutHz, kNoParameter, "lowCutHz", nullptr, 1.0f },
-    { Orvane::bellNode, OrvaneAudioProcessor::kBell1Freq, OrvaneAudioProcessor::kBell1Gain, "bell1Freq", "bell1Gain", 1.2f },
-    { Orvane::bellNode, OrvaneAudioProcessor::kBell2Freq, OrvaneAudioProcessor::kBell2Gain, "bell2Freq", "bell2Gain", 1.1f },
-    { Orvane::highShelfNode, OrvaneAudioProcessor::kHighShelfHz, OrvaneAudioProcessor::kHighShelfGain, "highShelfHz", "highShelfGain", 1.0f },
+    { Orvane::EqNodeType::lowCut, Orvane::Param::lowCutHz, std::nullopt, 1.0f },
+    { Orvane::EqNodeType::bell, Orvane::Param::bell1Freq, Orvane::Param::bell1Gain, 1.2f },
+    { Orvane::EqNodeType::bell, Orvane::Param::bell2Freq, Orvane::Param::bell2Gain, 1.1f },
+    { Orvane::EqNodeType::highShelf, Orvane::Param::highShelfHz, Orvane::Param::highShelfGain, 1.0f },
 };
 
-size_t followedIndex (int parameterIndex)
+// The followed values are kept for the run of EQ parameters that closes the table.
+constexpr auto kFirstCoreParameter = Orvane::Param::lowCutHz;
+static_assert (Orvane::parameterIndex (Orvane::Param::highShelfGain) - Orvane::parameterIndex (kFirstCoreParameter) + 1
+                   == OrvaneAudioProcessor::kNumCoreParameters,
+               "the EQ parameters are one run in the table");
+
+size_t followedIndex (Orvane::Param parameter)
 {
-    return static_cast<size_t> (parameterIndex - OrvaneAudioProcessor::kLowCutHz);
+    return Orvane::parameterIndex (parameter) - Orvane::parameterIndex (kFirstCoreParameter);
 }
 } // namespace
 
-float OrvaneAudioProcessor::rawValue (int parameterIndex) const noexcept
+float OrvaneAudioProcessor::rawValue (Orvane::Param parameter) const noexcept
 {
-    const auto* value = rawParams[static_cast<size_t> (parameterIndex)];
+    const auto* value = rawParams[Orvane::parameterIndex (parameter)];
     return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
 }
 
@@ -45,7 +50,7 @@ Orvane::EqTargetNode OrvaneAudioProcessor::makeCoreNode (int slot) const
     node.active = true;
     node.type = core.type;
     node.freq = rawValue (core.freqParameter);
-    node.gain = core.gainParameter != kNoParameter ? rawValue (core.gainParameter) : 0.0f;
+    node.gain = core.gainParameter.has_value() ? rawValue (*core.gainParameter) : 0.0f;
     node.q = core.q;
     return node;
 }
@@ -79,9 +84,11 @@ void OrvaneAudioProcessor::updateEqNode (int index, const Orvane::EqTargetNode& 
 
     auto stored = node;
     // The state reader maps unknown types to a shelf too, so a save and reload keeps the sound.
-    stored.type = juce::jlimit (0, static_cast<int> (Orvane::highShelfNode), node.type);
+    stored.type = static_cast<Orvane::EqNodeType> (juce::jlimit (static_cast<int> (Orvane::EqNodeType::lowCut),
+                                                                 static_cast<int> (Orvane::EqNodeType::highShelf),
+                                                                 static_cast<int> (node.type)));
     stored.freq = juce::jlimit (Orvane::kMinNodeHz, Orvane::kMaxNodeHz, node.freq);
-    stored.gain = stored.type == Orvane::lowCutNode ? 0.0f
+    stored.gain = stored.type == Orvane::EqNodeType::lowCut ? 0.0f
                                                     : juce::jlimit (-Orvane::kMaxNodeGainDb, Orvane::kMaxNodeGainDb, node.gain);
     stored.q = juce::jlimit (Orvane::kMinNodeQ, Orvane::kMaxNodeQ, node.q);
 
@@ -100,10 +107,10 @@ void OrvaneAudioProcessor::updateEqNode (int index, const Orvane::EqTargetNode& 
         return;
 
     // The parameter takes the nearest value it can hold; the node keeps its own frequency.
-    if (auto* freqParameter = apvts.getParameter (core.freqId))
-        writeParameterPlain (core.freqId, freqParameter->getNormalisableRange().getRange().clipValue (stored.freq));
-    if (core.gainId != nullptr)
-        writeParameterPlain (core.gainId, stored.gain);
+    if (auto* freqParameter = apvts.getParameter (Orvane::parameterId (core.freqParameter)))
+        writeParameterPlain (core.freqParameter, freqParameter->getNormalisableRange().getRange().clipValue (stored.freq));
+    if (core.gainParameter.has_value())
+        writeParameterPlain (*core.gainParameter, stored.gain);
 
     // These parameter changes came from the node, so they must not move it again.
     rememberCoreParameterValues (index);
@@ -114,6 +121,11 @@ void OrvaneAudioProcessor::publishNodes() { nodeExchange.publish (eqNodes); }
 const Orvane::EqNodeArray& OrvaneAudioProcessor::getPublishedNodes() const noexcept { return nodeExchange.getPublished(); }
 
 const Orvane::EqNodeArray& OrvaneAudioProcessor::readAudioNodes() noexcept { return nodeExchange.read(); }
+
+void OrvaneAudioProcessor::writeParameterPlain (Orvane::Param parameter, float plainValue)
+{
+    writeParameterPlain (Orvane::parameterId (parameter), plainValue);
+}
 
 void OrvaneAudioProcessor::writeParameterPlain (const char* parameterId, float plainValue)
 {
@@ -129,8 +141,8 @@ void OrvaneAudioProcessor::rememberCoreParameterValues (int slot)
 {
     const auto& core = kCoreSlots[slot];
     followedCoreValues[followedIndex (core.freqParameter)] = rawValue (core.freqParameter);
-    if (core.gainParameter != kNoParameter)
-        followedCoreValues[followedIndex (core.gainParameter)] = rawValue (core.gainParameter);
+    if (core.gainParameter.has_value())
+        followedCoreValues[followedIndex (*core.gainParameter)] = rawValue (*core.gainParameter);
 }
 
 void OrvaneAudioProcessor::rememberAllCoreParameterValues()
@@ -146,9 +158,9 @@ void OrvaneAudioProcessor::followCoreParameters()
     for (int slot = 0; slot < kNumCoreNodes; ++slot)
     {
         const auto& core = kCoreSlots[slot];
-        const auto changed = [this] (int parameter)
+        const auto changed = [this] (std::optional<Orvane::Param> parameter)
         {
-            return parameter != kNoParameter && rawValue (parameter) != followedCoreValues[followedIndex (parameter)];
+            return parameter.has_value() && rawValue (*parameter) != followedCoreValues[followedIndex (*parameter)];
         };
 
         if (! changed (core.freqParameter) && ! changed (core.gainParameter))

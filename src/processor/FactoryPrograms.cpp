@@ -10,24 +10,27 @@ constexpr int kNumFactoryPresets = 6;
 constexpr float kOn = 1.0f;
 constexpr float kOff = 0.0f;
 
+using Orvane::Param;
+
 struct PresetValue
 {
-    const char* id;
+    Param parameter;
     float value;
 };
 
 // Written first by every factory preset.
 constexpr PresetValue kCommonPresetValues[] = {
-    { "curveSmooth", 0.35f }, { "autoGain", kOn }, { "deltaListen", kOff }, { "bypass", kOff }, { "mix", 1.0f },
+    { Param::curveSmooth, 0.35f }, { Param::autoGain, kOn }, { Param::deltaListen, kOff }, { Param::bypass, kOff }, { Param::mix, 1.0f },
 };
 
-constexpr const char* kPresetParameterIds[] = {
-    "depth", "sharpness", "selectivity", "transientGuard", "attackMs", "releaseMs", "stereoLink", "msBalance",
-    "hardMode", "lowCutHz", "bell1Freq", "bell1Gain", "bell2Freq", "bell2Gain", "highShelfHz", "highShelfGain",
+constexpr Param kPresetParameters[] = {
+    Param::depth, Param::sharpness, Param::selectivity, Param::transientGuard, Param::attackMs, Param::releaseMs,
+    Param::stereoLink, Param::msBalance, Param::hardMode, Param::lowCutHz, Param::bell1Freq, Param::bell1Gain,
+    Param::bell2Freq, Param::bell2Gain, Param::highShelfHz, Param::highShelfGain,
 };
-constexpr int kNumPresetParameters = static_cast<int> (std::size (kPresetParameterIds));
+constexpr int kNumPresetParameters = static_cast<int> (std::size (kPresetParameters));
 
-// One row per preset, in the order of kPresetParameterIds; switches as kOn / kOff.
+// One row per preset, in the order of kPresetParameters; switches as kOn / kOff.
 constexpr float kPresetValues[kNumFactoryPresets][kNumPresetParameters] = {
     { 0.36f, 0.52f, 0.58f, 0.18f, 8.0f, 95.0f, 0.85f, 0.00f, kOff, 130.0f, 480.0f, -0.5f, 3400.0f, -2.5f, 9500.0f, -1.5f },
     { 0.54f, 0.68f, 0.52f, 0.58f, 2.5f, 60.0f, 1.00f, -0.35f, kOff, 190.0f, 680.0f, 1.5f, 3100.0f, -3.5f, 6800.0f, -4.5f },
@@ -58,10 +61,10 @@ void OrvaneAudioProcessor::applyStudioPreset (int index)
     activePresetIdx = preset;
 
     for (const auto& common : kCommonPresetValues)
-        writeParameterPlain (common.id, common.value);
+        writeParameterPlain (common.parameter, common.value);
 
     for (int i = 0; i < kNumPresetParameters; ++i)
-        writeParameterPlain (kPresetParameterIds[i], kPresetValues[preset][i]);
+        writeParameterPlain (kPresetParameters[i], kPresetValues[preset][i]);
 
     settleSwitchParameters();
     resetNodesFromCoreApvts();

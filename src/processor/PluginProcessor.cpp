@@ -8,7 +8,7 @@ namespace
 constexpr float kSwitchThreshold = 0.5f;
 constexpr double kTailSeconds = 0.1;
 
-int clampMode (int mode) { return juce::jlimit (0, 2, mode); }
+int clampMode (int mode) { return juce::jlimit (0, Orvane::kMaxSettingsMode, mode); }
 } // namespace
 
 OrvaneAudioProcessor::OrvaneAudioProcessor()
@@ -17,15 +17,15 @@ OrvaneAudioProcessor::OrvaneAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, kStateType, createParameterLayout())
 {
-    int index = 0;
-    for (auto* parameter : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && index < kNumParameters)
-            rawParams[static_cast<size_t> (index++)] = apvts.getRawParameterValue (ranged->getParameterID());
+    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
+    engine.setDiagnostics (&diagnostics);
+
+    for (const auto& spec : Orvane::kParameterTable)
+        rawParams[Orvane::parameterIndex (spec.param)] = apvts.getRawParameterValue (spec.id);
 
     setLatencySamples (kLatencySamples);
     resetNodesFromCoreApvts();
 
-    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
     diagnostics.installCrashHandler();
     diagnostics.logBreadcrumb ("OrvaneAudioProcessor constructed");
 
@@ -55,39 +55,43 @@ void OrvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
 void OrvaneAudioProcessor::releaseResources() { engine.reset(); }
 
-bool OrvaneAudioProcessor::isSwitchOn (const char* parameterId) const noexcept
+bool OrvaneAudioProcessor::isSwitchOn (Orvane::Param parameter) const noexcept
 {
-    const auto* value = apvts.getRawParameterValue (parameterId);
-    return value != nullptr && value->load (std::memory_order_relaxed) > kSwitchThreshold;
+    return rawValue (parameter) > kSwitchThreshold;
 }
 
 Orvane::Parameters OrvaneAudioProcessor::makeBlockParameters() noexcept
 {
-    const auto isOn = [this] (int index) { return rawValue (index) > kSwitchThreshold; };
+    return makeEngineParameters (readAudioNodes());
+}
+
+Orvane::Parameters OrvaneAudioProcessor::makeEngineParameters (const Orvane::EqNodeArray& nodes) const noexcept
+{
+    using Orvane::Param;
 
     Orvane::Parameters parameters;
-    parameters.depth = rawValue (kDepth);
-    parameters.sharpness = rawValue (kSharpness);
-    parameters.selectivity = rawValue (kSelectivity);
-    parameters.curveSmooth = rawValue (kCurveSmooth);
-    parameters.transientGuard = rawValue (kTransientGuard);
-    parameters.attackMs = rawValue (kAttackMs);
-    parameters.releaseMs = rawValue (kReleaseMs);
-    parameters.stereoLink = rawValue (kStereoLink);
-    parameters.msBalance = rawValue (kMsBalance);
-    parameters.mix = rawValue (kMix);
-    parameters.hardMode = isOn (kHardMode);
-    parameters.deltaListen = isOn (kDeltaListen);
-    parameters.autoGain = isOn (kAutoGain);
-    parameters.bypass = isOn (kBypass) || isOn (kHostBypass);
+    parameters.depth = rawValue (Param::depth);
+    parameters.sharpness = rawValue (Param::sharpness);
+    parameters.selectivity = rawValue (Param::selectivity);
+    parameters.curveSmooth = rawValue (Param::curveSmooth);
+    parameters.transientGuard = rawValue (Param::transientGuard);
+    parameters.attackMs = rawValue (Param::attackMs);
+    parameters.releaseMs = rawValue (Param::releaseMs);
+    parameters.stereoLink = rawValue (Param::stereoLink);
+    parameters.msBalance = rawValue (Param::msBalance);
+    parameters.mix = rawValue (Param::mix);
+    parameters.hardMode = isSwitchOn (Param::hardMode);
+    parameters.deltaListen = isSwitchOn (Param::deltaListen);
+    parameters.autoGain = isSwitchOn (Param::autoGain);
+    parameters.bypass = isSwitchOn (Param::bypass) || isSwitchOn (Param::hostBypass);
     const auto engineFacing = engineSettings.load();
     parameters.sub500AdaptiveFocus = engineFacing.sub500AdaptiveFocus;
     parameters.adaptiveCeilingDb = engineFacing.adaptiveCeilingDb;
     parameters.notchAuditionInvert = engineFacing.notchAuditionInvert;
     parameters.auditionBlendAmount = engineFacing.auditionBlendAmount;
-    parameters.depthOverdrive = clampMode (engineFacing.depthOverdrive);
+    parameters.depthOverdrive = static_cast<Orvane::DepthOverdriveMode> (clampMode (engineFacing.depthOverdrive));
     parameters.mixTelemetry = clampMode (engineFacing.mixTelemetry);
-    parameters.nodes = readAudioNodes();
+    parameters.nodes = nodes;
     return parameters;
 }
 

@@ -8,6 +8,7 @@
 #include "processor/InterfaceLook.h"
 #include "processor/NodeExchange.h"
 #include "processor/UndoHistory.h"
+#include "processor/ParameterIds.h"
 #include "processor/UserSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,7 +22,7 @@ struct OrvaneAudioProcessorTestAccess;
 class OrvaneAudioProcessor : public juce::AudioProcessor
 {
 public:
-    static constexpr int kNumParameters = 22;
+    static constexpr int kNumParameters = Orvane::kNumParameters;
     static constexpr int kNumPrograms = 7;
     static constexpr int kLatencySamples = SpectralResonanceEngine::kLatency;
     static constexpr double kMinimumSampleRate = 8000.0;
@@ -31,15 +32,7 @@ public:
     static constexpr std::size_t kMaxUndoEntries = Orvane::UndoHistory::kMaxEntries;
     static constexpr const char* kStateType = "OrvaneState";
     // The host's bypass: programs, undo and the comparison slots never change it.
-    static constexpr const char* kPowerBypassId = "hostBypass";
-
-    // Host order of the parameters, which is also the order of rawParams.
-    enum ParameterIndex
-    {
-        kDepth, kSharpness, kSelectivity, kCurveSmooth, kTransientGuard, kAttackMs, kReleaseMs,
-        kStereoLink, kMsBalance, kMix, kHardMode, kDeltaListen, kAutoGain, kBypass, kHostBypass,
-        kLowCutHz, kBell1Freq, kBell1Gain, kBell2Freq, kBell2Gain, kHighShelfHz, kHighShelfGain
-    };
+    static constexpr const char* kPowerBypassId = Orvane::parameterId (Orvane::Param::hostBypass);
 
     using UndoSnapshot = Orvane::UndoSnapshot;
 
@@ -104,9 +97,14 @@ public:
     // The node set last handed to the audio thread, for message-thread readers such as the
     // analyzer's curve.
     const Orvane::EqNodeArray& getPublishedNodes() const noexcept;
-    // Whether a switch parameter is on, as the audio blocks read it (false for an unknown id).
-    bool isSwitchOn (const char* parameterId) const noexcept;
+    // Whether a switch parameter is on, as the audio blocks read it.
+    bool isSwitchOn (Orvane::Param parameter) const noexcept;
     void writeParameterPlain (const char* parameterId, float plainValue);
+    void writeParameterPlain (Orvane::Param parameter, float plainValue);
+
+    // The engine's record from the parameters and the engine-facing settings as they are now,
+    // with the given node set: the audio blocks and the analyzer's EQ curve read the same.
+    Orvane::Parameters makeEngineParameters (const Orvane::EqNodeArray& nodes) const noexcept;
 
     //==============================================================================
     // User settings, message thread.
@@ -184,8 +182,8 @@ private:
     // The node set for one block: audio thread only, one caller at a time. Never blocks,
     // never allocates, and always returns a complete set.
     const Orvane::EqNodeArray& readAudioNodes() noexcept;
-    // Builds the engine's record for one block from the parameters, the engine-facing
-    // settings and the published node set. Runs on the audio thread.
+    // The engine's record for one block, with the node set the audio thread holds. Runs on the
+    // audio thread.
     Orvane::Parameters makeBlockParameters() noexcept;
 
     // Host automation of the seven EQ parameters moves their core nodes. The values are
@@ -195,7 +193,7 @@ private:
     void rememberCoreParameterValues (int slot);
     void rememberAllCoreParameterValues();
     Orvane::EqTargetNode makeCoreNode (int slot) const;
-    float rawValue (int parameterIndex) const noexcept;
+    float rawValue (Orvane::Param parameter) const noexcept;
 
     class CoreParameterFollower : private juce::Timer
     {

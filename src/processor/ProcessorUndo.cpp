@@ -72,7 +72,7 @@ void OrvaneAudioProcessor::replaceStateKeepingPowerBypass (juce::ValueTree newSt
         powerBypass.setProperty (kIdProperty, kPowerBypassId, nullptr);
         newState.appendChild (powerBypass, nullptr);
     }
-    powerBypass.setProperty (kValueProperty, rawValue (kHostBypass), nullptr);
+    powerBypass.setProperty (kValueProperty, rawValue (Orvane::Param::hostBypass), nullptr);
 
     apvts.replaceState (newState);
     settleSwitchParameters();

@@ -557,7 +557,7 @@ void OrvaneAudioProcessor::serializeNodesToValueTree (juce::ValueTree& state, co
         element.setProperty (kNodeIdx, static_cast<int> (i), nullptr);
         element.setProperty (kNodeActive, node.active, nullptr);
         element.setProperty (kNodeBypassed, node.bypassed, nullptr);
-        element.setProperty (kNodeTypeValue, node.type, nullptr);
+        element.setProperty (kNodeTypeValue, static_cast<int> (node.type), nullptr);
         element.setProperty (kNodeFreq, static_cast<double> (node.freq), nullptr);
         element.setProperty (kNodeGain, static_cast<double> (node.gain), nullptr);
         element.setProperty (kNodeQ, static_cast<double> (node.q), nullptr);
@@ -586,7 +586,9 @@ bool OrvaneAudioProcessor::deserializeNodesFromValueTree (const juce::ValueTree&
         node.active = readFlag (element.getProperty (kNodeActive), false);
         node.bypassed = readFlag (element.getProperty (kNodeBypassed), false);
         node.solo = false;
-        node.type = readInt (element.getProperty (kNodeTypeValue), defaults.type, Orvane::lowCutNode, Orvane::highShelfNode);
+        node.type = static_cast<Orvane::EqNodeType> (readInt (element.getProperty (kNodeTypeValue), static_cast<int> (defaults.type),
+                                                              static_cast<int> (Orvane::EqNodeType::lowCut),
+                                                              static_cast<int> (Orvane::EqNodeType::highShelf)));
         node.freq = readFloat (element.getProperty (kNodeFreq), defaults.freq, Orvane::kMinNodeHz, Orvane::kMaxNodeHz);
         node.gain = readFloat (element.getProperty (kNodeGain), defaults.gain, -Orvane::kMaxNodeGainDb, Orvane::kMaxNodeGainDb);
         node.q = readFloat (element.getProperty (kNodeQ), defaults.q, Orvane::kMinNodeQ, Orvane::kMaxNodeQ);

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <tuple>
+#include <type_traits>
 
 namespace OrvaneTheme
 {
@@ -19,6 +21,15 @@ public:
     LayerKey& add (float value) noexcept;
     LayerKey& add (juce::Colour value) noexcept { return add ((std::uint64_t) value.getARGB()); }
     LayerKey& add (const juce::String& value) noexcept { return add ((std::uint64_t) value.hashCode64()); }
+    template <typename Enum, std::enable_if_t<std::is_enum_v<Enum>, int> = 0>
+    LayerKey& add (Enum value) noexcept { return add (static_cast<int> (value)); }
+    // Every field of a record's tie(), in order.
+    template <typename... Fields>
+    LayerKey& addAll (const std::tuple<Fields...>& fields) noexcept
+    {
+        std::apply ([this] (const auto&... field) { (add (field), ...); }, fields);
+        return *this;
+    }
 
     std::uint64_t get() const noexcept { return hash; }
 

@@ -39,9 +39,10 @@ namespace AnalyzerTest
 constexpr int kViewWidth = 856;
 constexpr int kViewHeight = 460;
 
+// A node named by the integer a stored state holds for its type.
 inline Orvane::EqTargetNode makeNode (int type, float freq, float gain, float q = 1.2f)
 {
-    return Orvane::makeActiveNode (type, freq, gain, q);
+    return Orvane::makeActiveNode (static_cast<Orvane::EqNodeType> (type), freq, gain, q);
 }
 
 inline UiSnapshot flatSnapshot (float inputDb, float outputDb, float reductionDb)

@@ -21,9 +21,7 @@ juce::MouseWheelDetails wheelOf (float deltaY)
 
 bool isDefaultNode (const Orvane::EqTargetNode& n)
 {
-    const Orvane::EqTargetNode d;
-    return n.active == d.active && n.bypassed == d.bypassed && n.solo == d.solo && n.type == d.type && n.freq == d.freq
-           && n.gain == d.gain && n.q == d.q;
+    return n == Orvane::EqTargetNode {};
 }
 
 class AnalyzerEditing : public AnalyzerFixture
@@ -137,14 +135,14 @@ TEST_F (AnalyzerEditing, ShiftClickCyclesTheType)
     const auto at = dotOf (5);
 
     click (at, shift);
-    EXPECT_EQ (node (5).type, 2);
+    EXPECT_EQ (node (5).type, Orvane::EqNodeType::highShelf);
     EXPECT_EQ (node (5).gain, 6.0f);
     click (dotOf (5), shift);
-    EXPECT_EQ (node (5).type, 0);
+    EXPECT_EQ (node (5).type, Orvane::EqNodeType::lowCut);
     EXPECT_EQ (node (5).gain, 0.0f);
     EXPECT_FLOAT_EQ (dotOf (5).y, plot().getCentreY());
     click (dotOf (5), shift);
-    EXPECT_EQ (node (5).type, 1);
+    EXPECT_EQ (node (5).type, Orvane::EqNodeType::bell);
     EXPECT_EQ (view->selectedNode, 5);
     EXPECT_EQ (commits, 3);
 }
@@ -297,7 +295,7 @@ TEST_F (AnalyzerEditing, DoubleClickResetsADotOrAddsABell)
     const juce::Point<float> at (AnalyzerGeometry::freqToX (6000.0f, plot()), AnalyzerGeometry::gainToY (-3.0f, plot()));
     view->mouseDoubleClick (event (at, left(), 2));
     EXPECT_TRUE (node (4).active);
-    EXPECT_EQ (node (4).type, 1);
+    EXPECT_EQ (node (4).type, Orvane::EqNodeType::bell);
     EXPECT_NEAR (node (4).freq, 6000.0f, 1.0f);
     EXPECT_NEAR (node (4).gain, -3.0f, 1e-3f);
     EXPECT_EQ (node (4).q, 1.35f);

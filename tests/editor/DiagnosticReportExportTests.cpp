@@ -47,10 +47,10 @@ TEST_F (ReportExportTest, TheStateBlockFollowsTheState)
     settings.sub500AdaptiveFocus = false;
     settings.adaptiveCeilingDb = -3.26f;
     processor->setSettings (settings);
-    setParameter ("depth", 0.3f);
+    setParameter (Orvane::Param::depth, 0.3f);
     processor->commitUndoPoint();
-    setParameter ("hostBypass", 1.0f);
-    setParameter ("bypass", 1.0f);
+    setParameter (Orvane::Param::hostBypass, 1.0f);
+    setParameter (Orvane::Param::bypass, 1.0f);
 
     const auto lines = juce::StringArray::fromLines (Orvane::makePluginStateBlock (*processor));
     ASSERT_EQ (lines.size(), 7);

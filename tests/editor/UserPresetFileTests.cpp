@@ -39,7 +39,7 @@ struct UserPresetFileTest : PresetTest
         setParameter ("attackMs", 23.0f);
         setParameter ("bell1Gain", -7.5f);
         auto nodes = processor->getEqNodes();
-        nodes[7] = OrvaneTest::makeNode (Orvane::bellNode, 3210.0f, 4.5f, 2.5f);
+        nodes[7] = OrvaneTest::makeNode (Orvane::EqNodeType::bell, 3210.0f, 4.5f, 2.5f);
         nodes[7].bypassed = true;
         processor->applyLoadedNodes (nodes);
     }

@@ -23,19 +23,19 @@ struct Switch
     std::function<void (OrvaneAudioProcessor&, juce::AudioBuffer<float>&, bool)> block;
 };
 
-void setSwitch (OrvaneAudioProcessor& processor, const char* id, bool on) { processor.writeParameterPlain (id, on ? 1.0f : 0.0f); }
+void setSwitch (OrvaneAudioProcessor& processor, Orvane::Param id, bool on) { processor.writeParameterPlain (id, on ? 1.0f : 0.0f); }
 
 const Switch kSwitches[] {
     { "bypass parameter", [] (OrvaneAudioProcessor& p, juce::AudioBuffer<float>& b, bool on)
       {
           juce::MidiBuffer midi;
-          setSwitch (p, "bypass", on);
+          setSwitch (p, Orvane::Param::bypass, on);
           p.processBlock (b, midi);
       } },
     { "power bypass parameter", [] (OrvaneAudioProcessor& p, juce::AudioBuffer<float>& b, bool on)
       {
           juce::MidiBuffer midi;
-          setSwitch (p, OrvaneAudioProcessor::kPowerBypassId, on);
+          setSwitch (p, Orvane::Param::hostBypass, on);
           p.processBlock (b, midi);
       } },
     { "host bypassing the processor", [] (OrvaneAudioProcessor& p, juce::AudioBuffer<float>& b, bool on)

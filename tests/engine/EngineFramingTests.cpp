@@ -191,7 +191,9 @@ TEST_F (EngineFixture, EmptyBlocksAreIgnored)
 
 TEST_F (EngineFixture, NonFiniteInputSamplesBecomeZeroAndAreCounted)
 {
-    auto& counter = Orvane::DiagnosticsEngine::getInstance().nanInfFixes;
+    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
+    engine->setDiagnostics (&diagnostics);
+    auto& counter = diagnostics.nanInfFixes;
     const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::infinity() };
 

@@ -24,6 +24,7 @@ std::uint32_t bitsOf (float x)
 std::int64_t stepsApart (float a, float b) { return std::abs (static_cast<std::int64_t> (bitsOf (a)) - static_cast<std::int64_t> (bitsOf (b))); }
 
 constexpr auto node = Orvane::makeActiveNode;
+using Type = Orvane::EqNodeType;
 } // namespace
 
 // The lanes give the single value's bits, and both stay within a few float steps of the
@@ -115,8 +116,8 @@ TEST (LaneMath, ExponentialEdges)
 TEST (EqNodeFormulas, ManyAtOnceEqualOneAtATime)
 {
     const Orvane::EqTargetNode nodes[] {
-        node (1, 400.0f, -6.0f, 0.8f), node (1, 2500.0f, 12.0f, 9.0f), node (1, 5.0f, -3.0f, 0.1f),
-        node (2, 9000.0f, 5.0f, 1.0f), node (2, 20.0f, -18.0f, 6.0f), node (1, 1000.0f, 0.005f, 1.0f),
+        node (Type::bell, 400.0f, -6.0f, 0.8f), node (Type::bell, 2500.0f, 12.0f, 9.0f), node (Type::bell, 5.0f, -3.0f, 0.1f),
+        node (Type::highShelf, 9000.0f, 5.0f, 1.0f), node (Type::highShelf, 20.0f, -18.0f, 6.0f), node (Type::bell, 1000.0f, 0.005f, 1.0f),
     };
     for (const int count : { 1023, 7, 17 })
     {
@@ -129,14 +130,14 @@ TEST (EqNodeFormulas, ManyAtOnceEqualOneAtATime)
 
         for (const auto& n : nodes)
         {
-            SCOPED_TRACE (::testing::Message() << "type " << n.type << " at " << n.freq << " Hz, count " << count);
-            if (n.type == 1)
+            SCOPED_TRACE (::testing::Message() << "type " << static_cast<int> (n.type) << " at " << n.freq << " Hz, count " << count);
+            if (n.type == Type::bell)
                 Orvane::bellBiasDb (log2Hz.data(), n, many.data(), count);
             else
                 Orvane::shelfBiasDb (log2Hz.data(), n, many.data(), count);
             for (int k = 0; k < count; ++k)
             {
-                const float one = n.type == 1 ? Orvane::bellBiasDb (f[static_cast<size_t> (k)], n) : Orvane::shelfBiasDb (f[static_cast<size_t> (k)], n);
+                const float one = n.type == Type::bell ? Orvane::bellBiasDb (f[static_cast<size_t> (k)], n) : Orvane::shelfBiasDb (f[static_cast<size_t> (k)], n);
                 ASSERT_EQ (bitsOf (many[static_cast<size_t> (k)]), bitsOf (one)) << "bin " << k;
             }
         }
@@ -147,15 +148,15 @@ TEST (EqNodeFormulas, ManyAtOnceEqualOneAtATime)
 // (in the Gaussian's sense) one width away; a shelf has half its gain at its corner.
 TEST (EqNodeFormulas, ShapesHitTheirDefiningPoints)
 {
-    const auto bell = node (1, 1000.0f, -12.0f, 1.0f);
+    const auto bell = node (Type::bell, 1000.0f, -12.0f, 1.0f);
     EXPECT_NEAR (Orvane::bellBiasDb (1000.0f, bell), -12.0f, 1.0e-5f);
     EXPECT_NEAR (Orvane::bellBiasDb (2000.0f, bell), -12.0f * std::exp (-0.5f), 1.0e-4f);
     EXPECT_NEAR (Orvane::bellBiasDb (500.0f, bell), -12.0f * std::exp (-0.5f), 1.0e-4f);
 
-    const auto shelf = node (2, 4000.0f, 6.0f, 1.0f);
+    const auto shelf = node (Type::highShelf, 4000.0f, 6.0f, 1.0f);
     EXPECT_NEAR (Orvane::shelfBiasDb (4000.0f, shelf), 3.0f, 1.0e-5f);
     EXPECT_GT (Orvane::shelfBiasDb (16000.0f, shelf), 5.9f);
     EXPECT_LT (Orvane::shelfBiasDb (250.0f, shelf), 0.01f);
 
-    EXPECT_EQ (Orvane::bellBiasDb (1000.0f, node (1, 1000.0f, 0.005f, 1.0f)), 0.0f); // flat
+    EXPECT_EQ (Orvane::bellBiasDb (1000.0f, node (Type::bell, 1000.0f, 0.005f, 1.0f)), 0.0f); // flat
 }

@@ -56,7 +56,7 @@ Stereo run (int program, bool autoGain, const Stereo& input)
 {
     OrvaneAudioProcessor processor;
     processor.setCurrentProgram (program);
-    processor.writeParameterPlain ("autoGain", autoGain ? 1.0f : 0.0f);
+    processor.writeParameterPlain (Orvane::Param::autoGain, autoGain ? 1.0f : 0.0f);
     processor.prepareToPlay (kRate, kBlock);
 
     Stereo out = input;

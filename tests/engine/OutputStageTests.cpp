@@ -176,12 +176,13 @@ TEST (OutputStage, UnitCosineAtABinCentreReadsMinus392Db)
 TEST (OutputStage, OverflowingOutputIsWrittenAsZeroAndCounted)
 {
     auto engine = makeEngine();
+    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
+    engine->setDiagnostics (&diagnostics);
     auto p = neutralParameters();
     p.depth = 0.0f;
     // A soloed node keeps the transforms running: a frame with no cut and no audition passes
     // the input through without them.
     p.nodes[0] = soloBell (900.0f);
-    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
     const auto before = diagnostics.nanInfFixes.load();
 
     // Samples this large overflow the transform, so the wet signal is not finite.
@@ -302,10 +303,11 @@ TEST (OutputStage, AutomaticGainIsLimitedAndGlidesBackWhenOff)
 TEST (OutputStage, MissingTransformPassesTheDelayedDrySignalAndIsReported)
 {
     auto engine = makeEngine();
+    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
+    engine->setDiagnostics (&diagnostics);
     auto& fft = EngineAccess::transform (*engine);
     const auto plans = RealFftTestAccess::takePlans (fft);
 
-    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
     const int errorsBefore = diagnostics.runtimeErrors;
     engine->prepare (kRate);
     engine->prepare (kRate);
@@ -330,6 +332,40 @@ TEST (OutputStage, MissingTransformPassesTheDelayedDrySignalAndIsReported)
         ASSERT_EQ (out.left[static_cast<size_t> (n)], inL[static_cast<size_t> (n - kLatency)]) << n;
         ASSERT_EQ (out.right[static_cast<size_t> (n)], inR[static_cast<size_t> (n - kLatency)]) << n;
     }
+
+    RealFftTestAccess::givePlans (fft, plans);
+}
+
+// An engine on its own has no diagnostics: it still repairs and passes audio, counts nothing,
+// and tells of a missing transform once a processor hands it the diagnostics.
+TEST (OutputStage, WithoutDiagnosticsNothingIsCountedUntilTheyAreHandedOver)
+{
+    auto engine = makeEngine();
+    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
+    const auto blocksBefore = diagnostics.blocksRun.load();
+    const auto repairsBefore = diagnostics.nanInfFixes.load();
+
+    auto p = neutralParameters();
+    p.depth = 1.0f;
+    const auto out = process (*engine, p, 4 * 512, [] (int n, float& l, float& r)
+    {
+        l = n % 100 == 7 ? std::numeric_limits<float>::quiet_NaN() : 0.25f;
+        r = 0.25f;
+    });
+    for (size_t n = 0; n < out.left.size(); ++n)
+        ASSERT_TRUE (std::isfinite (out.left[n]) && std::isfinite (out.right[n])) << n;
+    EXPECT_EQ (diagnostics.blocksRun.load(), blocksBefore);
+    EXPECT_EQ (diagnostics.nanInfFixes.load(), repairsBefore);
+
+    auto& fft = EngineAccess::transform (*engine);
+    const auto plans = RealFftTestAccess::takePlans (fft);
+    const int errorsBefore = diagnostics.runtimeErrors;
+    engine->prepare (kRate);
+    EXPECT_EQ (diagnostics.runtimeErrors, errorsBefore);
+
+    engine->setDiagnostics (&diagnostics);
+    engine->prepare (kRate);
+    EXPECT_EQ (diagnostics.runtimeErrors, errorsBefore + 1);
 
     RealFftTestAccess::givePlans (fft, plans);
 }

@@ -150,9 +150,9 @@ private:
         for (const auto& node : p.nodes)
             if (node.active && ! node.bypassed)
             {
-                if (node.type == 1)
+                if (node.type == Orvane::EqNodeType::bell)
                     bias += Orvane::bellBiasDb (f, node);
-                else if (node.type == 2)
+                else if (node.type == Orvane::EqNodeType::highShelf)
                     bias += Orvane::shelfBiasDb (f, node);
             }
         return bias;
@@ -164,7 +164,7 @@ private:
         if (! p.sub500AdaptiveFocus)
             weight = f <= 500.0f ? 0.0f : smoothstep (clamp01 (std::log2 (f / 500.0f) / 0.5555555f));
         for (const auto& node : p.nodes)
-            if (node.active && ! node.bypassed && node.type == 0)
+            if (node.active && ! node.bypassed && node.type == Orvane::EqNodeType::lowCut)
                 weight *= Orvane::lowCutGate (f, node);
         return weight;
     }
@@ -272,13 +272,13 @@ private:
         const float d0 = std::clamp (p.depth, 0.0f, 2.0f);
         const float over = clamp01 (d0 - 1.0f);
         float D, offset, scale;
-        if (p.depthOverdrive == 0)
+        if (p.depthOverdrive == Orvane::DepthOverdriveMode::unlock2x)
         {
             D = d0 + 0.55f * over * over;
             offset = -2.6f * over;
             scale = 1.0f + over;
         }
-        else if (p.depthOverdrive == 1)
+        else if (p.depthOverdrive == Orvane::DepthOverdriveMode::ceilingCap)
         {
             D = d0 + 0.65f * over;
             offset = -2.8f * over;

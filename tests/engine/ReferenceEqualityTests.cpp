@@ -38,14 +38,15 @@ StereoSignal testSignal (int numSamples)
 }
 
 constexpr auto node = Orvane::makeActiveNode;
+using Type = Orvane::EqNodeType;
 
 // Four nodes that all reach the cut: a low cut, a broad dip, a notch-deep dip and a shelf.
 void setFourNodes (Orvane::Parameters& p)
 {
-    p.nodes[0] = node (0, 60.0f, 0.0f, 1.0f);
-    p.nodes[1] = node (1, 400.0f, -6.0f, 0.8f);
-    p.nodes[2] = node (1, 2500.0f, -12.0f, 2.0f);
-    p.nodes[3] = node (2, 9000.0f, 5.0f, 1.0f);
+    p.nodes[0] = node (Type::lowCut, 60.0f, 0.0f, 1.0f);
+    p.nodes[1] = node (Type::bell, 400.0f, -6.0f, 0.8f);
+    p.nodes[2] = node (Type::bell, 2500.0f, -12.0f, 2.0f);
+    p.nodes[3] = node (Type::highShelf, 9000.0f, 5.0f, 1.0f);
 }
 
 struct Case
@@ -60,15 +61,15 @@ const std::vector<Case>& cases()
         { "record defaults", [] (Orvane::Parameters&) {} },
         { "heaviest: depth 2, sharpness 0, smoothing 1, four nodes",
           [] (Orvane::Parameters& p) { p.depth = 2.0f; p.sharpness = 0.0f; p.curveSmooth = 1.0f; p.transientGuard = 0.5f; setFourNodes (p); } },
-        { "depth mode 1, hard", [] (Orvane::Parameters& p) { p.depth = 2.0f; p.depthOverdrive = 1; p.hardMode = true; } },
-        { "depth mode 2, sharpness 1", [] (Orvane::Parameters& p) { p.depth = 1.5f; p.depthOverdrive = 2; p.sharpness = 1.0f; p.curveSmooth = 0.0f; } },
-        { "depth mode 2 at depth 2, smoothing 0.3", [] (Orvane::Parameters& p) { p.depth = 2.0f; p.depthOverdrive = 2; p.curveSmooth = 0.3f; } },
+        { "depth mode 1, hard", [] (Orvane::Parameters& p) { p.depth = 2.0f; p.depthOverdrive = Orvane::DepthOverdriveMode::ceilingCap; p.hardMode = true; } },
+        { "depth mode 2, sharpness 1", [] (Orvane::Parameters& p) { p.depth = 1.5f; p.depthOverdrive = Orvane::DepthOverdriveMode::early2x; p.sharpness = 1.0f; p.curveSmooth = 0.0f; } },
+        { "depth mode 2 at depth 2, smoothing 0.3", [] (Orvane::Parameters& p) { p.depth = 2.0f; p.depthOverdrive = Orvane::DepthOverdriveMode::early2x; p.curveSmooth = 0.3f; } },
         { "mid/side towards the side", [] (Orvane::Parameters& p) { p.depth = 1.0f; p.msBalance = 0.6f; p.stereoLink = 1.0f; } },
         { "mid/side, side weighted out", [] (Orvane::Parameters& p) { p.depth = 1.0f; p.msBalance = -1.0f; p.sharpness = 0.0f; } },
         { "solo audition", [] (Orvane::Parameters& p) { p.depth = 1.0f; setFourNodes (p); p.nodes[1].solo = true; p.auditionBlendAmount = 1.0f; } },
         { "inverted solo audition", [] (Orvane::Parameters& p) { setFourNodes (p); p.nodes[3].solo = true; p.notchAuditionInvert = true; } },
         { "guard protecting, no link, focus off", [] (Orvane::Parameters& p) { p.depth = 1.2f; p.transientGuard = 0.0f; p.stereoLink = 0.0f; p.sub500AdaptiveFocus = false; } },
-        { "guard pushing, boosting node", [] (Orvane::Parameters& p) { p.depth = 1.0f; p.transientGuard = 1.0f; p.nodes[0] = node (1, 2500.0f, 12.0f, 0.7f); } },
+        { "guard pushing, boosting node", [] (Orvane::Parameters& p) { p.depth = 1.0f; p.transientGuard = 1.0f; p.nodes[0] = node (Type::bell, 2500.0f, 12.0f, 0.7f); } },
         { "delta listen at half mix", [] (Orvane::Parameters& p) { p.depth = 1.0f; p.deltaListen = true; p.mix = 0.5f; p.mixTelemetry = 1; } },
         { "half mix with automatic gain, depth 0", [] (Orvane::Parameters& p) { p.depth = 0.0f; p.mix = 0.5f; p.autoGain = true; setFourNodes (p); } },
         { "sharpness 0.3, hard, nodes, guard pushing",
@@ -177,7 +178,7 @@ TEST (ReferenceEquality, ChangingNodesAndControlsMatchThePlainForm)
         p.nodes[2].freq = 1500.0f + 150.0f * f;
         p.nodes[1].gain = -3.0f - 0.5f * f;
         p.nodes[3].bypassed = frame % 4 == 1;
-        p.nodes[4] = node (frame % 3, 6000.0f - 100.0f * f, 4.0f, 1.5f);
+        p.nodes[4] = node (static_cast<Type> (frame % 3), 6000.0f - 100.0f * f, 4.0f, 1.5f);
         p.nodes[4].active = frame >= 5;
         p.sharpness = frame < 10 ? 0.0f : 0.02f * f;
         p.curveSmooth = 0.05f * f;

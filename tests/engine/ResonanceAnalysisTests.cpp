@@ -47,7 +47,7 @@ protected:
     {
         Orvane::EqTargetNode node;
         node.active = true;
-        node.type = 1;
+        node.type = Orvane::EqNodeType::bell;
         node.freq = freq;
         node.gain = gain;
         return node;
@@ -252,7 +252,7 @@ TEST_F (ResonanceAnalysis, FrameControlsFollowGuardDepthModesAndCeiling)
         SCOPED_TRACE (c.name);
         parameters.transientGuard = c.guard;
         parameters.depth = c.depth;
-        parameters.depthOverdrive = c.mode;
+        parameters.depthOverdrive = static_cast<Orvane::DepthOverdriveMode> (c.mode);
         const auto fc = EngineAccess::frameControls (*engine, parameters, c.transient);
         EXPECT_NEAR (fc.transientDepth, c.transientDepth, 1e-5f);
         EXPECT_NEAR (fc.transientBoost, c.transientBoost, 1e-5f);

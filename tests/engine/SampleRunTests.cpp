@@ -66,7 +66,7 @@ TEST (SampleRuns, OutputDoesNotDependOnTheBlockSizes)
         { "solo audition", [] (Orvane::Parameters& p)
           {
               p.nodes[0].active = true;
-              p.nodes[0].type = 1;
+              p.nodes[0].type = Orvane::EqNodeType::bell;
               p.nodes[0].freq = 1800.0f;
               p.nodes[0].solo = true;
           } },

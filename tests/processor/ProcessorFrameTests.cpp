@@ -110,6 +110,107 @@ TEST_F (ProcessorFixture, ParametersAreListedInHostOrderWithTheirRanges)
     EXPECT_EQ (dynamic_cast<juce::RangedAudioParameter*> (processor->getBypassParameter())->getParameterID(), "hostBypass");
 }
 
+TEST (ParameterTable, RowsAreTheHostOrderHostsKnow)
+{
+    ASSERT_EQ (Orvane::kParameterTable.size(), std::size (kExpectedParameters));
+
+    for (size_t i = 0; i < std::size (kExpectedParameters); ++i)
+    {
+        const auto& expected = kExpectedParameters[i];
+        const auto& row = Orvane::kParameterTable[i];
+        SCOPED_TRACE (expected.id);
+        EXPECT_STREQ (row.id, expected.id);
+        EXPECT_STREQ (Orvane::parameterId (static_cast<Orvane::Param> (i)), expected.id);
+        EXPECT_STREQ (row.name, expected.name);
+        EXPECT_EQ (row.kind == Orvane::ParamKind::onOff, expected.isSwitch);
+        EXPECT_EQ (row.minimum, expected.minimum);
+        EXPECT_EQ (row.maximum, expected.maximum);
+        EXPECT_EQ (row.interval, expected.interval);
+        EXPECT_EQ (row.skew, expected.skew);
+        EXPECT_EQ (row.defaultValue, expected.defaultValue);
+    }
+
+    EXPECT_STREQ (OrvaneAudioProcessor::kPowerBypassId, "hostBypass");
+}
+
+// Each field of the engine's record comes from the parameter of its own id, whatever order the
+// host lists them in.
+TEST_F (ProcessorFixture, EngineRecordTakesEachValueFromItsOwnParameter)
+{
+    using Orvane::Param;
+    struct ContinuousCase
+    {
+        Param parameter;
+        float value;
+        float Orvane::Parameters::*field;
+    };
+    const ContinuousCase continuous[] = {
+        { Param::depth, 1.25f, &Orvane::Parameters::depth },
+        { Param::sharpness, 0.21f, &Orvane::Parameters::sharpness },
+        { Param::selectivity, 0.83f, &Orvane::Parameters::selectivity },
+        { Param::curveSmooth, 0.44f, &Orvane::Parameters::curveSmooth },
+        { Param::transientGuard, 0.67f, &Orvane::Parameters::transientGuard },
+        { Param::attackMs, 23.0f, &Orvane::Parameters::attackMs },
+        { Param::releaseMs, 211.0f, &Orvane::Parameters::releaseMs },
+        { Param::stereoLink, 0.12f, &Orvane::Parameters::stereoLink },
+        { Param::msBalance, -0.37f, &Orvane::Parameters::msBalance },
+        { Param::mix, 0.58f, &Orvane::Parameters::mix },
+    };
+    for (const auto& c : continuous)
+        processor->writeParameterPlain (c.parameter, c.value);
+
+    const Orvane::EqNodeArray nodes { OrvaneTest::makeNode (1, 777.0f, -4.0f, 2.0f) };
+    const auto record = processor->makeEngineParameters (nodes);
+    for (const auto& c : continuous)
+    {
+        SCOPED_TRACE (Orvane::parameterId (c.parameter));
+        EXPECT_FLOAT_EQ (record.*(c.field), plain (Orvane::parameterId (c.parameter)));
+        EXPECT_NEAR (record.*(c.field), c.value, 0.01f);
+    }
+    EXPECT_TRUE (OrvaneTest::sameNodes (record.nodes, nodes));
+
+    struct SwitchCase
+    {
+        Param parameter;
+        bool Orvane::Parameters::*field;
+    };
+    const SwitchCase switches[] = {
+        { Param::hardMode, &Orvane::Parameters::hardMode },
+        { Param::deltaListen, &Orvane::Parameters::deltaListen },
+        { Param::autoGain, &Orvane::Parameters::autoGain },
+        { Param::bypass, &Orvane::Parameters::bypass },
+        { Param::hostBypass, &Orvane::Parameters::bypass },
+    };
+    for (const auto& on : switches)
+    {
+        SCOPED_TRACE (Orvane::parameterId (on.parameter));
+        for (const auto& s : switches)
+            processor->writeParameterPlain (s.parameter, s.parameter == on.parameter ? 1.0f : 0.0f);
+
+        const auto flags = processor->makeEngineParameters (nodes);
+        for (const auto& s : switches)
+            EXPECT_EQ (flags.*(s.field), s.field == on.field) << Orvane::parameterId (s.parameter);
+    }
+}
+
+// The two engine-facing modes reach the engine within their three choices, whatever the
+// settings hold.
+TEST_F (ProcessorFixture, EngineRecordHoldsTheModesToTheirChoices)
+{
+    const std::pair<int, int> cases[] = { { -3, 0 }, { 0, 0 }, { 1, 1 }, { 2, 2 }, { 7, 2 } };
+    for (const auto& [stored, expected] : cases)
+    {
+        SCOPED_TRACE (stored);
+        Orvane::Settings settings;
+        settings.depthOverdrive = stored;
+        settings.mixTelemetry = stored;
+        processor->setSettings (settings);
+        const auto record = processor->makeEngineParameters (processor->getPublishedNodes());
+        EXPECT_EQ (static_cast<int> (record.depthOverdrive), expected);
+        EXPECT_EQ (record.mixTelemetry, expected);
+    }
+}
+
 TEST_F (ProcessorFixture, SkewedParametersAreNotLinearInTheMiddle)
 {
     for (const auto* id : { "attackMs", "releaseMs", "lowCutHz", "highShelfHz" })
@@ -171,16 +272,16 @@ TEST_F (ProcessorFixture, EveryBypassKeepsTheReportedLatency)
     EXPECT_EQ (impulseArrival (*processor, false), 2048);
 
     processor->prepareToPlay (48000.0, 512);
-    setParameter ("bypass", 1.0f);
+    setParameter (Orvane::Param::bypass, 1.0f);
     EXPECT_EQ (impulseArrival (*processor, false), 2048);
 
     processor->prepareToPlay (48000.0, 512);
-    setParameter ("bypass", 0.0f);
-    setParameter ("hostBypass", 1.0f);
+    setParameter (Orvane::Param::bypass, 0.0f);
+    setParameter (Orvane::Param::hostBypass, 1.0f);
     EXPECT_EQ (impulseArrival (*processor, false), 2048);
 
     processor->prepareToPlay (48000.0, 512);
-    setParameter ("hostBypass", 0.0f);
+    setParameter (Orvane::Param::hostBypass, 0.0f);
     EXPECT_EQ (impulseArrival (*processor, true), 2048);
 }
 

@@ -26,25 +26,21 @@ inline void runMessageLoopFor (int milliseconds)
             juce::Thread::sleep (1);
 }
 
-inline bool sameNode (const Orvane::EqTargetNode& a, const Orvane::EqTargetNode& b)
-{
-    return a.active == b.active && a.bypassed == b.bypassed && a.solo == b.solo && a.type == b.type
-        && a.freq == b.freq && a.gain == b.gain && a.q == b.q;
-}
+inline bool sameNode (const Orvane::EqTargetNode& a, const Orvane::EqTargetNode& b) { return a == b; }
 
-inline bool sameNodes (const Orvane::EqNodeArray& a, const Orvane::EqNodeArray& b)
-{
-    for (size_t i = 0; i < a.size(); ++i)
-        if (! sameNode (a[i], b[i]))
-            return false;
-    return true;
-}
+inline bool sameNodes (const Orvane::EqNodeArray& a, const Orvane::EqNodeArray& b) { return a == b; }
 
-inline Orvane::EqTargetNode makeNode (int type, float freq, float gain = 0.0f, float q = 1.0f, bool active = true)
+inline Orvane::EqTargetNode makeNode (Orvane::EqNodeType type, float freq, float gain = 0.0f, float q = 1.0f, bool active = true)
 {
     auto node = Orvane::makeActiveNode (type, freq, gain, q);
     node.active = active;
     return node;
+}
+
+// A node named by the integer a stored state holds for its type, unknown ones included.
+inline Orvane::EqTargetNode makeNode (int type, float freq, float gain = 0.0f, float q = 1.0f, bool active = true)
+{
+    return makeNode (static_cast<Orvane::EqNodeType> (type), freq, gain, q, active);
 }
 
 // Runs the message loop until the condition holds or a generous limit passes.
@@ -77,6 +73,8 @@ struct ProcessorTest : ::testing::Test
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
+    void setParameter (Orvane::Param id, float plainValue) { setParameter (Orvane::parameterId (id), plainValue); }
+    float plain (Orvane::Param id) const { return plain (Orvane::parameterId (id)); }
 
     float plain (const char* id) const { return processor->getValueTreeState().getRawParameterValue (id)->load(); }
 };

@@ -137,9 +137,9 @@ struct SavedStateTest : OrvaneTest::ProcessorTest
             auto& node = ProcessorAccess::eqNodes (p)[i];
             node.active = i != 10;
             node.bypassed = i % 3 == 0;
-            node.type = static_cast<int> (i % 3);
+            node.type = static_cast<Orvane::EqNodeType> (i % 3);
             node.freq = 50.0f + 1234.5f * static_cast<float> (i);
-            node.gain = node.type == 0 ? 0.0f : -11.0f + 1.7f * static_cast<float> (i);
+            node.gain = node.type == Orvane::EqNodeType::lowCut ? 0.0f : -11.0f + 1.7f * static_cast<float> (i);
             node.q = 0.4f + 0.6f * static_cast<float> (i);
         }
         ProcessorAccess::eqNodes (p)[5].solo = true;
@@ -423,7 +423,7 @@ TEST_F (SavedStateTest, RandomDamageLoadsCleanlyOrChangesNothing)
         }
         for (const auto& node : processor->getEqNodes())
         {
-            ASSERT_TRUE (node.type >= 0 && node.type <= 2 && ! node.solo);
+            ASSERT_TRUE (Orvane::isKnownNodeType (node.type) && ! node.solo);
             ASSERT_TRUE (node.freq >= 20.0f && node.freq <= 20000.0f);
             ASSERT_TRUE (node.gain >= -12.0f && node.gain <= 12.0f);
             ASSERT_TRUE (node.q >= 0.3f && node.q <= 8.0f);

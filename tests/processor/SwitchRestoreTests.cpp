@@ -74,16 +74,16 @@ const RestoreKind kRestoreKinds[] = {
       [] (OrvaneAudioProcessor& p, juce::MemoryBlock&)
       {
           p.commitUndoPoint();
-          p.writeParameterPlain ("depth", 1.5f);
+          p.writeParameterPlain (Orvane::Param::depth, 1.5f);
           p.commitUndoPoint();
       },
       [] (OrvaneAudioProcessor& p, const juce::MemoryBlock&) { ASSERT_TRUE (p.undoStep()); }, true, false },
     { "redo",
       [] (OrvaneAudioProcessor& p, juce::MemoryBlock&)
       {
-          p.writeParameterPlain ("depth", 1.5f);
+          p.writeParameterPlain (Orvane::Param::depth, 1.5f);
           p.commitUndoPoint();
-          p.writeParameterPlain ("depth", 0.5f);
+          p.writeParameterPlain (Orvane::Param::depth, 0.5f);
           p.commitUndoPoint();
           p.undoStep();
       },
