@@ -9,9 +9,9 @@ class AnalyzerStatus : public AnalyzerFixture
 protected:
     juce::String status() const { return SpectralAnalyzerViewTestAccess::statusText (*view); }
 
-    void setParameter (const char* id, float plain)
+    void setParameter (Orvane::Param id, float plain)
     {
-        auto* parameter = processor->getValueTreeState().getParameter (id);
+        auto* parameter = processor->getValueTreeState().getParameter (Orvane::parameterId (id));
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
     }
 };
@@ -53,7 +53,7 @@ TEST_F (AnalyzerStatus, BannersForDeltaFreezeAndLightsOff)
     view->freezeButton.setToggleState (true, juce::dontSendNotification);
     EXPECT_EQ (status(), "DETECT FROZEN  //  UNFREEZE TO FADE OUT OVER 2S");
 
-    setParameter ("deltaListen", 1.0f);
+    setParameter (Orvane::Param::deltaListen, 1.0f);
     EXPECT_EQ (status(), "DELTA SOLO  //  REMOVED RESONANCES ONLY");
 
     // With the lights off the banner wins whatever the pointer is on.
@@ -61,6 +61,6 @@ TEST_F (AnalyzerStatus, BannersForDeltaFreezeAndLightsOff)
     view->hoverNode = 0;
     OrvaneTheme::getSharedLookAndFeel().lightsOn = false;
     EXPECT_EQ (status(), "BYPASSED  //  STANDBY MODE");
-    setParameter ("hostBypass", 1.0f);
+    setParameter (Orvane::Param::hostBypass, 1.0f);
     EXPECT_EQ (status(), "POWER OFF  //  AUDIO PASSTHROUGH");
 }

@@ -368,7 +368,7 @@ TEST_F (EditorTest, FrameDrainsTheMetersAndShowsGainReduction)
     EXPECT_EQ (e().grMeter.level[0], e().grMeter.level[1]);
 
     // Lights off: the reading decays to exactly 0 while the engine's peak is still drained.
-    setParameter ("bypass", 1.0f);
+    setParameter (Orvane::Param::bypass, 1.0f);
     for (int i = 0; i < 120; ++i)
     {
         processor->getEngine().grPeak = 12.0f;
@@ -410,7 +410,7 @@ TEST_F (EditorTest, BypassSwitchesTheLightsAndTheLavaLamp)
     EXPECT_TRUE (look().lightsOn);
     EXPECT_FALSE (e().bypassButton.lavaActive);
 
-    setParameter ("bypass", 1.0f);
+    setParameter (Orvane::Param::bypass, 1.0f);
     e().backgroundDirty = false;
     frame();
     EXPECT_FALSE (look().lightsOn);
@@ -424,14 +424,14 @@ TEST_F (EditorTest, BypassSwitchesTheLightsAndTheLavaLamp)
     EXPECT_EQ (e().bypassButton.lavaPhase, e().lavaPhase);
     EXPECT_EQ (e().shimmerPhase, shimmer);
 
-    setParameter ("hostBypass", 1.0f);
+    setParameter (Orvane::Param::hostBypass, 1.0f);
     frame();
     EXPECT_FALSE (look().lightsOn);
     EXPECT_FALSE (e().bypassButton.lavaActive);
     EXPECT_TRUE (e().bypassButton.powerOff);
 
-    setParameter ("hostBypass", 0.0f);
-    setParameter ("bypass", 0.0f);
+    setParameter (Orvane::Param::hostBypass, 0.0f);
+    setParameter (Orvane::Param::bypass, 0.0f);
     frame();
     EXPECT_TRUE (look().lightsOn);
     EXPECT_TRUE (e().wordmark.lightsShown);
@@ -477,7 +477,7 @@ TEST_F (EditorTest, HostKnobChangesRepaintButCommitNothing)
 {
     frame();
     const auto entries = ProcessorAccess::undoHistory (*processor).size();
-    setParameter ("sharpness", 0.9f);
+    setParameter (Orvane::Param::sharpness, 0.9f);
     frame();
     EXPECT_NEAR (e().lastKnobValues[1], 0.9, 1e-6);
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entries);
@@ -497,7 +497,7 @@ TEST_F (EditorTest, UndoRedoThroughButtonsAndKeys)
 
     for (const auto value : { 0.2f, 0.4f, 0.6f })
     {
-        setParameter ("sharpness", value);
+        setParameter (Orvane::Param::sharpness, value);
         e().knobs[1].onDragEnd();
     }
     ASSERT_EQ (ProcessorAccess::undoHistory (*processor).size(), 4u);
@@ -507,7 +507,7 @@ TEST_F (EditorTest, UndoRedoThroughButtonsAndKeys)
     e().undoButton.triggerClick();
     OrvaneTest::runMessageLoopUntil ([this] { return ProcessorAccess::undoIndex (*processor) == 2; });
     EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 2);
-    EXPECT_NEAR (plain ("sharpness"), 0.4f, 1e-4f);
+    EXPECT_NEAR (plain (Orvane::Param::sharpness), 0.4f, 1e-4f);
     EXPECT_TRUE (e().redoButton.isEnabled());
     EXPECT_FLOAT_EQ (e().redoButton.getAlpha(), 1.0f);
 
@@ -524,7 +524,7 @@ TEST_F (EditorTest, UndoMirrorsTheRestoredProgram)
 {
     e().presetBox.setSelectedId (4, juce::sendNotificationSync);
     EXPECT_EQ (processor->getCurrentProgram(), 3);
-    setParameter ("sharpness", 0.9f);
+    setParameter (Orvane::Param::sharpness, 0.9f);
     e().knobs[1].onDragEnd();
 
     auto sawProgram3 = false;
@@ -578,25 +578,25 @@ TEST_F (EditorTest, ComparisonSlotsSwitchAndCopy)
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 1u);
 
     // An edit in slot B survives a round trip through slot A.
-    setParameter ("sharpness", 0.9f);
+    setParameter (Orvane::Param::sharpness, 0.9f);
     e().switchComparisonSlot();
-    EXPECT_NEAR (plain ("sharpness"), 0.5f, 1e-4f);
+    EXPECT_NEAR (plain (Orvane::Param::sharpness), 0.5f, 1e-4f);
     EXPECT_EQ (e().abButton.getButtonText(), "SLOT A");
     EXPECT_EQ (e().copyAbButton.getButtonText(), "A>B");
     e().switchComparisonSlot();
-    EXPECT_NEAR (plain ("sharpness"), 0.9f, 1e-4f);
+    EXPECT_NEAR (plain (Orvane::Param::sharpness), 0.9f, 1e-4f);
 
     // Copy, then switch: the other slot shows the same state; copying commits nothing.
     const auto entries = ProcessorAccess::undoHistory (*processor).size();
     e().copyComparisonSlot();
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entries);
     e().switchComparisonSlot();
-    EXPECT_NEAR (plain ("sharpness"), 0.9f, 1e-4f);
+    EXPECT_NEAR (plain (Orvane::Param::sharpness), 0.9f, 1e-4f);
 
     // Power bypass is never carried by a slot.
-    setParameter ("hostBypass", 1.0f);
+    setParameter (Orvane::Param::hostBypass, 1.0f);
     e().switchComparisonSlot();
-    EXPECT_EQ (plain ("hostBypass"), 1.0f);
+    EXPECT_EQ (plain (Orvane::Param::hostBypass), 1.0f);
 }
 
 //==============================================================================
@@ -604,12 +604,12 @@ TEST_F (EditorTest, ModeTogglesAndInitCommitUndoPoints)
 {
     userClick (e().hardButton);
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 2u);
-    EXPECT_EQ (plain ("hardMode"), 1.0f);
+    EXPECT_EQ (plain (Orvane::Param::hardMode), 1.0f);
     userClick (e().hardButton);
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 3u);
-    EXPECT_EQ (plain ("hardMode"), 0.0f);
+    EXPECT_EQ (plain (Orvane::Param::hardMode), 0.0f);
     ASSERT_TRUE (e().undoStep());
-    EXPECT_EQ (plain ("hardMode"), 1.0f);
+    EXPECT_EQ (plain (Orvane::Param::hardMode), 1.0f);
 
     e().presetBox.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (processor->getCurrentProgram(), 1);
@@ -734,7 +734,7 @@ TEST_F (EditorTest, HoverTextsOfControls)
     // Undo and redo counts.
     for (const auto value : { 0.2f, 0.4f })
     {
-        setParameter ("sharpness", value);
+        setParameter (Orvane::Param::sharpness, value);
         e().knobs[1].onDragEnd();
     }
     e().undoStep();
@@ -969,7 +969,7 @@ TEST_F (EditorTest, BackgroundCacheIsKeptAtTheDisplayScaleAndOnlyRebuiltForWhatI
     EXPECT_TRUE (e().backgroundCache == cache);
 
     // The lights and the glow are drawn over the static layer: switching them keeps the image.
-    setParameter ("bypass", 1.0f);
+    setParameter (Orvane::Param::bypass, 1.0f);
     frame();
     EXPECT_TRUE (e().backgroundDirty);
     paintAt (1.0f);
@@ -1077,13 +1077,13 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
     expectSameAsFresh ("as opened");
     chooseTheme (12, OrvaneTheme::getAllThemes()[12].c12);
     expectSameAsFresh ("carbon weave theme");
-    setParameter ("bypass", 1.0f);
+    setParameter (Orvane::Param::bypass, 1.0f);
     expectSameAsFresh ("BYPASS on");
     e().setSize (1500, 900);
     expectSameAsFresh ("resized");
     scale = 2.0f;
     expectSameAsFresh ("display scale 2");
-    setParameter ("bypass", 0.0f);
+    setParameter (Orvane::Param::bypass, 0.0f);
     expectSameAsFresh ("BYPASS off at scale 2");
     chooseTheme (15, OrvaneTheme::getAllThemes()[15].c12);
     expectSameAsFresh ("mandala theme at scale 2");
@@ -1094,13 +1094,13 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
     expectSameAsFresh ("settings changed");
     processor->getLook().setGlowIntensity (0.4f);
     expectSameAsFresh ("glow intensity");
-    setParameter ("hostBypass", 1.0f);
+    setParameter (Orvane::Param::hostBypass, 1.0f);
     expectSameAsFresh ("power bypass on");
     scale = 1.0f;
     e().setSize (900, 560);
     chooseTheme (13, OrvaneTheme::getAllThemes()[13].c12);
     expectSameAsFresh ("glass theme, smaller, scale 1");
-    setParameter ("hostBypass", 0.0f);
+    setParameter (Orvane::Param::hostBypass, 0.0f);
     chooseTheme (2, juce::Colour (0xff40c0ff));
     expectSameAsFresh ("light theme with another glow");
 }

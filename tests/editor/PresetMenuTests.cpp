@@ -127,10 +127,10 @@ TEST_F (PresetMenuTest, ChoosingAFactoryPresetLoadsItWithAnUndoPoint)
 
 TEST_F (PresetMenuTest, ChoosingAUserPresetLoadsItAndARefusedOneChangesNothing)
 {
-    setParameter ("depth", 0.4f);
+    setParameter (Orvane::Param::depth, 0.4f);
     ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "Good"));
     writePreset ("Bad.orvapreset", "not a preset");
-    setParameter ("depth", 1.2f);
+    setParameter (Orvane::Param::depth, 1.2f);
     refresh();
 
     box.setSelectedId (101, juce::dontSendNotification); // GOOD (BAD sorts first)
@@ -138,12 +138,12 @@ TEST_F (PresetMenuTest, ChoosingAUserPresetLoadsItAndARefusedOneChangesNothing)
     const auto program = Orvane::runPresetMenuChoice (box, *processor, items);
     ASSERT_TRUE (program.has_value());
     EXPECT_EQ (*program, -1);
-    EXPECT_NEAR (plain ("depth"), 0.4f, 1.0e-4f);
+    EXPECT_NEAR (plain (Orvane::Param::depth), 0.4f, 1.0e-4f);
 
     box.setSelectedId (100, juce::dontSendNotification);
     const auto entries = ProcessorAccess::undoHistory (*processor).size();
     EXPECT_FALSE (Orvane::runPresetMenuChoice (box, *processor, items).has_value());
-    EXPECT_NEAR (plain ("depth"), 0.4f, 1.0e-4f);
+    EXPECT_NEAR (plain (Orvane::Param::depth), 0.4f, 1.0e-4f);
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entries);
     EXPECT_EQ (box.getSelectedId(), 100);
 
@@ -185,9 +185,9 @@ TEST_F (PresetMenuTest, TheSaveDialogStartsFromTheSelectedUserPreset)
 TEST_F (PresetMenuTest, NamesThatDifferOnlyInLetterCaseAreToldApartAndEachLoadsItsOwnFile)
 {
     // Two files on a case-sensitive file system, saved with different depths.
-    setParameter ("depth", 0.3f);
+    setParameter (Orvane::Param::depth, 0.3f);
     ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "MIX"));
-    setParameter ("depth", 1.5f);
+    setParameter (Orvane::Param::depth, 1.5f);
     ASSERT_TRUE (presetFile ("MIX.orvapreset").copyFileTo (presetFile ("Mix.orvapreset")));
     // A save under a name prefers the file of exactly that name.
     ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "Mix"));
@@ -201,9 +201,9 @@ TEST_F (PresetMenuTest, NamesThatDifferOnlyInLetterCaseAreToldApartAndEachLoadsI
 
     // Each item loads its own file.
     ASSERT_TRUE (choose (101).has_value());
-    EXPECT_NEAR (plain ("depth"), 1.5f, 1.0e-4f);
+    EXPECT_NEAR (plain (Orvane::Param::depth), 1.5f, 1.0e-4f);
     ASSERT_TRUE (choose (100).has_value());
-    EXPECT_NEAR (plain ("depth"), 0.3f, 1.0e-4f);
+    EXPECT_NEAR (plain (Orvane::Param::depth), 0.3f, 1.0e-4f);
 
     // The second is selected after a save under its own name, and the dialog starts from that
     // name and deletes that file.

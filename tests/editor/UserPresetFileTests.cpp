@@ -35,9 +35,9 @@ struct UserPresetFileTest : PresetTest
 {
     void makeDistinctState()
     {
-        setParameter ("depth", 1.37f);
-        setParameter ("attackMs", 23.0f);
-        setParameter ("bell1Gain", -7.5f);
+        setParameter (Orvane::Param::depth, 1.37f);
+        setParameter (Orvane::Param::attackMs, 23.0f);
+        setParameter (Orvane::Param::bell1Gain, -7.5f);
         auto nodes = processor->getEqNodes();
         nodes[7] = OrvaneTest::makeNode (Orvane::EqNodeType::bell, 3210.0f, 4.5f, 2.5f);
         nodes[7].bypassed = true;
@@ -140,19 +140,19 @@ TEST_F (UserPresetFileTest, TheFileIsTheParameterTreeWithNameAndNodes)
 TEST_F (UserPresetFileTest, ANameIsOneFileWhateverItsLetterCase)
 {
     ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "My Orva Preset"));
-    setParameter ("depth", 0.6f);
+    setParameter (Orvane::Param::depth, 0.6f);
     ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "My Orva Preset"));
     // The save dialog offers the menu's upper-cased name for a selected preset.
-    setParameter ("depth", 0.8f);
+    setParameter (Orvane::Param::depth, 0.8f);
     ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "MY ORVA PRESET"));
 
     const auto files = Orvane::findUserPresetFiles (folder);
     ASSERT_EQ (files.size(), 1);
     EXPECT_EQ (files[0].getFileName(), "My Orva Preset.orvapreset");
 
-    setParameter ("depth", 0.1f);
+    setParameter (Orvane::Param::depth, 0.1f);
     ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "MY ORVA PRESET"));
-    EXPECT_NEAR (plain ("depth"), 0.8f, 1.0e-4f);
+    EXPECT_NEAR (plain (Orvane::Param::depth), 0.8f, 1.0e-4f);
 }
 
 TEST_F (UserPresetFileTest, NamesThatLeaveNothingSaveNothing)
@@ -179,12 +179,12 @@ TEST_F (UserPresetFileTest, PowerBypassIsNeverLoaded)
 {
     for (const auto savedPower : { 0.0f, 1.0f })
     {
-        setParameter ("hostBypass", savedPower);
+        setParameter (Orvane::Param::hostBypass, savedPower);
         ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "Power"));
 
-        setParameter ("hostBypass", 1.0f - savedPower);
+        setParameter (Orvane::Param::hostBypass, 1.0f - savedPower);
         ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "POWER"));
-        EXPECT_EQ (plain ("hostBypass"), 1.0f - savedPower);
+        EXPECT_EQ (plain (Orvane::Param::hostBypass), 1.0f - savedPower);
     }
 }
 
@@ -207,12 +207,12 @@ TEST_F (UserPresetFileTest, TheRootIsMatchedWithoutLetterCaseAndSoIsTheExtension
 {
     writePreset ("Lower.ORVAPRESET", documentWith ("orvanestate", "<PARAM id=\"depth\" value=\"0.42\"/>"));
     ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "LOWER"));
-    EXPECT_NEAR (plain ("depth"), 0.42f, 1.0e-4f);
+    EXPECT_NEAR (plain (Orvane::Param::depth), 0.42f, 1.0e-4f);
 }
 
 TEST_F (UserPresetFileTest, NonFiniteAndUnknownValuesNeverReachTheParameters)
 {
-    setParameter ("depth", 1.5f);
+    setParameter (Orvane::Param::depth, 1.5f);
     writePreset ("Damaged.orvapreset",
                  documentWith ("OrvaneState", "<PARAM id=\"depth\" value=\"nan\"/><PARAM id=\"mix\" value=\"1e999\"/>"
                                               "<PARAM id=\"attackMs\" value=\"-inf\"/><PARAM id=\"sharpness\" value=\"1e9\"/>"
@@ -276,9 +276,9 @@ TEST_F (UserPresetFileTest, TheShownNameLoadsItsOwnFileEvenWhenTheNameRuleWouldC
     writePreset (juce::String::fromUTF8 ("Caf\xc3\xa9.orvapreset"), documentWith ("OrvaneState", "<PARAM id=\"depth\" value=\"0.99\"/>"));
 
     ASSERT_TRUE (Orvane::readUserPresetFile (*processor, juce::String::fromUTF8 ("Caf\xc3\xa9").toUpperCase()));
-    EXPECT_NEAR (plain ("depth"), 0.99f, 1.0e-4f);
+    EXPECT_NEAR (plain (Orvane::Param::depth), 0.99f, 1.0e-4f);
     ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "CAF"));
-    EXPECT_NEAR (plain ("depth"), 0.11f, 1.0e-4f);
+    EXPECT_NEAR (plain (Orvane::Param::depth), 0.11f, 1.0e-4f);
 }
 
 TEST_F (UserPresetFileTest, DeletingRemovesOnlyThatPresetFile)

@@ -142,13 +142,13 @@ TEST_F (EqNodeTest, RebuildTakesTheCoreNodesFromTheParametersAndClearsTheRest)
     EXPECT_TRUE (sameNode (defaults[2], makeNode (kBell, 3400.0f, 0.0f, 1.1f)));
     EXPECT_TRUE (sameNode (defaults[3], makeNode (kShelf, 9500.0f, 0.0f, 1.0f)));
 
-    setParameter ("lowCutHz", 150.0f);
-    setParameter ("bell1Freq", 900.0f);
-    setParameter ("bell1Gain", -1.5f);
-    setParameter ("bell2Freq", 3800.0f);
-    setParameter ("bell2Gain", -4.5f);
-    setParameter ("highShelfHz", 9000.0f);
-    setParameter ("highShelfGain", -3.0f);
+    setParameter (Orvane::Param::lowCutHz, 150.0f);
+    setParameter (Orvane::Param::bell1Freq, 900.0f);
+    setParameter (Orvane::Param::bell1Gain, -1.5f);
+    setParameter (Orvane::Param::bell2Freq, 3800.0f);
+    setParameter (Orvane::Param::bell2Gain, -4.5f);
+    setParameter (Orvane::Param::highShelfHz, 9000.0f);
+    setParameter (Orvane::Param::highShelfGain, -3.0f);
     auto user = makeNode (kBell, 700.0f, 5.0f);
     user.solo = true;
     processor->updateEqNode (6, user, false);
@@ -267,7 +267,7 @@ TEST_F (EqNodeTest, ProcessingAllocatesNothingWhileNodesArePublished)
 
 TEST_F (EqNodeTest, AutomationMovesItsCoreNodeOnTheMessageThread)
 {
-    setParameter ("bell1Freq", 1500.0f);
+    setParameter (Orvane::Param::bell1Freq, 1500.0f);
     // Nothing happens where the change is made: hosts make it on the audio thread.
     EXPECT_EQ (processor->getEqNodes()[1].freq, 500.0f);
 
@@ -285,7 +285,7 @@ TEST_F (EqNodeTest, AutomatingTheLowCutLeavesUserNodesAlone)
     processor->updateEqNode (2, shaped, false);
     const auto before = processor->getEqNodes();
 
-    setParameter ("lowCutHz", 240.0f);
+    setParameter (Orvane::Param::lowCutHz, 240.0f);
     ASSERT_TRUE (OrvaneTest::runMessageLoopUntil ([this] { return processor->getEqNodes()[0].freq == 240.0f; }));
 
     EXPECT_TRUE (sameNode (processor->getEqNodes()[0], makeNode (kLowCut, 240.0f, 0.0f, 1.0f)));
@@ -294,7 +294,7 @@ TEST_F (EqNodeTest, AutomatingTheLowCutLeavesUserNodesAlone)
     expectPublishedIsWorkingArray();
 
     // A gain change moves the shaped bell's value but keeps the shape the user gave it.
-    setParameter ("bell2Gain", -6.0f);
+    setParameter (Orvane::Param::bell2Gain, -6.0f);
     ASSERT_TRUE (OrvaneTest::runMessageLoopUntil ([this] { return processor->getEqNodes()[2].gain == -6.0f; }));
     EXPECT_EQ (processor->getEqNodes()[2].q, 4.0f);
     EXPECT_TRUE (processor->getEqNodes()[2].bypassed);
@@ -303,7 +303,7 @@ TEST_F (EqNodeTest, AutomatingTheLowCutLeavesUserNodesAlone)
 TEST_F (EqNodeTest, AWriteBackDoesNotMoveTheNodeAgain)
 {
     processor->updateEqNode (1, makeNode (kBell, 4000.0f, 3.0f, 2.0f), true);
-    ASSERT_EQ (plain ("bell1Freq"), 2500.0f);
+    ASSERT_EQ (plain (Orvane::Param::bell1Freq), 2500.0f);
 
     OrvaneTest::runMessageLoopFor (60);
     EXPECT_EQ (processor->getEqNodes()[1].freq, 4000.0f);

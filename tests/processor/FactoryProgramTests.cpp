@@ -55,8 +55,8 @@ TEST_F (FactoryProgramTest, APresetWritesItsValuesAndTheCoreNodesFollow)
 {
     addUserNodes();
     const auto historyBefore = ProcessorAccess::undoHistory (*processor).size();
-    setParameter ("deltaListen", 1.0f);
-    setParameter ("bypass", 1.0f);
+    setParameter (Orvane::Param::deltaListen, 1.0f);
+    setParameter (Orvane::Param::bypass, 1.0f);
 
     processor->setCurrentProgram (2);
 
@@ -82,7 +82,7 @@ TEST_F (FactoryProgramTest, InitRestoresTheLayoutDefaults)
 {
     processor->setCurrentProgram (4);
     addUserNodes();
-    setParameter ("hostBypass", 1.0f);
+    setParameter (Orvane::Param::hostBypass, 1.0f);
 
     processor->applyInitPreset();
 
@@ -94,7 +94,7 @@ TEST_F (FactoryProgramTest, InitRestoresTheLayoutDefaults)
         const auto expected = ranged->paramID == "hostBypass" ? 1.0f : ranged->convertFrom0to1 (ranged->getDefaultValue());
         EXPECT_EQ (plain (ranged->paramID.toRawUTF8()), expected) << ranged->paramID;
     }
-    EXPECT_EQ (plain ("autoGain"), 0.0f);
+    EXPECT_EQ (plain (Orvane::Param::autoGain), 0.0f);
     EXPECT_TRUE (sameNode (processor->getEqNodes()[0], makeNode (kLowCut, 20.0f, 0.0f, 1.0f)));
     expectNoUserNodes();
 }

@@ -160,7 +160,7 @@ struct SavedStateTest : OrvaneTest::ProcessorTest
     {
         for (const float depth : { 0.5f, 1.0f })
         {
-            setParameter ("depth", depth);
+            setParameter (Orvane::Param::depth, depth);
             processor->commitUndoPoint();
         }
         ASSERT_EQ (ProcessorAccess::undoHistory (*processor).size(), 3u);
@@ -404,7 +404,7 @@ TEST_F (SavedStateTest, RandomDamageLoadsCleanlyOrChangesNothing)
     const auto prepareBaseline = [&]
     {
         loadState (*processor, original);
-        setParameter ("mix", 0.2f);
+        setParameter (Orvane::Param::mix, 0.2f);
         processor->commitUndoPoint();
         processor->undoStep();
     };
@@ -566,7 +566,7 @@ TEST_F (SavedStateTest, TheLastNodeForASlotWinsAndUnnamedSlotsStayDefault)
 
 TEST_F (SavedStateTest, NonFiniteValuesReadAsMissing)
 {
-    setParameter ("sharpness", 0.9f);
+    setParameter (Orvane::Param::sharpness, 0.9f);
     processor->getLook().setThemeIndex (4);
     Orvane::Settings s;
     s.ballistics = 0;
@@ -580,7 +580,7 @@ TEST_F (SavedStateTest, NonFiniteValuesReadAsMissing)
     processor->getLook().setThemeIndex (9);
     loadState (*processor, makeBlob (text));
 
-    EXPECT_EQ (plain ("sharpness"), 0.5f);
+    EXPECT_EQ (plain (Orvane::Param::sharpness), 0.5f);
     EXPECT_EQ (processor->getLook().getThemeIndex(), 9);
     EXPECT_EQ (processor->getSettings().ballistics, 2);
 }
@@ -615,7 +615,7 @@ TEST_F (SavedStateTest, OnlyWhatTheSystemKnowsIsKept)
                .replace ("<PARAM id=\"mix\" value=\"1.0\"/>", "<PARAM id=\"mix\" value=\"0.25\" extra=\"x\"/>");
     loadState (*processor, makeBlob (text, text.getNumBytesAsUTF8() + 1000));
 
-    EXPECT_EQ (plain ("mix"), 0.25f);
+    EXPECT_EQ (plain (Orvane::Param::mix), 0.25f);
     const auto& live = processor->getValueTreeState().state;
     EXPECT_FALSE (live.hasProperty ("foreign"));
     EXPECT_FALSE (live.getChildWithName ("Foreign").isValid());

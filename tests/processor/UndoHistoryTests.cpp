@@ -53,12 +53,12 @@ TEST_F (UndoHistoryTest, OnlyAudibleChangesAddAnEntry)
         { "nothing", [] {}, false },
         { "node moved by 0.04 Hz", [this] { moveUserNode (1000.04f); }, false },
         { "solo toggled", [this] { auto n = processor->getEqNodes()[6]; n.solo = true; processor->updateEqNode (6, n, false); }, false },
-        { "power bypass toggled", [this] { setParameter ("hostBypass", 1.0f); }, false },
+        { "power bypass toggled", [this] { setParameter (Orvane::Param::hostBypass, 1.0f); }, false },
         { "program index alone", [this] { ProcessorAccess::activePresetIdx (*processor) = 2; }, false },
         { "inactive node reshaped", [this] { processor->updateEqNode (9, makeNode (kBell, 300.0f, 5.0f, 3.0f, false), false); }, false },
         { "node moved by 0.06 Hz", [this] { moveUserNode (1000.06f); }, true },
-        { "knob moved", [this] { setParameter ("mix", 0.5f); }, true },
-        { "switch flipped", [this] { setParameter ("hardMode", 1.0f); }, true },
+        { "knob moved", [this] { setParameter (Orvane::Param::mix, 0.5f); }, true },
+        { "switch flipped", [this] { setParameter (Orvane::Param::hardMode, 1.0f); }, true },
         { "node bypassed", [this] { auto n = processor->getEqNodes()[6]; n.bypassed = true; processor->updateEqNode (6, n, false); }, true },
     };
 
@@ -103,7 +103,7 @@ TEST_F (UndoHistoryTest, UndoAndRedoRestoreEntriesAndACommitCutsTheRedoBranch)
 {
     for (const float mix : { 0.2f, 0.4f, 0.6f })
     {
-        setParameter ("mix", mix);
+        setParameter (Orvane::Param::mix, mix);
         processor->commitUndoPoint();
     }
     ASSERT_EQ (historySize(), 4u);
@@ -111,16 +111,16 @@ TEST_F (UndoHistoryTest, UndoAndRedoRestoreEntriesAndACommitCutsTheRedoBranch)
     ASSERT_TRUE (processor->undoStep());
     ASSERT_TRUE (processor->undoStep());
     EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 1);
-    EXPECT_NEAR (plain ("mix"), 0.2f, 1.0e-6f);
+    EXPECT_NEAR (plain (Orvane::Param::mix), 0.2f, 1.0e-6f);
 
     // A commit of what is already shown keeps both redo steps.
     processor->commitUndoPoint();
     EXPECT_EQ (historySize(), 4u);
     ASSERT_TRUE (processor->redoStep());
-    EXPECT_NEAR (plain ("mix"), 0.4f, 1.0e-6f);
+    EXPECT_NEAR (plain (Orvane::Param::mix), 0.4f, 1.0e-6f);
     ASSERT_TRUE (processor->undoStep());
 
-    setParameter ("mix", 0.9f);
+    setParameter (Orvane::Param::mix, 0.9f);
     processor->commitUndoPoint();
     EXPECT_EQ (historySize(), 3u);
     EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 2);
@@ -140,7 +140,7 @@ TEST_F (UndoHistoryTest, ACommitDuringARestoreIsIgnored)
         void parameterGestureChanged (int, bool) override {}
     };
 
-    setParameter ("mix", 0.3f);
+    setParameter (Orvane::Param::mix, 0.3f);
     processor->commitUndoPoint();
     ASSERT_EQ (historySize(), 2u);
 
@@ -152,7 +152,7 @@ TEST_F (UndoHistoryTest, ACommitDuringARestoreIsIgnored)
 
     EXPECT_EQ (historySize(), 2u);
     EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 0);
-    EXPECT_NEAR (plain ("mix"), 1.0f, 1.0e-6f);
+    EXPECT_NEAR (plain (Orvane::Param::mix), 1.0f, 1.0e-6f);
 }
 
 TEST_F (UndoHistoryTest, TheHistoryKeepsTheNewestEntries)
@@ -177,12 +177,12 @@ TEST_F (UndoHistoryTest, TheHistoryKeepsTheNewestEntries)
 TEST_F (UndoHistoryTest, PowerBypassNeverChangesThroughRestoresOrPrograms)
 {
     // Every stored state has Power Bypass off; then it is switched on.
-    setParameter ("depth", 1.2f);
+    setParameter (Orvane::Param::depth, 1.2f);
     processor->commitUndoPoint();
     processor->switchComparisonSlot();
-    setParameter ("depth", 0.4f);
+    setParameter (Orvane::Param::depth, 0.4f);
     processor->commitUndoPoint();
-    setParameter ("hostBypass", 1.0f);
+    setParameter (Orvane::Param::hostBypass, 1.0f);
 
     ChangeCounter counter;
     auto* powerBypass = processor->getValueTreeState().getParameter ("hostBypass");
@@ -203,12 +203,12 @@ TEST_F (UndoHistoryTest, PowerBypassNeverChangesThroughRestoresOrPrograms)
     for (const auto& step : steps)
     {
         step.run();
-        EXPECT_EQ (plain ("hostBypass"), 1.0f) << step.what;
+        EXPECT_EQ (plain (Orvane::Param::hostBypass), 1.0f) << step.what;
     }
     for (int program = -1; program <= 7; ++program)
     {
         processor->setCurrentProgram (program);
-        EXPECT_EQ (plain ("hostBypass"), 1.0f) << program;
+        EXPECT_EQ (plain (Orvane::Param::hostBypass), 1.0f) << program;
     }
 
     powerBypass->removeListener (&counter);
@@ -217,7 +217,7 @@ TEST_F (UndoHistoryTest, PowerBypassNeverChangesThroughRestoresOrPrograms)
 
 TEST_F (UndoHistoryTest, TheFirstSwitchFillsBothSlotsAndLaterSwitchesTrade)
 {
-    setParameter ("depth", 0.8f);
+    setParameter (Orvane::Param::depth, 0.8f);
     moveUserNode (700.0f);
     processor->commitUndoPoint();
     const auto historyBefore = historySize();
@@ -234,23 +234,23 @@ TEST_F (UndoHistoryTest, TheFirstSwitchFillsBothSlotsAndLaterSwitchesTrade)
     EXPECT_EQ (historySize(), historyBefore);
 
     // An edit on B, then back to A and to B again.
-    setParameter ("depth", 1.5f);
+    setParameter (Orvane::Param::depth, 1.5f);
     moveUserNode (2000.0f);
     processor->switchComparisonSlot();
     EXPECT_EQ (ProcessorAccess::abActiveSlot (*processor), 0);
-    EXPECT_NEAR (plain ("depth"), 0.8f, 1.0e-6f);
+    EXPECT_NEAR (plain (Orvane::Param::depth), 0.8f, 1.0e-6f);
     EXPECT_EQ (processor->getEqNodes()[6].freq, 700.0f);
     EXPECT_EQ (processor->getPublishedNodes()[6].freq, 700.0f);
 
     processor->switchComparisonSlot();
-    EXPECT_NEAR (plain ("depth"), 1.5f, 1.0e-6f);
+    EXPECT_NEAR (plain (Orvane::Param::depth), 1.5f, 1.0e-6f);
     EXPECT_EQ (processor->getEqNodes()[6].freq, 2000.0f);
 }
 
 TEST_F (UndoHistoryTest, CopyingToTheOtherSlotCommitsNothing)
 {
     processor->switchComparisonSlot();
-    setParameter ("selectivity", 0.9f);
+    setParameter (Orvane::Param::selectivity, 0.9f);
     const auto historyBefore = historySize();
     const auto indexBefore = ProcessorAccess::undoIndex (*processor);
 
@@ -259,21 +259,21 @@ TEST_F (UndoHistoryTest, CopyingToTheOtherSlotCommitsNothing)
     EXPECT_EQ (ProcessorAccess::undoIndex (*processor), indexBefore);
 
     processor->switchComparisonSlot();
-    EXPECT_NEAR (plain ("selectivity"), 0.9f, 1.0e-6f);
+    EXPECT_NEAR (plain (Orvane::Param::selectivity), 0.9f, 1.0e-6f);
 }
 
 TEST_F (UndoHistoryTest, StoredSnapshotsAreDeepCopies)
 {
-    setParameter ("sharpness", 0.3f);
+    setParameter (Orvane::Param::sharpness, 0.3f);
     processor->commitUndoPoint();
     processor->switchComparisonSlot();
 
     // Edits after storing, and after restoring from a slot, leave every stored copy alone.
-    setParameter ("sharpness", 0.9f);
+    setParameter (Orvane::Param::sharpness, 0.9f);
     moveUserNode (5000.0f);
     processor->getValueTreeState().copyState(); // flushes the live values into the live tree
     processor->switchComparisonSlot();
-    setParameter ("sharpness", 0.1f);
+    setParameter (Orvane::Param::sharpness, 0.1f);
     processor->getValueTreeState().copyState();
 
     EXPECT_NEAR (storedValue (ProcessorAccess::undoHistory (*processor)[1].state, "sharpness"), 0.3f, 1.0e-6f);
