@@ -4,6 +4,7 @@
 
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
+#include "engine/LaneLevels.h"
 #include "engine/LaneLists.h"
 #include "engine/LaneMath.h"
 #include "engine/LaneVectors.h"
@@ -147,13 +148,21 @@ void SpectralResonanceEngine::accumulateSpectralFlux (int channel) noexcept
     flux.sum = sum;
 }
 
-// The running sums of both channels' power (for the reference rings) and of their mean level
-// (for the detector). Each sum adds in bin order; the three chains of additions are
-// independent, so in one loop they overlap and cost about the time of one.
+// The levels of both channels and of their mean, and the running sums of both channels' power
+// (for the reference rings) and of the mean level (for the detector), in one pass. Each sum
+// adds in bin order: a chain of dependent additions, one step per bin. The levels of the next
+// eight bins, on vector lanes, do not wait for the chains, so the processor computes them
+// while the chains step, instead of in passes of their own before.
+//
+// The level of both channels together is that of their mean power: a signal on one side only
+// (or mono material, whose side signal is silent) reads 3 dB below its own level, not half
+// way down to the silent side's floor.
 __attribute__ ((target_clones ("avx2", "default")))
-void SpectralResonanceEngine::computeRunningSums() noexcept
+void SpectralResonanceEngine::computeLevelsAndSums() noexcept
 {
-    computeMeanLevels();
+    using namespace Orvane::Lanes;
+    using Orvane::EngineMath::LaneLevels::levelsOnLanes;
+    static_assert (kNumBins % kWidth == 0);
 
     // The two channels' sums side by side on the two lanes of one vector, so that they take
     // one addition and one store per bin.
@@ -163,12 +172,23 @@ void SpectralResonanceEngine::computeRunningSums() noexcept
     double sumMean = 0.0;
     std::memcpy (prefix, &sums, sizeof (sums));
     meanPrefix[0] = 0.0;
-    for (int k = 0; k < kNumBins; ++k)
+    for (int k0 = 0; k0 < kNumBins; k0 += kWidth)
     {
-        sums += Double2 { static_cast<double> (power[0][k]), static_cast<double> (power[1][k]) };
-        sumMean += static_cast<double> (meanDb[k]);
-        std::memcpy (prefix + kSumsPerBin * (k + 1), &sums, sizeof (sums));
-        meanPrefix[k + 1] = sumMean;
+        store (meanPower + k0, 0.5f * (load (power[0] + k0) + load (power[1] + k0)));
+        levelsOnLanes (power[0] + k0, specDb[0] + k0);
+        levelsOnLanes (power[1] + k0, specDb[1] + k0);
+        levelsOnLanes (meanPower + k0, meanDb + k0);
+        // Bin 0 (DC and Nyquist) is held at the floor.
+        if (k0 == 0)
+            specDb[0][0] = specDb[1][0] = meanDb[0] = kSilentDb;
+
+        for (int k = k0; k < k0 + kWidth; ++k)
+        {
+            sums += Double2 { static_cast<double> (power[0][k]), static_cast<double> (power[1][k]) };
+            sumMean += static_cast<double> (meanDb[k]);
+            std::memcpy (prefix + kSumsPerBin * (k + 1), &sums, sizeof (sums));
+            meanPrefix[k + 1] = sumMean;
+        }
     }
 }
 
@@ -176,18 +196,6 @@ void SpectralResonanceEngine::TransientBaseline::add (float value, int span) noe
 {
     frames = std::min (frames + 1, span);
     mean += (value - mean) / static_cast<float> (frames);
-}
-
-// The level of both channels together is that of their mean power: a signal on one side only
-// (or mono material, whose side signal is silent) reads 3 dB below its own level, not half
-// way down to the silent side's floor.
-__attribute__ ((target_clones ("avx2", "default")))
-void SpectralResonanceEngine::computeMeanLevels() noexcept
-{
-    for (int k = 0; k < kNumBins; ++k)
-        meanPower[k] = 0.5f * (power[0][k] + power[1][k]);
-    Orvane::EngineMath::powersToDb (meanPower, meanDb, kNumBins);
-    meanDb[0] = kSilentDb;
 }
 
 float SpectralResonanceEngine::computeTransientAmount (float frameRate) noexcept

@@ -154,12 +154,11 @@ private:
     bool spectraWithinLoudest() const noexcept;
     void gatherFrame (float* destination, int channel, float sign, bool msMode, const float* taper) noexcept;
     void analyseChannel (int channel, float* re, float* im) noexcept;
-    void computeLevels (int channel) noexcept;
+    void trackSpectralFlux (int channel) noexcept;
 
     // Resonance analysis (ResonanceAnalysis.cpp)
+    void computeLevelsAndSums() noexcept;
     void accumulateSpectralFlux (int channel) noexcept;
-    void computeRunningSums() noexcept;
-    void computeMeanLevels() noexcept;
     float computeTransientAmount (float frameRate) noexcept;
     FrameControls computeFrameControls (const Orvane::Parameters& parameters, float transient) const noexcept;
     void updateNodeTables (const Orvane::Parameters& parameters) noexcept;
