@@ -632,8 +632,7 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
 
     const FrameControls controls = computeFrameControls (parameters, computeTransientAmount (static_cast<float> (sampleRate) / kHop));
     updateNodeTables (parameters);
-    computeTargetGains (0, controls.weightA, controls);
-    computeTargetGains (1, controls.weightB, controls);
+    computeTargetGains (controls);
 
     linkChannels (controls);
 

@@ -91,8 +91,7 @@ struct SpectralResonanceEngineTestAccess
         const auto fc = e.computeFrameControls (p, transient);
         e.updateNodeTables (p);
         e.computeLevelsAndSums();
-        e.computeTargetGains (0, fc.weightA, fc);
-        e.computeTargetGains (1, fc.weightB, fc);
+        e.computeTargetGains (fc);
     }
 
     static void linkChannels (Engine& e, const Orvane::Parameters& p)
