@@ -378,7 +378,7 @@ private:
     // by side.
     SpreadRun spreadRuns[kNumBins] {};
     int numSpreadRuns = 0;
-    static constexpr int kSpreadRunsSideBySide = 2;
+    static constexpr int kSpreadRunsSideBySide = 4;
     float dilationWidthFor = -1.0f;
     // The curve being shaped with zeros on both sides, so that taps beyond the spectrum add
     // nothing, and the pass's output.
