@@ -369,93 +369,141 @@ void SpectralResonanceEngine::computeSpreadMeans() noexcept
 
 namespace
 {
-// The state of one run's sliding sums.
-struct SpreadSlide
+// One run's sums at its first bin, both channels on the two lanes.
+struct SpreadStart
 {
     Double2 sum, real, imaginary;
     Count2 negativeCount; // counts of non-zero bins in the window, negative
-    double rotateCos, rotateSin, leaveCos, leaveSin;
-    int k, end, h;
-    bool running;
 };
+
+using Double4 = double __attribute__ ((vector_size (32)));
+using Count4 = std::int64_t __attribute__ ((vector_size (32)));
+
+// Two runs' sliding sums side by side on four lanes: the first run's two channels, then the
+// second's.
+struct SpreadSlidePair
+{
+    Double4 sum, real, imaginary;
+    Count4 negativeCount;
+    Double4 rotateCos, rotateSin, leaveCos, leaveSin;
+    int k[2], end[2], h[2];
+    bool running[2];
+};
+
+template <typename Pair>
+[[gnu::always_inline]] inline auto joined (const Pair& first, const Pair& second) noexcept
+{
+    return __builtin_shufflevector (first, second, 0, 1, 2, 3);
+}
+
+[[gnu::always_inline]] inline Double4 joined (double first, double second) noexcept
+{
+    return Double4 { first, first, second, second };
+}
 } // namespace
 
 // The sums start from their definition at the run's first bin and then slide:
 // A(k + 1) = A(k) + g[k + h + 1] - g[k - h] and, as e^(i (h + 1) theta) = -1,
 // C(k + 1) = e^(-i theta) (C(k) - g[k - h] e^(-i h theta) - g[k + h + 1]).
 // A window that holds no cut gives exactly 0 (the sums keep a rounding residue there, far
-// below any cut, which the restarts clear). A bin's rotation waits for the one before it, so
-// a few runs step side by side, each bin of one between bins of the others.
+// below any cut, which the restarts clear). The runs slide two to a vector: every lane takes
+// the operations its run alone would take, in the same order, so the means are the same to
+// the last bit, and a vector step costs about what one run's step does. A bin's rotation
+// waits for the one before it, so two vectors step side by side, each step of one between
+// steps of the other. A run that has ended keeps its place, and what its lanes compute is no
+// longer kept, until the other run on its vector ends too.
 __attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::slideSpreadMeans (const SpreadRun* runs, int count) noexcept
 {
     const double (*curve)[2] = pairedCurves + kCurvePad;
     const Double2 zero {};
-    const Count2 none {};
 
-    SpreadSlide slides[kSpreadRunsSideBySide] {};
+    SpreadStart starts[kSpreadRunsSideBySide] {};
     for (int r = 0; r < count; ++r)
     {
         const SpreadRun& run = runs[r];
-        const int h = run.halfWidth;
-        const double* cosine = spreadCosine[h];
-        const double* sine = spreadSine[h];
-        SpreadSlide& slide = slides[r];
+        const double* cosine = spreadCosine[run.halfWidth];
+        const double* sine = spreadSine[run.halfWidth];
+        SpreadStart& start = starts[r];
 
         const Double2 centre = loadPair (curve, run.first);
-        slide.sum = centre;
-        slide.real = centre;
-        slide.imaginary = zero;
-        slide.negativeCount = centre != zero;
-        for (int d = 1; d <= h; ++d)
+        start.sum = centre;
+        start.real = centre;
+        start.imaginary = zero;
+        start.negativeCount = centre != zero;
+        for (int d = 1; d <= run.halfWidth; ++d)
         {
             const Double2 below = loadPair (curve, run.first - d);
             const Double2 above = loadPair (curve, run.first + d);
-            slide.sum += below + above;
-            slide.real += cosine[d] * (below + above);
-            slide.imaginary += sine[d] * (above - below);
-            slide.negativeCount += (below != zero) + (above != zero);
+            start.sum += below + above;
+            start.real += cosine[d] * (below + above);
+            start.imaginary += sine[d] * (above - below);
+            start.negativeCount += (below != zero) + (above != zero);
         }
-        slide.rotateCos = cosine[1];
-        slide.rotateSin = sine[1];
-        slide.leaveCos = cosine[h];
-        slide.leaveSin = sine[h];
-        slide.k = run.first;
-        slide.end = run.end;
-        slide.h = h;
-        slide.running = true;
     }
 
+    // An odd run out shares its vector with a copy of itself that never runs.
+    constexpr int kPairs = kSpreadRunsSideBySide / 2;
+    SpreadSlidePair pairs[kPairs] {};
+    for (int p = 0; p < kPairs; ++p)
+    {
+        const int first = std::min (2 * p, count - 1);
+        const int second = std::min (2 * p + 1, count - 1);
+        SpreadSlidePair& pair = pairs[p];
+        pair.sum = joined (starts[first].sum, starts[second].sum);
+        pair.real = joined (starts[first].real, starts[second].real);
+        pair.imaginary = joined (starts[first].imaginary, starts[second].imaginary);
+        pair.negativeCount = joined (starts[first].negativeCount, starts[second].negativeCount);
+        const int h0 = runs[first].halfWidth, h1 = runs[second].halfWidth;
+        pair.rotateCos = joined (spreadCosine[h0][1], spreadCosine[h1][1]);
+        pair.rotateSin = joined (spreadSine[h0][1], spreadSine[h1][1]);
+        pair.leaveCos = joined (spreadCosine[h0][h0], spreadCosine[h1][h1]);
+        pair.leaveSin = joined (spreadSine[h0][h0], spreadSine[h1][h1]);
+        for (int half = 0; half < 2; ++half)
+        {
+            const SpreadRun& run = runs[half == 0 ? first : second];
+            pair.k[half] = run.first;
+            pair.end[half] = run.end;
+            pair.h[half] = run.halfWidth;
+            pair.running[half] = 2 * p + half < count;
+        }
+    }
+
+    const Double4 none {};
+    const Count4 noCount {};
     for (bool anyRunning = true; anyRunning;)
     {
         anyRunning = false;
 #pragma GCC unroll 2
-        for (auto& slide : slides)
+        for (auto& pair : pairs)
         {
-            if (! slide.running)
+            if (! (pair.running[0] || pair.running[1]))
                 continue;
 
-            const int k = slide.k;
-            const Double2 mean = (0.5 * (slide.sum + slide.real)) * spreadTaperReciprocal[k];
-            const Double2 kept = slide.negativeCount == none ? zero : mean;
-            spreadMean[0][k] = static_cast<float> (kept[0]);
-            spreadMean[1][k] = static_cast<float> (kept[1]);
-            if (k + 1 == slide.end)
+            const int k0 = pair.k[0], k1 = pair.k[1];
+            const Double4 mean = (0.5 * (pair.sum + pair.real)) * joined (spreadTaperReciprocal[k0], spreadTaperReciprocal[k1]);
+            const Double4 kept = pair.negativeCount == noCount ? none : mean;
+            for (int half = 0; half < 2; ++half)
             {
-                slide.running = false;
-                continue;
+                if (! pair.running[half])
+                    continue;
+                const int k = pair.k[half];
+                spreadMean[0][k] = static_cast<float> (kept[2 * half]);
+                spreadMean[1][k] = static_cast<float> (kept[2 * half + 1]);
+                pair.running[half] = k + 1 != pair.end[half];
             }
 
-            const Double2 leaving = loadPair (curve, k - slide.h);
-            const Double2 entering = loadPair (curve, k + slide.h + 1);
-            slide.sum += entering - leaving;
-            const Double2 shiftedReal = slide.real - (leaving * slide.leaveCos + entering);
-            const Double2 shiftedImaginary = slide.imaginary + leaving * slide.leaveSin;
-            slide.real = slide.rotateCos * shiftedReal + slide.rotateSin * shiftedImaginary;
-            slide.imaginary = slide.rotateCos * shiftedImaginary - slide.rotateSin * shiftedReal;
-            slide.negativeCount += (entering != zero) - (leaving != zero);
-            slide.k = k + 1;
-            anyRunning = true;
+            const Double4 leaving = joined (loadPair (curve, k0 - pair.h[0]), loadPair (curve, k1 - pair.h[1]));
+            const Double4 entering = joined (loadPair (curve, k0 + pair.h[0] + 1), loadPair (curve, k1 + pair.h[1] + 1));
+            pair.sum += entering - leaving;
+            const Double4 shiftedReal = pair.real - (leaving * pair.leaveCos + entering);
+            const Double4 shiftedImaginary = pair.imaginary + leaving * pair.leaveSin;
+            pair.real = pair.rotateCos * shiftedReal + pair.rotateSin * shiftedImaginary;
+            pair.imaginary = pair.rotateCos * shiftedImaginary - pair.rotateSin * shiftedReal;
+            pair.negativeCount += (entering != none) - (leaving != none);
+            for (int half = 0; half < 2; ++half)
+                pair.k[half] += pair.running[half] ? 1 : 0;
+            anyRunning = anyRunning || pair.running[0] || pair.running[1];
         }
     }
 }

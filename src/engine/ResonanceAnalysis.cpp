@@ -4,6 +4,7 @@
 
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
+#include "engine/LaneLevels.h"
 #include "engine/LaneLists.h"
 #include "engine/LaneMath.h"
 #include "engine/LaneVectors.h"
@@ -67,6 +68,8 @@ constexpr int kInnerMinimumReach = 4;
 constexpr int kOuterMinimumReach = 6;
 constexpr float kCutScale = 1.95f;
 constexpr float kExpansionDipLimitDb = 6.0f;
+// A channel weighted this little takes no decision.
+constexpr float kWeightedOut = 0.0001f;
 
 bool sameShapes (const Orvane::EqNodeArray& a, const Orvane::EqNodeArray& b) noexcept
 {
@@ -83,11 +86,22 @@ float subFocus (float f) noexcept
     return smoothstep (clamp01 (std::log2 (f / kFocusCornerHz) / kFocusSpanOctaves));
 }
 
-// A ring's mean power without the core, from running sums: the sum over the ring minus the
-// core's, over the ring's bins besides the core.
-double ringMeanPower (double ringSum, double coreSum, double bins) noexcept
+// Both channels' running sums at one bound, side by side.
+using SumPair = double __attribute__ ((vector_size (16)));
+
+SumPair sumsAt (const double* prefix, int bound) noexcept
 {
-    return std::max (ringSum - coreSum, 0.0) / bins;
+    SumPair sums;
+    std::memcpy (&sums, prefix + bound, sizeof (sums));
+    return sums;
+}
+
+// A ring's mean power without the core, from running sums, for both channels: the sum over
+// the ring minus the core's, over the ring's bins besides the core.
+SumPair ringMeanPowers (const double* prefix, int low, int end, const SumPair& coreSum, double bins) noexcept
+{
+    const SumPair excess = (sumsAt (prefix, end) - sumsAt (prefix, low)) - coreSum;
+    return Orvane::Lanes::max (excess, SumPair {}) / bins;
 }
 
 } // namespace
@@ -141,13 +155,21 @@ void SpectralResonanceEngine::accumulateSpectralFlux (int channel) noexcept
     flux.sum = sum;
 }
 
-// The running sums of both channels' power (for the reference rings) and of their mean level
-// (for the detector). Each sum adds in bin order; the three chains of additions are
-// independent, so in one loop they overlap and cost about the time of one.
+// The levels of both channels and of their mean, and the running sums of both channels' power
+// (for the reference rings) and of the mean level (for the detector), in one pass. Each sum
+// adds in bin order: a chain of dependent additions, one step per bin. The levels of the next
+// eight bins, on vector lanes, do not wait for the chains, so the processor computes them
+// while the chains step, instead of in passes of their own before.
+//
+// The level of both channels together is that of their mean power: a signal on one side only
+// (or mono material, whose side signal is silent) reads 3 dB below its own level, not half
+// way down to the silent side's floor.
 __attribute__ ((target_clones ("avx2", "default")))
-void SpectralResonanceEngine::computeRunningSums() noexcept
+void SpectralResonanceEngine::computeLevelsAndSums() noexcept
 {
-    computeMeanLevels();
+    using namespace Orvane::Lanes;
+    using Orvane::EngineMath::LaneLevels::levelsOnLanes;
+    static_assert (kNumBins % kWidth == 0);
 
     // The two channels' sums side by side on the two lanes of one vector, so that they take
     // one addition and one store per bin.
@@ -157,12 +179,23 @@ void SpectralResonanceEngine::computeRunningSums() noexcept
     double sumMean = 0.0;
     std::memcpy (prefix, &sums, sizeof (sums));
     meanPrefix[0] = 0.0;
-    for (int k = 0; k < kNumBins; ++k)
+    for (int k0 = 0; k0 < kNumBins; k0 += kWidth)
     {
-        sums += Double2 { static_cast<double> (power[0][k]), static_cast<double> (power[1][k]) };
-        sumMean += static_cast<double> (meanDb[k]);
-        std::memcpy (prefix + kSumsPerBin * (k + 1), &sums, sizeof (sums));
-        meanPrefix[k + 1] = sumMean;
+        store (meanPower + k0, 0.5f * (load (power[0] + k0) + load (power[1] + k0)));
+        levelsOnLanes (power[0] + k0, specDb[0] + k0);
+        levelsOnLanes (power[1] + k0, specDb[1] + k0);
+        levelsOnLanes (meanPower + k0, meanDb + k0);
+        // Bin 0 (DC and Nyquist) is held at the floor.
+        if (k0 == 0)
+            specDb[0][0] = specDb[1][0] = meanDb[0] = kSilentDb;
+
+        for (int k = k0; k < k0 + kWidth; ++k)
+        {
+            sums += Double2 { static_cast<double> (power[0][k]), static_cast<double> (power[1][k]) };
+            sumMean += static_cast<double> (meanDb[k]);
+            std::memcpy (prefix + kSumsPerBin * (k + 1), &sums, sizeof (sums));
+            meanPrefix[k + 1] = sumMean;
+        }
     }
 }
 
@@ -170,18 +203,6 @@ void SpectralResonanceEngine::TransientBaseline::add (float value, int span) noe
 {
     frames = std::min (frames + 1, span);
     mean += (value - mean) / static_cast<float> (frames);
-}
-
-// The level of both channels together is that of their mean power: a signal on one side only
-// (or mono material, whose side signal is silent) reads 3 dB below its own level, not half
-// way down to the silent side's floor.
-__attribute__ ((target_clones ("avx2", "default")))
-void SpectralResonanceEngine::computeMeanLevels() noexcept
-{
-    for (int k = 0; k < kNumBins; ++k)
-        meanPower[k] = 0.5f * (power[0][k] + power[1][k]);
-    Orvane::EngineMath::powersToDb (meanPower, meanDb, kNumBins);
-    meanDb[0] = kSilentDb;
 }
 
 float SpectralResonanceEngine::computeTransientAmount (float frameRate) noexcept
@@ -490,6 +511,7 @@ void SpectralResonanceEngine::updateBinControls (const FrameControls& fc) noexce
         return;
 
     const BinControlInputs in { fc.ceiling, fc.floorCap, fc.depthGain, fc.slope, fc.kneeBase };
+    anyBinCuts = false;
     const bool depthZero = fc.d0 <= 0.0001f;
 
     // Eight bins at a time, a group of the table per vector; the last group's eighth lane lies
@@ -514,6 +536,7 @@ void SpectralResonanceEngine::updateBinControls (const FrameControls& fc) noexce
         for (int lane = 0; lane < count; ++lane)
         {
             binCuts[first + lane] = switchedOff[lane] != 0 ? 0 : -1;
+            anyBinCuts = anyBinCuts || switchedOff[lane] == 0;
             binDip[first + lane] = c.dip[lane];
         }
     };
@@ -536,56 +559,68 @@ void SpectralResonanceEngine::updateBinControls (const FrameControls& fc) noexce
     binControlsValid = true;
 }
 
+// Both channels' reference rings first, then each channel's decision.
+void SpectralResonanceEngine::computeTargetGains (const FrameControls& fc) noexcept
+{
+    // The rings are needed only where a bin can take part: with depth 0 and no node dipping,
+    // or with every channel weighted out, none can. At sharpness 0 the reference is the outer
+    // ring alone (the inner ring's share is multiplied by 0), so the inner ring is not needed.
+    updateBinControls (fc);
+    if (anyBinCuts && (fc.weightA > kWeightedOut || fc.weightB > kWeightedOut))
+        sumReferenceRings (fc.s > 0.0f);
+    computeTargetGains (0, fc.weightA, fc);
+    computeTargetGains (1, fc.weightB, fc);
+}
+
+// Every bin's ring mean powers, in bin order, both channels at once: their running sums lie
+// side by side, so one load serves both, and each bin's bounds are read once for the two.
+// Taking every bin, whether it takes part or not, costs less than gathering the bins that do
+// one channel at a time.
+void SpectralResonanceEngine::sumReferenceRings (bool innerShare) noexcept
+{
+    for (int k = 1; k < kNumBins; ++k)
+    {
+        const RingBounds& bounds = ringBounds[k];
+        const SumPair coreSum = sumsAt (prefix, bounds.coreEnd) - sumsAt (prefix, bounds.coreLow);
+        if (innerShare)
+        {
+            const SumPair inner = ringMeanPowers (prefix, bounds.innerLow, bounds.innerEnd, coreSum, bounds.innerBins);
+            innerPower[0][k] = inner[0];
+            innerPower[1][k] = inner[1];
+        }
+        const SumPair outer = ringMeanPowers (prefix, bounds.outerLow, bounds.outerEnd, coreSum, bounds.outerBins);
+        outerPower[0][k] = outer[0];
+        outerPower[1][k] = outer[1];
+    }
+}
+
 void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeight, const FrameControls& fc) noexcept
 {
     float* cut = gainDb[channel];
     cut[0] = 0.0f;
 
     // A channel weighted out gets no cut, and its persistence is left as it is.
-    if (channelWeight <= 0.0001f)
+    if (channelWeight <= kWeightedOut)
     {
         std::fill (cut, cut + kNumBins, 0.0f);
         return;
     }
 
-    updateBinControls (fc);
-
-    const int numActive = markActiveBins (channel);
-    if (numActive == 0)
+    if (! markActiveBins (channel))
         return;
 
-    // At sharpness 0 the reference is the outer ring alone (the inner ring's share is
-    // multiplied by 0), so the inner ring is not needed.
+    // The reference rings' levels on vector lanes, every bin's; the sharper the setting, the
+    // closer the reference moves to the inner ring.
     const float s = fc.s;
     const bool innerShare = s > 0.0f;
-
-    // The active bins' reference rings, both without the core: the mean powers, then their
-    // levels on vector lanes.
-    sumReferenceRings (channel, numActive, innerShare);
+    constexpr int kBins = kNumBins - 1;
     if (innerShare)
-        Orvane::EngineMath::powersToDb (innerPower, innerDb, numActive);
-    Orvane::EngineMath::powersToDb (outerPower, outerDb, numActive);
-
-    // The sharper the setting, the closer the reference moves to the inner ring.
-    for (int n = 0; n < numActive; ++n)
-        referenceDb[activeBin[n]] = innerShare ? outerDb[n] + (innerDb[n] - outerDb[n]) * s : outerDb[n];
+        Orvane::EngineMath::powersToDb (innerPower[channel] + 1, innerDb + 1, kBins);
+    Orvane::EngineMath::powersToDb (outerPower[channel] + 1, outerDb + 1, kBins);
+    for (int k = 1; k < kNumBins; ++k)
+        referenceDb[k] = innerShare ? outerDb[k] + (innerDb[k] - outerDb[k]) * s : outerDb[k];
 
     decideCuts (channel, channelWeight, fc);
-}
-
-// The mean powers of the active bins' rings, in the dense order of the active list. (Lanes
-// that gather the sums are slower than this loop, whose loads all run side by side.)
-void SpectralResonanceEngine::sumReferenceRings (int channel, int numActive, bool innerShare) noexcept
-{
-    const double* sums = prefix + channel;
-    for (int n = 0; n < numActive; ++n)
-    {
-        const RingBounds& bounds = ringBounds[activeBin[n]];
-        const double coreSum = sums[bounds.coreEnd] - sums[bounds.coreLow];
-        if (innerShare)
-            innerPower[n] = ringMeanPower (sums[bounds.innerEnd] - sums[bounds.innerLow], coreSum, bounds.innerBins);
-        outerPower[n] = ringMeanPower (sums[bounds.outerEnd] - sums[bounds.outerLow], coreSum, bounds.outerBins);
-    }
 }
 
 namespace
@@ -764,10 +799,10 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
 }
 
 // Quiet bins and bins where the cut is switched off only let their persistence decay; the
-// others are listed. Without branches, on vector lanes: which bins are quiet is as good as
-// random from bin to bin.
+// others are marked. Returns whether any bin takes part. Without branches, on vector lanes:
+// which bins are quiet is as good as random from bin to bin.
 __attribute__ ((target_clones ("avx2", "default")))
-int SpectralResonanceEngine::markActiveBins (int channel) noexcept
+bool SpectralResonanceEngine::markActiveBins (int channel) noexcept
 {
     using namespace Orvane::Lanes;
     float* cut = gainDb[channel];
@@ -800,11 +835,8 @@ int SpectralResonanceEngine::markActiveBins (int channel) noexcept
         anyActive[0] |= activeMask[k];
     }
 
-    bool none = true;
     for (int lane = 0; lane < kWidth; ++lane)
-        none = none && anyActive[lane] == 0;
-    if (none)
-        return 0;
-
-    return Orvane::LaneLists::listSetLanes (activeMask, 1, kNumBins - 1, activeBin);
+        if (anyActive[lane] != 0)
+            return true;
+    return false;
 }

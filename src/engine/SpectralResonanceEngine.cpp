@@ -630,14 +630,13 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
     }
 
     flux = SpectralFlux {};
+    computeLevelsAndSums();
     for (int c = 0; c < 2; ++c)
-        computeLevels (c);
-    computeRunningSums();
+        trackSpectralFlux (c);
 
     const FrameControls controls = computeFrameControls (parameters, computeTransientAmount (static_cast<float> (sampleRate) / kHop));
     updateNodeTables (parameters);
-    computeTargetGains (0, controls.weightA, controls);
-    computeTargetGains (1, controls.weightB, controls);
+    computeTargetGains (controls);
 
     linkChannels (controls);
 
@@ -721,11 +720,9 @@ bool SpectralResonanceEngine::spectraWithinLoudest() const noexcept
     return within;
 }
 
-void SpectralResonanceEngine::computeLevels (int channel) noexcept
+// The channel's rise against the last frame, whose levels it then keeps for the next.
+void SpectralResonanceEngine::trackSpectralFlux (int channel) noexcept
 {
-    Orvane::EngineMath::powersToDb (power[channel], specDb[channel], kNumBins);
-    specDb[channel][0] = kSilentDb;
-
     accumulateSpectralFlux (channel);
     std::copy (std::begin (specDb[channel]), std::end (specDb[channel]), std::begin (prevSpecDb[channel]));
 }

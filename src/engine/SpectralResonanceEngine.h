@@ -165,20 +165,20 @@ private:
     bool spectraWithinLoudest() const noexcept;
     void gatherFrame (float* destination, int channel, float sign, bool msMode, const float* taper) noexcept;
     void analyseChannel (int channel, float* re, float* im) noexcept;
-    void computeLevels (int channel) noexcept;
+    void trackSpectralFlux (int channel) noexcept;
 
     // Resonance analysis (ResonanceAnalysis.cpp)
+    void computeLevelsAndSums() noexcept;
     void accumulateSpectralFlux (int channel) noexcept;
-    void computeRunningSums() noexcept;
-    void computeMeanLevels() noexcept;
     float computeTransientAmount (float frameRate) noexcept;
     FrameControls computeFrameControls (const Orvane::Parameters& parameters, float transient) const noexcept;
     void updateNodeTables (const Orvane::Parameters& parameters) noexcept;
     void updateBinControls (const FrameControls& controls) noexcept;
+    void computeTargetGains (const FrameControls& controls) noexcept;
+    void sumReferenceRings (bool innerShare) noexcept;
     void computeTargetGains (int channel, float channelWeight, const FrameControls& controls) noexcept;
     void decideCuts (int channel, float channelWeight, const FrameControls& controls) noexcept;
-    int markActiveBins (int channel) noexcept;
-    void sumReferenceRings (int channel, int numActive, bool innerShare) noexcept;
+    bool markActiveBins (int channel) noexcept;
 
     // Cut curve shaping (CutCurveShaping.cpp)
     void linkChannels (const FrameControls& controls) noexcept;
@@ -282,8 +282,9 @@ private:
         double innerBins = 1.0, outerBins = 1.0;
     };
     RingBounds ringBounds[kNumBins] {};
-    // Mean powers of the active bins' inner and outer reference rings and their levels.
-    double innerPower[kNumBins] {}, outerPower[kNumBins] {};
+    // Mean powers of every bin's inner and outer reference rings, both channels, and the
+    // levels of one channel's at a time.
+    double innerPower[2][kNumBins] {}, outerPower[2][kNumBins] {};
     float innerDb[kNumBins] {}, outerDb[kNumBins] {};
     float prevSpecDb[2][kNumBins] {};
     float fastEnv = 0.0001f, slowEnv = 0.0001f, transientPeakRatio = 0.0f, transientHold = 0.0f;
@@ -325,6 +326,7 @@ private:
     BinControlKey binControlKey {};
     bool binControlsValid = false;
     int binCuts[kNumBins] {};           // -1 (a lane mask), or 0 where a boost or depth 0 switches the cut off
+    bool anyBinCuts = false;            // whether any bin's cut is left on
     float binDip[kNumBins] {};
     // The rest in groups of eight bins from bin 1 (group g holds bins 8g + 1 .. 8g + 8; the
     // last group's last lane lies beyond the spectrum), one lane per bin, so that the decision
@@ -343,9 +345,8 @@ private:
         float cap[kControlLanes];
     };
     BinControlGroup binControls[kControlGroups] {};
-    // Bins that take part in this frame's decision, and their reference powers and levels in
-    // that dense order, so that the logarithms run on vector lanes over exactly those bins.
-    int activeBin[kNumBins] {};         // also the rising bins of the flux and the detector's candidates
+    // The rising bins of the flux and the detector's candidates, listed.
+    int activeBin[kNumBins] {};
     float meanPower[kNumBins] {};       // both channels' mean power, and its level, for the
     float meanDb[kNumBins] {};          // analyzer snapshot and the detector
     // Per bin: -1 where the bin takes part (all bits set, a lane mask), else 0 (also which bins
@@ -386,7 +387,7 @@ private:
     // by side.
     SpreadRun spreadRuns[kNumBins] {};
     int numSpreadRuns = 0;
-    static constexpr int kSpreadRunsSideBySide = 2;
+    static constexpr int kSpreadRunsSideBySide = 4;
     float dilationWidthFor = -1.0f;
     // The curve being shaped with zeros on both sides, so that taps beyond the spectrum add
     // nothing, and the pass's output.

@@ -81,7 +81,8 @@ struct SpectralResonanceEngineTestAccess
         for (int k = 0; k < kBins; ++k)
             e.power[c][k] = k == 0 ? 0.0f : std::pow (10.0f, (levelsDb[static_cast<size_t> (k)] + static_cast<float> (Orvane::EngineMath::kLevelOffsetDb)) / 10.0f);
         e.flux = Engine::SpectralFlux {};
-        e.computeLevels (c);
+        e.computeLevelsAndSums();
+        e.trackSpectralFlux (c);
     }
 
     // One frame of the per-bin decision for both channels, on the spectra as they stand.
@@ -89,9 +90,8 @@ struct SpectralResonanceEngineTestAccess
     {
         const auto fc = e.computeFrameControls (p, transient);
         e.updateNodeTables (p);
-        e.computeRunningSums();
-        e.computeTargetGains (0, fc.weightA, fc);
-        e.computeTargetGains (1, fc.weightB, fc);
+        e.computeLevelsAndSums();
+        e.computeTargetGains (fc);
     }
 
     static void linkChannels (Engine& e, const Orvane::Parameters& p)
@@ -114,7 +114,7 @@ struct SpectralResonanceEngineTestAccess
     // The snapshot fill and the detector on the spectra as they stand.
     static void detect (Engine& e, UiSnapshot& snapshot)
     {
-        e.computeRunningSums();
+        e.computeLevelsAndSums();
         e.fillSnapshot (snapshot, 1.0f);
         e.detectResonances (snapshot);
     }
