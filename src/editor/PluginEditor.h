@@ -17,6 +17,8 @@
 #include <mutex>
 #include <tuple>
 
+struct OrvaneAudioProcessorEditorTestAccess;
+
 // The colours of the two accented knobs, derived from the glow colour so that the depth knob
 // always stands apart from it and the mix knob sits at a fixed hue distance.
 struct KnobAccentColours
@@ -123,7 +125,9 @@ public:
     juce::Rectangle<int> getGainReadoutRepaintArea() const;
     juce::Rectangle<int> getKnobHoverArea (int knobIndex) const;
 
-    //==============================================================================
+private:
+    friend struct ::OrvaneAudioProcessorEditorTestAccess;
+
     OrvaneAudioProcessor& audioProcessor;
 
     SpectralAnalyzerView analyzerView;
@@ -200,7 +204,6 @@ public:
     std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
     std::array<double, kNumKnobs> lastKnobValues {};
 
-private:
     void timerCallback() override;
 
     void setupKnob (juce::Slider& slider, juce::Colour fill, bool isMix);
