@@ -114,6 +114,9 @@ public:
     void updateHoverPopover (juce::int64 wallNowMs);
     HoverInfo resolveHoverInfo (juce::Point<int> p) const;
 
+private:
+    friend struct ::OrvaneAudioProcessorEditorTestAccess;
+
     //==============================================================================
     // Layout figures shared by the layout, the painter and the hover regions.
     // The text scale's share of the larger knob strip and labels: 0 at scale 1, 1 at scale 4.
@@ -125,9 +128,7 @@ public:
     juce::Rectangle<int> getGainReadoutRepaintArea() const;
     juce::Rectangle<int> getKnobHoverArea (int knobIndex) const;
 
-private:
-    friend struct ::OrvaneAudioProcessorEditorTestAccess;
-
+    //==============================================================================
     OrvaneAudioProcessor& audioProcessor;
 
     SpectralAnalyzerView analyzerView;

@@ -3,6 +3,7 @@
 #include "support/AnalyzerViewTestAccess.h"
 #include "support/EditorTestAccess.h"
 #include "support/LedMeterTestAccess.h"
+#include "support/OverlayTestAccess.h"
 
 #include "analyzer/AnalyzerGeometry.h"
 #include "diagnostics/DiagnosticsEngine.h"
@@ -674,7 +675,7 @@ TEST_F (EditorTest, ManualAndSettingsReplaceEachOther)
     e().openManual();
     EXPECT_FALSE (inside().settingsOverlay.isVisible());
     EXPECT_TRUE (inside().manualOverlay.isVisible());
-    EXPECT_EQ (inside().manualOverlay.currentTab, ManualAboutOverlay::operatingManual);
+    EXPECT_EQ (ManualAccess (inside().manualOverlay).currentTab, ManualAboutOverlay::operatingManual);
 
     e().openSettings();
     EXPECT_FALSE (inside().manualOverlay.isVisible());
@@ -703,7 +704,7 @@ TEST_F (EditorTest, TipsToggleSwitchesHoverGuidance)
 
 TEST_F (EditorTest, CopyReportClaimsSuccessOnlyWhenTheFileWasWritten)
 {
-    inside().settingsOverlay.copyReportButton.onClick();
+    PanelAccess (inside().settingsOverlay).copyReportButton.onClick();
     EXPECT_EQ (inside().settingsOverlay.statusMessage, "COPIED & SAVED DIAGNOSTIC REPORT!");
 }
 
@@ -891,7 +892,7 @@ TEST_F (EditorTest, PopoverPlacementAtTheEdges)
 TEST_F (EditorTest, TheLogsBubbleShowsTheDiagnosticsFolderAsItIs)
 {
     auto& panel = inside().settingsOverlay;
-    const auto [title, body] = panel.getHoverInfoAt (panel.openLogsButton.getBounds().getCentre());
+    const auto [title, body] = panel.getHoverInfoAt (PanelAccess (panel).openLogsButton.getBounds().getCentre());
     const auto folder = Orvane::DiagnosticsEngine::getInstance().getDiagnosticsDirectory().getFullPathName();
 
     auto& popover = inside().popover;
@@ -1113,7 +1114,7 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
 TEST_F (EditorTest, GainReadoutTextFollowsTheLights)
 {
     inside().grReadoutDb = 3.2f;
-    const auto readout = e().getGainReadoutArea();
+    const auto readout = inside().getGainReadoutArea();
     const auto render = [this]
     {
         return OrvaneEditorTest::renderImage (e().getWidth(), e().getHeight(), [this] (juce::Graphics& g) { e().paint (g); });

@@ -67,6 +67,8 @@ struct OrvaneAudioProcessorEditorTestAccess
     std::unique_ptr<juce::VBlankAttachment>& vblankAttachment = self.vblankAttachment;
     std::array<double, Editor::kNumKnobs>& lastKnobValues = self.lastKnobValues;
 
+    juce::Rectangle<int> getGainReadoutArea() const { return self.getGainReadoutArea(); }
+
     // Waits for a background being drawn off the message thread and takes it, for a case or a
     // measurement that needs the finished window now; returns whether one came in.
     bool finishBackgroundBuilds() { return self.finishBackgroundBuilds(); }
