@@ -8,6 +8,7 @@
 #include "theme/ThemePalettes.h"
 #include "theme/VerticalLedMeter.h"
 
+#include "BrandMarksTestAccess.h"
 #include "LedMeterTestAccess.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -324,8 +325,8 @@ struct Controls
         // The marks' components hold room for their glows around the marks.
         wordmark.setBounds (QuenmarkBrand::kWordmarkGlowRoom.addedTo (juce::Rectangle<int> (122, 35)));
         altWordmark.setBounds (wordmark.getBounds());
-        altWordmark.altColourOn = true;
-        altWordmark.hovered = true;
+        WordmarkAccess (altWordmark).altColourOn = true;
+        WordmarkAccess (altWordmark).hovered = true;
         logo.setBounds (QuenmarkBrand::kLogoGlowRoom.addedTo (juce::Rectangle<int> (138, 28)));
         tribalLogo.setBounds (logo.getBounds());
         tribalLogo.style = 1;
