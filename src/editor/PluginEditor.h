@@ -60,12 +60,6 @@ public:
     void resized() override;
     void parentHierarchyChanged() override;
 
-    // Keeps the whole window (this editor and the chrome around it: frame, title bar, notices)
-    // inside the screen's work area: lowers the largest size to what fits, never below the
-    // smallest, and shrinks the editor if it is larger. The standalone window calls it through
-    // parentHierarchyChanged; hosts size their own windows.
-    void fitWindowToWorkArea (juce::Rectangle<int> workArea, juce::BorderSize<int> windowChrome);
-
     //==============================================================================
     // Theme and settings.
     void applyVisualTheme (int themeIndex, juce::Colour glow);
@@ -116,6 +110,12 @@ public:
 
 private:
     friend struct ::OrvaneAudioProcessorEditorTestAccess;
+
+    // Keeps the whole window (this editor and the chrome around it: frame, title bar, notices)
+    // inside the screen's work area: lowers the largest size to what fits, never below the
+    // smallest, and shrinks the editor if it is larger. The standalone window calls it through
+    // parentHierarchyChanged; hosts size their own windows.
+    void fitWindowToWorkArea (juce::Rectangle<int> workArea, juce::BorderSize<int> windowChrome);
 
     //==============================================================================
     // Layout figures shared by the layout, the painter and the hover regions.

@@ -185,7 +185,7 @@ TEST_F (EditorTest, TheWindowFitsTheScreensWorkArea)
     // A 1920 x 1200 screen with a 32 px panel; the window's title bar and notice take 56 px.
     const juce::Rectangle<int> workArea (0, 32, 1920, 1168);
     const juce::BorderSize<int> chrome (26 + 30, 0, 0, 0);
-    e().fitWindowToWorkArea (workArea, chrome);
+    inside().fitWindowToWorkArea (workArea, chrome);
 
     auto* limits = e().getConstrainer();
     ASSERT_NE (limits, nullptr);
@@ -198,10 +198,10 @@ TEST_F (EditorTest, TheWindowFitsTheScreensWorkArea)
     EXPECT_EQ (e().getHeight(), 1168 - 56);
 
     // A small screen shrinks an editor that would not fit, but never below the smallest size.
-    e().fitWindowToWorkArea ({ 0, 0, 1366, 700 }, chrome);
+    inside().fitWindowToWorkArea ({ 0, 0, 1366, 700 }, chrome);
     EXPECT_EQ (e().getHeight(), 700 - 56);
     EXPECT_LE (e().getWidth(), 1366);
-    e().fitWindowToWorkArea ({ 0, 0, 800, 480 }, chrome);
+    inside().fitWindowToWorkArea ({ 0, 0, 800, 480 }, chrome);
     EXPECT_EQ (e().getWidth(), OrvaneAudioProcessorEditor::kMinWidth);
     EXPECT_EQ (e().getHeight(), OrvaneAudioProcessorEditor::kMinHeight);
 }

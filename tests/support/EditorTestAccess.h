@@ -68,6 +68,10 @@ struct OrvaneAudioProcessorEditorTestAccess
     std::array<double, Editor::kNumKnobs>& lastKnobValues = self.lastKnobValues;
 
     juce::Rectangle<int> getGainReadoutArea() const { return self.getGainReadoutArea(); }
+    void fitWindowToWorkArea (juce::Rectangle<int> workArea, juce::BorderSize<int> windowChrome)
+    {
+        self.fitWindowToWorkArea (workArea, windowChrome);
+    }
 
     // Waits for a background being drawn off the message thread and takes it, for a case or a
     // measurement that needs the finished window now; returns whether one came in.
