@@ -5,6 +5,8 @@
 
 #include "editor/PluginEditor.h"
 
+#include "EditorTestAccess.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>

@@ -8,6 +8,7 @@
 #include "theme/HardwareLookAndFeel.h"
 #include "theme/ThemePalettes.h"
 
+#include "AnalyzerViewTestAccess.h"
 #include "ProcessorTestAccess.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -135,14 +136,14 @@ int main (int argc, char** argv)
 
         SpectralAnalyzerView view (processor);
         view.setBounds (0, 0, kViewWidth, kViewHeight);
-        view.detectButton.setToggleState (true, juce::dontSendNotification);
+        AnalyzerViewAccess (view).detectButton.setToggleState (true, juce::dontSendNotification);
         double clockMs = 1000.0;
         settle (view, clockMs);
 
         // Node 2 selected, the pointer resting on node 4's dot.
         const auto plot = view.getPlotBounds();
         const auto hoverAt = AnalyzerGeometry::nodeDot (processor.getEqNodes()[4], plot);
-        view.selectedNode = 2;
+        AnalyzerViewAccess (view).selectedNode = 2;
         view.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), hoverAt, {}, 1.0f, 0, 0, 0, 0,
                                           &view, &view, juce::Time(), hoverAt, juce::Time(), 0, false));
 
@@ -169,7 +170,7 @@ int main (int argc, char** argv)
         view.setBounds (0, 0, kViewWidth, kViewHeight);
         double clockMs = 1000.0;
         settle (view, clockMs);
-        view.selectedNode = 2;
+        AnalyzerViewAccess (view).selectedNode = 2;
         render (view, folder.getChildFile ("solo_precision.png"), 1.0f);
 
         const auto timePaint = [&view] (const char* label)
@@ -213,9 +214,9 @@ int main (int argc, char** argv)
 
         const float thirdOctave[] = { 1000.0f, 1260.0f, 1590.0f, 5000.0f, 5300.0f };
         for (size_t k = 0; k < std::size (thirdOctave); ++k)
-            view.markers[k] = { true, thirdOctave[k], -30.0f - 2.0f * static_cast<float> (k), 0.6f, 2.0f };
+            AnalyzerViewAccess (view).markers[k] = { true, thirdOctave[k], -30.0f - 2.0f * static_cast<float> (k), 0.6f, 2.0f };
 
-        view.selectedNode = 0;
+        AnalyzerViewAccess (view).selectedNode = 0;
         render (view, folder.getChildFile ("crowded_2x.png"), 2.0f);
     }
 

@@ -118,7 +118,7 @@ private:
             if (scenarioIndex == 0)
             {
                 const auto theme = themes[themeIndex];
-                editor->themeBox.setSelectedId (theme + 1, juce::dontSendNotification);
+                EditorAccess (*editor).themeBox.setSelectedId (theme + 1, juce::dontSendNotification);
                 editor->applyVisualTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12);
                 std::printf ("%2d %s\n", theme, OrvaneTheme::getAllThemes()[(size_t) theme].name);
                 std::fflush (stdout);
@@ -147,7 +147,7 @@ private:
             const auto met = percent <= s.goalPercent;
             allMet = allMet && met;
             std::printf ("   %-28s message thread %6.2f %% of a core   goal <= %4.1f %%  %-6s (%3.0f frames/s)\n", s.name, percent,
-                         s.goalPercent, met ? "met" : "MISSED", s.shown ? (double) editor->fpsEma : 0.0);
+                         s.goalPercent, met ? "met" : "MISSED", s.shown ? (double) EditorAccess (*editor).fpsEma : 0.0);
             std::fflush (stdout);
 
             phase = Phase::start;

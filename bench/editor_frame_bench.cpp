@@ -69,7 +69,7 @@ struct Rig
 
         editor = std::make_unique<OrvaneAudioProcessorEditor> (processor);
         editor->stopTimer();
-        editor->vblankAttachment.reset();
+        EditorAccess (*editor).vblankAttachment.reset();
         processor.applyStudioPreset (0);
 
         host.setCachedComponentImage (recorder);
@@ -153,7 +153,7 @@ std::vector<Hitch> measureHitches (Rig& rig, int theme, Size size)
     // repaints the whole window, and that is a hitch of its own (waiting for it is not).
     const auto arrival = [&] (const char* name)
     {
-        if (rig.editor->finishBackgroundBuilds())
+        if (EditorAccess (*rig.editor).finishBackgroundBuilds())
             hitches.push_back ({ name, rig.frame() });
     };
     const auto add = [&] (const char* name, const std::function<void()>& change)

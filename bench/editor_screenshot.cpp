@@ -43,7 +43,7 @@ int main (int argc, char** argv)
 
     for (const auto theme : kShotThemes)
     {
-        editor->themeBox.setSelectedId (theme + 1, juce::sendNotificationSync);
+        EditorAccess (*editor).themeBox.setSelectedId (theme + 1, juce::sendNotificationSync);
         runAudioAndFrames (processor, *editor, source, buffer, clockMs, kFramesPerShot);
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         const auto file = folder.getChildFile ("editor_theme_" + juce::String (theme).paddedLeft ('0', 2) + ".png");
@@ -52,15 +52,15 @@ int main (int argc, char** argv)
     }
 
     // Hover help over a knob and over the analyzer.
-    for (const auto& [name, point] : { std::pair { "knob", editor->knobs[3].getBounds().getCentre() },
-                                       std::pair { "graph", editor->analyzerView.getBounds().getCentre() } })
+    for (const auto& [name, point] : { std::pair { "knob", EditorAccess (*editor).knobs[3].getBounds().getCentre() },
+                                       std::pair { "graph", EditorAccess (*editor).analyzerView.getBounds().getCentre() } })
     {
         const auto info = editor->resolveHoverInfo (point);
-        editor->popover.showAt (point, info.first, info.second, editor->getLocalBounds());
+        EditorAccess (*editor).popover.showAt (point, info.first, info.second, editor->getLocalBounds());
         writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
                   folder.getChildFile (juce::String ("editor_hover_") + name + ".png"));
     }
-    editor->popover.hidePopover();
+    EditorAccess (*editor).popover.hidePopover();
 
     // Bypassed: the lights go out and the lava lamp runs.
     processor.getValueTreeState().getParameter ("bypass")->setValueNotifyingHost (1.0f);

@@ -2,6 +2,7 @@
 // for looking at. Usage: overlay_gallery <output folder>
 
 #include "EditorBenchSupport.h"
+#include "OverlayTestAccess.h"
 #include "overlays/ManualAboutOverlay.h"
 #include "overlays/SettingsOverlay.h"
 #include "theme/HardwareLookAndFeel.h"
@@ -108,7 +109,7 @@ int main (int argc, char** argv)
                 written += writePng (renderOver (manual), folder.getChildFile (name + "_frame.png"));
 
                 // The whole page, as if scrolled through, on the card's own dark glass.
-                auto& canvas = *manual.canvas;
+                auto& canvas = *ManualAccess (manual).canvas;
                 juce::Image page (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true, juce::SoftwareImageType());
                 {
                     juce::Graphics g (page);

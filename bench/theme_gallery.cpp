@@ -8,6 +8,9 @@
 #include "theme/ThemePalettes.h"
 #include "theme/VerticalLedMeter.h"
 
+#include "BrandMarksTestAccess.h"
+#include "LedMeterTestAccess.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
@@ -311,19 +314,19 @@ struct Controls
         for (auto* m : { &inMeter, &grMeter, &outMeter })
             m->setSize (m == &grMeter ? 26 : 28, 300);
 
-        inMeter.level = { 0.62f, 0.55f };
-        inMeter.peak = { 0.74f, 0.66f };
-        grMeter.level = { 0.28f, 0.28f };
-        grMeter.peak = { 0.41f, 0.0f };
-        outMeter.level = { 0.84f, 0.97f };
-        outMeter.peak = { 0.9f, 1.0f };
-        outMeter.clickFlash = 0.5f;
+        MeterAccess (inMeter).level = { 0.62f, 0.55f };
+        MeterAccess (inMeter).peak = { 0.74f, 0.66f };
+        MeterAccess (grMeter).level = { 0.28f, 0.28f };
+        MeterAccess (grMeter).peak = { 0.41f, 0.0f };
+        MeterAccess (outMeter).level = { 0.84f, 0.97f };
+        MeterAccess (outMeter).peak = { 0.9f, 1.0f };
+        MeterAccess (outMeter).clickFlash = 0.5f;
 
         // The marks' components hold room for their glows around the marks.
         wordmark.setBounds (QuenmarkBrand::kWordmarkGlowRoom.addedTo (juce::Rectangle<int> (122, 35)));
         altWordmark.setBounds (wordmark.getBounds());
-        altWordmark.altColourOn = true;
-        altWordmark.hovered = true;
+        WordmarkAccess (altWordmark).altColourOn = true;
+        WordmarkAccess (altWordmark).hovered = true;
         logo.setBounds (QuenmarkBrand::kLogoGlowRoom.addedTo (juce::Rectangle<int> (138, 28)));
         tribalLogo.setBounds (logo.getBounds());
         tribalLogo.style = 1;

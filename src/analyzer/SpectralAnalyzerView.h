@@ -88,8 +88,7 @@ private:
 
     OrvaneAudioProcessor& processor;
 
-public:
-    // View state, read by the editor's frame and by the tests.
+    // View state.
     UiSnapshot latestSnapshot {};
     UiSnapshot displaySnapshot {};
     std::array<float, kUiDisplayPoints> peakTrace {};
@@ -113,7 +112,6 @@ public:
     float dragStartQ = 1.2f;
     bool dragMoved = false;
 
-private:
     // A press of the current click sequence landed on a mini-bar button: the double-click
     // that ends it belongs to that button, not to the plot beneath.
     bool clicksOnMiniBar = false;

@@ -22,12 +22,14 @@ public:
     void showAt (juce::Point<int> p, const juce::String& newTitle, const juce::String& newBody, juce::Rectangle<int> area);
     void hidePopover();
 
+private:
+    friend struct FloatingInfoPopoverTestAccess;
+
     juce::String title;
     juce::String body;
     bool placedAbove = true;
     int arrowX = 120;
 
-private:
     // The inked height of the body laid out at a width; the owner places the bubble on every
     // frame, so the last measurement is kept while the text, width, typeface and scale stay.
     int measureBodyHeight (int width, float textScale);

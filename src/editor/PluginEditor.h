@@ -17,6 +17,8 @@
 #include <mutex>
 #include <tuple>
 
+struct OrvaneAudioProcessorEditorTestAccess;
+
 // The colours of the two accented knobs, derived from the glow colour so that the depth knob
 // always stands apart from it and the mix knob sits at a fixed hue distance.
 struct KnobAccentColours
@@ -57,12 +59,6 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
     void parentHierarchyChanged() override;
-
-    // Keeps the whole window (this editor and the chrome around it: frame, title bar, notices)
-    // inside the screen's work area: lowers the largest size to what fits, never below the
-    // smallest, and shrinks the editor if it is larger. The standalone window calls it through
-    // parentHierarchyChanged; hosts size their own windows.
-    void fitWindowToWorkArea (juce::Rectangle<int> workArea, juce::BorderSize<int> windowChrome);
 
     //==============================================================================
     // Theme and settings.
@@ -111,6 +107,15 @@ public:
     void updateHoverPopover();
     void updateHoverPopover (juce::int64 wallNowMs);
     HoverInfo resolveHoverInfo (juce::Point<int> p) const;
+
+private:
+    friend struct ::OrvaneAudioProcessorEditorTestAccess;
+
+    // Keeps the whole window (this editor and the chrome around it: frame, title bar, notices)
+    // inside the screen's work area: lowers the largest size to what fits, never below the
+    // smallest, and shrinks the editor if it is larger. The standalone window calls it through
+    // parentHierarchyChanged; hosts size their own windows.
+    void fitWindowToWorkArea (juce::Rectangle<int> workArea, juce::BorderSize<int> windowChrome);
 
     //==============================================================================
     // Layout figures shared by the layout, the painter and the hover regions.
@@ -200,7 +205,6 @@ public:
     std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
     std::array<double, kNumKnobs> lastKnobValues {};
 
-private:
     void timerCallback() override;
 
     void setupKnob (juce::Slider& slider, juce::Colour fill, bool isMix);

@@ -144,13 +144,15 @@ public:
     // The card in the overlay's own coordinates.
     juce::Rectangle<int> getCardBounds() const;
 
+private:
+    friend struct ManualAboutOverlayTestAccess;
+
     Tab currentTab = operatingManual;
     juce::TextButton closeButton;
     std::array<GlassTabButton, numTabs> tabButtons;
     juce::Viewport viewport;
     std::unique_ptr<ContentCanvas> canvas;
 
-private:
     void setupTabBtn (GlassTabButton& button, const char* text, Tab tab);
     void layoutCanvas();
 

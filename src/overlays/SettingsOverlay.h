@@ -69,6 +69,9 @@ public:
     int uiRefreshHz = 45;
     juce::String statusMessage;
 
+private:
+    friend struct SettingsOverlayTestAccess;
+
     juce::TextButton closeButton;
     std::array<MoltenGlassToggle, numFlagRows> onToggles;
     std::array<MoltenGlassToggle, numFlagRows> offToggles;
@@ -82,7 +85,6 @@ public:
     MoltenGlassToggle copyReportButton;
     MoltenGlassToggle openLogsButton;
 
-private:
     // The card and the row grid every layout, paint and hit test works from.
     struct CardGrid
     {

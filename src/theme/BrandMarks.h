@@ -7,6 +7,8 @@
 
 #include <functional>
 
+struct OrvaneWordmarkTestAccess;
+
 namespace QuenmarkBrand
 {
 // The shimmer moves in 32 steps too fine to see; the marks keep an image of each step (and a
@@ -49,16 +51,19 @@ public:
     void showShimmer (float phase);
 
     std::function<void()> onRightClick;
-    juce::Path glyphPath;
     juce::Colour textColour { 0xffff4200 };
-    int cachedFontIndex = -1;
-    float cachedTextScale = 1.0f;
     float shimmer = 0.0f;
     bool lightsShown = true; // lights state last given by the owner
+
+private:
+    friend struct ::OrvaneWordmarkTestAccess;
+
+    juce::Path glyphPath;
+    int cachedFontIndex = -1;
+    float cachedTextScale = 1.0f;
     bool hovered = false;
     bool altColourOn = false;
 
-private:
     bool isGlyphPathStale() const;
     void paintMark (juce::Graphics&, float pulse);
 

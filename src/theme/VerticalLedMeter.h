@@ -6,6 +6,8 @@
 
 #include <array>
 
+struct VerticalLedMeterTestAccess;
+
 namespace OrvaneTheme
 {
 // A 120-segment LED bar: two columns lit from the bottom up for stereo levels (IN, OUT), or one
@@ -54,7 +56,10 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
-    // State the owner may read and write (the editor drives the gain-reduction meter's fields).
+private:
+    friend struct ::VerticalLedMeterTestAccess;
+
+    // The motion state, moved only by the pushes, the glass step and a click.
     Mode mode;
     juce::String label;
     ChannelPair level { 0.0f, 0.0f };
@@ -67,6 +72,7 @@ public:
     float glassPhase = 0.0f;
     float clickFlash = 0.0f;
 
+public:
     // Attack and release constants of one meter kind.
     struct Ballistics;
     // Where the body, the columns and the segments lie at the meter's size.

@@ -4,6 +4,7 @@
 #include "analyzer/AnalyzerPaintContext.h"
 #include "analyzer/SpectralAnalyzerView.h"
 #include "processor/PluginProcessor.h"
+#include "support/AnalyzerViewTestAccess.h"
 #include "support/ProcessorTestAccess.h"
 #include "theme/HardwareLookAndFeel.h"
 #include "theme/ThemePalettes.h"
@@ -11,27 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// The view's inside, for the tests that check one of its steps on its own.
-struct SpectralAnalyzerViewTestAccess
-{
-    static juce::String statusText (const SpectralAnalyzerView& view)
-    {
-        return view.makeStatusLine (view.makePaintContext()).text;
-    }
-
-    static float heldMandalaGlowPhase (float phase) { return SpectralAnalyzerView::holdMandalaGlowPhase (phase); }
-
-    // The mandala's wide glows alone, at the phase given, into an image the size of the view.
-    static juce::Image mandalaGlows (const SpectralAnalyzerView& view, float phase)
-    {
-        juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.fillAll (juce::Colours::black);
-        view.paintMandalaGlows (g, view.makePaintContext(), phase);
-        return image;
-    }
-};
 
 namespace AnalyzerTest
 {
@@ -87,6 +67,7 @@ protected:
         ProcessorAccess::publishNodes (*processor);
     }
 
+    AnalyzerViewAccess inside() const { return AnalyzerViewAccess (*view); }
     juce::Rectangle<float> plot() const { return view->getPlotBounds(); }
     juce::Point<float> dotOf (int slot) const
     {

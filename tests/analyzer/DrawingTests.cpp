@@ -67,14 +67,14 @@ TEST_F (AnalyzerDrawing, SpectraAndCurtainShowOnlyWithTheLightsOnAndTheirSetting
 {
     ProcessorAccess::settings (*processor).liveInputSpectrum = true;
     ProcessorAccess::settings (*processor).suppressionCurtain = true;
-    view->displaySnapshot = flatSnapshot (-21.0f, -30.0f, 9.0f);
+    inside().displaySnapshot = flatSnapshot (-21.0f, -30.0f, 9.0f);
 
     const auto empty = [this]
     {
-        const auto saved = view->displaySnapshot;
-        view->displaySnapshot = flatSnapshot (-90.0f, -90.0f, 0.0f);
+        const auto saved = inside().displaySnapshot;
+        inside().displaySnapshot = flatSnapshot (-90.0f, -90.0f, 0.0f);
         const auto image = render();
-        view->displaySnapshot = saved;
+        inside().displaySnapshot = saved;
         return image;
     }();
 
@@ -86,7 +86,7 @@ TEST_F (AnalyzerDrawing, SpectraAndCurtainShowOnlyWithTheLightsOnAndTheirSetting
     lights (false);
     const auto dark = render();
     lights (true);
-    view->displaySnapshot = flatSnapshot (-90.0f, -90.0f, 0.0f);
+    inside().displaySnapshot = flatSnapshot (-90.0f, -90.0f, 0.0f);
     lights (false);
     const auto darkEmpty = render();
     EXPECT_EQ (dark.getPixelAt (300, 300), darkEmpty.getPixelAt (300, 300));
@@ -96,11 +96,11 @@ TEST_F (AnalyzerDrawing, SpectraAndCurtainShowOnlyWithTheLightsOnAndTheirSetting
 TEST_F (AnalyzerDrawing, QuietCurtainIsNotDrawn)
 {
     ProcessorAccess::settings (*processor).suppressionCurtain = true;
-    view->displaySnapshot = flatSnapshot (-90.0f, -90.0f, 0.0f);
+    inside().displaySnapshot = flatSnapshot (-90.0f, -90.0f, 0.0f);
     const auto none = pixel (300, 34);
-    view->displaySnapshot.reductionDb.fill (0.08f);
+    inside().displaySnapshot.reductionDb.fill (0.08f);
     EXPECT_EQ (pixel (300, 34), none);
-    view->displaySnapshot.reductionDb.fill (0.6f);
+    inside().displaySnapshot.reductionDb.fill (0.6f);
     EXPECT_NE (pixel (300, 34), none);
 }
 
@@ -149,7 +149,7 @@ TEST_F (AnalyzerDrawing, NodesAreDrawnAsDiscsWithTheirColourRoles)
     // Lights off: grey too, and no mini-bar even for the selected node.
     node.bypassed = false;
     processor->updateEqNode (1, node, false);
-    view->selectedNode = 1;
+    inside().selectedNode = 1;
     const auto soloButton = juce::Point<int> (kMidX - 15 - 5, kZeroDbY + 16);
     image = render();
     EXPECT_TRUE (isNear (image.getPixelAt (soloButton.x, soloButton.y), juce::Colour (0xffe2e8f0), 8));
@@ -198,7 +198,7 @@ TEST_F (AnalyzerDrawing, MarkersShowWhileTheyLive)
     const auto plain = render();
     // -52.5 dB: v = 0.625, y = 282.
     constexpr int kMarkerY = 282;
-    view->markers[0] = { true, kMidHz, -52.5f, 1.0f, 2.0f };
+    inside().markers[0] = { true, kMidHz, -52.5f, 1.0f, 2.0f };
     auto image = render();
     // The diamond sits at the marker's level, tinted ruby for a strong peak.
     const auto c = image.getPixelAt (kMidX, kMarkerY);
@@ -206,7 +206,7 @@ TEST_F (AnalyzerDrawing, MarkersShowWhileTheyLive)
     EXPECT_GT (c.getRed(), before.getRed() + 40) << c.toString();
     EXPECT_GT (c.getRed(), c.getGreen() + 40) << c.toString();
 
-    view->markers[0].lifeSec = 0.0f;
+    inside().markers[0].lifeSec = 0.0f;
     EXPECT_EQ (render().getPixelAt (kMidX, kMarkerY), before);
 }
 
@@ -218,9 +218,9 @@ TEST_F (AnalyzerDrawing, GainLabelsStayClearOfANodeOnTheLeftEdge)
 
     // The low cut at 20 Hz sits on the left edge at 0 dB; dragged, it is drawn at its largest.
     setNodes ({ makeNode (0, 20.0f, 0.0f) });
-    view->selectedNode = 0;
-    view->hoverNode = 0;
-    view->dragNode = 0;
+    inside().selectedNode = 0;
+    inside().hoverNode = 0;
+    inside().dragNode = 0;
     const auto withNode = render();
 
     // Every inked pixel of the gain labels (bright on the dark well, left of the plot and of
@@ -252,10 +252,10 @@ TEST_F (AnalyzerDrawing, LabelsOfCloseMarkersDoNotCoverEachOther)
     };
     const auto showOnly = [this] (std::initializer_list<float> freqs)
     {
-        view->markers = {};
+        inside().markers = {};
         size_t slot = 0;
         for (const auto hz : freqs)
-            view->markers[slot++] = { true, hz, -30.0f, 0.5f, 2.0f };
+            inside().markers[slot++] = { true, hz, -30.0f, 0.5f, 2.0f };
         return render();
     };
 
@@ -278,10 +278,10 @@ TEST_F (AnalyzerDrawing, LabelsOfCloseMarkersDoNotCoverEachOther)
 
 TEST_F (AnalyzerDrawing, TinyAndLargeViewsPaintWithoutFault)
 {
-    view->displaySnapshot = flatSnapshot (-20.0f, -25.0f, 5.0f);
-    view->markers[0] = { true, 1000.0f, -30.0f, 0.5f, 1.0f };
+    inside().displaySnapshot = flatSnapshot (-20.0f, -25.0f, 5.0f);
+    inside().markers[0] = { true, 1000.0f, -30.0f, 0.5f, 1.0f };
     setNodes ({ makeNode (0, 100.0f, 0.0f), makeNode (1, 1000.0f, 3.0f), makeNode (2, 9000.0f, -3.0f) });
-    view->selectedNode = 1;
+    inside().selectedNode = 1;
 
     for (const auto size : { juce::Point<int> (1, 1), juce::Point<int> (50, 40), juce::Point<int> (400, 120), juce::Point<int> (2400, 1200) })
     {
@@ -372,7 +372,7 @@ TEST_F (AnalyzerDrawing, KeptLayersFollowTheirInputs)
 {
     auto& look = OrvaneTheme::getSharedLookAndFeel();
     setNodes ({ makeNode (1, kMidHz, 0.0f) });
-    view->hoverNode = 0;
+    inside().hoverNode = 0;
 
     // After each change the view, whose kept images were drawn before it, paints exactly what
     // a new view with nothing kept paints.
@@ -381,7 +381,7 @@ TEST_F (AnalyzerDrawing, KeptLayersFollowTheirInputs)
         render();
         SpectralAnalyzerView fresh (*processor);
         fresh.setBounds (view->getBounds());
-        fresh.hoverNode = view->hoverNode;
+        AnalyzerViewAccess (fresh).hoverNode = inside().hoverNode;
         juce::Image expected (juce::Image::ARGB, view->getWidth(), view->getHeight(), true);
         {
             juce::Graphics g (expected);
@@ -410,7 +410,7 @@ TEST_F (AnalyzerDrawing, KeptLayersFollowTheirInputs)
     matchesNewView ("smoothing");
     setNodes ({ makeNode (1, kMidHz, 9.0f, 0.4f), makeNode (2, 8000.0f, -6.0f) });
     matchesNewView ("nodes");
-    view->hoverNode = 1;
+    inside().hoverNode = 1;
     matchesNewView ("status text");
     look.applyTheme (2, look.glowColour);
     matchesNewView ("theme");
@@ -468,9 +468,9 @@ TEST_F (AnalyzerDrawing, KeptStatusPillAndTitleFollowTheirText)
         return true;
     };
 
-    view->hoverNode = 0;
+    inside().hoverNode = 0;
     EXPECT_FALSE (same (render(), hint, pillArea)) << "the hovered node's description";
-    view->hoverNode = -1;
+    inside().hoverNode = -1;
     EXPECT_TRUE (same (render(), hint, pillArea));
 
     processor->getValueTreeState().getParameter ("deltaListen")->setValueNotifyingHost (1.0f);

@@ -59,8 +59,8 @@ TEST_F (AnalyzerEditing, RightClickDeletesTheNearestDotOnly)
     click ({ 700.0f, 400.0f }, right());
     EXPECT_EQ (commits, 0);
 
-    view->selectedNode = 5;
-    view->hoverNode = 5;
+    inside().selectedNode = 5;
+    inside().hoverNode = 5;
     auto bypassed = node (5);
     bypassed.bypassed = true;
     processor->updateEqNode (5, bypassed, false);
@@ -68,13 +68,13 @@ TEST_F (AnalyzerEditing, RightClickDeletesTheNearestDotOnly)
     click (dotOf (5) + juce::Point<float> (10.0f, 10.0f), right()); // 14.1 px away
     EXPECT_TRUE (isDefaultNode (node (5)));
     EXPECT_TRUE (isDefaultNode (processor->getPublishedNodes()[5]));
-    EXPECT_EQ (view->selectedNode, -1);
-    EXPECT_EQ (view->hoverNode, -1);
+    EXPECT_EQ (inside().selectedNode, -1);
+    EXPECT_EQ (inside().hoverNode, -1);
     EXPECT_EQ (commits, 1);
     EXPECT_EQ (undoDepth(), undoBefore + 1);
 
     // A right-click never reaches the mini-bar of the selected node.
-    view->selectedNode = 2;
+    inside().selectedNode = 2;
     click (miniBar (2, SpectralAnalyzerView::partDelete), right());
     EXPECT_TRUE (node (2).active);
     EXPECT_EQ (commits, 1);
@@ -93,7 +93,7 @@ TEST_F (AnalyzerEditing, SoloAndBypassButtonsExcludeEachOther)
     EXPECT_TRUE (node (2).solo);
     EXPECT_FALSE (node (2).bypassed);
     EXPECT_EQ (commits, 0);
-    EXPECT_EQ (view->selectedNode, 2);
+    EXPECT_EQ (inside().selectedNode, 2);
 
     click (miniBar (2, SpectralAnalyzerView::partBypass));
     EXPECT_TRUE (node (2).bypassed);
@@ -114,18 +114,18 @@ TEST_F (AnalyzerEditing, SoloAndBypassButtonsExcludeEachOther)
     click ({ 700.0f, 420.0f });
     EXPECT_FALSE (node (1).solo);
     EXPECT_FALSE (processor->getPublishedNodes()[1].solo);
-    EXPECT_EQ (view->selectedNode, -1);
+    EXPECT_EQ (inside().selectedNode, -1);
     EXPECT_EQ (commits, commitsBefore);
 }
 
 TEST_F (AnalyzerEditing, DeleteButtonClearsSelectionAndHover)
 {
     select (5);
-    view->hoverNode = 3;
+    inside().hoverNode = 3;
     click (miniBar (5, SpectralAnalyzerView::partDelete));
     EXPECT_TRUE (isDefaultNode (node (5)));
-    EXPECT_EQ (view->selectedNode, -1);
-    EXPECT_EQ (view->hoverNode, -1);
+    EXPECT_EQ (inside().selectedNode, -1);
+    EXPECT_EQ (inside().hoverNode, -1);
     EXPECT_EQ (commits, 1);
 }
 
@@ -143,7 +143,7 @@ TEST_F (AnalyzerEditing, ShiftClickCyclesTheType)
     EXPECT_FLOAT_EQ (dotOf (5).y, plot().getCentreY());
     click (dotOf (5), shift);
     EXPECT_EQ (node (5).type, Orvane::EqNodeType::bell);
-    EXPECT_EQ (view->selectedNode, 5);
+    EXPECT_EQ (inside().selectedNode, 5);
     EXPECT_EQ (commits, 3);
 }
 
@@ -154,8 +154,8 @@ TEST_F (AnalyzerEditing, DotDragMovesTheNodeAndCommitsOnceAtMouseUp)
     const auto target = juce::Point<float> (AnalyzerGeometry::freqToX (1000.0f, plot()), AnalyzerGeometry::gainToY (6.0f, plot()));
 
     view->mouseDown (event (start, left()));
-    EXPECT_EQ (view->dragNode, 1);
-    EXPECT_EQ (view->dragPart, SpectralAnalyzerView::partDot);
+    EXPECT_EQ (inside().dragNode, 1);
+    EXPECT_EQ (inside().dragPart, SpectralAnalyzerView::partDot);
     view->mouseDrag (event ({ start.x + 20.0f, start.y }, left(), 1, start));
     view->mouseDrag (event (target, left(), 1, start));
 
@@ -169,12 +169,12 @@ TEST_F (AnalyzerEditing, DotDragMovesTheNodeAndCommitsOnceAtMouseUp)
     view->mouseUp (event (target, left(), 1, start));
     EXPECT_EQ (commits, 1);
     EXPECT_EQ (undoDepth(), undoBefore + 1);
-    EXPECT_EQ (view->dragNode, -1);
-    EXPECT_EQ (view->selectedNode, 1);
+    EXPECT_EQ (inside().dragNode, -1);
+    EXPECT_EQ (inside().selectedNode, 1);
 
     // A click without movement selects and commits nothing.
     click (dotOf (2));
-    EXPECT_EQ (view->selectedNode, 2);
+    EXPECT_EQ (inside().selectedNode, 2);
     EXPECT_EQ (commits, 1);
 }
 
@@ -186,7 +186,7 @@ TEST_F (AnalyzerEditing, DragsBeyondThePlotClampAndLowCutsMoveOnlySideways)
 
     // The node now sits in the corner with its left handle squeezed 4 px from the dot: a
     // press on the dot still grabs the dot.
-    ASSERT_EQ (view->selectedNode, 5);
+    ASSERT_EQ (inside().selectedNode, 5);
     drag (dotOf (5), { 2000.0f, 2000.0f });
     EXPECT_EQ (node (5).freq, 20000.0f);
     EXPECT_EQ (node (5).gain, -12.0f);
@@ -222,7 +222,7 @@ TEST_F (AnalyzerEditing, WidthHandleSetsQFromTheDistanceToTheDot)
     {
         const auto grab = juce::Point<float> (AnalyzerGeometry::widthHandles (node (5), plot()).right, dot.y);
         view->mouseDown (event (grab, left()));
-        ASSERT_EQ (view->dragPart, SpectralAnalyzerView::partRightHandle);
+        ASSERT_EQ (inside().dragPart, SpectralAnalyzerView::partRightHandle);
         view->mouseDrag (event ({ dot.x + c.dx, dot.y + 30.0f }, left(), 1, grab));
         view->mouseUp (event ({ dot.x + c.dx, dot.y + 30.0f }, left(), 1, grab));
         EXPECT_NEAR (node (5).q, c.q, 1e-3f) << c.dx;
@@ -263,7 +263,7 @@ TEST_F (AnalyzerEditing, WheelScalesQOfTheNodeUnderThePointerOrTheSelection)
 
     view->mouseWheelMove (event (dotOf (5) + juce::Point<float> (17.0f, 0.0f)), wheelOf (0.1f));
     EXPECT_NEAR (node (5).q, 2.0f * std::pow (1.22f, 0.42f), 1e-4f);
-    EXPECT_EQ (view->selectedNode, 5);
+    EXPECT_EQ (inside().selectedNode, 5);
     EXPECT_EQ (commits, 1);
     EXPECT_EQ (undoDepth(), undoBefore + 1);
 
@@ -274,7 +274,7 @@ TEST_F (AnalyzerEditing, WheelScalesQOfTheNodeUnderThePointerOrTheSelection)
     EXPECT_NEAR (node (5).q, q * std::pow (1.22f, -0.09f), 1e-4f);
 
     // No node and no selection, a negligible delta or a delta that is not a number: ignored.
-    view->selectedNode = -1;
+    inside().selectedNode = -1;
     const int commitsBefore = commits;
     view->mouseWheelMove (event ({ 700.0f, 420.0f }), wheelOf (1.0f));
     view->mouseWheelMove (event (dotOf (5)), wheelOf (0.00005f));
@@ -300,8 +300,8 @@ TEST_F (AnalyzerEditing, DoubleClickResetsADotOrAddsABell)
     EXPECT_NEAR (node (4).gain, -3.0f, 1e-3f);
     EXPECT_EQ (node (4).q, 1.35f);
     EXPECT_TRUE (processor->getPublishedNodes()[4].active);
-    EXPECT_EQ (view->selectedNode, 4);
-    EXPECT_EQ (view->hoverNode, 4);
+    EXPECT_EQ (inside().selectedNode, 4);
+    EXPECT_EQ (inside().hoverNode, 4);
     EXPECT_EQ (commits, 2);
 
     // Outside the plot (the axis labels) nothing is added.
@@ -381,7 +381,7 @@ TEST_F (AnalyzerEditing, HoverTextsFollowThePartUnderThePointer)
     auto n = node (2);
     n.q = 0.71f;
     processor->updateEqNode (2, n, false);
-    view->selectedNode = 2;
+    inside().selectedNode = 2;
     const auto handles = AnalyzerGeometry::widthHandles (node (2), plot());
     EXPECT_EQ (view->getHoverInfoAt (juce::Point<float> (handles.left, dotOf (2).y).toInt()).first, "NODE WIDTH HANDLE (Q 0.71)");
     EXPECT_EQ (view->getHoverInfoAt (miniBar (2, SpectralAnalyzerView::partDelete).toInt()).first, "DELETE NODE (X)");
@@ -402,7 +402,7 @@ TEST_F (AnalyzerEditing, HoverTextsFollowThePartUnderThePointer)
 TEST_F (AnalyzerEditing, EditsOnNodesThatBecameInactiveAreIgnored)
 {
     view->mouseDown (event (dotOf (5), left()));
-    ASSERT_EQ (view->dragNode, 5);
+    ASSERT_EQ (inside().dragNode, 5);
     // An undo (or any other writer) empties the slot during the drag.
     ProcessorAccess::eqNodes (*processor)[5] = {};
     ProcessorAccess::publishNodes (*processor);
@@ -411,7 +411,7 @@ TEST_F (AnalyzerEditing, EditsOnNodesThatBecameInactiveAreIgnored)
     EXPECT_FALSE (node (5).active);
     EXPECT_EQ (commits, 0);
 
-    view->selectedNode = 5;
+    inside().selectedNode = 5;
     view->mouseWheelMove (event ({ 700.0f, 420.0f }), wheelOf (0.5f));
     EXPECT_FALSE (node (5).active);
     EXPECT_EQ (commits, 0);

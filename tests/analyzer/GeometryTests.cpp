@@ -219,39 +219,39 @@ TEST_F (AnalyzerHitTest, HoverFindsTheNearestDotStrictlyWithinSixteenPixels)
 
     // Two nodes on one spot: the lower slot wins.
     view->mouseMove (event (dot + juce::Point<float> (3.0f, 0.0f)));
-    EXPECT_EQ (view->hoverNode, 0);
-    EXPECT_EQ (view->hoverPart, SpectralAnalyzerView::partDot);
-    EXPECT_TRUE (view->mouseInPlot);
+    EXPECT_EQ (inside().hoverNode, 0);
+    EXPECT_EQ (inside().hoverPart, SpectralAnalyzerView::partDot);
+    EXPECT_TRUE (inside().mouseInPlot);
 
     view->mouseMove (event (dotOf (2) + juce::Point<float> (0.0f, -16.0f)));
-    EXPECT_EQ (view->hoverNode, -1);
-    EXPECT_EQ (view->hoverPart, SpectralAnalyzerView::partNone);
+    EXPECT_EQ (inside().hoverNode, -1);
+    EXPECT_EQ (inside().hoverPart, SpectralAnalyzerView::partNone);
 
     view->mouseMove (event (dotOf (2) + juce::Point<float> (0.0f, -15.9f)));
-    EXPECT_EQ (view->hoverNode, 2);
+    EXPECT_EQ (inside().hoverNode, 2);
 
     view->mouseExit (event ({ 2.0f, 2.0f }));
-    EXPECT_EQ (view->hoverNode, -1);
-    EXPECT_FALSE (view->mouseInPlot);
+    EXPECT_EQ (inside().hoverNode, -1);
+    EXPECT_FALSE (inside().mouseInPlot);
 }
 
 TEST_F (AnalyzerHitTest, SelectedNodesMiniBarKeepsItHoveredAndSetsTheCursor)
 {
     setNodes ({ makeNode (1, 1000.0f, 0.0f, 8.0f), makeNode (1, 1000.0f, 8.0f) });
-    view->selectedNode = 0;
+    inside().selectedNode = 0;
     const auto dot = dotOf (0);
 
     view->mouseMove (event ({ dot.x + 15.5f, dot.y + 16.5f }));
-    EXPECT_EQ (view->hoverNode, 0);
-    EXPECT_EQ (view->hoverPart, SpectralAnalyzerView::partDelete);
+    EXPECT_EQ (inside().hoverNode, 0);
+    EXPECT_EQ (inside().hoverPart, SpectralAnalyzerView::partDelete);
     EXPECT_EQ (view->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
 
     view->mouseMove (event ({ dot.x + 26.0f, dot.y }));
-    EXPECT_EQ (view->hoverPart, SpectralAnalyzerView::partRightHandle);
+    EXPECT_EQ (inside().hoverPart, SpectralAnalyzerView::partRightHandle);
     EXPECT_EQ (view->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
 
     view->mouseMove (event (dotOf (1)));
-    EXPECT_EQ (view->hoverNode, 1);
+    EXPECT_EQ (inside().hoverNode, 1);
     EXPECT_EQ (view->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
 
     view->mouseMove (event ({ 600.0f, 400.0f }));
@@ -260,9 +260,9 @@ TEST_F (AnalyzerHitTest, SelectedNodesMiniBarKeepsItHoveredAndSetsTheCursor)
 
 TEST_F (AnalyzerHitTest, ButtonsSitInTheTitleStrip)
 {
-    EXPECT_EQ (view->detectButton.getBounds(), juce::Rectangle<int> (208, 5, 56, 18));
-    EXPECT_EQ (view->freezeButton.getBounds(), juce::Rectangle<int> (268, 5, 56, 18));
-    EXPECT_FALSE (view->detectButton.getToggleState());
-    EXPECT_FALSE (view->freezeButton.getToggleState());
-    EXPECT_TRUE (view->detectButton.getClickingTogglesState());
+    EXPECT_EQ (inside().detectButton.getBounds(), juce::Rectangle<int> (208, 5, 56, 18));
+    EXPECT_EQ (inside().freezeButton.getBounds(), juce::Rectangle<int> (268, 5, 56, 18));
+    EXPECT_FALSE (inside().detectButton.getToggleState());
+    EXPECT_FALSE (inside().freezeButton.getToggleState());
+    EXPECT_TRUE (inside().detectButton.getClickingTogglesState());
 }

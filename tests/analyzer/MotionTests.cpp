@@ -39,9 +39,9 @@ protected:
     void settleAt (const UiSnapshot& snapshot)
     {
         frames (snapshot, 400, 16.0);
-        view->displaySnapshot = snapshot;
+        inside().displaySnapshot = snapshot;
         for (size_t i = 0; i < kUiDisplayPoints; ++i)
-            view->peakTrace[i] = snapshot.outputDb[i];
+            inside().peakTrace[i] = snapshot.outputDb[i];
         frames (snapshot, 2, 16.0);
     }
 
@@ -57,18 +57,18 @@ TEST_F (AnalyzerMotion, TimeStepIsMeasuredAndClamped)
     // First frame: 1/120 s whatever the clock says.
     view->tickDisplayMotion (loud, kStartMs);
     const float riseFirst = 1.0f - std::exp (-(1.0f / 120.0f) / tau);
-    EXPECT_NEAR (view->displaySnapshot.inputDb[5], -90.0f + 90.0f * riseFirst, 1e-3f);
+    EXPECT_NEAR (inside().displaySnapshot.inputDb[5], -90.0f + 90.0f * riseFirst, 1e-3f);
 
     // 200 ms later: limited to 0.06 s.
-    view->displaySnapshot.inputDb.fill (-90.0f);
+    inside().displaySnapshot.inputDb.fill (-90.0f);
     view->tickDisplayMotion (loud, kStartMs + 200.0);
-    EXPECT_NEAR (view->displaySnapshot.inputDb[5], -90.0f + 90.0f * (1.0f - std::exp (-0.06f / tau)), 1e-3f);
+    EXPECT_NEAR (inside().displaySnapshot.inputDb[5], -90.0f + 90.0f * (1.0f - std::exp (-0.06f / tau)), 1e-3f);
 
     // 0.2 ms later: at least 0.001 s.
-    view->displaySnapshot.inputDb.fill (-90.0f);
+    inside().displaySnapshot.inputDb.fill (-90.0f);
     view->tickDisplayMotion (loud, kStartMs + 200.2);
-    EXPECT_NEAR (view->displaySnapshot.inputDb[5], -90.0f + 90.0f * (1.0f - std::exp (-0.001f / tau)), 1e-3f);
-    EXPECT_DOUBLE_EQ (view->lastMotionMs, kStartMs + 200.2);
+    EXPECT_NEAR (inside().displaySnapshot.inputDb[5], -90.0f + 90.0f * (1.0f - std::exp (-0.001f / tau)), 1e-3f);
+    EXPECT_DOUBLE_EQ (inside().lastMotionMs, kStartMs + 200.2);
 }
 
 TEST_F (AnalyzerMotion, FallIsSpeedLimitedSnapsOntoTheTargetAndThenStopsRepainting)
@@ -88,13 +88,13 @@ TEST_F (AnalyzerMotion, FallIsSpeedLimitedSnapsOntoTheTargetAndThenStopsRepainti
         if (expected <= -50.0f + 0.02f)
             expected = -50.0f;
         frames (quiet, 1, 16.0);
-        ASSERT_NEAR (view->displaySnapshot.inputDb[0], expected, 1e-3f) << i;
+        ASSERT_NEAR (inside().displaySnapshot.inputDb[0], expected, 1e-3f) << i;
     }
-    EXPECT_LE (view->inFallVel[0], 88.0f);
+    EXPECT_LE (inside().inFallVel[0], 88.0f);
 
     frames (quiet, 200, 16.0);
-    EXPECT_EQ (view->displaySnapshot.inputDb[64], -50.0f);
-    EXPECT_EQ (view->inFallVel[64], 0.0f);
+    EXPECT_EQ (inside().displaySnapshot.inputDb[64], -50.0f);
+    EXPECT_EQ (inside().inFallVel[64], 0.0f);
     EXPECT_FALSE (frames (quiet, 1, 16.0));
 }
 
@@ -103,7 +103,7 @@ TEST_F (AnalyzerMotion, SmallDropFallsAtTheMinimumScale)
     settleAt (flatSnapshot (-10.0f, -10.0f, 0.0f));
     frames (flatSnapshot (-13.0f, -13.0f, 0.0f), 1, 10.0);
     // velocity 1.75 dB/s after one 10 ms frame, scaled by 0.24.
-    EXPECT_NEAR (view->displaySnapshot.inputDb[0], -10.0f - 0.24f * 1.75f * 0.01f, 1e-5f);
+    EXPECT_NEAR (inside().displaySnapshot.inputDb[0], -10.0f - 0.24f * 1.75f * 0.01f, 1e-5f);
 }
 
 TEST_F (AnalyzerMotion, PeakTraceHoldsThenFallsButNeverBelowTheOutput)
@@ -125,18 +125,18 @@ TEST_F (AnalyzerMotion, PeakTraceHoldsThenFallsButNeverBelowTheOutput)
         const auto dropped = flatSnapshot (-60.0f, -60.0f, 0.0f);
         const int holdFrames = static_cast<int> (c.holdSec / 0.01f);
         frames (dropped, holdFrames - 1, 10.0);
-        EXPECT_EQ (view->peakTrace[10], -10.0f) << c.ballistics;
+        EXPECT_EQ (inside().peakTrace[10], -10.0f) << c.ballistics;
         frames (dropped, 3, 10.0);
-        EXPECT_LT (view->peakTrace[10], -10.0f) << c.ballistics;
+        EXPECT_LT (inside().peakTrace[10], -10.0f) << c.ballistics;
 
         frames (dropped, 600, 10.0);
-        EXPECT_EQ (view->peakTrace[10], view->displaySnapshot.outputDb[10]);
-        EXPECT_GE (view->peakTrace[10], -60.0f);
+        EXPECT_EQ (inside().peakTrace[10], inside().displaySnapshot.outputDb[10]);
+        EXPECT_GE (inside().peakTrace[10], -60.0f);
 
         // A rising output takes the trace with it at once.
         frames (flatSnapshot (-5.0f, -5.0f, 0.0f), 1, 10.0);
-        EXPECT_EQ (view->peakTrace[10], view->displaySnapshot.outputDb[10]);
-        EXPECT_EQ (view->peakHoldSec[10], c.holdSec);
+        EXPECT_EQ (inside().peakTrace[10], inside().displaySnapshot.outputDb[10]);
+        EXPECT_EQ (inside().peakHoldSec[10], c.holdSec);
     }
 }
 
@@ -144,51 +144,51 @@ TEST_F (AnalyzerMotion, ReductionFallsSlowerThanTheSpectra)
 {
     settleAt (flatSnapshot (-10.0f, -20.0f, 10.0f));
     frames (flatSnapshot (-30.0f, -30.0f, 0.0f), 10, 10.0);
-    const float spectrumFall = -10.0f - view->displaySnapshot.inputDb[3];
-    const float reductionFall = 10.0f - view->displaySnapshot.reductionDb[3];
+    const float spectrumFall = -10.0f - inside().displaySnapshot.inputDb[3];
+    const float reductionFall = 10.0f - inside().displaySnapshot.reductionDb[3];
     EXPECT_GT (spectrumFall, 0.0f);
     EXPECT_GT (reductionFall, 0.0f);
     EXPECT_LT (reductionFall, spectrumFall);
-    EXPECT_LE (view->redFallVel[3], 0.42f * 88.0f);
+    EXPECT_LE (inside().redFallVel[3], 0.42f * 88.0f);
 }
 
 TEST_F (AnalyzerMotion, LightsOffDecaysTowardSilenceAndFreezesMarkersAndBackdrop)
 {
-    view->detectButton.setToggleState (true, juce::dontSendNotification);
+    inside().detectButton.setToggleState (true, juce::dontSendNotification);
     auto snapshot = flatSnapshot (-10.0f, -16.0f, 6.0f);
     snapshot.peaks[0] = peakAt (1000.0f);
     settleAt (snapshot);
-    ASSERT_TRUE (view->markers[0].active);
-    const auto marker = view->markers[0];
+    ASSERT_TRUE (inside().markers[0].active);
+    const auto marker = inside().markers[0];
 
     auto& look = OrvaneTheme::getSharedLookAndFeel();
     look.applyTheme (15, look.glowColour); // mandala
     look.lightsOn = false;
-    const float phase = view->animPhase;
+    const float phase = inside().animPhase;
 
     // The snapshot handed in is ignored: only the decay happens.
     const auto silent = flatSnapshot (0.0f, 0.0f, 0.0f);
     EXPECT_TRUE (frames (silent, 1, 20.0));
     const float a = std::exp (-0.02f / 0.068f);
     const float b = std::exp (-0.02f / 0.088f);
-    EXPECT_NEAR (view->displaySnapshot.inputDb[0], a * -10.0f + (1.0f - a) * -90.0f, 1e-4f);
-    EXPECT_NEAR (view->displaySnapshot.outputDb[0], a * -16.0f + (1.0f - a) * -90.0f, 1e-4f);
-    EXPECT_NEAR (view->peakTrace[0], b * -16.0f + (1.0f - b) * -90.0f, 1e-4f);
-    EXPECT_NEAR (view->displaySnapshot.reductionDb[0], a * 6.0f, 1e-4f);
-    EXPECT_EQ (view->latestSnapshot.inputDb[0], -10.0f);
+    EXPECT_NEAR (inside().displaySnapshot.inputDb[0], a * -10.0f + (1.0f - a) * -90.0f, 1e-4f);
+    EXPECT_NEAR (inside().displaySnapshot.outputDb[0], a * -16.0f + (1.0f - a) * -90.0f, 1e-4f);
+    EXPECT_NEAR (inside().peakTrace[0], b * -16.0f + (1.0f - b) * -90.0f, 1e-4f);
+    EXPECT_NEAR (inside().displaySnapshot.reductionDb[0], a * 6.0f, 1e-4f);
+    EXPECT_EQ (inside().latestSnapshot.inputDb[0], -10.0f);
 
     frames (silent, 400, 20.0);
-    EXPECT_LE (view->displaySnapshot.inputDb[0], -89.6f);
-    EXPECT_LE (view->displaySnapshot.reductionDb[0], 0.015f);
+    EXPECT_LE (inside().displaySnapshot.inputDb[0], -89.6f);
+    EXPECT_LE (inside().displaySnapshot.reductionDb[0], 0.015f);
     EXPECT_FALSE (frames (silent, 1, 20.0));
-    EXPECT_EQ (view->animPhase, phase);
-    EXPECT_EQ (view->markers[0].lifeSec, marker.lifeSec);
+    EXPECT_EQ (inside().animPhase, phase);
+    EXPECT_EQ (inside().markers[0].lifeSec, marker.lifeSec);
 
     // Lights back on: everything resumes from the decayed values.
     look.lightsOn = true;
     frames (snapshot, 1, 20.0);
-    EXPECT_GT (view->animPhase, phase);
-    EXPECT_GT (view->displaySnapshot.inputDb[0], -89.6f);
+    EXPECT_GT (inside().animPhase, phase);
+    EXPECT_GT (inside().displaySnapshot.inputDb[0], -89.6f);
 }
 
 TEST_F (AnalyzerMotion, MandalaThemeRepaintsEveryFrameAndWrapsItsPhase)
@@ -201,11 +201,11 @@ TEST_F (AnalyzerMotion, MandalaThemeRepaintsEveryFrameAndWrapsItsPhase)
     look.applyTheme (15, look.glowColour);
     ASSERT_EQ (look.getCurrentPalette().renderMode, 4);
     EXPECT_TRUE (frames (silent, 1, 10.0));
-    EXPECT_NEAR (view->animPhase, 0.9f * 0.01f, 1e-6f);
+    EXPECT_NEAR (inside().animPhase, 0.9f * 0.01f, 1e-6f);
 
-    view->animPhase = 6283.18f;
+    inside().animPhase = 6283.18f;
     frames (silent, 1, 10.0);
-    EXPECT_NEAR (view->animPhase, 6283.18f + 0.009f - 6283.185f, 1e-3f);
+    EXPECT_NEAR (inside().animPhase, 6283.18f + 0.009f - 6283.185f, 1e-3f);
 }
 
 TEST_F (AnalyzerMotion, MandalaAloneRepaintsOnEveryOtherFastFrame)
@@ -220,9 +220,9 @@ TEST_F (AnalyzerMotion, MandalaAloneRepaintsOnEveryOtherFastFrame)
     bool last = false;
     for (int frame = 0; frame < 40; ++frame)
     {
-        const auto phase = view->animPhase;
+        const auto phase = inside().animPhase;
         const auto repainted = frames (silent, 1, 1000.0 / 144.0);
-        EXPECT_GT (view->animPhase, phase);
+        EXPECT_GT (inside().animPhase, phase);
         EXPECT_FALSE (repainted && last) << "frame " << frame;
         last = repainted;
         repaints += repainted ? 1 : 0;
@@ -238,51 +238,51 @@ TEST_F (AnalyzerMotion, DragInProgressKeepsRepainting)
 {
     const auto silent = flatSnapshot (-90.0f, -90.0f, 0.0f);
     frames (silent, 3, 10.0);
-    view->dragNode = 2;
+    inside().dragNode = 2;
     EXPECT_TRUE (frames (silent, 1, 10.0));
 }
 
 //==============================================================================
 TEST_F (AnalyzerMotion, MarkersMergeWithinAQuarterOctaveAndTakeNewSlotsBeyond)
 {
-    view->detectButton.setToggleState (true, juce::dontSendNotification);
+    inside().detectButton.setToggleState (true, juce::dontSendNotification);
     auto snapshot = flatSnapshot (-30.0f, -30.0f, 0.0f);
     snapshot.peaks[0] = peakAt (1160.0f, -20.0f, 0.4f);
     frames (snapshot, 1, 10.0);
-    ASSERT_TRUE (view->markers[0].active);
-    EXPECT_EQ (view->markers[0].freqHz, 1160.0f);
-    EXPECT_EQ (view->markers[0].levelDb, -20.0f);
-    EXPECT_EQ (view->markers[0].lifeSec, 2.0f);
+    ASSERT_TRUE (inside().markers[0].active);
+    EXPECT_EQ (inside().markers[0].freqHz, 1160.0f);
+    EXPECT_EQ (inside().markers[0].levelDb, -20.0f);
+    EXPECT_EQ (inside().markers[0].lifeSec, 2.0f);
 
     // 1000 Hz is 0.214 octave below: merged, frequency smoothed, level drops by 1.5 dB at most.
     snapshot.peaks[0] = peakAt (1000.0f, -40.0f, 0.1f);
     frames (snapshot, 1, 10.0);
-    EXPECT_NEAR (view->markers[0].freqHz, 0.65f * 1160.0f + 0.35f * 1000.0f, 1e-2f);
-    EXPECT_EQ (view->markers[0].levelDb, -21.5f);
-    EXPECT_FLOAT_EQ (view->markers[0].strength, 0.85f * 0.4f);
-    EXPECT_FALSE (view->markers[1].active);
+    EXPECT_NEAR (inside().markers[0].freqHz, 0.65f * 1160.0f + 0.35f * 1000.0f, 1e-2f);
+    EXPECT_EQ (inside().markers[0].levelDb, -21.5f);
+    EXPECT_FLOAT_EQ (inside().markers[0].strength, 0.85f * 0.4f);
+    EXPECT_FALSE (inside().markers[1].active);
 
     // A fresh marker at 1170 Hz; a peak 0.226 octave below it takes another slot.
-    view->markers = {};
+    inside().markers = {};
     snapshot.peaks[0] = peakAt (1170.0f);
     frames (snapshot, 1, 10.0);
     snapshot.peaks[0] = peakAt (1000.0f);
     frames (snapshot, 1, 10.0);
-    EXPECT_TRUE (view->markers[1].active);
-    EXPECT_EQ (view->markers[1].freqHz, 1000.0f);
+    EXPECT_TRUE (inside().markers[1].active);
+    EXPECT_EQ (inside().markers[1].freqHz, 1000.0f);
 
     // A marker below 20 Hz is compared as 20 Hz.
-    view->markers = {};
-    view->markers[0] = { true, 5.0f, -30.0f, 0.5f, 1.0f };
+    inside().markers = {};
+    inside().markers[0] = { true, 5.0f, -30.0f, 0.5f, 1.0f };
     snapshot.peaks[0] = peakAt (21.0f);
     frames (snapshot, 1, 10.0);
-    EXPECT_FALSE (view->markers[1].active);
-    EXPECT_EQ (view->markers[0].lifeSec, 2.0f);
+    EXPECT_FALSE (inside().markers[1].active);
+    EXPECT_EQ (inside().markers[0].lifeSec, 2.0f);
 }
 
 TEST_F (AnalyzerMotion, ThirteenPeaksReplaceTheMarkerWithTheLeastLife)
 {
-    view->detectButton.setToggleState (true, juce::dontSendNotification);
+    inside().detectButton.setToggleState (true, juce::dontSendNotification);
     auto snapshot = flatSnapshot (-30.0f, -30.0f, 0.0f);
     const auto hz = [] (int k) { return 40.0f * std::exp2 (0.5f * static_cast<float> (k)); };
 
@@ -298,42 +298,42 @@ TEST_F (AnalyzerMotion, ThirteenPeaksReplaceTheMarkerWithTheLeastLife)
 
     // The first eight aged one frame more; the twelfth slot filled before the thirteenth came.
     // The evicted marker takes the new peak's own values, not a blend with the old resonance.
-    for (const auto& marker : view->markers)
+    for (const auto& marker : inside().markers)
         EXPECT_TRUE (marker.active);
-    EXPECT_EQ (view->markers[0].freqHz, hz (12));
-    EXPECT_EQ (view->markers[0].levelDb, -20.0f);
-    EXPECT_EQ (view->markers[0].lifeSec, 2.0f);
-    EXPECT_EQ (view->markers[1].freqHz, hz (1));
+    EXPECT_EQ (inside().markers[0].freqHz, hz (12));
+    EXPECT_EQ (inside().markers[0].levelDb, -20.0f);
+    EXPECT_EQ (inside().markers[0].lifeSec, 2.0f);
+    EXPECT_EQ (inside().markers[1].freqHz, hz (1));
 }
 
 TEST_F (AnalyzerMotion, MarkersFadeOverTwoSecondsAndFreezeHoldsThem)
 {
-    view->detectButton.setToggleState (true, juce::dontSendNotification);
+    inside().detectButton.setToggleState (true, juce::dontSendNotification);
     auto snapshot = flatSnapshot (-30.0f, -30.0f, 0.0f);
     snapshot.peaks[0] = peakAt (2000.0f);
     frames (snapshot, 1, 10.0);
 
     // DETECT off: no refresh, the marker ages out within 2 s and is emptied.
-    view->detectButton.setToggleState (false, juce::dontSendNotification);
+    inside().detectButton.setToggleState (false, juce::dontSendNotification);
     frames (snapshot, 100, 10.0);
-    EXPECT_TRUE (view->markers[0].active);
-    EXPECT_NEAR (view->markers[0].lifeSec, 1.0f, 1e-3f);
+    EXPECT_TRUE (inside().markers[0].active);
+    EXPECT_NEAR (inside().markers[0].lifeSec, 1.0f, 1e-3f);
 
     // FREEZE on refreshes the life; frozen markers stand still and ask for no repaint.
-    view->freezeButton.setToggleState (true, juce::sendNotificationSync);
-    view->freezeButton.onClick();
-    EXPECT_EQ (view->markers[0].lifeSec, 2.0f);
+    inside().freezeButton.setToggleState (true, juce::sendNotificationSync);
+    inside().freezeButton.onClick();
+    EXPECT_EQ (inside().markers[0].lifeSec, 2.0f);
     EXPECT_FALSE (frames (snapshot, 500, 10.0));
-    EXPECT_EQ (view->markers[0].lifeSec, 2.0f);
+    EXPECT_EQ (inside().markers[0].lifeSec, 2.0f);
 
-    view->freezeButton.setToggleState (false, juce::dontSendNotification);
-    view->freezeButton.onClick();
+    inside().freezeButton.setToggleState (false, juce::dontSendNotification);
+    inside().freezeButton.onClick();
     EXPECT_TRUE (frames (snapshot, 199, 10.0));
-    EXPECT_TRUE (view->markers[0].active);
+    EXPECT_TRUE (inside().markers[0].active);
     frames (snapshot, 2, 10.0);
-    EXPECT_FALSE (view->markers[0].active);
-    EXPECT_EQ (view->markers[0].levelDb, -90.0f);
-    EXPECT_EQ (view->markers[0].freqHz, 0.0f);
+    EXPECT_FALSE (inside().markers[0].active);
+    EXPECT_EQ (inside().markers[0].levelDb, -90.0f);
+    EXPECT_EQ (inside().markers[0].freqHz, 0.0f);
 }
 
 TEST_F (AnalyzerMotion, TheNoArgumentStepCopiesTheEnginesFrontSnapshot)
@@ -355,20 +355,20 @@ TEST_F (AnalyzerMotion, TheNoArgumentStepCopiesTheEnginesFrontSnapshot)
     UiSnapshot expected;
     ASSERT_TRUE (p.getEngine().copyFrontSnapshot (expected));
     view->tickDisplayMotion();
-    EXPECT_EQ (view->latestSnapshot.inputDb, expected.inputDb);
-    EXPECT_GT (view->lastMotionMs, 0.0);
+    EXPECT_EQ (inside().latestSnapshot.inputDb, expected.inputDb);
+    EXPECT_GT (inside().lastMotionMs, 0.0);
 
     // With the lights off the last snapshot stays.
     OrvaneTheme::getSharedLookAndFeel().lightsOn = false;
-    view->latestSnapshot.inputDb[0] = 1.0f;
+    inside().latestSnapshot.inputDb[0] = 1.0f;
     view->tickDisplayMotion();
-    EXPECT_EQ (view->latestSnapshot.inputDb[0], 1.0f);
+    EXPECT_EQ (inside().latestSnapshot.inputDb[0], 1.0f);
     p.releaseResources();
 }
 
 TEST_F (AnalyzerMotion, TheStepAllocatesNothing)
 {
-    view->detectButton.setToggleState (true, juce::dontSendNotification);
+    inside().detectButton.setToggleState (true, juce::dontSendNotification);
     auto snapshot = flatSnapshot (-20.0f, -26.0f, 6.0f);
     for (int k = 0; k < kUiDetectorPeaks; ++k)
         snapshot.peaks[k] = peakAt (100.0f * std::exp2 (static_cast<float> (k)));

@@ -25,23 +25,23 @@ TEST_F (AnalyzerStatus, DescribesTheDraggedThenHoveredThenSelectedNode)
 
     EXPECT_EQ (status(), "DBL-CLICK LINE: ADD  |  DRAG DOT/HANDLES: MOVE & WIDTH  |  R-CLICK: DELETE");
 
-    view->selectedNode = 7;
+    inside().selectedNode = 7;
     EXPECT_EQ (status(), "N8:  250 HZ  4.0 DB  |  Q 0.70");
-    view->hoverNode = 1;
+    inside().hoverNode = 1;
     EXPECT_EQ (status(), "F1:  1.20K HZ  -3.5 DB  |  Q 1.20");
-    view->dragNode = 0;
+    inside().dragNode = 0;
     EXPECT_EQ (status(), "SUB:  40 HZ  (SUB)  |  Q 1.00");
 
     // A named node that is no longer active is skipped like none.
-    view->dragNode = 2;
-    view->hoverNode = -1;
-    view->selectedNode = -1;
+    inside().dragNode = 2;
+    inside().hoverNode = -1;
+    inside().selectedNode = -1;
     EXPECT_EQ (status(), "DBL-CLICK LINE: ADD  |  DRAG DOT/HANDLES: MOVE & WIDTH  |  R-CLICK: DELETE");
 
     auto soloed = processor->getEqNodes()[3];
     soloed.solo = true;
     processor->updateEqNode (3, soloed, false);
-    view->dragNode = 3;
+    inside().dragNode = 3;
     EXPECT_EQ (status(), "AIR:  9.50K HZ  2.0 DB  |  Q 1.00  [SOLO AUDITION]");
     ProcessorAccess::settings (*processor).notchAuditionInvert = true;
     EXPECT_EQ (status(), "AIR:  9.50K HZ  2.0 DB  |  Q 1.00  [INVERT AUDITION]");
@@ -50,7 +50,7 @@ TEST_F (AnalyzerStatus, DescribesTheDraggedThenHoveredThenSelectedNode)
 TEST_F (AnalyzerStatus, BannersForDeltaFreezeAndLightsOff)
 {
     setNodes ({});
-    view->freezeButton.setToggleState (true, juce::dontSendNotification);
+    inside().freezeButton.setToggleState (true, juce::dontSendNotification);
     EXPECT_EQ (status(), "DETECT FROZEN  //  UNFREEZE TO FADE OUT OVER 2S");
 
     setParameter (Orvane::Param::deltaListen, 1.0f);
@@ -58,7 +58,7 @@ TEST_F (AnalyzerStatus, BannersForDeltaFreezeAndLightsOff)
 
     // With the lights off the banner wins whatever the pointer is on.
     setNodes ({ makeNode (1, 1000.0f, 0.0f) });
-    view->hoverNode = 0;
+    inside().hoverNode = 0;
     OrvaneTheme::getSharedLookAndFeel().lightsOn = false;
     EXPECT_EQ (status(), "BYPASSED  //  STANDBY MODE");
     setParameter (Orvane::Param::hostBypass, 1.0f);

@@ -1,5 +1,10 @@
 #include "EditorTestSupport.h"
 
+#include "support/AnalyzerViewTestAccess.h"
+#include "support/EditorTestAccess.h"
+#include "support/LedMeterTestAccess.h"
+#include "support/OverlayTestAccess.h"
+
 #include "analyzer/AnalyzerGeometry.h"
 #include "diagnostics/DiagnosticsEngine.h"
 #include "editor/PluginEditor.h"
@@ -38,6 +43,7 @@ struct EditorTest : OrvaneTest::ProcessorTest
     }
 
     OrvaneAudioProcessorEditor& e() { return *editor; }
+    EditorAccess inside() { return EditorAccess (*editor); }
 
     // A click on a toggle as the window receives it: the press reaches the editor as a
     // listener, the button flips and acts, then the release reaches the editor.
@@ -59,27 +65,27 @@ TEST_F (EditorTest, LayoutAtTheInitialSizeMatchesTheFixedRectangles)
     ASSERT_EQ (e().getHeight(), 660);
 
     const std::vector<std::pair<juce::Component*, Rect>> expected {
-        { &e().wordmark, QuenmarkBrand::kWordmarkGlowRoom.addedTo (Rect (38, 12, 122, 35)) },
-        { &e().logoButton, QuenmarkBrand::kLogoGlowRoom.addedTo (Rect (166, 15, 138, 28)) },
-        { &e().undoButton, { 521, 16, 42, 26 } },    { &e().redoButton, { 566, 16, 42, 26 } },
-        { &e().themeBox, { 613, 16, 152, 26 } },     { &e().glowButton, { 770, 16, 54, 26 } },
-        { &e().glowSlider, { 826, 12, 70, 35 } },    { &e().hardButton, { 900, 16, 40, 26 } },
-        { &e().deltaButton, { 944, 16, 58, 26 } },   { &e().autoButton, { 1006, 16, 42, 26 } },
-        { &e().bypassButton, { 1052, 16, 54, 26 } }, { &e().initButton, { 38, 52, 50, 23 } },
-        { &e().presetBox, { 94, 52, 250, 23 } },     { &e().saveButton, { 349, 52, 50, 23 } },
-        { &e().abButton, { 407, 52, 58, 23 } },      { &e().copyAbButton, { 469, 52, 42, 23 } },
-        { &e().manualButton, { 904, 52, 66, 23 } },  { &e().tipsButton, { 975, 52, 48, 23 } },
-        { &e().settingsButton, { 1028, 52, 74, 23 } }, { &e().analyzerView, { 30, 90, 922, 392 } },
-        { &e().inMeter, { 983, 118, 28, 364 } },     { &e().grMeter, { 1032, 118, 26, 364 } },
-        { &e().outMeter, { 1062, 118, 28, 364 } },   { &e().knobs[0], { 44, 502, 94, 94 } },
-        { &e().settingsOverlay, { 0, 0, 1140, 660 } }, { &e().manualOverlay, { 0, 0, 1140, 660 } },
+        { &inside().wordmark, QuenmarkBrand::kWordmarkGlowRoom.addedTo (Rect (38, 12, 122, 35)) },
+        { &inside().logoButton, QuenmarkBrand::kLogoGlowRoom.addedTo (Rect (166, 15, 138, 28)) },
+        { &inside().undoButton, { 521, 16, 42, 26 } },    { &inside().redoButton, { 566, 16, 42, 26 } },
+        { &inside().themeBox, { 613, 16, 152, 26 } },     { &inside().glowButton, { 770, 16, 54, 26 } },
+        { &inside().glowSlider, { 826, 12, 70, 35 } },    { &inside().hardButton, { 900, 16, 40, 26 } },
+        { &inside().deltaButton, { 944, 16, 58, 26 } },   { &inside().autoButton, { 1006, 16, 42, 26 } },
+        { &inside().bypassButton, { 1052, 16, 54, 26 } }, { &inside().initButton, { 38, 52, 50, 23 } },
+        { &inside().presetBox, { 94, 52, 250, 23 } },     { &inside().saveButton, { 349, 52, 50, 23 } },
+        { &inside().abButton, { 407, 52, 58, 23 } },      { &inside().copyAbButton, { 469, 52, 42, 23 } },
+        { &inside().manualButton, { 904, 52, 66, 23 } },  { &inside().tipsButton, { 975, 52, 48, 23 } },
+        { &inside().settingsButton, { 1028, 52, 74, 23 } }, { &inside().analyzerView, { 30, 90, 922, 392 } },
+        { &inside().inMeter, { 983, 118, 28, 364 } },     { &inside().grMeter, { 1032, 118, 26, 364 } },
+        { &inside().outMeter, { 1062, 118, 28, 364 } },   { &inside().knobs[0], { 44, 502, 94, 94 } },
+        { &inside().settingsOverlay, { 0, 0, 1140, 660 } }, { &inside().manualOverlay, { 0, 0, 1140, 660 } },
     };
     for (const auto& [component, bounds] : expected)
         EXPECT_EQ (component->getBounds(), bounds) << component->getBounds().toString() << " expected " << bounds.toString();
 
     for (int k = 1; k < OrvaneAudioProcessorEditor::kNumKnobs; ++k)
     {
-        const auto& knob = e().knobs[(size_t) k];
+        const auto& knob = inside().knobs[(size_t) k];
         EXPECT_EQ (knob.getWidth(), 78);
         EXPECT_EQ (knob.getHeight(), 78);
         EXPECT_EQ (knob.getY(), 510);
@@ -91,47 +97,47 @@ TEST_F (EditorTest, LayoutAtTheSizeLimits)
 {
     e().setSize (860, 500);
     // Narrower than 860 / 7 = 122, so that UNDO stays clear of the logo.
-    EXPECT_EQ (e().themeBox.getWidth(), 104);
-    EXPECT_EQ (e().undoButton.getWidth(), 34);
-    EXPECT_EQ (e().redoButton.getWidth(), 34);
-    EXPECT_EQ (e().presetBox.getWidth(), 250);
-    EXPECT_EQ (e().analyzerView.getHeight(), 232);
-    EXPECT_EQ (e().inMeter.getHeight(), 204);
-    EXPECT_EQ (e().knobs[0].getWidth(), 71);
-    EXPECT_EQ (e().knobs[1].getWidth(), 70);
-    EXPECT_EQ (e().knobs[2].getX() - e().knobs[1].getX(), 76);
+    EXPECT_EQ (inside().themeBox.getWidth(), 104);
+    EXPECT_EQ (inside().undoButton.getWidth(), 34);
+    EXPECT_EQ (inside().redoButton.getWidth(), 34);
+    EXPECT_EQ (inside().presetBox.getWidth(), 250);
+    EXPECT_EQ (inside().analyzerView.getHeight(), 232);
+    EXPECT_EQ (inside().inMeter.getHeight(), 204);
+    EXPECT_EQ (inside().knobs[0].getWidth(), 71);
+    EXPECT_EQ (inside().knobs[1].getWidth(), 70);
+    EXPECT_EQ (inside().knobs[2].getX() - inside().knobs[1].getX(), 76);
 
     e().setSize (1920, 1200);
-    EXPECT_EQ (e().bypassButton.getBounds(), Rect (1832, 16, 54, 26));
-    EXPECT_EQ (e().analyzerView.getBounds(), Rect (30, 90, 1702, 932));
-    EXPECT_EQ (e().knobs[0].getBounds(), Rect (44, 1042, 94, 94));
-    EXPECT_EQ (e().settingsOverlay.getBounds(), Rect (0, 0, 1920, 1200));
+    EXPECT_EQ (inside().bypassButton.getBounds(), Rect (1832, 16, 54, 26));
+    EXPECT_EQ (inside().analyzerView.getBounds(), Rect (30, 90, 1702, 932));
+    EXPECT_EQ (inside().knobs[0].getBounds(), Rect (44, 1042, 94, 94));
+    EXPECT_EQ (inside().settingsOverlay.getBounds(), Rect (0, 0, 1920, 1200));
 
     // Where a host ignores the limits.
     for (const auto& [width, historyWidth] : { std::pair { 979, 34 }, { 980, 42 } })
     {
         e().setSize (width, 660);
-        EXPECT_EQ (e().undoButton.getWidth(), historyWidth) << width;
+        EXPECT_EQ (inside().undoButton.getWidth(), historyWidth) << width;
     }
     e().setSize (790, 420);
-    EXPECT_EQ (e().themeBox.getWidth(), 114);
-    EXPECT_EQ (e().analyzerView.getHeight(), 175);
-    EXPECT_EQ (e().inMeter.getHeight(), 147);
+    EXPECT_EQ (inside().themeBox.getWidth(), 114);
+    EXPECT_EQ (inside().analyzerView.getHeight(), 175);
+    EXPECT_EQ (inside().inMeter.getHeight(), 147);
 }
 
 TEST_F (EditorTest, NoControlOverlapsAnotherAtAnySizeWithinTheLimits)
 {
     std::vector<std::pair<const char*, juce::Component*>> controls {
-        { "wordmark", &e().wordmark },   { "logo", &e().logoButton },       { "undo", &e().undoButton },
-        { "redo", &e().redoButton },     { "theme", &e().themeBox },        { "glow", &e().glowButton },
-        { "glow slider", &e().glowSlider }, { "hard", &e().hardButton },    { "delta", &e().deltaButton },
-        { "auto", &e().autoButton },     { "bypass", &e().bypassButton },   { "init", &e().initButton },
-        { "presets", &e().presetBox },   { "save", &e().saveButton },       { "a/b", &e().abButton },
-        { "a>b", &e().copyAbButton },    { "manual", &e().manualButton },   { "tips", &e().tipsButton },
-        { "settings", &e().settingsButton }, { "analyzer", &e().analyzerView }, { "in", &e().inMeter },
-        { "gr", &e().grMeter },          { "out", &e().outMeter },
+        { "wordmark", &inside().wordmark },   { "logo", &inside().logoButton },       { "undo", &inside().undoButton },
+        { "redo", &inside().redoButton },     { "theme", &inside().themeBox },        { "glow", &inside().glowButton },
+        { "glow slider", &inside().glowSlider }, { "hard", &inside().hardButton },    { "delta", &inside().deltaButton },
+        { "auto", &inside().autoButton },     { "bypass", &inside().bypassButton },   { "init", &inside().initButton },
+        { "presets", &inside().presetBox },   { "save", &inside().saveButton },       { "a/b", &inside().abButton },
+        { "a>b", &inside().copyAbButton },    { "manual", &inside().manualButton },   { "tips", &inside().tipsButton },
+        { "settings", &inside().settingsButton }, { "analyzer", &inside().analyzerView }, { "in", &inside().inMeter },
+        { "gr", &inside().grMeter },          { "out", &inside().outMeter },
     };
-    for (auto& knob : e().knobs)
+    for (auto& knob : inside().knobs)
         controls.push_back ({ "knob", &knob });
 
     std::vector<std::pair<int, int>> sizes;
@@ -162,16 +168,16 @@ TEST_F (EditorTest, NoControlOverlapsAnotherAtAnySizeWithinTheLimits)
     // The theme menu gives up only what the row lacks, and every theme's name still fits in it
     // (the label's text area is 30 px narrower than the box).
     e().setSize (860, 500);
-    EXPECT_EQ (e().undoButton.getX(), e().logoButton.getRight() + 1);
-    for (int item = 0; item < e().themeBox.getNumItems(); ++item)
+    EXPECT_EQ (inside().undoButton.getX(), inside().logoButton.getRight() + 1);
+    for (int item = 0; item < inside().themeBox.getNumItems(); ++item)
     {
-        e().themeBox.setSelectedItemIndex (item, juce::dontSendNotification);
-        const auto font = look().getComboBoxFont (e().themeBox);
-        EXPECT_LE (font.getStringWidthFloat (e().themeBox.getText().toUpperCase()), (float) e().themeBox.getWidth() - 30.0f)
-            << e().themeBox.getText();
+        inside().themeBox.setSelectedItemIndex (item, juce::dontSendNotification);
+        const auto font = look().getComboBoxFont (inside().themeBox);
+        EXPECT_LE (font.getStringWidthFloat (inside().themeBox.getText().toUpperCase()), (float) inside().themeBox.getWidth() - 30.0f)
+            << inside().themeBox.getText();
     }
     e().setSize (900, 500);
-    EXPECT_EQ (e().themeBox.getWidth(), 900 / 7);
+    EXPECT_EQ (inside().themeBox.getWidth(), 900 / 7);
 }
 
 TEST_F (EditorTest, TheWindowFitsTheScreensWorkArea)
@@ -179,7 +185,7 @@ TEST_F (EditorTest, TheWindowFitsTheScreensWorkArea)
     // A 1920 x 1200 screen with a 32 px panel; the window's title bar and notice take 56 px.
     const juce::Rectangle<int> workArea (0, 32, 1920, 1168);
     const juce::BorderSize<int> chrome (26 + 30, 0, 0, 0);
-    e().fitWindowToWorkArea (workArea, chrome);
+    inside().fitWindowToWorkArea (workArea, chrome);
 
     auto* limits = e().getConstrainer();
     ASSERT_NE (limits, nullptr);
@@ -192,36 +198,36 @@ TEST_F (EditorTest, TheWindowFitsTheScreensWorkArea)
     EXPECT_EQ (e().getHeight(), 1168 - 56);
 
     // A small screen shrinks an editor that would not fit, but never below the smallest size.
-    e().fitWindowToWorkArea ({ 0, 0, 1366, 700 }, chrome);
+    inside().fitWindowToWorkArea ({ 0, 0, 1366, 700 }, chrome);
     EXPECT_EQ (e().getHeight(), 700 - 56);
     EXPECT_LE (e().getWidth(), 1366);
-    e().fitWindowToWorkArea ({ 0, 0, 800, 480 }, chrome);
+    inside().fitWindowToWorkArea ({ 0, 0, 800, 480 }, chrome);
     EXPECT_EQ (e().getWidth(), OrvaneAudioProcessorEditor::kMinWidth);
     EXPECT_EQ (e().getHeight(), OrvaneAudioProcessorEditor::kMinHeight);
 }
 
 TEST_F (EditorTest, EveryResizeMarksTheBackgroundForARebuild)
 {
-    e().backgroundDirty = false;
+    inside().backgroundDirty = false;
     e().resized();
-    EXPECT_TRUE (e().backgroundDirty);
+    EXPECT_TRUE (inside().backgroundDirty);
 }
 
 //==============================================================================
 TEST_F (EditorTest, ConstructionMirrorsTheProcessor)
 {
-    EXPECT_EQ (e().presetBox.getSelectedId(), 0);
-    EXPECT_EQ (e().presetBox.getText(), "");
-    EXPECT_FALSE (e().initButton.getToggleState());
-    EXPECT_EQ (e().glowSlider.getValue(), 100.0);
-    EXPECT_TRUE (e().tipsButton.getToggleState());
-    EXPECT_EQ (e().abButton.getButtonText(), "SLOT A");
-    EXPECT_FALSE (e().undoButton.isEnabled());
-    EXPECT_FLOAT_EQ (e().undoButton.getAlpha(), 0.4f);
-    EXPECT_FALSE (e().redoButton.isEnabled());
-    EXPECT_EQ (e().themeBox.getNumItems(), 16);
-    EXPECT_EQ (e().themeBox.getSelectedId(), 1);
-    EXPECT_FALSE (e().popover.isVisible());
+    EXPECT_EQ (inside().presetBox.getSelectedId(), 0);
+    EXPECT_EQ (inside().presetBox.getText(), "");
+    EXPECT_FALSE (inside().initButton.getToggleState());
+    EXPECT_EQ (inside().glowSlider.getValue(), 100.0);
+    EXPECT_TRUE (inside().tipsButton.getToggleState());
+    EXPECT_EQ (inside().abButton.getButtonText(), "SLOT A");
+    EXPECT_FALSE (inside().undoButton.isEnabled());
+    EXPECT_FLOAT_EQ (inside().undoButton.getAlpha(), 0.4f);
+    EXPECT_FALSE (inside().redoButton.isEnabled());
+    EXPECT_EQ (inside().themeBox.getNumItems(), 16);
+    EXPECT_EQ (inside().themeBox.getSelectedId(), 1);
+    EXPECT_FALSE (inside().popover.isVisible());
     EXPECT_TRUE (e().isTimerRunning());
 
     processor->setCurrentProgram (3);
@@ -231,11 +237,11 @@ TEST_F (EditorTest, ConstructionMirrorsTheProcessor)
     settings.hoverGuidancePopouts = false;
     processor->setSettings (settings);
     makeEditor();
-    EXPECT_EQ (e().presetBox.getSelectedId(), 4);
-    EXPECT_EQ (e().glowSlider.getValue(), 13.0);
-    EXPECT_EQ (e().themeBox.getSelectedId(), 5);
+    EXPECT_EQ (inside().presetBox.getSelectedId(), 4);
+    EXPECT_EQ (inside().glowSlider.getValue(), 13.0);
+    EXPECT_EQ (inside().themeBox.getSelectedId(), 5);
     EXPECT_EQ (look().themeIndex, 4);
-    EXPECT_FALSE (e().tipsButton.getToggleState());
+    EXPECT_FALSE (inside().tipsButton.getToggleState());
 }
 
 TEST_F (EditorTest, KnobAccentColoursFollowTheGlowHue)
@@ -255,20 +261,20 @@ TEST_F (EditorTest, KnobAccentColoursFollowTheGlowHue)
 
     // The window's knobs carry the same colours.
     e().applyVisualTheme (0, juce::Colour (0xff00ffff));
-    EXPECT_EQ (e().knobs[0].findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (0xffff2e4c));
-    EXPECT_EQ (e().knobs[5].findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (0xff00ffff));
-    EXPECT_EQ (e().knobs[9].findColour (juce::Slider::rotarySliderFillColourId), cyan.mix);
+    EXPECT_EQ (inside().knobs[0].findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (0xffff2e4c));
+    EXPECT_EQ (inside().knobs[5].findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (0xff00ffff));
+    EXPECT_EQ (inside().knobs[9].findColour (juce::Slider::rotarySliderFillColourId), cyan.mix);
 }
 
 TEST_F (EditorTest, DoubleClickValuesAndGlowSliderRange)
 {
-    EXPECT_TRUE (e().knobs[0].isDoubleClickReturnEnabled());
-    EXPECT_EQ (e().knobs[0].getDoubleClickReturnValue(), 0.0);
-    EXPECT_EQ (e().glowSlider.getDoubleClickReturnValue(), 100.0);
-    e().glowSlider.setValue (500.0);
-    EXPECT_EQ (e().glowSlider.getValue(), 200.0);
-    e().glowSlider.setValue (-5.0);
-    EXPECT_EQ (e().glowSlider.getValue(), 0.0);
+    EXPECT_TRUE (inside().knobs[0].isDoubleClickReturnEnabled());
+    EXPECT_EQ (inside().knobs[0].getDoubleClickReturnValue(), 0.0);
+    EXPECT_EQ (inside().glowSlider.getDoubleClickReturnValue(), 100.0);
+    inside().glowSlider.setValue (500.0);
+    EXPECT_EQ (inside().glowSlider.getValue(), 200.0);
+    inside().glowSlider.setValue (-5.0);
+    EXPECT_EQ (inside().glowSlider.getValue(), 0.0);
 }
 
 //==============================================================================
@@ -280,10 +286,10 @@ TEST_F (EditorTest, ThemeApplicationClampsAndRecolours)
     EXPECT_EQ (processor->getLook().getThemeIndex(), 15);
     EXPECT_EQ (processor->getLook().getGlowArgb(), 0xff00ffffu);
     EXPECT_EQ (look().glowColour, juce::Colour (0xff00ffff));
-    EXPECT_EQ (e().glowButton.swatchColour, juce::Colour (0xff00ffff));
-    EXPECT_EQ (e().hardButton.findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xff00ffff));
-    EXPECT_EQ (e().bypassButton.findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xffff4d2e));
-    EXPECT_TRUE (e().backgroundDirty);
+    EXPECT_EQ (inside().glowButton.swatchColour, juce::Colour (0xff00ffff));
+    EXPECT_EQ (inside().hardButton.findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xff00ffff));
+    EXPECT_EQ (inside().bypassButton.findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xffff4d2e));
+    EXPECT_TRUE (inside().backgroundDirty);
 
     processor->getLook().setGlowIntensity (3.0f);
     e().applyVisualTheme (1, juce::Colour (0xff00ffff));
@@ -297,19 +303,19 @@ TEST_F (EditorTest, SettingsApplicationSetsTimerFontAndTips)
     settings.visualLoad = 0;
     settings.fontIndex = 150;
     e().applySettings (settings);
-    EXPECT_EQ (e().timerHz, 60);
+    EXPECT_EQ (inside().timerHz, 60);
     EXPECT_EQ (e().getTimerInterval(), 1000 / 60);
-    EXPECT_EQ (e().settingsOverlay.uiRefreshHz, 60);
+    EXPECT_EQ (inside().settingsOverlay.uiRefreshHz, 60);
     EXPECT_EQ (look().fontIndex, 99);
 
     settings.visualLoad = 2;
-    e().popover.showAt ({ 300, 300 }, "TITLE", "BODY", e().getLocalBounds());
+    inside().popover.showAt ({ 300, 300 }, "TITLE", "BODY", e().getLocalBounds());
     settings.hoverGuidancePopouts = false;
     e().applySettings (settings);
-    EXPECT_EQ (e().timerHz, 120);
-    EXPECT_FALSE (e().popover.isVisible());
-    EXPECT_TRUE (e().popover.title.isEmpty());
-    EXPECT_FALSE (e().tipsButton.getToggleState());
+    EXPECT_EQ (inside().timerHz, 120);
+    EXPECT_FALSE (inside().popover.isVisible());
+    EXPECT_TRUE (PopoverAccess (inside().popover).title.isEmpty());
+    EXPECT_FALSE (inside().tipsButton.getToggleState());
     EXPECT_FALSE (processor->getSettings().hoverGuidancePopouts);
 }
 
@@ -332,15 +338,15 @@ TEST_F (EditorTest, FrameDriversKeepTheirSpacing)
 TEST_F (EditorTest, FrameStepAndRateEstimate)
 {
     frame();
-    const auto before = e().fpsEma;
+    const auto before = inside().fpsEma;
     frame (300.0);
-    EXPECT_NEAR (e().fpsEma, 0.92f * before + 0.08f * 20.0f, 1e-3f);
+    EXPECT_NEAR (inside().fpsEma, 0.92f * before + 0.08f * 20.0f, 1e-3f);
     for (int i = 0; i < 400; ++i)
         frame (1.0);
-    EXPECT_EQ (e().settingsOverlay.uiRefreshHz, 240);
+    EXPECT_EQ (inside().settingsOverlay.uiRefreshHz, 240);
     for (int i = 0; i < 400; ++i)
         frame (500.0);
-    EXPECT_EQ (e().settingsOverlay.uiRefreshHz, 30);
+    EXPECT_EQ (inside().settingsOverlay.uiRefreshHz, 30);
 }
 
 TEST_F (EditorTest, FrameDrainsTheMetersAndShowsGainReduction)
@@ -353,10 +359,10 @@ TEST_F (EditorTest, FrameDrainsTheMetersAndShowsGainReduction)
     EXPECT_EQ (processor->getEngine().inPeakL.load(), 0.0f);
     EXPECT_EQ (processor->getEngine().outPeakL.load(), 0.0f);
     EXPECT_EQ (processor->getEngine().grPeak.load(), 0.0f);
-    EXPECT_GT (e().inMeter.level[0], 0.0f);
-    EXPECT_GT (e().inMeter.level[0], e().inMeter.level[1]);
-    EXPECT_GT (e().outMeter.level[0], 0.0f);
-    EXPECT_FLOAT_EQ (e().grReadoutDb, 9.0f);
+    EXPECT_GT (MeterAccess (inside().inMeter).level[0], 0.0f);
+    EXPECT_GT (MeterAccess (inside().inMeter).level[0], MeterAccess (inside().inMeter).level[1]);
+    EXPECT_GT (MeterAccess (inside().outMeter).level[0], 0.0f);
+    EXPECT_FLOAT_EQ (inside().grReadoutDb, 9.0f);
 
     // The GR column reaches half scale at 9 dB.
     for (int i = 0; i < 60; ++i)
@@ -364,8 +370,8 @@ TEST_F (EditorTest, FrameDrainsTheMetersAndShowsGainReduction)
         processor->getEngine().grPeak = 9.0f;
         frame();
     }
-    EXPECT_NEAR (e().grMeter.level[0], 0.5f, 0.01f);
-    EXPECT_EQ (e().grMeter.level[0], e().grMeter.level[1]);
+    EXPECT_NEAR (MeterAccess (inside().grMeter).level[0], 0.5f, 0.01f);
+    EXPECT_EQ (MeterAccess (inside().grMeter).level[0], MeterAccess (inside().grMeter).level[1]);
 
     // Lights off: the reading decays to exactly 0 while the engine's peak is still drained.
     setParameter (Orvane::Param::bypass, 1.0f);
@@ -375,8 +381,8 @@ TEST_F (EditorTest, FrameDrainsTheMetersAndShowsGainReduction)
         frame();
     }
     EXPECT_EQ (processor->getEngine().grPeak.load(), 0.0f);
-    EXPECT_EQ (e().grReadoutDb, 0.0f);
-    EXPECT_EQ (e().grMeter.level[0], 0.0f);
+    EXPECT_EQ (inside().grReadoutDb, 0.0f);
+    EXPECT_EQ (MeterAccess (inside().grMeter).level[0], 0.0f);
 }
 
 TEST_F (EditorTest, AHiddenWindowRunsNoFrames)
@@ -385,22 +391,22 @@ TEST_F (EditorTest, AHiddenWindowRunsNoFrames)
     hostWindow.setVisible (true);
     hostWindow.addAndMakeVisible (e());
     frame();
-    const auto shimmer = e().shimmerPhase;
+    const auto shimmer = inside().shimmerPhase;
     frame();
-    EXPECT_GT (e().shimmerPhase, shimmer);
+    EXPECT_GT (inside().shimmerPhase, shimmer);
 
     // The host hides the window it holds the editor in: nothing moves, nothing is drawn.
     hostWindow.setVisible (false);
-    const auto hiddenAt = e().shimmerPhase;
+    const auto hiddenAt = inside().shimmerPhase;
     for (int f = 0; f < 10; ++f)
         frame();
-    EXPECT_EQ (e().shimmerPhase, hiddenAt);
+    EXPECT_EQ (inside().shimmerPhase, hiddenAt);
 
     // Shown again, the frames run, with a step no longer than one frame's limit.
     hostWindow.setVisible (true);
     frame();
-    EXPECT_GT (e().shimmerPhase, hiddenAt);
-    EXPECT_LT (e().shimmerPhase - hiddenAt, 0.1f);
+    EXPECT_GT (inside().shimmerPhase, hiddenAt);
+    EXPECT_LT (inside().shimmerPhase - hiddenAt, 0.1f);
     hostWindow.removeChildComponent (&e());
 }
 
@@ -408,50 +414,50 @@ TEST_F (EditorTest, BypassSwitchesTheLightsAndTheLavaLamp)
 {
     frame();
     EXPECT_TRUE (look().lightsOn);
-    EXPECT_FALSE (e().bypassButton.lavaActive);
+    EXPECT_FALSE (inside().bypassButton.lavaActive);
 
     setParameter (Orvane::Param::bypass, 1.0f);
-    e().backgroundDirty = false;
+    inside().backgroundDirty = false;
     frame();
     EXPECT_FALSE (look().lightsOn);
-    EXPECT_TRUE (e().backgroundDirty);
-    EXPECT_TRUE (e().bypassButton.lavaActive);
-    EXPECT_FALSE (e().wordmark.lightsShown);
-    const auto phase = e().lavaPhase;
-    const auto shimmer = e().shimmerPhase;
+    EXPECT_TRUE (inside().backgroundDirty);
+    EXPECT_TRUE (inside().bypassButton.lavaActive);
+    EXPECT_FALSE (inside().wordmark.lightsShown);
+    const auto phase = inside().lavaPhase;
+    const auto shimmer = inside().shimmerPhase;
     frame();
-    EXPECT_GT (e().lavaPhase, phase);
-    EXPECT_EQ (e().bypassButton.lavaPhase, e().lavaPhase);
-    EXPECT_EQ (e().shimmerPhase, shimmer);
+    EXPECT_GT (inside().lavaPhase, phase);
+    EXPECT_EQ (inside().bypassButton.lavaPhase, inside().lavaPhase);
+    EXPECT_EQ (inside().shimmerPhase, shimmer);
 
     setParameter (Orvane::Param::hostBypass, 1.0f);
     frame();
     EXPECT_FALSE (look().lightsOn);
-    EXPECT_FALSE (e().bypassButton.lavaActive);
-    EXPECT_TRUE (e().bypassButton.powerOff);
+    EXPECT_FALSE (inside().bypassButton.lavaActive);
+    EXPECT_TRUE (inside().bypassButton.powerOff);
 
     setParameter (Orvane::Param::hostBypass, 0.0f);
     setParameter (Orvane::Param::bypass, 0.0f);
     frame();
     EXPECT_TRUE (look().lightsOn);
-    EXPECT_TRUE (e().wordmark.lightsShown);
-    EXPECT_GT (e().shimmerPhase, shimmer);
+    EXPECT_TRUE (inside().wordmark.lightsShown);
+    EXPECT_GT (inside().shimmerPhase, shimmer);
 }
 
 TEST_F (EditorTest, FrameMirrorsProgramThemeColoursAndGlow)
 {
     processor->setCurrentProgram (3);
     frame();
-    EXPECT_EQ (e().presetBox.getSelectedId(), 4);
-    EXPECT_EQ (e().lastProgram, 3);
+    EXPECT_EQ (inside().presetBox.getSelectedId(), 4);
+    EXPECT_EQ (inside().lastProgram, 3);
 
     ProcessorAccess::activePresetIdx (*processor) = -1;
     frame();
-    EXPECT_EQ (e().presetBox.getSelectedId(), 4);
+    EXPECT_EQ (inside().presetBox.getSelectedId(), 4);
 
     processor->applyInitPreset();
     frame();
-    EXPECT_EQ (e().presetBox.getSelectedId(), 0);
+    EXPECT_EQ (inside().presetBox.getSelectedId(), 0);
 
     processor->getLook().setThemeIndex (7);
     processor->getLook().setGlowArgb (0xff22ccff);
@@ -460,16 +466,16 @@ TEST_F (EditorTest, FrameMirrorsProgramThemeColoursAndGlow)
     frame();
     EXPECT_EQ (look().themeIndex, 7);
     EXPECT_EQ (look().glowColour, juce::Colour (0xff22ccff));
-    EXPECT_EQ (e().themeBox.getSelectedId(), 8);
-    EXPECT_EQ (e().logoButton.style, 1);
-    EXPECT_EQ (e().wordmark.textColour, juce::Colour (0xff123456));
+    EXPECT_EQ (inside().themeBox.getSelectedId(), 8);
+    EXPECT_EQ (inside().logoButton.style, 1);
+    EXPECT_EQ (inside().wordmark.textColour, juce::Colour (0xff123456));
 
     processor->getLook().setGlowIntensity (1.004f);
     frame();
-    EXPECT_EQ (e().glowSlider.getValue(), 100.0);
+    EXPECT_EQ (inside().glowSlider.getValue(), 100.0);
     processor->getLook().setGlowIntensity (1.5f);
     frame();
-    EXPECT_EQ (e().glowSlider.getValue(), 150.0);
+    EXPECT_EQ (inside().glowSlider.getValue(), 150.0);
     EXPECT_FLOAT_EQ (look().glowAmount, 1.5f);
 }
 
@@ -479,13 +485,13 @@ TEST_F (EditorTest, HostKnobChangesRepaintButCommitNothing)
     const auto entries = ProcessorAccess::undoHistory (*processor).size();
     setParameter (Orvane::Param::sharpness, 0.9f);
     frame();
-    EXPECT_NEAR (e().lastKnobValues[1], 0.9, 1e-6);
+    EXPECT_NEAR (inside().lastKnobValues[1], 0.9, 1e-6);
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entries);
 
     // The end of a drag commits once.
-    e().knobs[1].onDragEnd();
+    inside().knobs[1].onDragEnd();
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entries + 1);
-    EXPECT_TRUE (e().undoButton.isEnabled());
+    EXPECT_TRUE (inside().undoButton.isEnabled());
 }
 
 //==============================================================================
@@ -498,18 +504,18 @@ TEST_F (EditorTest, UndoRedoThroughButtonsAndKeys)
     for (const auto value : { 0.2f, 0.4f, 0.6f })
     {
         setParameter (Orvane::Param::sharpness, value);
-        e().knobs[1].onDragEnd();
+        inside().knobs[1].onDragEnd();
     }
     ASSERT_EQ (ProcessorAccess::undoHistory (*processor).size(), 4u);
-    EXPECT_TRUE (e().undoButton.isEnabled());
-    EXPECT_FALSE (e().redoButton.isEnabled());
+    EXPECT_TRUE (inside().undoButton.isEnabled());
+    EXPECT_FALSE (inside().redoButton.isEnabled());
 
-    e().undoButton.triggerClick();
+    inside().undoButton.triggerClick();
     OrvaneTest::runMessageLoopUntil ([this] { return ProcessorAccess::undoIndex (*processor) == 2; });
     EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 2);
     EXPECT_NEAR (plain (Orvane::Param::sharpness), 0.4f, 1e-4f);
-    EXPECT_TRUE (e().redoButton.isEnabled());
-    EXPECT_FLOAT_EQ (e().redoButton.getAlpha(), 1.0f);
+    EXPECT_TRUE (inside().redoButton.isEnabled());
+    EXPECT_FLOAT_EQ (inside().redoButton.getAlpha(), 1.0f);
 
     EXPECT_TRUE (e().keyPressed (redoKey));
     EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 3);
@@ -522,30 +528,30 @@ TEST_F (EditorTest, UndoRedoThroughButtonsAndKeys)
 
 TEST_F (EditorTest, UndoMirrorsTheRestoredProgram)
 {
-    e().presetBox.setSelectedId (4, juce::sendNotificationSync);
+    inside().presetBox.setSelectedId (4, juce::sendNotificationSync);
     EXPECT_EQ (processor->getCurrentProgram(), 3);
     setParameter (Orvane::Param::sharpness, 0.9f);
-    e().knobs[1].onDragEnd();
+    inside().knobs[1].onDragEnd();
 
     auto sawProgram3 = false;
     while (ProcessorAccess::undoIndex (*processor) > 0)
     {
-        e().presetBox.setSelectedId (2, juce::dontSendNotification);
-        e().initButton.setToggleState (true, juce::dontSendNotification);
+        inside().presetBox.setSelectedId (2, juce::dontSendNotification);
+        inside().initButton.setToggleState (true, juce::dontSendNotification);
         ASSERT_TRUE (e().undoStep());
         const auto program = processor->getCurrentProgram();
-        EXPECT_EQ (e().presetBox.getSelectedId(), program == 6 ? 0 : program + 1);
-        EXPECT_FALSE (e().initButton.getToggleState());
+        EXPECT_EQ (inside().presetBox.getSelectedId(), program == 6 ? 0 : program + 1);
+        EXPECT_FALSE (inside().initButton.getToggleState());
         sawProgram3 = sawProgram3 || program == 3;
     }
     EXPECT_TRUE (sawProgram3);
-    EXPECT_EQ (e().presetBox.getSelectedId(), 0);
+    EXPECT_EQ (inside().presetBox.getSelectedId(), 0);
 
     // A user preset (program -1) leaves the menu as it is.
     ProcessorAccess::activePresetIdx (*processor) = -1;
-    e().presetBox.setSelectedId (2, juce::dontSendNotification);
+    inside().presetBox.setSelectedId (2, juce::dontSendNotification);
     e().syncProgramControls();
-    EXPECT_EQ (e().presetBox.getSelectedId(), 2);
+    EXPECT_EQ (inside().presetBox.getSelectedId(), 2);
 }
 
 TEST_F (EditorTest, EscapeClosesTheManualThenTheSettings)
@@ -554,35 +560,35 @@ TEST_F (EditorTest, EscapeClosesTheManualThenTheSettings)
     EXPECT_FALSE (e().keyPressed (escape));
 
     e().openSettings();
-    EXPECT_TRUE (e().settingsOverlay.isVisible());
+    EXPECT_TRUE (inside().settingsOverlay.isVisible());
     EXPECT_FALSE (e().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
-    EXPECT_TRUE (e().settingsOverlay.isVisible());
+    EXPECT_TRUE (inside().settingsOverlay.isVisible());
     EXPECT_TRUE (e().keyPressed (escape));
-    EXPECT_FALSE (e().settingsOverlay.isVisible());
+    EXPECT_FALSE (inside().settingsOverlay.isVisible());
 
     e().openManual();
-    EXPECT_TRUE (e().manualOverlay.isVisible());
+    EXPECT_TRUE (inside().manualOverlay.isVisible());
     EXPECT_TRUE (e().keyPressed (escape));
-    EXPECT_FALSE (e().manualOverlay.isVisible());
+    EXPECT_FALSE (inside().manualOverlay.isVisible());
 }
 
 TEST_F (EditorTest, ComparisonSlotsSwitchAndCopy)
 {
-    e().abButton.setToggleState (true, juce::dontSendNotification);
+    inside().abButton.setToggleState (true, juce::dontSendNotification);
     e().switchComparisonSlot();
     EXPECT_EQ (ProcessorAccess::abActiveSlot (*processor), 1);
     EXPECT_TRUE (ProcessorAccess::abSlotValid (*processor)[0] && ProcessorAccess::abSlotValid (*processor)[1]);
-    EXPECT_EQ (e().abButton.getButtonText(), "SLOT B");
-    EXPECT_EQ (e().copyAbButton.getButtonText(), "B>A");
-    EXPECT_TRUE (e().abButton.getToggleState());
+    EXPECT_EQ (inside().abButton.getButtonText(), "SLOT B");
+    EXPECT_EQ (inside().copyAbButton.getButtonText(), "B>A");
+    EXPECT_TRUE (inside().abButton.getToggleState());
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 1u);
 
     // An edit in slot B survives a round trip through slot A.
     setParameter (Orvane::Param::sharpness, 0.9f);
     e().switchComparisonSlot();
     EXPECT_NEAR (plain (Orvane::Param::sharpness), 0.5f, 1e-4f);
-    EXPECT_EQ (e().abButton.getButtonText(), "SLOT A");
-    EXPECT_EQ (e().copyAbButton.getButtonText(), "A>B");
+    EXPECT_EQ (inside().abButton.getButtonText(), "SLOT A");
+    EXPECT_EQ (inside().copyAbButton.getButtonText(), "A>B");
     e().switchComparisonSlot();
     EXPECT_NEAR (plain (Orvane::Param::sharpness), 0.9f, 1e-4f);
 
@@ -602,21 +608,21 @@ TEST_F (EditorTest, ComparisonSlotsSwitchAndCopy)
 //==============================================================================
 TEST_F (EditorTest, ModeTogglesAndInitCommitUndoPoints)
 {
-    userClick (e().hardButton);
+    userClick (inside().hardButton);
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 2u);
     EXPECT_EQ (plain (Orvane::Param::hardMode), 1.0f);
-    userClick (e().hardButton);
+    userClick (inside().hardButton);
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 3u);
     EXPECT_EQ (plain (Orvane::Param::hardMode), 0.0f);
     ASSERT_TRUE (e().undoStep());
     EXPECT_EQ (plain (Orvane::Param::hardMode), 1.0f);
 
-    e().presetBox.setSelectedId (2, juce::sendNotificationSync);
+    inside().presetBox.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (processor->getCurrentProgram(), 1);
     e().applyInitialPreset();
     EXPECT_EQ (processor->getCurrentProgram(), 6);
-    EXPECT_EQ (e().presetBox.getSelectedId(), 0);
-    EXPECT_FALSE (e().initButton.getToggleState());
+    EXPECT_EQ (inside().presetBox.getSelectedId(), 0);
+    EXPECT_FALSE (inside().initButton.getToggleState());
 
     // INIT again changes nothing and so adds no entry.
     const auto entries = ProcessorAccess::undoHistory (*processor).size();
@@ -630,7 +636,7 @@ TEST_F (EditorTest, ModeChangesFromHostAndPresetsRecordNoEditOfTheirOwn)
     for (const auto* id : { "hardMode", "deltaListen", "autoGain", "bypass" })
         setParameter (id, 1.0f);
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 1u);
-    EXPECT_TRUE (e().bypassButton.getToggleState());
+    EXPECT_TRUE (inside().bypassButton.getToggleState());
     for (const auto* id : { "hardMode", "deltaListen", "autoGain", "bypass" })
         setParameter (id, 0.0f);
 
@@ -638,7 +644,7 @@ TEST_F (EditorTest, ModeChangesFromHostAndPresetsRecordNoEditOfTheirOwn)
     for (int program = 0; program < 6; ++program)
     {
         const auto before = ProcessorAccess::undoHistory (*processor).size();
-        e().presetBox.setSelectedId (program + 1, juce::sendNotificationSync);
+        inside().presetBox.setSelectedId (program + 1, juce::sendNotificationSync);
         EXPECT_LE (ProcessorAccess::undoHistory (*processor).size(), before + 1) << program;
     }
 }
@@ -646,60 +652,60 @@ TEST_F (EditorTest, ModeChangesFromHostAndPresetsRecordNoEditOfTheirOwn)
 TEST_F (EditorTest, ThemeMenuGlowSliderAndBrandStyle)
 {
     e().applyVisualTheme (0, juce::Colour (0xff00ff00));
-    e().themeBox.setSelectedId (13, juce::sendNotificationSync);
+    inside().themeBox.setSelectedId (13, juce::sendNotificationSync);
     EXPECT_EQ (processor->getLook().getThemeIndex(), 12);
     EXPECT_EQ (look().glowColour, OrvaneTheme::getAllThemes()[12].c12);
 
     const auto entries = ProcessorAccess::undoHistory (*processor).size();
-    e().glowSlider.setValue (150.0, juce::sendNotificationSync);
+    inside().glowSlider.setValue (150.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (processor->getLook().getGlowIntensity(), 1.5f);
     EXPECT_FLOAT_EQ (look().glowAmount, 1.5f);
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entries);
 
-    e().logoButton.onStyleChanged (3);
+    inside().logoButton.onStyleChanged (3);
     EXPECT_EQ (processor->getLook().getLogoStyle(), 1);
-    e().logoButton.onStyleChanged (0);
+    inside().logoButton.onStyleChanged (0);
     EXPECT_EQ (processor->getLook().getLogoStyle(), 0);
 }
 
 TEST_F (EditorTest, ManualAndSettingsReplaceEachOther)
 {
     e().openSettings();
-    e().settingsOverlay.statusMessage = "OLD";
+    inside().settingsOverlay.statusMessage = "OLD";
     e().openManual();
-    EXPECT_FALSE (e().settingsOverlay.isVisible());
-    EXPECT_TRUE (e().manualOverlay.isVisible());
-    EXPECT_EQ (e().manualOverlay.currentTab, ManualAboutOverlay::operatingManual);
+    EXPECT_FALSE (inside().settingsOverlay.isVisible());
+    EXPECT_TRUE (inside().manualOverlay.isVisible());
+    EXPECT_EQ (ManualAccess (inside().manualOverlay).currentTab, ManualAboutOverlay::operatingManual);
 
     e().openSettings();
-    EXPECT_FALSE (e().manualOverlay.isVisible());
-    EXPECT_TRUE (e().settingsOverlay.isVisible());
-    EXPECT_TRUE (e().settingsOverlay.statusMessage.isEmpty());
+    EXPECT_FALSE (inside().manualOverlay.isVisible());
+    EXPECT_TRUE (inside().settingsOverlay.isVisible());
+    EXPECT_TRUE (inside().settingsOverlay.statusMessage.isEmpty());
 
     // Edits in the panel reach the processor at once.
-    auto edited = e().settingsOverlay.settings;
+    auto edited = inside().settingsOverlay.settings;
     edited.visualLoad = 0;
-    e().settingsOverlay.onSettingsChanged (edited);
+    inside().settingsOverlay.onSettingsChanged (edited);
     EXPECT_EQ (processor->getSettings().visualLoad, 0);
-    EXPECT_EQ (e().timerHz, 60);
+    EXPECT_EQ (inside().timerHz, 60);
 }
 
 TEST_F (EditorTest, TipsToggleSwitchesHoverGuidance)
 {
-    e().popover.showAt ({ 300, 300 }, "TITLE", "BODY", e().getLocalBounds());
-    e().tipsButton.setToggleState (false, juce::dontSendNotification);
+    inside().popover.showAt ({ 300, 300 }, "TITLE", "BODY", e().getLocalBounds());
+    inside().tipsButton.setToggleState (false, juce::dontSendNotification);
     e().setHoverGuidanceFromTips();
     EXPECT_FALSE (processor->getSettings().hoverGuidancePopouts);
-    EXPECT_FALSE (e().popover.isVisible());
-    e().tipsButton.setToggleState (true, juce::dontSendNotification);
+    EXPECT_FALSE (inside().popover.isVisible());
+    inside().tipsButton.setToggleState (true, juce::dontSendNotification);
     e().setHoverGuidanceFromTips();
     EXPECT_TRUE (processor->getSettings().hoverGuidancePopouts);
 }
 
 TEST_F (EditorTest, CopyReportClaimsSuccessOnlyWhenTheFileWasWritten)
 {
-    e().settingsOverlay.copyReportButton.onClick();
-    EXPECT_EQ (e().settingsOverlay.statusMessage, "COPIED & SAVED DIAGNOSTIC REPORT!");
+    PanelAccess (inside().settingsOverlay).copyReportButton.onClick();
+    EXPECT_EQ (inside().settingsOverlay.statusMessage, "COPIED & SAVED DIAGNOSTIC REPORT!");
 }
 
 //==============================================================================
@@ -708,21 +714,21 @@ TEST_F (EditorTest, HoverTextsOfControls)
     const auto titleAt = [this] (juce::Point<int> p) { return e().resolveHoverInfo (p).first; };
     const auto centre = [] (const juce::Component& c) { return c.getBounds().getCentre(); };
 
-    EXPECT_EQ (titleAt (centre (e().wordmark)), "ORVANE");
-    EXPECT_EQ (titleAt (centre (e().logoButton)), "QUENMARK LOGO (1/2: Cyber Sigil)");
-    EXPECT_EQ (titleAt (centre (e().hardButton)), "HARD / SOFT KNEE MODE");
-    EXPECT_EQ (titleAt (centre (e().bypassButton)), "STANDBY BYPASS (LAVA LAMP)");
-    EXPECT_EQ (titleAt (centre (e().settingsButton)), "LIQUID GLASS SETTINGS & DIAGNOSTICS");
-    EXPECT_EQ (titleAt (centre (e().grMeter)), "RESONANCE GR METER (120-BAR GLASS)");
-    EXPECT_EQ (titleAt (centre (e().knobs[9])), "MIX (PARALLEL DRY / WET)");
+    EXPECT_EQ (titleAt (centre (inside().wordmark)), "ORVANE");
+    EXPECT_EQ (titleAt (centre (inside().logoButton)), "QUENMARK LOGO (1/2: Cyber Sigil)");
+    EXPECT_EQ (titleAt (centre (inside().hardButton)), "HARD / SOFT KNEE MODE");
+    EXPECT_EQ (titleAt (centre (inside().bypassButton)), "STANDBY BYPASS (LAVA LAMP)");
+    EXPECT_EQ (titleAt (centre (inside().settingsButton)), "LIQUID GLASS SETTINGS & DIAGNOSTICS");
+    EXPECT_EQ (titleAt (centre (inside().grMeter)), "RESONANCE GR METER (120-BAR GLASS)");
+    EXPECT_EQ (titleAt (centre (inside().knobs[9])), "MIX (PARALLEL DRY / WET)");
     EXPECT_EQ (titleAt ({ 0, 0 }), "");
 
     // The glow slider's region is grown by 3 px and shows the live value.
-    e().glowSlider.setValue (137.0, juce::dontSendNotification);
-    EXPECT_EQ (titleAt (e().glowSlider.getBounds().getTopLeft() - juce::Point<int> (3, 3)), "GLOW INTENSITY (137%)");
+    inside().glowSlider.setValue (137.0, juce::dontSendNotification);
+    EXPECT_EQ (titleAt (inside().glowSlider.getBounds().getTopLeft() - juce::Point<int> (3, 3)), "GLOW INTENSITY (137%)");
 
     // Knob areas reach down to 14 px above the bottom.
-    const auto depthLabel = juce::Point<int> (e().knobs[0].getBounds().getCentreX(), e().getHeight() - 15);
+    const auto depthLabel = juce::Point<int> (inside().knobs[0].getBounds().getCentreX(), e().getHeight() - 15);
     EXPECT_EQ (titleAt (depthLabel), "DEPTH (0-200% SUPPRESSION & OVERDRIVE)");
     EXPECT_EQ (titleAt (depthLabel.translated (0, 1)), "");
 
@@ -735,26 +741,26 @@ TEST_F (EditorTest, HoverTextsOfControls)
     for (const auto value : { 0.2f, 0.4f })
     {
         setParameter (Orvane::Param::sharpness, value);
-        e().knobs[1].onDragEnd();
+        inside().knobs[1].onDragEnd();
     }
     e().undoStep();
-    EXPECT_EQ (titleAt (centre (e().undoButton)), "UNDO (1 step)");
-    EXPECT_EQ (titleAt (centre (e().redoButton)), "REDO (1 step)");
+    EXPECT_EQ (titleAt (centre (inside().undoButton)), "UNDO (1 step)");
+    EXPECT_EQ (titleAt (centre (inside().redoButton)), "REDO (1 step)");
     e().undoStep();
-    EXPECT_EQ (titleAt (centre (e().undoButton)), "UNDO (0 steps)");
-    EXPECT_EQ (titleAt (centre (e().redoButton)), "REDO (2 steps)");
+    EXPECT_EQ (titleAt (centre (inside().undoButton)), "UNDO (0 steps)");
+    EXPECT_EQ (titleAt (centre (inside().redoButton)), "REDO (2 steps)");
 }
 
 TEST_F (EditorTest, PopoverStaysHiddenWhileTheWindowIsNotShowing)
 {
     // Off screen, with guidance on and the pointer long at rest over a control.
-    e().mouseInside = true;
-    e().lastHoverPos = e().hardButton.getBounds().getCentre();
-    e().hoverStartMs = 0;
-    e().popover.showAt (e().lastHoverPos, "OLD", "OLD", e().getLocalBounds());
+    inside().mouseInside = true;
+    inside().lastHoverPos = inside().hardButton.getBounds().getCentre();
+    inside().hoverStartMs = 0;
+    inside().popover.showAt (inside().lastHoverPos, "OLD", "OLD", e().getLocalBounds());
     e().updateHoverPopover (100000);
-    EXPECT_FALSE (e().popover.isVisible());
-    EXPECT_TRUE (e().popover.title.isEmpty());
+    EXPECT_FALSE (inside().popover.isVisible());
+    EXPECT_TRUE (PopoverAccess (inside().popover).title.isEmpty());
 }
 
 //==============================================================================
@@ -766,15 +772,15 @@ struct HoverTest : EditorTest
     void SetUp() override
     {
         EditorTest::SetUp();
-        restOver (e().hardButton.getBounds().getCentre());
-        e().popover.showAt (e().lastHoverPos, "HARD", "BODY", e().getLocalBounds());
+        restOver (inside().hardButton.getBounds().getCentre());
+        inside().popover.showAt (inside().lastHoverPos, "HARD", "BODY", e().getLocalBounds());
     }
 
     void restOver (juce::Point<int> p)
     {
-        e().mouseInside = true;
-        e().lastHoverPos = p;
-        e().hoverStartMs = 0;
+        inside().mouseInside = true;
+        inside().lastHoverPos = p;
+        inside().hoverStartMs = 0;
     }
 
     juce::MouseEvent eventOn (juce::Component& component, juce::Point<int> editorPos, juce::ModifierKeys mods = {},
@@ -796,37 +802,37 @@ TEST_F (HoverTest, NoBubbleWhileADialogPickerOrMenuIsOpen)
     juce::Component dialog;
     dialog.enterModalState (false);
     e().updateHoverPopover (kLongAfter);
-    EXPECT_FALSE (e().popover.isVisible());
+    EXPECT_FALSE (inside().popover.isVisible());
     // Moves over the open dialog do not bring it back.
-    e().mouseMove (eventOn (e().deltaButton, e().deltaButton.getBounds().getCentre()));
+    e().mouseMove (eventOn (inside().deltaButton, inside().deltaButton.getBounds().getCentre()));
     e().updateHoverPopover (kLongAfter);
-    EXPECT_FALSE (e().popover.isVisible());
-    EXPECT_FALSE (e().mouseInside);
+    EXPECT_FALSE (inside().popover.isVisible());
+    EXPECT_FALSE (inside().mouseInside);
 
     // Once it is closed, only a move over the window counts the pointer inside again.
     dialog.exitModalState (0);
     e().updateHoverPopover (kLongAfter);
-    EXPECT_FALSE (e().mouseInside);
-    e().mouseMove (eventOn (e().autoButton, e().autoButton.getBounds().getCentre()));
-    EXPECT_TRUE (e().mouseInside);
+    EXPECT_FALSE (inside().mouseInside);
+    e().mouseMove (eventOn (inside().autoButton, inside().autoButton.getBounds().getCentre()));
+    EXPECT_TRUE (inside().mouseInside);
 }
 
 TEST_F (HoverTest, LeavingTheWindowFromAControlHidesTheBubble)
 {
     // From a control to the background inside the window: nothing changes.
-    e().mouseExit (eventOn (e().hardButton, { e().hardButton.getX() - 20, 60 }));
-    EXPECT_TRUE (e().popover.isVisible());
-    EXPECT_TRUE (e().mouseInside);
+    e().mouseExit (eventOn (inside().hardButton, { inside().hardButton.getX() - 20, 60 }));
+    EXPECT_TRUE (inside().popover.isVisible());
+    EXPECT_TRUE (inside().mouseInside);
 
     // Out through the top edge, straight from the control.
-    e().mouseExit (eventOn (e().hardButton, { e().hardButton.getBounds().getCentreX(), -3 }));
-    EXPECT_FALSE (e().popover.isVisible());
-    EXPECT_FALSE (e().mouseInside);
+    e().mouseExit (eventOn (inside().hardButton, { inside().hardButton.getBounds().getCentreX(), -3 }));
+    EXPECT_FALSE (inside().popover.isVisible());
+    EXPECT_FALSE (inside().mouseInside);
 }
 
 TEST_F (HoverTest, AfterANodeDragTheBubbleWaitsForARestWhereThePointerIs)
 {
-    auto& view = e().analyzerView;
+    auto& view = inside().analyzerView;
     const auto plot = view.getPlotBounds();
     const auto from = view.getPosition() + AnalyzerGeometry::nodeDot (processor->getEqNodes()[1], plot).roundToInt();
     const auto to = view.getPosition() + juce::Point<int> ((int) AnalyzerGeometry::freqToX (4000.0f, plot),
@@ -842,39 +848,39 @@ TEST_F (HoverTest, AfterANodeDragTheBubbleWaitsForARestWhereThePointerIs)
     e().mouseUp (eventOn (view, to, left, from));
 
     // The rest starts at the release, where the pointer is, over the moved node.
-    EXPECT_EQ (e().lastHoverPos, to);
-    EXPECT_GE (e().hoverStartMs, released);
-    EXPECT_TRUE (e().resolveHoverInfo (e().lastHoverPos).first.startsWith ("NODE F1")) << e().resolveHoverInfo (to).first;
+    EXPECT_EQ (inside().lastHoverPos, to);
+    EXPECT_GE (inside().hoverStartMs, released);
+    EXPECT_TRUE (e().resolveHoverInfo (inside().lastHoverPos).first.startsWith ("NODE F1")) << e().resolveHoverInfo (to).first;
 
     // A plain click keeps its hold-off.
     const auto pressed = juce::Time::currentTimeMillis();
-    e().mouseDown (eventOn (e().hardButton, e().hardButton.getBounds().getCentre(), left));
-    e().mouseUp (eventOn (e().hardButton, e().hardButton.getBounds().getCentre(), left));
-    EXPECT_GE (e().hoverStartMs, pressed + 600);
+    e().mouseDown (eventOn (inside().hardButton, inside().hardButton.getBounds().getCentre(), left));
+    e().mouseUp (eventOn (inside().hardButton, inside().hardButton.getBounds().getCentre(), left));
+    EXPECT_GE (inside().hoverStartMs, pressed + 600);
 }
 
 TEST_F (EditorTest, PopoverSizesAndPlacesItself)
 {
-    auto& popover = e().popover;
-    const auto info = e().resolveHoverInfo (e().hardButton.getBounds().getCentre());
-    popover.showAt (e().hardButton.getBounds().getCentre(), info.first, info.second, e().getLocalBounds());
+    auto& popover = inside().popover;
+    const auto info = e().resolveHoverInfo (inside().hardButton.getBounds().getCentre());
+    popover.showAt (inside().hardButton.getBounds().getCentre(), info.first, info.second, e().getLocalBounds());
     ASSERT_TRUE (popover.isVisible());
-    EXPECT_EQ (popover.title, "HARD / SOFT KNEE MODE");
+    EXPECT_EQ (PopoverAccess (popover).title, "HARD / SOFT KNEE MODE");
     EXPECT_EQ (popover.getWidth(), 303);
     // Near the top the bubble goes below the pointer.
-    EXPECT_FALSE (popover.placedAbove);
-    EXPECT_EQ (popover.getY(), e().hardButton.getBounds().getCentreY() + 18);
+    EXPECT_FALSE (PopoverAccess (popover).placedAbove);
+    EXPECT_EQ (popover.getY(), inside().hardButton.getBounds().getCentreY() + 18);
     EXPECT_GE (popover.getHeight(), 18 + 53);
 }
 
 TEST_F (EditorTest, PopoverPlacementAtTheEdges)
 {
-    auto& popover = e().popover;
+    auto& popover = inside().popover;
     popover.showAt ({ 2, 400 }, "T", "B", e().getLocalBounds());
     EXPECT_EQ (popover.getX(), 10);
-    EXPECT_EQ (popover.arrowX, 18);
-    EXPECT_TRUE (popover.placedAbove);
-    EXPECT_EQ (popover.title, "T");
+    EXPECT_EQ (PopoverAccess (popover).arrowX, 18);
+    EXPECT_TRUE (PopoverAccess (popover).placedAbove);
+    EXPECT_EQ (PopoverAccess (popover).title, "T");
 
     popover.showAt ({ 150, 150 }, "T", "B", { 0, 0, 300, 400 });
     EXPECT_EQ (popover.getWidth(), 276);
@@ -885,18 +891,18 @@ TEST_F (EditorTest, PopoverPlacementAtTheEdges)
 
 TEST_F (EditorTest, TheLogsBubbleShowsTheDiagnosticsFolderAsItIs)
 {
-    auto& panel = e().settingsOverlay;
-    const auto [title, body] = panel.getHoverInfoAt (panel.openLogsButton.getBounds().getCentre());
+    auto& panel = inside().settingsOverlay;
+    const auto [title, body] = panel.getHoverInfoAt (PanelAccess (panel).openLogsButton.getBounds().getCentre());
     const auto folder = Orvane::DiagnosticsEngine::getInstance().getDiagnosticsDirectory().getFullPathName();
 
-    auto& popover = e().popover;
+    auto& popover = inside().popover;
     popover.showAt ({ 500, 500 }, title, body, e().getLocalBounds());
 
     // The folder keeps its letter case and nothing invisible is shown around it; the rest of
     // the bubble is upper-cased as always.
-    EXPECT_TRUE (popover.body.contains (" " + folder + " ")) << popover.body;
-    EXPECT_EQ (popover.body, "REVEALS " + folder + " IN FILE MANAGER WHERE CRASH TRACES AND REPORTS ARE STORED.");
-    EXPECT_EQ (popover.title, "OPEN DIAGNOSTIC LOGS FOLDER");
+    EXPECT_TRUE (PopoverAccess (popover).body.contains (" " + folder + " ")) << PopoverAccess (popover).body;
+    EXPECT_EQ (PopoverAccess (popover).body, "REVEALS " + folder + " IN FILE MANAGER WHERE CRASH TRACES AND REPORTS ARE STORED.");
+    EXPECT_EQ (PopoverAccess (popover).title, "OPEN DIAGNOSTIC LOGS FOLDER");
     popover.hidePopover();
 }
 
@@ -907,7 +913,7 @@ TEST_F (EditorTest, ABubbleShownAgainIsSizedAsAFreshOneWouldBe)
     const juce::Point<int> p (150, 900);
     const juce::String longBody ("A body long enough to wrap onto several lines of the bubble at any text scale it is shown at.");
 
-    auto& popover = e().popover;
+    auto& popover = inside().popover;
     const auto showBoth = [&] (const juce::String& body)
     {
         popover.showAt (p, "T", body, area);
@@ -940,7 +946,7 @@ TEST_F (EditorTest, PaintedWindowHasNoTransparentHoles)
         // The whole window: the editor leaves the analyzer's opaque area to the analyzer.
         const auto image = OrvaneEditorTest::renderImage (e().getWidth(), e().getHeight(),
                                                           [this] (juce::Graphics& g) { e().paintEntireComponent (g, true); });
-        EXPECT_FALSE (e().backgroundDirty);
+        EXPECT_FALSE (inside().backgroundDirty);
         int holes = 0;
         for (int y = 0; y < image.getHeight(); y += 3)
             for (int x = 0; x < image.getWidth(); x += 3)
@@ -962,50 +968,50 @@ TEST_F (EditorTest, BackgroundCacheIsKeptAtTheDisplayScaleAndOnlyRebuiltForWhatI
     };
 
     paintAt (1.0f);
-    const auto cache = e().backgroundCache;
+    const auto cache = inside().backgroundCache;
     EXPECT_EQ (cache.getWidth(), 1140);
     EXPECT_EQ (cache.getHeight(), 660);
     paintAt (1.0f);
-    EXPECT_TRUE (e().backgroundCache == cache);
+    EXPECT_TRUE (inside().backgroundCache == cache);
 
     // The lights and the glow are drawn over the static layer: switching them keeps the image.
     setParameter (Orvane::Param::bypass, 1.0f);
     frame();
-    EXPECT_TRUE (e().backgroundDirty);
+    EXPECT_TRUE (inside().backgroundDirty);
     paintAt (1.0f);
-    EXPECT_FALSE (e().backgroundDirty);
-    EXPECT_TRUE (e().backgroundCache == cache);
+    EXPECT_FALSE (inside().backgroundDirty);
+    EXPECT_TRUE (inside().backgroundCache == cache);
 
     // Another display scale: the window keeps showing the image it has (stretched) while the
     // new one is drawn off the message thread; the next frame takes it in.
     paintAt (2.0f);
-    EXPECT_EQ (e().backgroundCache.getWidth(), 1140);
-    e().finishBackgroundBuilds();
-    EXPECT_EQ (e().backgroundCache.getWidth(), 2 * 1140);
-    EXPECT_EQ (e().backgroundCache.getHeight(), 2 * 660);
+    EXPECT_EQ (inside().backgroundCache.getWidth(), 1140);
+    inside().finishBackgroundBuilds();
+    EXPECT_EQ (inside().backgroundCache.getWidth(), 2 * 1140);
+    EXPECT_EQ (inside().backgroundCache.getHeight(), 2 * 660);
 
     // A resize drag stretches the image it has; once the size holds, the frame has the image
     // redrawn at the new size.
     paintAt (1.0f);
-    e().finishBackgroundBuilds();
-    EXPECT_EQ (e().backgroundCache.getWidth(), 1140);
+    inside().finishBackgroundBuilds();
+    EXPECT_EQ (inside().backgroundCache.getWidth(), 1140);
     frame();
     e().setSize (1300, 700);
     paintAt (1.0f);
-    EXPECT_EQ (e().backgroundCache.getWidth(), 1140);
+    EXPECT_EQ (inside().backgroundCache.getWidth(), 1140);
     frame();
     paintAt (1.0f);
-    EXPECT_EQ (e().backgroundCache.getWidth(), 1140);
+    EXPECT_EQ (inside().backgroundCache.getWidth(), 1140);
     for (int f = 0; f < 24; ++f)
         frame();
-    e().finishBackgroundBuilds();
-    EXPECT_EQ (e().backgroundCache.getWidth(), 1300);
-    EXPECT_EQ (e().backgroundCache.getHeight(), 700);
+    inside().finishBackgroundBuilds();
+    EXPECT_EQ (inside().backgroundCache.getWidth(), 1300);
+    EXPECT_EQ (inside().backgroundCache.getHeight(), 700);
 
     e().setSize (0, 0);
-    e().backgroundCache = {};
+    inside().backgroundCache = {};
     paintAt (1.0f);
-    EXPECT_FALSE (e().backgroundCache.isValid());
+    EXPECT_FALSE (inside().backgroundCache.isValid());
 }
 
 // After every change a cache could miss, the long-open window paints what a window opened
@@ -1026,13 +1032,13 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
     const auto matchMotion = [this] (OrvaneAudioProcessorEditor& fresh)
     {
         fresh.tickMotionFrame (clockMs);
-        for (auto* window : { &e(), &fresh })
+        for (auto window : { EditorAccess (e()), EditorAccess (fresh) })
         {
-            window->wordmark.shimmer = window->logoButton.shimmer = 0.0f;
-            window->analyzerView.animPhase = 0.0f;
-            window->lavaPhase = window->bypassButton.lavaPhase = 0.0f;
-            for (auto* meter : { &window->inMeter, &window->grMeter, &window->outMeter })
-                meter->glassPhase = 0.0f;
+            window.wordmark.shimmer = window.logoButton.shimmer = 0.0f;
+            AnalyzerViewAccess (window.analyzerView).animPhase = 0.0f;
+            window.lavaPhase = window.bypassButton.lavaPhase = 0.0f;
+            for (auto* meter : { &window.inMeter, &window.grMeter, &window.outMeter })
+                MeterAccess (*meter).glassPhase = 0.0f;
         }
     };
     const auto expectSameAsFresh = [&] (const char* step)
@@ -1042,7 +1048,7 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
         for (int f = 0; f < 24; ++f)
             frame();
         render (e()); // the caches are built for the new state here, then used below
-        e().finishBackgroundBuilds();
+        inside().finishBackgroundBuilds();
         OrvaneAudioProcessorEditor fresh (*processor);
         fresh.setSize (e().getWidth(), e().getHeight());
         matchMotion (fresh);
@@ -1070,7 +1076,7 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
     // A theme as the menu chooses it: the menu shows its name.
     const auto chooseTheme = [this] (int theme, juce::Colour glow)
     {
-        e().themeBox.setSelectedId (theme + 1, juce::dontSendNotification);
+        inside().themeBox.setSelectedId (theme + 1, juce::dontSendNotification);
         e().applyVisualTheme (theme, glow);
     };
 
@@ -1107,8 +1113,8 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
 
 TEST_F (EditorTest, GainReadoutTextFollowsTheLights)
 {
-    e().grReadoutDb = 3.2f;
-    const auto readout = e().getGainReadoutArea();
+    inside().grReadoutDb = 3.2f;
+    const auto readout = inside().getGainReadoutArea();
     const auto render = [this]
     {
         return OrvaneEditorTest::renderImage (e().getWidth(), e().getHeight(), [this] (juce::Graphics& g) { e().paint (g); });

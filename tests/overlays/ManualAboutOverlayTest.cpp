@@ -23,9 +23,11 @@ protected:
         OverlayTest::TearDown();
     }
 
-    std::vector<bool> selectedTabs() const
+    ManualAccess inside() { return ManualAccess (overlay); }
+
+    std::vector<bool> selectedTabs()
     {
-        return { overlay.tabButtons[0].selected, overlay.tabButtons[1].selected, overlay.tabButtons[2].selected };
+        return { inside().tabButtons[0].selected, inside().tabButtons[1].selected, inside().tabButtons[2].selected };
     }
 
     ManualAboutOverlay overlay;
@@ -35,7 +37,7 @@ protected:
 juce::Image renderPage (Tab tab, int width, bool withPortrait = true)
 {
     ManualAboutOverlay source;
-    auto& canvas = *source.canvas;
+    auto& canvas = *ManualAccess (source).canvas;
     canvas.tab = tab;
     if (! withPortrait)
         canvas.portrait = {};
@@ -90,20 +92,20 @@ TEST_F (ManualOverlayTest, StartsHiddenOnTopOnTheManual)
 {
     EXPECT_FALSE (overlay.isVisible());
     EXPECT_TRUE (overlay.isAlwaysOnTop());
-    EXPECT_EQ (overlay.currentTab, ManualAboutOverlay::operatingManual);
+    EXPECT_EQ (inside().currentTab, ManualAboutOverlay::operatingManual);
     EXPECT_EQ (selectedTabs(), (std::vector<bool> { true, false, false }));
-    EXPECT_EQ (overlay.tabButtons[0].label, "OPERATING MANUAL");
-    EXPECT_EQ (overlay.tabButtons[1].label, "ABOUT ORVANE");
-    EXPECT_EQ (overlay.tabButtons[2].label, "ABOUT DEVELOPER");
-    EXPECT_EQ (overlay.tabButtons[1].getName(), "TAB");
-    EXPECT_EQ (overlay.closeButton.getButtonText(), "X");
-    ASSERT_NE (overlay.canvas, nullptr);
-    EXPECT_EQ (overlay.viewport.getViewedComponent(), overlay.canvas.get());
+    EXPECT_EQ (inside().tabButtons[0].label, "OPERATING MANUAL");
+    EXPECT_EQ (inside().tabButtons[1].label, "ABOUT ORVANE");
+    EXPECT_EQ (inside().tabButtons[2].label, "ABOUT DEVELOPER");
+    EXPECT_EQ (inside().tabButtons[1].getName(), "TAB");
+    EXPECT_EQ (inside().closeButton.getButtonText(), "X");
+    ASSERT_NE (inside().canvas, nullptr);
+    EXPECT_EQ (inside().viewport.getViewedComponent(), inside().canvas.get());
 }
 
 TEST_F (ManualOverlayTest, EmbeddedPortraitDecodes)
 {
-    const auto& portrait = overlay.canvas->portrait;
+    const auto& portrait = inside().canvas->portrait;
     ASSERT_TRUE (portrait.isValid());
     // Twice the portrait box, so the page can draw it sharp on dense screens.
     EXPECT_EQ (portrait.getWidth(), 432);
@@ -134,13 +136,13 @@ TEST_F (ManualOverlayTest, CardTabsViewportAndCanvasFollowTheWindow)
         overlay.setBounds (0, 0, c.width, c.height);
         const auto card = overlay.getCardBounds();
         EXPECT_EQ (card, c.card);
-        EXPECT_EQ (overlay.closeButton.getBounds(), juce::Rectangle<int> (card.getRight() - 38, card.getY() + 12, 26, 26));
+        EXPECT_EQ (inside().closeButton.getBounds(), juce::Rectangle<int> (card.getRight() - 38, card.getY() + 12, 26, 26));
 
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ (overlay.tabButtons[(size_t) k].getBounds(),
+            EXPECT_EQ (inside().tabButtons[(size_t) k].getBounds(),
                        juce::Rectangle<int> (card.getX() + 20 + k * (c.tabWidth + 8), card.getY() + 50, c.tabWidth, 28));
 
-        EXPECT_EQ (overlay.viewport.getBounds(), c.viewport);
+        EXPECT_EQ (inside().viewport.getBounds(), c.viewport);
 
         // The pages' standard heights hold wherever their text fits in them; a one-column page
         // (the smallest card) is as tall as its text needs.
@@ -148,13 +150,13 @@ TEST_F (ManualOverlayTest, CardTabsViewportAndCanvasFollowTheWindow)
         for (int k = 0; k < 3; ++k)
         {
             overlay.selectTab ((Tab) k);
-            EXPECT_EQ (overlay.canvas->getWidth(), c.canvasWidth);
-            const auto needed = overlay.canvas->measureContentBottom (c.canvasWidth);
+            EXPECT_EQ (inside().canvas->getWidth(), c.canvasWidth);
+            const auto needed = inside().canvas->measureContentBottom (c.canvasWidth);
             if (c.canvasWidth >= 664)
             {
                 EXPECT_LE (needed, heights[k]);
             }
-            EXPECT_EQ (overlay.canvas->getHeight(), std::max ({ heights[k], c.viewport.getHeight(), needed }));
+            EXPECT_EQ (inside().canvas->getHeight(), std::max ({ heights[k], c.viewport.getHeight(), needed }));
         }
     }
 }
@@ -176,35 +178,35 @@ TEST_F (ManualOverlayTest, PageHeightsGrowWhenTheViewportIsNarrow)
 TEST_F (ManualOverlayTest, TabsSelectTheirPageAndScrollToTheTop)
 {
     overlay.setBounds (0, 0, 1140, 660);
-    EXPECT_TRUE (overlay.viewport.isVerticalScrollBarShown());
-    EXPECT_FALSE (overlay.viewport.isHorizontalScrollBarShown());
+    EXPECT_TRUE (inside().viewport.isVerticalScrollBarShown());
+    EXPECT_FALSE (inside().viewport.isHorizontalScrollBarShown());
 
-    overlay.viewport.setViewPosition (0, 400);
-    ASSERT_EQ (overlay.viewport.getViewPositionY(), 400);
+    inside().viewport.setViewPosition (0, 400);
+    ASSERT_EQ (inside().viewport.getViewPositionY(), 400);
 
-    overlay.tabButtons[2].onClick();
-    EXPECT_EQ (overlay.currentTab, ManualAboutOverlay::aboutDeveloper);
-    EXPECT_EQ (overlay.canvas->tab, ManualAboutOverlay::aboutDeveloper);
+    inside().tabButtons[2].onClick();
+    EXPECT_EQ (inside().currentTab, ManualAboutOverlay::aboutDeveloper);
+    EXPECT_EQ (inside().canvas->tab, ManualAboutOverlay::aboutDeveloper);
     EXPECT_EQ (selectedTabs(), (std::vector<bool> { false, false, true }));
-    EXPECT_EQ (overlay.canvas->getHeight(), 670);
-    EXPECT_EQ (overlay.viewport.getViewPositionY(), 0);
-    EXPECT_FALSE (overlay.tabButtons[2].getToggleState());
+    EXPECT_EQ (inside().canvas->getHeight(), 670);
+    EXPECT_EQ (inside().viewport.getViewPositionY(), 0);
+    EXPECT_FALSE (inside().tabButtons[2].getToggleState());
 
     // The already selected tab still brings the page back to its top.
-    overlay.viewport.setViewPosition (0, 150);
-    overlay.tabButtons[2].onClick();
-    EXPECT_EQ (overlay.viewport.getViewPositionY(), 0);
+    inside().viewport.setViewPosition (0, 150);
+    inside().tabButtons[2].onClick();
+    EXPECT_EQ (inside().viewport.getViewPositionY(), 0);
 
     overlay.selectTab (ManualAboutOverlay::aboutPlugin);
     EXPECT_EQ (selectedTabs(), (std::vector<bool> { false, true, false }));
-    EXPECT_EQ (overlay.canvas->getHeight(), 1020);
+    EXPECT_EQ (inside().canvas->getHeight(), 1020);
 }
 
 TEST_F (ManualOverlayTest, ClosesByItsButtonOrAPressOutsideTheCard)
 {
     overlay.setBounds (0, 0, 1140, 660);
     overlay.setVisible (true);
-    overlay.closeButton.onClick();
+    inside().closeButton.onClick();
     EXPECT_FALSE (overlay.isVisible());
 
     struct Case
@@ -233,13 +235,13 @@ TEST_F (ManualOverlayTest, FramePaintsBackdropAndSelectedTabInTheGlowColour)
     EXPECT_GT (image.getPixelAt (100, 600).getAlpha(), 0xe8) << "the card is nearly opaque glass";
 
     // Selected tab 0 at (110, 76, 301, 28): its fill carries the amber glow; tab 1 is plain glass.
-    const auto selectedTab = renderComponent (overlay.tabButtons[0]).getPixelAt (5, 20);
-    const auto plainTab = renderComponent (overlay.tabButtons[1]).getPixelAt (5, 20);
+    const auto selectedTab = renderComponent (inside().tabButtons[0]).getPixelAt (5, 20);
+    const auto plainTab = renderComponent (inside().tabButtons[1]).getPixelAt (5, 20);
     EXPECT_GT (selectedTab.getRed(), selectedTab.getBlue() + 40);
     EXPECT_LE (channelDistance (plainTab, juce::Colour (0x0fffffff)), 3);
 
     look().lightsOn = false;
-    const auto dark = renderComponent (overlay.tabButtons[0]).getPixelAt (5, 20);
+    const auto dark = renderComponent (inside().tabButtons[0]).getPixelAt (5, 20);
     EXPECT_LE (channelDistance (dark, juce::Colour (0x0fffffff)), 3) << "lights off: the selected tab loses its glow";
 }
 
@@ -247,9 +249,9 @@ TEST_F (ManualOverlayTest, TheSelectedTabsGlowFadesOutInsideIt)
 {
     overlay.setBounds (0, 0, 1140, 660);
     look().glowAmount = 0.0f;
-    const auto plain = renderComponent (overlay.tabButtons[0]);
+    const auto plain = renderComponent (inside().tabButtons[0]);
     look().glowAmount = 2.0f;
-    const auto image = renderComponent (overlay.tabButtons[0]);
+    const auto image = renderComponent (inside().tabButtons[0]);
 
     // Along the top and bottom rows and in the corners the glow has faded to nothing: cut by the
     // tab's bounds it showed as a hard-edged band. In the middle it glows.
@@ -271,8 +273,8 @@ TEST_F (ManualOverlayTest, PagesEndWhereTheirLastCardEnds)
                                 ManualAboutOverlay::aboutDeveloper })
         {
             ManualAboutOverlay source;
-            source.canvas->tab = tab;
-            const auto lastCardBottom = source.canvas->measureContentBottom (width) - 16;
+            ManualAccess (source).canvas->tab = tab;
+            const auto lastCardBottom = ManualAccess (source).canvas->measureContentBottom (width) - 16;
             const auto page = renderPage (tab, width);
             const auto where = "page " + std::to_string ((int) tab) + ", width " + std::to_string (width);
             EXPECT_GT (page.getPixelAt (14, lastCardBottom - 3).getAlpha(), 0) << where;
@@ -330,7 +332,7 @@ TEST_F (ManualOverlayTest, EveryPageTextIsShownWholeInsideThePage)
                                     ManualAboutOverlay::aboutDeveloper })
             {
                 ManualAboutOverlay source;
-                auto& canvas = *source.canvas;
+                auto& canvas = *ManualAccess (source).canvas;
                 canvas.tab = tab;
                 const auto bottom = canvas.measureContentBottom (width);
                 canvas.setSize (width, juce::jmax (ManualAboutOverlay::ContentCanvas::getPageHeight (tab, width + 2), bottom));
@@ -362,28 +364,28 @@ TEST_F (ManualOverlayTest, TheOverlayGivesAPageTheHeightItsTextNeeds)
 {
     overlay.setBounds (0, 0, 1140, 660);
     overlay.selectTab (ManualAboutOverlay::aboutPlugin);
-    const auto standard = overlay.canvas->getHeight();
-    EXPECT_GE (standard, overlay.canvas->measureContentBottom (overlay.canvas->getWidth()));
+    const auto standard = inside().canvas->getHeight();
+    EXPECT_GE (standard, inside().canvas->measureContentBottom (inside().canvas->getWidth()));
 
     // A larger text scale wraps more lines: the next paint of the overlay makes the page taller.
     look().uiTextScale = 3.0f;
-    EXPECT_TRUE (overlay.canvas->isMeasurementStale());
+    EXPECT_TRUE (inside().canvas->isMeasurementStale());
     renderComponent (overlay);
-    EXPECT_FALSE (overlay.canvas->isMeasurementStale());
-    EXPECT_GT (overlay.canvas->getHeight(), standard);
-    EXPECT_EQ (overlay.canvas->getHeight(), overlay.canvas->measureContentBottom (overlay.canvas->getWidth()));
+    EXPECT_FALSE (inside().canvas->isMeasurementStale());
+    EXPECT_GT (inside().canvas->getHeight(), standard);
+    EXPECT_EQ (inside().canvas->getHeight(), inside().canvas->measureContentBottom (inside().canvas->getWidth()));
 }
 
 TEST_F (ManualOverlayTest, AKeptPageMeasurementFollowsEveryChange)
 {
     // A canvas that measured before a change must measure as a fresh one does after it.
     ManualAboutOverlay source;
-    auto& canvas = *source.canvas;
+    auto& canvas = *ManualAccess (source).canvas;
     const auto measuresFresh = [&canvas] (int width)
     {
         ManualAboutOverlay fresh;
-        fresh.canvas->tab = canvas.tab;
-        return canvas.measureContentBottom (width) == fresh.canvas->measureContentBottom (width);
+        ManualAccess (fresh).canvas->tab = canvas.tab;
+        return canvas.measureContentBottom (width) == ManualAccess (fresh).canvas->measureContentBottom (width);
     };
 
     canvas.measureContentBottom (750);

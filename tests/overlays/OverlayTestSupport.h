@@ -3,6 +3,7 @@
 #include "theme/ThemeTestSupport.h"
 
 #include "diagnostics/DiagnosticsEngine.h"
+#include "support/OverlayTestAccess.h"
 #include "theme/HardwareLookAndFeel.h"
 #include "theme/ThemePalettes.h"
 

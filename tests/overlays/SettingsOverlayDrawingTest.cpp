@@ -28,6 +28,7 @@ protected:
     }
 
     juce::Image render() { return renderComponent (panel); }
+    PanelAccess inside() { return PanelAccess (panel); }
 
     static juce::Rectangle<int> glyphBox (int row) { return { 273, 102 + 32 * row + 7, 18, 16 }; }
 
@@ -77,8 +78,8 @@ TEST_F (SettingsDrawingTest, CardGlowShowsOnlyWithLightsOnAndGlowAmount)
 
 TEST_F (SettingsDrawingTest, LitPillsGlowInMoltenGlowColourAndGoDarkWithTheLights)
 {
-    auto& on = panel.onToggles[0];
-    auto& off = panel.offToggles[0];
+    auto& on = inside().onToggles[0];
+    auto& off = inside().offToggles[0];
     ASSERT_TRUE (on.lit);
     ASSERT_FALSE (off.lit);
 
@@ -100,7 +101,7 @@ TEST_F (SettingsDrawingTest, LitPillsGlowInMoltenGlowColourAndGoDarkWithTheLight
 
 TEST_F (SettingsDrawingTest, PillHaloDependsOnGlowAmount)
 {
-    auto& on = panel.onToggles[0];
+    auto& on = inside().onToggles[0];
     const juce::Rectangle<int> leftEdge { 0, 8, 1, 12 };
 
     look().glowAmount = 0.0f;
@@ -114,7 +115,7 @@ TEST_F (SettingsDrawingTest, PillHalosLeaveThePillsCornersClear)
 {
     // The halo outlines that would reach past the button are left out: cut there, they showed
     // as a square-cornered rectangle around the pill.
-    auto& on = panel.onToggles[0];
+    auto& on = inside().onToggles[0];
     for (const auto amount : { 1.0f, 2.0f })
     {
         look().glowAmount = amount;
@@ -126,7 +127,7 @@ TEST_F (SettingsDrawingTest, PillHalosLeaveThePillsCornersClear)
 
 TEST_F (SettingsDrawingTest, PillTextIsDarkOnBrightMoltenAndWhiteOnDark)
 {
-    auto& on = panel.onToggles[0];
+    auto& on = inside().onToggles[0];
     const juce::Rectangle<int> labelArea { 40, 6, 60, 16 };
     const auto isNearBlack = [] (juce::Colour c) { return c.getAlpha() > 200 && brightness (c) < 0.15f; };
     const auto isNearWhite = [] (juce::Colour c) { return c.getAlpha() > 200 && brightness (c) > 0.9f; };
@@ -201,7 +202,7 @@ TEST_F (SettingsDrawingTest, StatusLineIsPaintedInItsColour)
     EXPECT_GT (rubyPixels(), 10);
 
     panel.onCopyDiagnostics = [] { return true; }; // a report that was saved
-    panel.copyReportButton.onClick();
+    inside().copyReportButton.onClick();
     EXPECT_EQ (rubyPixels(), 0);
     EXPECT_GT (countNear (render(), statusArea, OrvaneTheme::accentEmerald, 30), 10);
 }

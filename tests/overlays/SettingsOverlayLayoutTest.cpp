@@ -50,18 +50,18 @@ TEST_F (SettingsLayoutTest, ControlsSitOnTheRowGridRightOfTheLabels)
     SettingsOverlay panel;
     panel.setBounds (0, 0, 1140, 660);
     // Card (255, 52, 630, 556): right 885, bottom 608, rowH 32, colW 310, xL 573.
-    EXPECT_EQ (panel.closeButton.getBounds(), juce::Rectangle<int> (847, 62, 26, 26));
+    EXPECT_EQ (PanelAccess (panel).closeButton.getBounds(), juce::Rectangle<int> (847, 62, 26, 26));
 
     for (int i = 0; i < SettingsOverlay::numFlagRows; ++i)
     {
         const auto y = 102 + 32 * i;
-        EXPECT_EQ (panel.onToggles[(size_t) i].getBounds(), juce::Rectangle<int> (573, y, 143, 28));
-        EXPECT_EQ (panel.offToggles[(size_t) i].getBounds(), juce::Rectangle<int> (720, y, 143, 28));
+        EXPECT_EQ (PanelAccess (panel).onToggles[(size_t) i].getBounds(), juce::Rectangle<int> (573, y, 143, 28));
+        EXPECT_EQ (PanelAccess (panel).offToggles[(size_t) i].getBounds(), juce::Rectangle<int> (720, y, 143, 28));
     }
 
     const std::pair<const std::array<SettingsOverlay::MoltenGlassToggle, 3>*, int> choiceRows[] = {
-        { &panel.blendToggles, 7 }, { &panel.ballisticsToggles, 8 }, { &panel.visualLoadToggles, 9 },
-        { &panel.overdriveToggles, 12 }, { &panel.telemetryToggles, 13 },
+        { &PanelAccess (panel).blendToggles, 7 }, { &PanelAccess (panel).ballisticsToggles, 8 }, { &PanelAccess (panel).visualLoadToggles, 9 },
+        { &PanelAccess (panel).overdriveToggles, 12 }, { &PanelAccess (panel).telemetryToggles, 13 },
     };
     for (const auto& [toggles, row] : choiceRows)
     {
@@ -71,10 +71,10 @@ TEST_F (SettingsLayoutTest, ControlsSitOnTheRowGridRightOfTheLabels)
         EXPECT_EQ ((*toggles)[2].getBounds(), juce::Rectangle<int> (767, y, 96, 28)) << "row " << row;
     }
 
-    EXPECT_EQ (panel.ceilingCombo.getBounds(), juce::Rectangle<int> (573, 102 + 320, 290, 28));
-    EXPECT_EQ (panel.typefaceCombo.getBounds(), juce::Rectangle<int> (573, 102 + 352, 290, 28));
-    EXPECT_EQ (panel.openLogsButton.getBounds(), juce::Rectangle<int> (783, 570, 82, 24));
-    EXPECT_EQ (panel.copyReportButton.getBounds(), juce::Rectangle<int> (677, 570, 100, 24));
+    EXPECT_EQ (PanelAccess (panel).ceilingCombo.getBounds(), juce::Rectangle<int> (573, 102 + 320, 290, 28));
+    EXPECT_EQ (PanelAccess (panel).typefaceCombo.getBounds(), juce::Rectangle<int> (573, 102 + 352, 290, 28));
+    EXPECT_EQ (PanelAccess (panel).openLogsButton.getBounds(), juce::Rectangle<int> (783, 570, 82, 24));
+    EXPECT_EQ (PanelAccess (panel).copyReportButton.getBounds(), juce::Rectangle<int> (677, 570, 100, 24));
 }
 
 TEST_F (SettingsLayoutTest, MinimumWindowKeepsRowHeightAndColumn)
@@ -82,16 +82,16 @@ TEST_F (SettingsLayoutTest, MinimumWindowKeepsRowHeightAndColumn)
     SettingsOverlay panel;
     panel.setBounds (0, 0, 860, 500);
     // Card (115, 8, 630, 484): rowH 27, colW 310.
-    EXPECT_EQ (panel.onToggles[0].getBounds(), juce::Rectangle<int> (433, 58, 143, 23));
-    EXPECT_EQ (panel.telemetryToggles[2].getBounds(), juce::Rectangle<int> (627, 58 + 13 * 27, 96, 23));
+    EXPECT_EQ (PanelAccess (panel).onToggles[0].getBounds(), juce::Rectangle<int> (433, 58, 143, 23));
+    EXPECT_EQ (PanelAccess (panel).telemetryToggles[2].getBounds(), juce::Rectangle<int> (627, 58 + 13 * 27, 96, 23));
 }
 
 TEST_F (SettingsLayoutTest, HoverTextsFollowButtonsThenRows)
 {
     SettingsOverlay panel;
     panel.setBounds (0, 0, 1140, 660);
-    const auto copy = panel.copyReportButton.getBounds();
-    const auto logs = panel.openLogsButton.getBounds();
+    const auto copy = PanelAccess (panel).copyReportButton.getBounds();
+    const auto logs = PanelAccess (panel).openLogsButton.getBounds();
 
     struct Case
     {
@@ -170,7 +170,7 @@ TEST_F (SettingsLayoutTest, InALowCardTheLowestRowsReachIntoTheStatusArea)
     const auto [title, body] = panel.getHoverInfoAt ({ 300, 345 });
     EXPECT_EQ (title, "MIX METER & DELTA BEHAVIOR");
     EXPECT_EQ (panel.getHoverInfoAt ({ 300, 359 }).first, "");
-    EXPECT_EQ (panel.getHoverInfoAt (panel.copyReportButton.getBounds().getCentre()).first, "COPY DIAGNOSTIC REPORT");
+    EXPECT_EQ (panel.getHoverInfoAt (PanelAccess (panel).copyReportButton.getBounds().getCentre()).first, "COPY DIAGNOSTIC REPORT");
 }
 
 TEST_F (SettingsLayoutTest, StatusLineShowsMessageThenDiagnosticsThenHealth)
@@ -205,7 +205,7 @@ TEST_F (SettingsLayoutTest, StatusLineShowsMessageThenDiagnosticsThenHealth)
     EXPECT_EQ (panel.getStatusLine().text, "DIAGNOSTICS: CRASH LOG FOUND | 3000000001 EVENTS");
 
     panel.onCopyDiagnostics = [] { return true; }; // a report that was saved
-    panel.copyReportButton.onClick();
+    PanelAccess (panel).copyReportButton.onClick();
     status = panel.getStatusLine();
     EXPECT_EQ (status.text, "COPIED & SAVED DIAGNOSTIC REPORT!");
     EXPECT_EQ (status.colour, OrvaneTheme::accentEmerald);

@@ -25,6 +25,8 @@ protected:
         return { toggles[0].lit, toggles[1].lit, toggles[2].lit };
     }
 
+    PanelAccess inside() { return PanelAccess (panel); }
+
     SettingsOverlay panel;
     std::vector<Orvane::Settings> reported;
 };
@@ -50,33 +52,33 @@ TEST_F (SettingsPanelTest, StartsHiddenOnTopWithNothingLitOrSelected)
 
     for (int i = 0; i < SettingsOverlay::numFlagRows; ++i)
     {
-        EXPECT_FALSE (panel.onToggles[(size_t) i].lit);
-        EXPECT_FALSE (panel.offToggles[(size_t) i].lit);
-        EXPECT_EQ (panel.onToggles[(size_t) i].label, "ON");
-        EXPECT_EQ (panel.offToggles[(size_t) i].label, "OFF");
+        EXPECT_FALSE (inside().onToggles[(size_t) i].lit);
+        EXPECT_FALSE (inside().offToggles[(size_t) i].lit);
+        EXPECT_EQ (inside().onToggles[(size_t) i].label, "ON");
+        EXPECT_EQ (inside().offToggles[(size_t) i].label, "OFF");
     }
-    EXPECT_EQ (panel.ceilingCombo.getSelectedId(), 0);
-    EXPECT_EQ (panel.typefaceCombo.getSelectedId(), 0);
-    EXPECT_EQ (panel.closeButton.getButtonText(), "X");
-    EXPECT_EQ (panel.copyReportButton.label, "COPY REPORT");
-    EXPECT_EQ (panel.openLogsButton.label, "OPEN LOGS");
+    EXPECT_EQ (inside().ceilingCombo.getSelectedId(), 0);
+    EXPECT_EQ (inside().typefaceCombo.getSelectedId(), 0);
+    EXPECT_EQ (inside().closeButton.getButtonText(), "X");
+    EXPECT_EQ (inside().copyReportButton.label, "COPY REPORT");
+    EXPECT_EQ (inside().openLogsButton.label, "OPEN LOGS");
 }
 
 TEST_F (SettingsPanelTest, ComboBoxesHoldTheCeilingChoicesAndTheWholeFontCatalogue)
 {
     const char* ceilings[] = { "-3 DB (MASTERING POLISH)", "-6 DB (GENTLE CONTROL)", "-10 DB (BALANCED TAMING)",
                                "-14 DB (STUDIO PRECISION)", "-18 DB (MAXIMUM SURGICAL)" };
-    ASSERT_EQ (panel.ceilingCombo.getNumItems(), 5);
+    ASSERT_EQ (inside().ceilingCombo.getNumItems(), 5);
     for (int i = 0; i < 5; ++i)
     {
-        EXPECT_EQ (panel.ceilingCombo.getItemId (i), i + 1);
-        EXPECT_EQ (panel.ceilingCombo.getItemText (i), ceilings[i]);
+        EXPECT_EQ (inside().ceilingCombo.getItemId (i), i + 1);
+        EXPECT_EQ (inside().ceilingCombo.getItemText (i), ceilings[i]);
     }
 
-    ASSERT_EQ (panel.typefaceCombo.getNumItems(), 100);
-    EXPECT_EQ (panel.typefaceCombo.getItemText (0), "01. AVENIR NEXT TECH");
-    EXPECT_EQ (panel.typefaceCombo.getItemId (99), 100);
-    EXPECT_EQ (panel.typefaceCombo.getItemText (99), "100. ORVANE SIGNATURE");
+    ASSERT_EQ (inside().typefaceCombo.getNumItems(), 100);
+    EXPECT_EQ (inside().typefaceCombo.getItemText (0), "01. AVENIR NEXT TECH");
+    EXPECT_EQ (inside().typefaceCombo.getItemId (99), 100);
+    EXPECT_EQ (inside().typefaceCombo.getItemText (99), "100. ORVANE SIGNATURE");
 }
 
 TEST_F (SettingsPanelTest, DefaultSettingsLightTheirControls)
@@ -87,19 +89,19 @@ TEST_F (SettingsPanelTest, DefaultSettingsLightTheirControls)
     for (int i = 0; i < SettingsOverlay::numFlagRows; ++i)
     {
         const bool on = i < 5; // rows 5 and 6 (notch invert, precision scroll) default to off
-        EXPECT_EQ (panel.onToggles[(size_t) i].lit, on) << "row " << i;
-        EXPECT_EQ (panel.offToggles[(size_t) i].lit, ! on) << "row " << i;
+        EXPECT_EQ (inside().onToggles[(size_t) i].lit, on) << "row " << i;
+        EXPECT_EQ (inside().offToggles[(size_t) i].lit, ! on) << "row " << i;
     }
 
-    EXPECT_EQ (litStates (panel.blendToggles), (std::vector<bool> { false, true, false }));
-    EXPECT_EQ (litStates (panel.ballisticsToggles), (std::vector<bool> { false, false, true }));
-    EXPECT_EQ (litStates (panel.visualLoadToggles), (std::vector<bool> { false, false, true }));
-    EXPECT_EQ (litStates (panel.overdriveToggles), (std::vector<bool> { true, false, false }));
-    EXPECT_EQ (litStates (panel.telemetryToggles), (std::vector<bool> { true, false, false }));
-    EXPECT_EQ (panel.ceilingCombo.getText(), "-14 DB (STUDIO PRECISION)");
-    EXPECT_EQ (panel.typefaceCombo.getText(), "01. AVENIR NEXT TECH");
-    EXPECT_FALSE (panel.copyReportButton.lit);
-    EXPECT_FALSE (panel.openLogsButton.lit);
+    EXPECT_EQ (litStates (inside().blendToggles), (std::vector<bool> { false, true, false }));
+    EXPECT_EQ (litStates (inside().ballisticsToggles), (std::vector<bool> { false, false, true }));
+    EXPECT_EQ (litStates (inside().visualLoadToggles), (std::vector<bool> { false, false, true }));
+    EXPECT_EQ (litStates (inside().overdriveToggles), (std::vector<bool> { true, false, false }));
+    EXPECT_EQ (litStates (inside().telemetryToggles), (std::vector<bool> { true, false, false }));
+    EXPECT_EQ (inside().ceilingCombo.getText(), "-14 DB (STUDIO PRECISION)");
+    EXPECT_EQ (inside().typefaceCombo.getText(), "01. AVENIR NEXT TECH");
+    EXPECT_FALSE (inside().copyReportButton.lit);
+    EXPECT_FALSE (inside().openLogsButton.lit);
     EXPECT_TRUE (reported.empty()) << "synchronising must not report an edit";
 }
 
@@ -113,19 +115,19 @@ TEST_F (SettingsPanelTest, EveryControlWritesItsOwnFieldAndReportsTheWholeRecord
     };
 
     const Case cases[] = {
-        { "row 0 OFF", [] (auto& p) -> auto& { return p.offToggles[0]; }, [] (auto& s) { s.outputPeakTrace = false; } },
-        { "row 3 OFF", [] (auto& p) -> auto& { return p.offToggles[3]; }, [] (auto& s) { s.suppressionCurtain = false; } },
-        { "row 4 ON", [] (auto& p) -> auto& { return p.onToggles[4]; }, [] (auto& s) { s.sub500AdaptiveFocus = true; } },
-        { "row 5 ON", [] (auto& p) -> auto& { return p.onToggles[5]; }, [] (auto& s) { s.notchAuditionInvert = true; } },
-        { "row 6 ON", [] (auto& p) -> auto& { return p.onToggles[6]; }, [] (auto& s) { s.precisionScrollQ = true; } },
-        { "SUBTLE", [] (auto& p) -> auto& { return p.blendToggles[0]; }, [] (auto& s) { s.auditionBlend = 0; } },
-        { "FULL", [] (auto& p) -> auto& { return p.blendToggles[2]; }, [] (auto& s) { s.auditionBlend = 2; } },
-        { "MUSICAL", [] (auto& p) -> auto& { return p.ballisticsToggles[1]; }, [] (auto& s) { s.ballistics = 1; } },
-        { "ECO", [] (auto& p) -> auto& { return p.visualLoadToggles[0]; }, [] (auto& s) { s.visualLoad = 0; } },
-        { "ULTRA", [] (auto& p) -> auto& { return p.visualLoadToggles[1]; }, [] (auto& s) { s.visualLoad = 1; } },
-        { "CEILING CAP", [] (auto& p) -> auto& { return p.overdriveToggles[1]; }, [] (auto& s) { s.depthOverdrive = 1; } },
-        { "EARLY 2X", [] (auto& p) -> auto& { return p.overdriveToggles[2]; }, [] (auto& s) { s.depthOverdrive = 2; } },
-        { "AUDIO ONLY", [] (auto& p) -> auto& { return p.telemetryToggles[2]; }, [] (auto& s) { s.mixTelemetry = 2; } },
+        { "row 0 OFF", [] (auto& p) -> auto& { return PanelAccess (p).offToggles[0]; }, [] (auto& s) { s.outputPeakTrace = false; } },
+        { "row 3 OFF", [] (auto& p) -> auto& { return PanelAccess (p).offToggles[3]; }, [] (auto& s) { s.suppressionCurtain = false; } },
+        { "row 4 ON", [] (auto& p) -> auto& { return PanelAccess (p).onToggles[4]; }, [] (auto& s) { s.sub500AdaptiveFocus = true; } },
+        { "row 5 ON", [] (auto& p) -> auto& { return PanelAccess (p).onToggles[5]; }, [] (auto& s) { s.notchAuditionInvert = true; } },
+        { "row 6 ON", [] (auto& p) -> auto& { return PanelAccess (p).onToggles[6]; }, [] (auto& s) { s.precisionScrollQ = true; } },
+        { "SUBTLE", [] (auto& p) -> auto& { return PanelAccess (p).blendToggles[0]; }, [] (auto& s) { s.auditionBlend = 0; } },
+        { "FULL", [] (auto& p) -> auto& { return PanelAccess (p).blendToggles[2]; }, [] (auto& s) { s.auditionBlend = 2; } },
+        { "MUSICAL", [] (auto& p) -> auto& { return PanelAccess (p).ballisticsToggles[1]; }, [] (auto& s) { s.ballistics = 1; } },
+        { "ECO", [] (auto& p) -> auto& { return PanelAccess (p).visualLoadToggles[0]; }, [] (auto& s) { s.visualLoad = 0; } },
+        { "ULTRA", [] (auto& p) -> auto& { return PanelAccess (p).visualLoadToggles[1]; }, [] (auto& s) { s.visualLoad = 1; } },
+        { "CEILING CAP", [] (auto& p) -> auto& { return PanelAccess (p).overdriveToggles[1]; }, [] (auto& s) { s.depthOverdrive = 1; } },
+        { "EARLY 2X", [] (auto& p) -> auto& { return PanelAccess (p).overdriveToggles[2]; }, [] (auto& s) { s.depthOverdrive = 2; } },
+        { "AUDIO ONLY", [] (auto& p) -> auto& { return PanelAccess (p).telemetryToggles[2]; }, [] (auto& s) { s.mixTelemetry = 2; } },
     };
 
     for (const auto& c : cases)
@@ -163,8 +165,8 @@ TEST_F (SettingsPanelTest, ClickingTheLitChoiceReportsTheSameRecordAgain)
     panel.settings = Orvane::Settings {};
     panel.syncVisualStates();
 
-    panel.ballisticsToggles[2].onClick();
-    panel.ballisticsToggles[2].onClick();
+    inside().ballisticsToggles[2].onClick();
+    inside().ballisticsToggles[2].onClick();
 
     ASSERT_EQ (reported.size(), 2u);
     EXPECT_TRUE (sameSettings (reported[0], Orvane::Settings {}));
@@ -177,16 +179,16 @@ TEST_F (SettingsPanelTest, AClickThroughTheButtonNeverTogglesThePill)
     panel.syncVisualStates();
 
     // Press and release through the button's own mouse handling.
-    auto& button = static_cast<juce::Component&> (panel.offToggles[1]);
+    auto& button = static_cast<juce::Component&> (inside().offToggles[1]);
     const auto event = pressAt (button, { 5, 5 });
     button.mouseDown (event);
     button.mouseUp (event);
 
     ASSERT_EQ (reported.size(), 1u);
     EXPECT_FALSE (reported.front().liveInputSpectrum);
-    EXPECT_FALSE (panel.offToggles[1].getToggleState());
-    EXPECT_TRUE (panel.offToggles[1].lit);
-    EXPECT_FALSE (panel.onToggles[1].lit);
+    EXPECT_FALSE (inside().offToggles[1].getToggleState());
+    EXPECT_TRUE (inside().offToggles[1].lit);
+    EXPECT_FALSE (inside().onToggles[1].lit);
 }
 
 TEST_F (SettingsPanelTest, OutOfRangeChoicesLightNothingAndAreNotRewritten)
@@ -199,11 +201,11 @@ TEST_F (SettingsPanelTest, OutOfRangeChoicesLightNothingAndAreNotRewritten)
     panel.settings.fontIndex = 150;
     panel.syncVisualStates();
 
-    for (const auto* toggles : { &panel.blendToggles, &panel.ballisticsToggles, &panel.visualLoadToggles,
-                                 &panel.overdriveToggles, &panel.telemetryToggles })
+    for (const auto* toggles : { &inside().blendToggles, &inside().ballisticsToggles, &inside().visualLoadToggles,
+                                 &inside().overdriveToggles, &inside().telemetryToggles })
         EXPECT_EQ (litStates (*toggles), (std::vector<bool> { false, false, false }));
 
-    EXPECT_EQ (panel.typefaceCombo.getSelectedId(), 100);
+    EXPECT_EQ (inside().typefaceCombo.getSelectedId(), 100);
     EXPECT_EQ (panel.settings.fontIndex, 150) << "the display clamps, the record keeps its value";
     EXPECT_EQ (panel.settings.auditionBlend, 7);
 }
@@ -223,25 +225,25 @@ TEST_F (SettingsPanelTest, CeilingItemFollowsThresholdsAndChoosingAnItemStoresIt
     {
         panel.settings.adaptiveCeilingDb = c.ceilingDb;
         panel.syncVisualStates();
-        EXPECT_EQ (panel.ceilingCombo.getSelectedId(), c.item) << c.ceilingDb << " dB";
+        EXPECT_EQ (inside().ceilingCombo.getSelectedId(), c.item) << c.ceilingDb << " dB";
     }
     EXPECT_TRUE (reported.empty());
 
     // -12 dB shows item 4; picking item 4 then stores that item's -14 dB.
     panel.settings.adaptiveCeilingDb = -12.0f;
     panel.syncVisualStates();
-    panel.ceilingCombo.onChange();
+    inside().ceilingCombo.onChange();
     ASSERT_EQ (reported.size(), 1u);
     EXPECT_FLOAT_EQ (reported.back().adaptiveCeilingDb, -14.0f);
 
     // A real selection change reaches the settings through the combo's own notification.
-    panel.ceilingCombo.setSelectedId (3, juce::sendNotificationSync);
+    inside().ceilingCombo.setSelectedId (3, juce::sendNotificationSync);
     ASSERT_EQ (reported.size(), 2u);
     EXPECT_FLOAT_EQ (reported.back().adaptiveCeilingDb, -10.0f);
 
     // With no selection at all the first value applies.
-    panel.ceilingCombo.setSelectedId (0, juce::dontSendNotification);
-    panel.ceilingCombo.onChange();
+    inside().ceilingCombo.setSelectedId (0, juce::dontSendNotification);
+    inside().ceilingCombo.onChange();
     EXPECT_FLOAT_EQ (reported.back().adaptiveCeilingDb, -3.0f);
 }
 
@@ -250,12 +252,12 @@ TEST_F (SettingsPanelTest, ChoosingATypefaceStoresItsCatalogueIndex)
     panel.settings.fontIndex = 150;
     panel.syncVisualStates();
 
-    panel.typefaceCombo.setSelectedId (7, juce::sendNotificationSync);
+    inside().typefaceCombo.setSelectedId (7, juce::sendNotificationSync);
     ASSERT_EQ (reported.size(), 1u);
     EXPECT_EQ (reported.back().fontIndex, 6);
 
-    panel.typefaceCombo.setSelectedId (0, juce::dontSendNotification);
-    panel.typefaceCombo.onChange();
+    inside().typefaceCombo.setSelectedId (0, juce::dontSendNotification);
+    inside().typefaceCombo.onChange();
     EXPECT_EQ (reported.back().fontIndex, 0);
 }
 
@@ -264,7 +266,7 @@ TEST_F (SettingsPanelTest, ComboColoursFollowTheGlowAtEverySync)
     look().applyTheme (1, juce::Colour (0xff00e5ff));
     panel.syncVisualStates();
 
-    for (auto* combo : { &panel.ceilingCombo, &panel.typefaceCombo })
+    for (auto* combo : { &inside().ceilingCombo, &inside().typefaceCombo })
     {
         EXPECT_EQ (combo->findColour (juce::ComboBox::backgroundColourId), juce::Colour (0x28ffffff));
         EXPECT_EQ (combo->findColour (juce::ComboBox::textColourId), juce::Colours::white);
@@ -273,26 +275,26 @@ TEST_F (SettingsPanelTest, ComboColoursFollowTheGlowAtEverySync)
 
     look().applyTheme (1, juce::Colour (0xffff2e63));
     panel.syncVisualStates();
-    EXPECT_EQ (panel.ceilingCombo.findColour (juce::ComboBox::outlineColourId), juce::Colour (0x8cff2e63));
+    EXPECT_EQ (inside().ceilingCombo.findColour (juce::ComboBox::outlineColourId), juce::Colour (0x8cff2e63));
 }
 
 TEST_F (SettingsPanelTest, CopyReportCallsTheExportAndShowsItsMessageWithoutReportingSettings)
 {
     // No export, or one whose file could not be written, claims nothing.
-    panel.copyReportButton.onClick();
+    inside().copyReportButton.onClick();
     EXPECT_TRUE (panel.statusMessage.isEmpty());
     panel.onCopyDiagnostics = [] { return false; };
-    panel.copyReportButton.onClick();
+    inside().copyReportButton.onClick();
     EXPECT_TRUE (panel.statusMessage.isEmpty());
 
     int exports = 0;
     panel.statusMessage.clear();
     panel.onCopyDiagnostics = [&exports] { ++exports; return true; };
-    panel.copyReportButton.onClick();
+    inside().copyReportButton.onClick();
     EXPECT_EQ (exports, 1);
     EXPECT_EQ (panel.statusMessage, "COPIED & SAVED DIAGNOSTIC REPORT!");
     EXPECT_TRUE (reported.empty());
-    EXPECT_FALSE (panel.copyReportButton.lit);
+    EXPECT_FALSE (inside().copyReportButton.lit);
 }
 
 TEST_F (SettingsPanelTest, OpenLogsRevealsTheDiagnosticsFolder)
@@ -300,7 +302,7 @@ TEST_F (SettingsPanelTest, OpenLogsRevealsTheDiagnosticsFolder)
     std::vector<juce::File> revealed;
     panel.revealFolder = [&revealed] (const juce::File& folder) { revealed.push_back (folder); };
 
-    panel.openLogsButton.onClick();
+    inside().openLogsButton.onClick();
 
     ASSERT_EQ (revealed.size(), 1u);
     EXPECT_EQ (revealed.front(), Orvane::DiagnosticsEngine::getInstance().getDiagnosticsDirectory());
@@ -310,13 +312,13 @@ TEST_F (SettingsPanelTest, OpenLogsRevealsTheDiagnosticsFolder)
 
     // Without a way to show it the action does nothing at all.
     panel.revealFolder = nullptr;
-    panel.openLogsButton.onClick();
+    inside().openLogsButton.onClick();
 }
 
 TEST_F (SettingsPanelTest, ClosesByItsButtonOrAPressOutsideTheCard)
 {
     panel.setVisible (true);
-    panel.closeButton.onClick();
+    inside().closeButton.onClick();
     EXPECT_FALSE (panel.isVisible());
 
     const auto card = panel.getCardBounds();

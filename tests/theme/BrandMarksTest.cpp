@@ -1,5 +1,6 @@
 #include "ThemeTestSupport.h"
 
+#include "support/BrandMarksTestAccess.h"
 #include "support/RepaintRecorder.h"
 #include "theme/BrandMarks.h"
 
@@ -57,7 +58,7 @@ TEST_F (BrandMarks, ReleaseOutsideIsIgnored)
     releaseAround (wordmark, wordmark.getMarkArea());
     releaseAround (logo, logo.getMarkArea());
 
-    EXPECT_FALSE (wordmark.altColourOn);
+    EXPECT_FALSE (WordmarkAccess (wordmark).altColourOn);
     EXPECT_EQ (logo.style, 0);
     EXPECT_TRUE (reportedStyles.empty());
     EXPECT_EQ (wordmarkPickerRequests + logoPickerRequests, 0);
@@ -66,9 +67,9 @@ TEST_F (BrandMarks, ReleaseOutsideIsIgnored)
 TEST_F (BrandMarks, PlainClickTogglesTheWordmarkColour)
 {
     release (wordmark, { 10.0f, 10.0f }, kLeft);
-    EXPECT_TRUE (wordmark.altColourOn);
+    EXPECT_TRUE (WordmarkAccess (wordmark).altColourOn);
     release (wordmark, (wordmark.getMarkArea().getBottomRight() - juce::Point<int> (1, 1)).toFloat(), kMiddle); // the mark's last pixel
-    EXPECT_FALSE (wordmark.altColourOn) << "a middle click toggles like a left one";
+    EXPECT_FALSE (WordmarkAccess (wordmark).altColourOn) << "a middle click toggles like a left one";
     EXPECT_EQ (wordmarkPickerRequests, 0);
 }
 
@@ -96,7 +97,7 @@ TEST_F (BrandMarks, RightClickOrCtrlClickAsksForTheColourPicker)
 
     EXPECT_EQ (wordmarkPickerRequests, 2);
     EXPECT_EQ (logoPickerRequests, 2);
-    EXPECT_FALSE (wordmark.altColourOn);
+    EXPECT_FALSE (WordmarkAccess (wordmark).altColourOn);
     EXPECT_EQ (logo.style, 0);
     EXPECT_TRUE (reportedStyles.empty());
 
@@ -105,7 +106,7 @@ TEST_F (BrandMarks, RightClickOrCtrlClickAsksForTheColourPicker)
     logo.onRightClick = nullptr;
     release (wordmark, { 10.0f, 10.0f }, kRight);
     release (logo, { 10.0f, 10.0f }, kRight);
-    EXPECT_FALSE (wordmark.altColourOn);
+    EXPECT_FALSE (WordmarkAccess (wordmark).altColourOn);
     EXPECT_EQ (logo.style, 0);
 }
 
@@ -115,36 +116,36 @@ TEST_F (BrandMarks, FontChangeRebuildsTheOutlineOnce)
     look.lf.uiTextScale = 1.5f;
     wordmark.setBounds (kWordmarkGlowRoom.addedTo (juce::Rectangle<int> (122, 35)));
     renderComponent (wordmark);
-    ASSERT_FALSE (wordmark.glyphPath.isEmpty());
-    ASSERT_EQ (wordmark.cachedFontIndex, 0);
-    const auto original = wordmark.glyphPath.getBounds();
+    ASSERT_FALSE (WordmarkAccess (wordmark).glyphPath.isEmpty());
+    ASSERT_EQ (WordmarkAccess (wordmark).cachedFontIndex, 0);
+    const auto original = WordmarkAccess (wordmark).glyphPath.getBounds();
 
     // Between font changes the outline is never rebuilt: a marker outline survives painting.
     juce::Path marker;
     marker.addRectangle (0.0f, 0.0f, 5.0f, 5.0f);
-    wordmark.glyphPath = marker;
+    WordmarkAccess (wordmark).glyphPath = marker;
     renderComponent (wordmark);
-    EXPECT_EQ (wordmark.glyphPath.getBounds(), marker.getBounds());
+    EXPECT_EQ (WordmarkAccess (wordmark).glyphPath.getBounds(), marker.getBounds());
 
     // A monospaced face lays the name out differently.
     look.lf.fontIndex = 4;
     renderComponent (wordmark);
-    EXPECT_EQ (wordmark.cachedFontIndex, 4);
-    EXPECT_NE (wordmark.glyphPath.getBounds(), marker.getBounds());
-    EXPECT_NE (wordmark.glyphPath.getBounds(), original);
+    EXPECT_EQ (WordmarkAccess (wordmark).cachedFontIndex, 4);
+    EXPECT_NE (WordmarkAccess (wordmark).glyphPath.getBounds(), marker.getBounds());
+    EXPECT_NE (WordmarkAccess (wordmark).glyphPath.getBounds(), original);
 
-    wordmark.glyphPath = marker;
+    WordmarkAccess (wordmark).glyphPath = marker;
     renderComponent (wordmark);
-    EXPECT_EQ (wordmark.glyphPath.getBounds(), marker.getBounds()) << "rebuilt once, not every paint";
+    EXPECT_EQ (WordmarkAccess (wordmark).glyphPath.getBounds(), marker.getBounds()) << "rebuilt once, not every paint";
 
     // A change of the text scale counts too, beyond a hundredth.
     look.lf.uiTextScale = 1.505f;
     renderComponent (wordmark);
-    EXPECT_EQ (wordmark.glyphPath.getBounds(), marker.getBounds());
+    EXPECT_EQ (WordmarkAccess (wordmark).glyphPath.getBounds(), marker.getBounds());
     look.lf.uiTextScale = 1.2f;
     renderComponent (wordmark);
-    EXPECT_FLOAT_EQ (wordmark.cachedTextScale, 1.2f);
-    EXPECT_NE (wordmark.glyphPath.getBounds(), marker.getBounds());
+    EXPECT_FLOAT_EQ (WordmarkAccess (wordmark).cachedTextScale, 1.2f);
+    EXPECT_NE (WordmarkAccess (wordmark).glyphPath.getBounds(), marker.getBounds());
 }
 
 TEST_F (BrandMarks, LogoGlowFollowsTheGlowAmount)
@@ -175,8 +176,8 @@ TEST_F (BrandMarks, KeptImagesFollowEveryChange)
         fresh.setSize (wordmark.getWidth(), wordmark.getHeight());
         fresh.textColour = wordmark.textColour;
         fresh.shimmer = wordmark.shimmer;
-        fresh.hovered = wordmark.hovered;
-        fresh.altColourOn = wordmark.altColourOn;
+        WordmarkAccess (fresh).hovered = WordmarkAccess (wordmark).hovered;
+        WordmarkAccess (fresh).altColourOn = WordmarkAccess (wordmark).altColourOn;
         return imagesEqual (renderComponent (wordmark), renderComponent (fresh));
     };
     const auto logoLooksFresh = [this]
@@ -198,8 +199,8 @@ TEST_F (BrandMarks, KeptImagesFollowEveryChange)
 
     wordmark.shimmer = logo.shimmer = 1.3f;
     EXPECT_TRUE (bothLookFresh()) << "shimmer";
-    wordmark.hovered = true;
-    wordmark.altColourOn = true;
+    WordmarkAccess (wordmark).hovered = true;
+    WordmarkAccess (wordmark).altColourOn = true;
     EXPECT_TRUE (wordmarkLooksFresh()) << "hover and colour toggle";
     wordmark.textColour = juce::Colour (0xff22d3ee);
     logo.logoColour = juce::Colour (0xff22d3ee);
@@ -226,7 +227,7 @@ TEST_F (BrandMarks, GlowsFadeOutBeforeTheComponentsEdges)
     // show a hard edge, while it still reaches into the room around the mark.
     look.lf.lightsOn = true;
     look.lf.glowAmount = 2.0f;
-    wordmark.hovered = true;
+    WordmarkAccess (wordmark).hovered = true;
     constexpr float topOfTheShimmer = juce::MathConstants<float>::halfPi;
     wordmark.shimmer = topOfTheShimmer / 0.85f;
     logo.shimmer = topOfTheShimmer;

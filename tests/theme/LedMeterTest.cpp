@@ -1,5 +1,7 @@
 #include "ThemeTestSupport.h"
 
+#include "support/LedMeterTestAccess.h"
+
 #include "theme/ThemePalettes.h"
 #include "theme/VerticalLedMeter.h"
 
@@ -49,7 +51,7 @@ protected:
     static float secondsToFall (VerticalLedMeter& meter, const std::function<void()>& silentFrame)
     {
         float seconds = 0.0f;
-        while (meter.level[0] > 0.0f && seconds < 10.0f)
+        while (MeterAccess (meter).level[0] > 0.0f && seconds < 10.0f)
         {
             silentFrame();
             seconds += kFrame;
@@ -75,8 +77,8 @@ TEST_F (LedMeterTiming, LevelScaleCoversMinusSixtyToZeroDecibels)
         EXPECT_NEAR (VerticalLedMeter::levelForPeak (c.magnitude), c.level, 1e-5f) << c.magnitude;
 
     runStereo (stereo, 0.00001f, 1.0f, 1.0f);
-    EXPECT_EQ (stereo.level[0], 0.0f);
-    EXPECT_NEAR (stereo.level[1], 1.0f, 1e-5f);
+    EXPECT_EQ (MeterAccess (stereo).level[0], 0.0f);
+    EXPECT_NEAR (MeterAccess (stereo).level[1], 1.0f, 1e-5f);
 }
 
 TEST_F (LedMeterTiming, TimeStepIsMeasuredAndKeptWithinBounds)
@@ -85,52 +87,52 @@ TEST_F (LedMeterTiming, TimeStepIsMeasuredAndKeptWithinBounds)
     EXPECT_FLOAT_EQ (stereo.takeTimeStep (6000.0), 0.06f);        // a one-second pause
     EXPECT_FLOAT_EQ (stereo.takeTimeStep (6000.2), 0.001f);
     EXPECT_NEAR (stereo.takeTimeStep (6020.2), 0.02f, 1e-5f);
-    EXPECT_EQ (stereo.lastUpdateMs, 6020.2);
+    EXPECT_EQ (MeterAccess (stereo).lastUpdateMs, 6020.2);
 }
 
 TEST_F (LedMeterTiming, AttackFollowsItsTimeConstant)
 {
     // One time constant reaches 1 - 1/e of the way.
     stereo.pushStereoPeaks (1.0f, 1.0f, 0.014f);
-    EXPECT_NEAR (stereo.level[0], 1.0f - std::exp (-1.0f), 1e-4f);
-    EXPECT_NEAR (stereo.level[1], 1.0f - std::exp (-1.0f), 1e-4f);
+    EXPECT_NEAR (MeterAccess (stereo).level[0], 1.0f - std::exp (-1.0f), 1e-4f);
+    EXPECT_NEAR (MeterAccess (stereo).level[1], 1.0f - std::exp (-1.0f), 1e-4f);
 
     // 9 dB of reduction is half the column; the reduction meter's attack is a little slower.
     reduction.pushGainReduction (18.0f, 0.016f);
-    EXPECT_NEAR (reduction.level[0], 1.0f - std::exp (-1.0f), 1e-4f);
+    EXPECT_NEAR (MeterAccess (reduction).level[0], 1.0f - std::exp (-1.0f), 1e-4f);
     runReduction (reduction, 9.0f, 1.0f);
-    EXPECT_NEAR (reduction.level[0], 0.5f, 1e-4f);
-    EXPECT_EQ (reduction.level[1], reduction.level[0]);
+    EXPECT_NEAR (MeterAccess (reduction).level[0], 0.5f, 1e-4f);
+    EXPECT_EQ (MeterAccess (reduction).level[1], MeterAccess (reduction).level[0]);
 }
 
 TEST_F (LedMeterTiming, ReleaseAcceleratesToItsTopSpeedAndSettles)
 {
     runStereo (stereo, 1.0f, 1.0f, 1.0f);
 
-    float previous = stereo.level[0];
+    float previous = MeterAccess (stereo).level[0];
     float largestDrop = 0.0f;
     for (int frame = 0; frame < 30; ++frame)
     {
         stereo.pushStereoPeaks (0.0f, 0.0f, kFrame);
-        const auto drop = previous - stereo.level[0];
+        const auto drop = previous - MeterAccess (stereo).level[0];
         EXPECT_GE (drop, largestDrop - 1e-6f) << "the fall speeds up at first";
         largestDrop = juce::jmax (largestDrop, drop);
-        previous = stereo.level[0];
+        previous = MeterAccess (stereo).level[0];
     }
-    EXPECT_GT (stereo.level[0], 0.85f) << "not a step down";
+    EXPECT_GT (MeterAccess (stereo).level[0], 0.85f) << "not a step down";
 
     const auto stereoFall = 0.3f + secondsToFall (stereo, [this] { stereo.pushStereoPeaks (0.0f, 0.0f, kFrame); });
     EXPECT_GT (stereoFall, 1.2f);
     EXPECT_LT (stereoFall, 2.0f);
-    EXPECT_EQ (stereo.releaseVelocity[0], 0.0f);
+    EXPECT_EQ (MeterAccess (stereo).releaseVelocity[0], 0.0f);
 
     // Never faster than the top speed.
     runStereo (stereo, 1.0f, 1.0f, 1.0f);
     for (int frame = 0; frame < 150; ++frame)
     {
-        const auto before = stereo.level[0];
+        const auto before = MeterAccess (stereo).level[0];
         stereo.pushStereoPeaks (0.0f, 0.0f, kFrame);
-        EXPECT_LE (before - stereo.level[0], 0.92f * kFrame + 1e-6f);
+        EXPECT_LE (before - MeterAccess (stereo).level[0], 0.92f * kFrame + 1e-6f);
     }
 
     // The gain-reduction meter falls faster.
@@ -142,43 +144,43 @@ TEST_F (LedMeterTiming, ReleaseAcceleratesToItsTopSpeedAndSettles)
 TEST_F (LedMeterTiming, PeakHoldsThenFalls)
 {
     runStereo (stereo, 1.0f, 1.0f, 0.5f);
-    EXPECT_FLOAT_EQ (stereo.peakHold[0], 0.42f);
+    EXPECT_FLOAT_EQ (MeterAccess (stereo).peakHold[0], 0.42f);
 
     runStereo (stereo, 0.0f, 0.0f, 0.40f);
-    EXPECT_EQ (stereo.peak[0], stereo.peak[1]);
-    EXPECT_GT (stereo.peak[0], 0.9999f) << "held for 0.42 s";
+    EXPECT_EQ (MeterAccess (stereo).peak[0], MeterAccess (stereo).peak[1]);
+    EXPECT_GT (MeterAccess (stereo).peak[0], 0.9999f) << "held for 0.42 s";
 
     runStereo (stereo, 0.0f, 0.0f, 0.10f);
-    EXPECT_LT (stereo.peak[0], 0.9999f) << "falls after the hold";
-    EXPECT_GT (stereo.peak[0], stereo.level[0]) << "and slower than the bar";
+    EXPECT_LT (MeterAccess (stereo).peak[0], 0.9999f) << "falls after the hold";
+    EXPECT_GT (MeterAccess (stereo).peak[0], MeterAccess (stereo).level[0]) << "and slower than the bar";
 
     runStereo (stereo, 0.0f, 0.0f, 3.0f);
-    EXPECT_EQ (stereo.peak[0], 0.0f);
-    EXPECT_EQ (stereo.peakFallVelocity[0], 0.0f);
+    EXPECT_EQ (MeterAccess (stereo).peak[0], 0.0f);
+    EXPECT_EQ (MeterAccess (stereo).peakFallVelocity[0], 0.0f);
 }
 
 TEST_F (LedMeterTiming, ClickResetsThePeakToTheLevel)
 {
     runStereo (stereo, 1.0f, 0.5f, 0.5f);
     runStereo (stereo, 0.0f, 0.0f, 0.6f);
-    ASSERT_GT (stereo.peak[0], stereo.level[0]);
+    ASSERT_GT (MeterAccess (stereo).peak[0], MeterAccess (stereo).level[0]);
 
     stereo.mouseDown (makeMouseEvent (stereo, { 5.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier));
-    EXPECT_EQ (stereo.peak, stereo.level);
-    EXPECT_EQ (stereo.peakHold, (VerticalLedMeter::ChannelPair { 0.0f, 0.0f }));
-    EXPECT_FLOAT_EQ (stereo.clickFlash, 0.72f);
+    EXPECT_EQ (MeterAccess (stereo).peak, MeterAccess (stereo).level);
+    EXPECT_EQ (MeterAccess (stereo).peakHold, (VerticalLedMeter::ChannelPair { 0.0f, 0.0f }));
+    EXPECT_FLOAT_EQ (MeterAccess (stereo).clickFlash, 0.72f);
 
     // No hold after a click: the marker starts falling with the next quieter frame...
     stereo.pushStereoPeaks (0.0f, 0.0f, kFrame);
-    EXPECT_GT (stereo.peakFallVelocity[0], 0.0f);
+    EXPECT_GT (MeterAccess (stereo).peakFallVelocity[0], 0.0f);
 
     // ...and the next frame that reaches it holds it again.
     stereo.pushStereoPeaks (1.0f, 1.0f, kFrame);
-    EXPECT_FLOAT_EQ (stereo.peakHold[0], 0.42f);
+    EXPECT_FLOAT_EQ (MeterAccess (stereo).peakHold[0], 0.42f);
 
     // The flash fades with the phase step it is given.
     EXPECT_TRUE (stereo.tickGlassAnimation (0.1f));
-    EXPECT_NEAR (stereo.clickFlash, 0.72f - 0.24f, 1e-6f);
+    EXPECT_NEAR (MeterAccess (stereo).clickFlash, 0.72f - 0.24f, 1e-6f);
 }
 
 TEST_F (LedMeterTiming, RepaintsStopOnceEverythingHasSettled)
@@ -193,11 +195,11 @@ TEST_F (LedMeterTiming, GainReductionMeterStopsRepaintingAfterAClick)
 {
     runReduction (reduction, 9.0f, 1.0f);
     reduction.mouseDown (makeMouseEvent (reduction, { 5.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier));
-    ASSERT_GT (reduction.peak[1], 0.4f) << "the click copies the level into both peaks";
+    ASSERT_GT (MeterAccess (reduction).peak[1], 0.4f) << "the click copies the level into both peaks";
 
     runReduction (reduction, 0.0f, 4.0f);
-    EXPECT_EQ (reduction.level[0], 0.0f);
-    EXPECT_EQ (reduction.peak[0], 0.0f);
+    EXPECT_EQ (MeterAccess (reduction).level[0], 0.0f);
+    EXPECT_EQ (MeterAccess (reduction).peak[0], 0.0f);
     EXPECT_FALSE (reduction.pushGainReduction (0.0f, kFrame));
     EXPECT_FALSE (reduction.tickGlassAnimation (2.6f * kFrame)) << "the undrawn right peak keeps it busy";
 }
@@ -208,17 +210,17 @@ TEST_F (LedMeterTiming, LightsOffLetTheLevelFall)
     look.lf.lightsOn = false;
 
     EXPECT_TRUE (stereo.pushStereoPeaks (1.0f, 1.0f, kFrame));
-    EXPECT_GT (stereo.level[0], 0.99f) << "falls by the release, not at once";
+    EXPECT_GT (MeterAccess (stereo).level[0], 0.99f) << "falls by the release, not at once";
     runStereo (stereo, 1.0f, 1.0f, 3.0f);
-    EXPECT_EQ (stereo.level, (VerticalLedMeter::ChannelPair { 0.0f, 0.0f }));
+    EXPECT_EQ (MeterAccess (stereo).level, (VerticalLedMeter::ChannelPair { 0.0f, 0.0f }));
 
     runReduction (reduction, 18.0f, 3.0f);
-    EXPECT_EQ (reduction.level[0], 0.0f) << "no reduction shows while the lights are off";
+    EXPECT_EQ (MeterAccess (reduction).level[0], 0.0f) << "no reduction shows while the lights are off";
 
     // The glass stands still in the dark.
-    const auto phase = stereo.glassPhase;
+    const auto phase = MeterAccess (stereo).glassPhase;
     stereo.tickGlassAnimation (0.5f);
-    EXPECT_EQ (stereo.glassPhase, phase);
+    EXPECT_EQ (MeterAccess (stereo).glassPhase, phase);
 }
 
 TEST_F (LedMeterTiming, SwitchingTheLightsRepaintsOnceEvenWhenNothingMoves)
@@ -331,7 +333,7 @@ protected:
 
 TEST_F (LedMeterDrawing, StereoColumnsHaveEmeraldAmberAndRubyBands)
 {
-    stereo.level = { 1.0f, 1.0f };
+    MeterAccess (stereo).level = { 1.0f, 1.0f };
     const auto image = draw (stereo);
     const MeterLayout layout (kWidth, kHeight);
 
@@ -357,8 +359,8 @@ TEST_F (LedMeterDrawing, StereoColumnsHaveEmeraldAmberAndRubyBands)
 
 TEST_F (LedMeterDrawing, HalfLevelLightsSixtySegments)
 {
-    stereo.level = { 0.5f, 0.5f };
-    reduction.level = { 0.5f, 0.5f };
+    MeterAccess (stereo).level = { 0.5f, 0.5f };
+    MeterAccess (reduction).level = { 0.5f, 0.5f };
 
     std::vector<int> firstSixty (60);
     std::iota (firstSixty.begin(), firstSixty.end(), 0);
@@ -382,8 +384,8 @@ TEST_F (LedMeterDrawing, PeakMarkerSegment)
     for (const auto& c : cases)
     {
         auto& meter = c.mode == Mode::stereoLevel ? stereo : reduction;
-        meter.level = { 0.0f, 0.0f };
-        meter.peak = { c.peak, c.peak };
+        MeterAccess (meter).level = { 0.0f, 0.0f };
+        MeterAccess (meter).peak = { c.peak, c.peak };
 
         const auto lit = litSegments (draw (meter), c.mode, 0);
         const auto expected = c.segment < 0 ? std::vector<int>() : std::vector<int> { c.segment };
@@ -393,8 +395,8 @@ TEST_F (LedMeterDrawing, PeakMarkerSegment)
 
 TEST_F (LedMeterDrawing, LitSegmentsDarkenWithTheLightsOff)
 {
-    stereo.level = { 1.0f, 1.0f };
-    stereo.peak = { 1.0f, 1.0f };
+    MeterAccess (stereo).level = { 1.0f, 1.0f };
+    MeterAccess (stereo).peak = { 1.0f, 1.0f };
     look.lf.lightsOn = false;
     EXPECT_TRUE (litSegments (draw (stereo), Mode::stereoLevel, 0).empty());
 }
@@ -404,7 +406,7 @@ TEST_F (LedMeterDrawing, GlowingSegmentsAreTheSameAtEverySize)
     look.lf.glowAmount = 1.0f;
     // A short bar of eight segments: near the end of a bar every glow is copied where it lies
     // (deeper in, the meter copies them all at once from a kept image).
-    stereo.level = { 8.0f / 120.0f, 0.0f };
+    MeterAccess (stereo).level = { 8.0f / 120.0f, 0.0f };
     constexpr int width = 30;
     const std::set<int> everyOther { 0, 2, 4, 6 };
 
@@ -427,7 +429,7 @@ TEST_F (LedMeterDrawing, GlowingSegmentsAreTheSameAtEverySize)
 
 TEST_F (LedMeterDrawing, TooNarrowForColumnsDrawsNoSegments)
 {
-    stereo.level = { 1.0f, 1.0f };
+    MeterAccess (stereo).level = { 1.0f, 1.0f };
 
     for (const auto width : { 3, 6, 8 })
         EXPECT_EQ (countPixelsNear (draw (stereo, width, 200), accentEmerald, 40), 0) << "width " << width;
@@ -441,10 +443,10 @@ TEST_F (LedMeterDrawing, KeptLayersFollowEveryChange)
     look.lf.glowAmount = 1.0f;
     const auto looksFresh = [this] (VerticalLedMeter& used)
     {
-        VerticalLedMeter fresh (used.mode, used.label);
-        fresh.level = used.level;
-        fresh.peak = used.peak;
-        fresh.glassPhase = used.glassPhase;
+        VerticalLedMeter fresh (MeterAccess (used).mode, MeterAccess (used).label);
+        MeterAccess (fresh).level = MeterAccess (used).level;
+        MeterAccess (fresh).peak = MeterAccess (used).peak;
+        MeterAccess (fresh).glassPhase = MeterAccess (used).glassPhase;
         fresh.setSize (used.getWidth(), used.getHeight());
         return imagesEqual (renderComponent (used), renderComponent (fresh));
     };
@@ -452,15 +454,15 @@ TEST_F (LedMeterDrawing, KeptLayersFollowEveryChange)
     for (auto* meter : { &stereo, &reduction })
     {
         meter->setSize (30, 300);
-        meter->level = { 0.4f, 0.7f };
-        meter->peak = { 0.6f, 0.9f };
+        MeterAccess (*meter).level = { 0.4f, 0.7f };
+        MeterAccess (*meter).peak = { 0.6f, 0.9f };
         renderComponent (*meter);
 
-        meter->level = { 0.8f, 0.2f };
+        MeterAccess (*meter).level = { 0.8f, 0.2f };
         EXPECT_TRUE (looksFresh (*meter)) << "level";
-        meter->peak = { 0.85f, 0.3f };
+        MeterAccess (*meter).peak = { 0.85f, 0.3f };
         EXPECT_TRUE (looksFresh (*meter)) << "peak";
-        meter->glassPhase = 2.0f;
+        MeterAccess (*meter).glassPhase = 2.0f;
         EXPECT_TRUE (looksFresh (*meter)) << "glass";
         look.lf.applyTheme (2, juce::Colour (0xff2563eb));
         EXPECT_TRUE (looksFresh (*meter)) << "theme and glow colour";

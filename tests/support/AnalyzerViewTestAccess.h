@@ -1,0 +1,52 @@
+#pragma once
+
+#include "analyzer/AnalyzerPaintContext.h"
+#include "analyzer/SpectralAnalyzerView.h"
+
+// Test-only window on the analyzer view: its display and gesture state, named as the view
+// names it, and single steps of its drawing for the tests that check one on its own. Shared
+// by the tests and the galleries.
+struct SpectralAnalyzerViewTestAccess
+{
+    using View = SpectralAnalyzerView;
+
+    explicit SpectralAnalyzerViewTestAccess (View& v) : self (v) {}
+
+    View& self;
+    UiSnapshot& latestSnapshot = self.latestSnapshot;
+    UiSnapshot& displaySnapshot = self.displaySnapshot;
+    std::array<float, kUiDisplayPoints>& peakTrace = self.peakTrace;
+    std::array<float, kUiDisplayPoints>& peakHoldSec = self.peakHoldSec;
+    std::array<float, kUiDisplayPoints>& inFallVel = self.inFallVel;
+    std::array<float, kUiDisplayPoints>& redFallVel = self.redFallVel;
+    float& animPhase = self.animPhase;
+    std::array<DetectorMarker, View::kNumMarkers>& markers = self.markers;
+    double& lastMotionMs = self.lastMotionMs;
+    juce::TextButton& detectButton = self.detectButton;
+    juce::TextButton& freezeButton = self.freezeButton;
+    bool& mouseInPlot = self.mouseInPlot;
+    int& selectedNode = self.selectedNode;
+    int& dragNode = self.dragNode;
+    int& hoverNode = self.hoverNode;
+    int& dragPart = self.dragPart;
+    int& hoverPart = self.hoverPart;
+
+    static juce::String statusText (const View& view)
+    {
+        return view.makeStatusLine (view.makePaintContext()).text;
+    }
+
+    static float heldMandalaGlowPhase (float phase) { return View::holdMandalaGlowPhase (phase); }
+
+    // The mandala's wide glows alone, at the phase given, into an image the size of the view.
+    static juce::Image mandalaGlows (const View& view, float phase)
+    {
+        juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        view.paintMandalaGlows (g, view.makePaintContext(), phase);
+        return image;
+    }
+};
+
+using AnalyzerViewAccess = SpectralAnalyzerViewTestAccess;
