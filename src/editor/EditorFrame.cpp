@@ -293,15 +293,17 @@ void OrvaneAudioProcessorEditor::keepBackgroundUpToDate (double nowMs)
     {
         lastFrameSize = size;
         sizeChangedMs = nowMs;
-        return;
     }
+    else
+    {
+        if (adoptBuiltBackground())
+            repaint();
 
-    if (adoptBuiltBackground())
-        repaint();
-
-    const auto stretched = backgroundCache.isValid() && (backgroundKey.width != size.x || backgroundKey.height != size.y);
-    if (stretched && ! isResizeSettling())
-        requestBackground (makeBackgroundKey (lastPaintScale));
+        const auto stretched = backgroundCache.isValid() && (backgroundKey.width != size.x || backgroundKey.height != size.y);
+        if (stretched && ! isResizeSettling())
+            requestBackground (makeBackgroundKey (lastPaintScale));
+    }
+    analyzerView.keepBackdropUpToDate (isResizeSettling());
 }
 
 bool OrvaneAudioProcessorEditor::isWindowHidden (double nowMs)

@@ -75,6 +75,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
     const auto glow = juce::Colour (audioProcessor.uiGlowArgb);
 
     analyzerView.onNodeEditCommitted = [this] { refreshUndoRedoButtons(); };
+    analyzerView.setBackdropBuilder (backgroundBuilder.get());
     addAndMakeVisible (analyzerView);
 
     wordmark.textColour = juce::Colour (audioProcessor.uiOrvaTextArgb);

@@ -27,7 +27,8 @@ struct SpectralAnalyzerViewTestAccess
         juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
         juce::Graphics g (image);
         g.fillAll (juce::Colours::black);
-        view.paintMandalaGlows (g, view.makePaintContext(), phase);
+        const auto ctx = view.makePaintContext();
+        SpectralAnalyzerView::paintMandalaGlows (g, ctx.plot, ctx.glow, phase);
         return image;
     }
 };
