@@ -50,6 +50,18 @@ protected:
 
     juce::Colour accent() const { return OrvaneTheme::getSharedLookAndFeel().glowColour; }
     void lights (bool on) { OrvaneTheme::getSharedLookAndFeel().lightsOn = on; }
+
+    // The mandala theme, and the view in a parent that records the areas the view asks to repaint.
+    RepaintRecorder& recordRepaintsInMandalaTheme (juce::Component& host)
+    {
+        OrvaneTheme::getSharedLookAndFeel().applyTheme (15, OrvaneTheme::getAllThemes()[15].c12);
+        auto* recorder = new RepaintRecorder();
+        host.setCachedComponentImage (recorder);
+        host.setBounds (view->getBounds());
+        host.setVisible (true);
+        host.addAndMakeVisible (*view);
+        return *recorder;
+    }
 };
 } // namespace
 
@@ -529,15 +541,8 @@ TEST_F (AnalyzerDrawing, HeldMandalaGlowsLookLikeTheExactOnes)
 // shows what a fresh paint of the whole view shows, frame after frame, at either pixel scale.
 TEST_F (AnalyzerDrawing, MandalaFramesRepaintOnlyWhatMovedAndLookFresh)
 {
-    auto& look = OrvaneTheme::getSharedLookAndFeel();
-    look.applyTheme (15, OrvaneTheme::getAllThemes()[15].c12);
-
     juce::Component host;
-    auto* recorder = new RepaintRecorder();
-    host.setCachedComponentImage (recorder);
-    host.setBounds (view->getBounds());
-    host.setVisible (true);
-    host.addAndMakeVisible (*view);
+    auto* recorder = &recordRepaintsInMandalaTheme (host);
 
     const auto silence = flatSnapshot (-90.0f, -90.0f, 0.0f);
     const auto bounds = view->getLocalBounds();
@@ -712,15 +717,8 @@ TEST_F (WorkerBackdrop, PaintsAsAViewWithoutWorkerOnceItsBackdropComesIn)
 // the areas asked for shows what a view drawing everything in its paint shows.
 TEST_F (WorkerBackdrop, MandalaGlowStepsRepaintTheViewWhenTheirBackdropComesIn)
 {
-    auto& look = OrvaneTheme::getSharedLookAndFeel();
-    look.applyTheme (15, OrvaneTheme::getAllThemes()[15].c12);
-
     juce::Component host;
-    auto* recorder = new RepaintRecorder();
-    host.setCachedComponentImage (recorder);
-    host.setBounds (view->getBounds());
-    host.setVisible (true);
-    host.addAndMakeVisible (*view);
+    auto* recorder = &recordRepaintsInMandalaTheme (host);
 
     const auto bounds = view->getLocalBounds();
     juce::Image window (juce::Image::ARGB, kViewWidth, kViewHeight, true);
