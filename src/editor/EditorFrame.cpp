@@ -289,21 +289,25 @@ bool OrvaneAudioProcessorEditor::isResizeSettling() const
 void OrvaneAudioProcessorEditor::keepBackgroundUpToDate (double nowMs)
 {
     const juce::Point<int> size (getWidth(), getHeight());
-    if (size != lastFrameSize)
+    const auto resized = size != lastFrameSize;
+    if (resized)
     {
         lastFrameSize = size;
         sizeChangedMs = nowMs;
     }
-    else
-    {
-        if (adoptBuiltBackground())
-            repaint();
 
-        const auto stretched = backgroundCache.isValid() && (backgroundKey.width != size.x || backgroundKey.height != size.y);
-        if (stretched && ! isResizeSettling())
-            requestBackground (makeBackgroundKey (lastPaintScale));
-    }
+    // The graph's backdrop is asked for first: drawn before the window's, it is in place when
+    // the window's arrives and repaints everything.
     analyzerView.keepBackdropUpToDate (isResizeSettling());
+    if (resized)
+        return;
+
+    if (adoptBuiltBackground())
+        repaint();
+
+    const auto stretched = backgroundCache.isValid() && (backgroundKey.width != size.x || backgroundKey.height != size.y);
+    if (stretched && ! isResizeSettling())
+        requestBackground (makeBackgroundKey (lastPaintScale));
 }
 
 bool OrvaneAudioProcessorEditor::isWindowHidden (double nowMs)
