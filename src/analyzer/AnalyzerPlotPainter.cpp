@@ -496,19 +496,25 @@ void SpectralAnalyzerView::paintGridLines (juce::Graphics& g, juce::Rectangle<fl
 
 void SpectralAnalyzerView::paintGridLabels (juce::Graphics& g, juce::Rectangle<float> plot, bool lit)
 {
+    // Over the mandala only the area it turns in repaints: text outside it is not laid out.
+    const auto label = [&g] (const char* text, juce::Rectangle<float> box, float size, juce::Justification justification)
+    {
+        if (g.clipRegionIntersects (box.getSmallestIntegerContainer()))
+            drawFittedLabel (g, text, box.getX(), box.getY(), box.getWidth(), box.getHeight(), size, justification);
+    };
+
     g.setColour (fixedColour (lit ? 0xe09aa3b2 : 0x599aa3b2));
     for (size_t k = 0; k < std::size (kGridFreqs); ++k)
     {
         const float x = AnalyzerGeometry::freqToX (kGridFreqs[k], plot);
-        drawFittedLabel (g, kGridLabels[k], x - 20.0f, plot.getBottom() + 2.0f, 40.0f, 16.0f, 9.0f, juce::Justification::centred);
+        label (kGridLabels[k], { x - 20.0f, plot.getBottom() + 2.0f, 40.0f, 16.0f }, 9.0f, juce::Justification::centred);
     }
 
     for (const auto& line : kGainLines)
     {
         g.setColour (fixedColour (! lit ? 0x529aa3b2 : (line.zero ? 0xd99aa3b2 : 0xb29aa3b2)));
-        const auto box = AnalyzerGeometry::gainLabelBox (gainLineY (line, plot), plot);
-        drawFittedLabel (g, line.label, box.getX(), box.getY(), box.getWidth(), box.getHeight(), line.zero ? 8.6f : 8.2f,
-                         juce::Justification::centredRight);
+        label (line.label, AnalyzerGeometry::gainLabelBox (gainLineY (line, plot), plot), line.zero ? 8.6f : 8.2f,
+               juce::Justification::centredRight);
     }
 }
 
