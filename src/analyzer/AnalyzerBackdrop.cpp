@@ -90,10 +90,8 @@ SpectralAnalyzerView::BackdropImage& SpectralAnalyzerView::findBackdrop (const B
         return kept;
     }
 
-    // While a resize goes on, each new size would start a drawing the next one makes useless.
     backdropAwaited = true;
-    if (! resizeSettling && frameSize == juce::Point<int> (key.width, key.height))
-        requestBackdrop (key);
+    requestBackdrop (key);
     return *shown;
 }
 
@@ -128,9 +126,11 @@ void SpectralAnalyzerView::requestBackdrop (const BackdropKey& key)
                 return true;
         return false;
     };
-    // The other lights' mandala glows would be at a phase long gone when the lights switch.
+    // The other lights' mandala glows would be at a phase long gone when the lights switch; and
+    // while a resize goes on, the next size would make the other lights' backdrop useless.
+    const auto resizing = resizeSettling || frameSize != juce::Point<int> (getWidth(), getHeight());
     auto other = key.withLightsSwitched();
-    if (other.lightsOn && paletteOf (other.themeIndex).renderMode == OrvaneTheme::mandalaRender)
+    if (resizing || (other.lightsOn && paletteOf (other.themeIndex).renderMode == OrvaneTheme::mandalaRender))
         other = key;
 
     std::vector<BackdropKey> toDraw;
@@ -202,8 +202,8 @@ void SpectralAnalyzerView::keepBackdropUpToDate (bool settling)
 
     if (takeBuiltBackdrops())
         repaint();
-    else if (backdropAwaited && ! settling && frameSize == juce::Point<int> (paintedKey.width, paintedKey.height))
-        requestBackdrop (paintedKey);
+    else if (! settling && paintedKey.width > 0 && frameSize == juce::Point<int> (paintedKey.width, paintedKey.height))
+        requestBackdrop (paintedKey); // the other lights' one, left out while the size was changing
 }
 
 bool SpectralAnalyzerView::finishBackdropBuilds()

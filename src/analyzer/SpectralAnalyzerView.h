@@ -89,9 +89,9 @@ public:
     // shows the last backdrop (stretched to the view) until the new one comes in. Without one
     // a backdrop is drawn in the paint that needs it. The pool must outlive the view's use.
     void setBackdropBuilder (juce::ThreadPool* pool) noexcept { backdropBuilder = pool; }
-    // The frame's step for the backdrop: while a resize goes on no backdrop is asked for at
-    // each new size; once it has settled the one for the last size is. Repaints when a
-    // backdrop drawn off the message thread has come in.
+    // The frame's step for the backdrop: repaints when a backdrop drawn off the message thread
+    // has come in, and once a resize has settled asks for the one with the lights the other way
+    // (while the size changes, only the backdrop shown is asked for).
     void keepBackdropUpToDate (bool resizeSettling);
     // Waits for the backdrops being drawn off the message thread and takes them in (tests and
     // benchmarks, which need the finished view now); returns whether the one shown came in.

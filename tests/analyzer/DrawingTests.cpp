@@ -691,15 +691,16 @@ TEST_F (WorkerBackdrop, PaintsAsAViewWithoutWorkerOnceItsBackdropComesIn)
     look.fontIndex = 7;
     expectSameOnceIn ("font", false);
 
-    // During a resize the last backdrop is shown stretched and none is asked for.
+    // During a resize the last backdrop is shown stretched until the new size's comes in; the
+    // one with the lights the other way is drawn once the size has settled.
     view->setSize (kViewWidth - 120, kViewHeight + 40);
     view->keepBackdropUpToDate (true);
-    EXPECT_GT (differenceFromNewView (scale), kCacheTolerance);
-    view->finishBackdropBuilds();
-    EXPECT_GT (differenceFromNewView (scale), kCacheTolerance) << "asked for before the resize settled";
+    expectSameOnceIn ("size");
     view->keepBackdropUpToDate (false);
     view->finishBackdropBuilds();
-    EXPECT_LE (differenceFromNewView (scale), kCacheTolerance) << "size";
+    lights (false);
+    EXPECT_LE (differenceFromNewView (scale), kCacheTolerance) << "lights off at the new size";
+    lights (true);
 
     scale = 2.0f;
     expectSameOnceIn ("display scale 2");
