@@ -139,7 +139,9 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
 
     // The mandala moves every frame, so its theme always repaints; when nothing else moved,
     // only the square the mandala turns in, and the whole view when the glows kept with the
-    // backdrop (they reach across the plot) step on, a few times a second.
+    // backdrop (they reach across the plot) step on, a few times a second. With a worker to draw
+    // the backdrop, the square's paint asks for the one with the new glows, and the whole view
+    // repaints once it has come in.
     if (look.getCurrentPalette().renderMode == OrvaneTheme::mandalaRender)
     {
         const float heldGlowPhase = holdMandalaGlowPhase (animPhase);
@@ -149,7 +151,9 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
 
         if (moved || holdMandalaGlowPhase (animPhase) != heldGlowPhase)
         {
-            if (! moved)
+            if (! moved && backdropBuilder != nullptr)
+                repaint (getMandalaArea());
+            else if (! moved)
                 repaint();
             lastMandalaFrameMs = nowMs;
             return true;

@@ -89,15 +89,14 @@ juce::Rectangle<int> SpectralAnalyzerView::getMandalaArea() const
         .getIntersection (plot.getSmallestIntegerContainer());
 }
 
-void SpectralAnalyzerView::paintMandalaGlows (juce::Graphics& g, const PaintContext& ctx, float phi) const
+void SpectralAnalyzerView::paintMandalaGlows (juce::Graphics& g, juce::Rectangle<float> plot, float glow, float phi)
 {
-    const auto& plot = ctx.plot;
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (plot.toNearestInt());
 
     const auto c = plot.getCentre();
     const float rp = mandalaRadius (plot) * mandalaPulse (phi);
-    const float intensity = mandalaIntensity (ctx.glow);
+    const float intensity = mandalaIntensity (glow);
     OrvaneTheme::drawSoftRadialGlow (g, c.x, c.y, 1.45f * rp, hueColour (0.012f, phi, 0.77f), 0.11f * intensity);
     OrvaneTheme::drawSoftRadialGlow (g, c.x, c.y, 0.92f * rp, hueColour (0.018f, phi, 0.88f), 0.085f * intensity);
     OrvaneTheme::drawSoftRadialGlow (g, c.x, c.y, 0.48f * rp, hueColour (0.015f, phi, 0.48f), 0.075f * intensity);

@@ -47,6 +47,11 @@ void applySmoothingPasses (Values& values, float amount) noexcept;
 // straight lines when t is negligible.
 juce::Path joinSmoothed (const Points& points, float t);
 
+// Whether a theme's panel covers every whole pixel outside its rounded corners opaquely: its
+// gradient runs between two opaque colours, and whatever is drawn over an opaque pixel leaves
+// it opaque.
+bool isPanelOpaque (const OrvaneTheme::ThemePalette& palette) noexcept;
+
 // Text drawn in a box given in fractional pixels, which the fitted-text helper takes whole.
 void drawFittedLabel (juce::Graphics& g, const juce::String& text, float x, float y, float w, float h,
                       float size, juce::Justification justification);

@@ -313,11 +313,9 @@ void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext&
     const int imageHeight = static_cast<int> (std::ceil (static_cast<float> (key.height) * scale));
     const auto paintLayers = [&] (juce::Graphics& target)
     {
-        paintPanel (target, ctx);
+        paintBackdropLayers (target, key);
         if (withGrid)
-            paintGrid (target, ctx);
-        if (mandala)
-            paintMandalaGlows (target, ctx, glowPhase);
+            paintGridLabels (target, ctx.plot, ctx.lightsOn);
     };
 
     // A degenerate size or scale is drawn directly.
@@ -328,30 +326,16 @@ void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext&
     }
 
     const auto opaque = getOpaqueArea();
-    auto* chosen = &backdrops[0];
-    for (auto& b : backdrops)
-    {
-        if (b.image.isValid() && b.key == key)
-        {
-            chosen = &b;
-            break;
-        }
-        if (b.lastUse < chosen->lastUse)
-            chosen = &b;
-    }
-    chosen->lastUse = ++backdropClock;
+    auto* chosen = &findBackdrop (key);
 
-    if (! (chosen->key == key) || ! chosen->image.isValid())
-    {
-        chosen->image = juce::Image (opaque.isEmpty() ? juce::Image::ARGB : juce::Image::RGB, imageWidth, imageHeight, true,
-                                     juce::SoftwareImageType());
-        juce::Graphics cached (chosen->image);
-        cached.addTransform (juce::AffineTransform::scale (scale));
-        paintLayers (cached);
-        chosen->key = key;
-    }
-
-    const auto placement = juce::AffineTransform::scale (1.0f / scale);
+    // Until the key's own comes in, the one shown is stretched over the view.
+    const auto placement = chosen->key == key
+        ? juce::AffineTransform::scale (1.0f / scale)
+        : juce::AffineTransform::scale (static_cast<float> (key.width) / static_cast<float> (chosen->image.getWidth()),
+                                        static_cast<float> (key.height) / static_cast<float> (chosen->image.getHeight()));
+    juce::Graphics::ScopedSaveState quality (g);
+    if (! (chosen->key == key))
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (1.0f);
 
     if (opaque.isEmpty())
@@ -383,22 +367,30 @@ void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext&
 
 juce::RectangleList<int> SpectralAnalyzerView::getOpaqueArea() const
 {
-    const auto& palette = OrvaneTheme::getSharedLookAndFeel().getCurrentPalette();
-
-    // The panel's gradient between two opaque colours covers every whole pixel outside its
-    // rounded corners; whatever is drawn over an opaque pixel leaves it opaque.
-    if (! palette.c3.isOpaque() || ! palette.c4.isOpaque())
+    if (! isPanelOpaque (OrvaneTheme::getSharedLookAndFeel().getCurrentPalette()))
         return {};
 
     return OrvaneTheme::splitRoundedArea (getLocalBounds(), kPanelCorner).middle;
 }
 
-void SpectralAnalyzerView::paintPanel (juce::Graphics& g, const PaintContext& ctx) const
+void SpectralAnalyzerView::paintBackdropLayers (juce::Graphics& g, const BackdropKey& key)
 {
-    const float w = ctx.width, h = ctx.height;
-    const bool light = ctx.palette.isLight;
+    const auto plot = AnalyzerGeometry::plotBounds (static_cast<float> (key.width), static_cast<float> (key.height));
+    paintPanel (g, key);
+    if (key.withGrid)
+        paintGridLines (g, plot, key.lightsOn);
+    if (key.mandalaPhase >= 0.0f)
+        paintMandalaGlows (g, plot, key.glowAmount, key.mandalaPhase);
+}
 
-    OrvaneTheme::fillRoundedVerticalGradient (g, juce::ColourGradient (ctx.palette.c3, 0.0f, 0.0f, ctx.palette.c4, 0.0f, h, false),
+void SpectralAnalyzerView::paintPanel (juce::Graphics& g, const BackdropKey& key)
+{
+    const auto& palette = OrvaneTheme::getAllThemes()[static_cast<size_t> (key.themeIndex)];
+    const float w = static_cast<float> (key.width), h = static_cast<float> (key.height);
+    const bool light = palette.isLight;
+    const auto accent = key.lightsOn ? juce::Colour (key.glowArgb) : juce::Colour (kDimAccentArgb);
+
+    OrvaneTheme::fillRoundedVerticalGradient (g, juce::ColourGradient (palette.c3, 0.0f, 0.0f, palette.c4, 0.0f, h, false),
                                               { 0.0f, 0.0f, w, h }, kPanelCorner);
     g.setColour (withAlphaByte (juce::Colours::black, light ? 0x6b : 0xcc));
     g.drawRoundedRectangle (0.0f, 0.0f, w, h, kPanelCorner, 1.6f);
@@ -408,66 +400,88 @@ void SpectralAnalyzerView::paintPanel (juce::Graphics& g, const PaintContext& ct
     // Title strip.
     g.setColour (withAlphaByte (juce::Colours::black, 0x61));
     g.fillRoundedRectangle (2.0f, 2.0f, std::max (w - 4.0f, 0.0f), 24.0f, 6.0f);
-    g.setColour (ctx.lightsOn ? withAlphaByte (ctx.accent, 0x33) : fixedColour (0x1f4b5563));
+    g.setColour (key.lightsOn ? withAlphaByte (accent, 0x33) : fixedColour (0x1f4b5563));
     if (w - 8.0f > 8.0f)
         g.fillRect (8.0f, 26.0f, w - 16.0f, 1.0f);
 
     // Glow wash over the plot.
-    if (ctx.lightsOn && ctx.glow > OrvaneTheme::kNoGlowAmount)
+    if (key.lightsOn && key.glowAmount > OrvaneTheme::kNoGlowAmount)
     {
-        const auto& plot = ctx.plot;
+        const auto plot = AnalyzerGeometry::plotBounds (w, h);
         const float cx = plot.getCentreX();
-        g.setGradientFill (juce::ColourGradient (withAlphaFraction (ctx.accent, std::min (0.045f * ctx.glow, 0.11f)), cx, plot.getY(),
-                                                 ctx.accent.withAlpha (0.0f), cx, plot.getBottom(), false));
+        g.setGradientFill (juce::ColourGradient (withAlphaFraction (accent, std::min (0.045f * key.glowAmount, 0.11f)), cx, plot.getY(),
+                                                 accent.withAlpha (0.0f), cx, plot.getBottom(), false));
         g.fillRect (plot);
     }
 }
 
+namespace
+{
+const float kGridFreqs[] = { 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f, 16000.0f };
+const char* const kGridLabels[] = { "50", "100", "200", "500", "1K", "2K", "5K", "10K", "16K" };
+
+struct GainLine
+{
+    float fraction;
+    const char* label;
+    bool zero;
+};
+const GainLine kGainLines[] = { { 0.0f, "+12", false }, { 0.25f, "+6", false }, { 0.5f, "0 DB", true },
+                                { 0.75f, "-6", false }, { 1.0f, "-12", false } };
+
+float gainLineY (const GainLine& line, juce::Rectangle<float> plot) noexcept
+{
+    return plot.getY() + plot.getHeight() * line.fraction;
+}
+} // namespace
+
 void SpectralAnalyzerView::paintGrid (juce::Graphics& g, const PaintContext& ctx) const
 {
-    static const float gridFreqs[] = { 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f, 16000.0f };
-    static const char* const gridLabels[] = { "50", "100", "200", "500", "1K", "2K", "5K", "10K", "16K" };
+    paintGridLines (g, ctx.plot, ctx.lightsOn);
+    paintGridLabels (g, ctx.plot, ctx.lightsOn);
+}
 
-    struct GainLine
+void SpectralAnalyzerView::paintGridLines (juce::Graphics& g, juce::Rectangle<float> plot, bool lit)
+{
+    if (plot.getHeight() > 0.0f)
     {
-        float fraction;
-        const char* label;
-        bool zero;
-    };
-    static const GainLine gainLines[] = { { 0.0f, "+12", false }, { 0.25f, "+6", false }, { 0.5f, "0 DB", true },
-                                          { 0.75f, "-6", false }, { 1.0f, "-12", false } };
-
-    const auto& plot = ctx.plot;
-    const bool lit = ctx.lightsOn;
-
-    for (size_t k = 0; k < std::size (gridFreqs); ++k)
-    {
-        const float x = AnalyzerGeometry::freqToX (gridFreqs[k], plot);
-
-        if (plot.getHeight() > 0.0f)
+        g.setColour (fixedColour (lit ? 0x1c7d8a9c : 0x0e7d8a9c));
+        for (const auto hz : kGridFreqs)
         {
-            g.setColour (fixedColour (lit ? 0x1c7d8a9c : 0x0e7d8a9c));
+            const float x = AnalyzerGeometry::freqToX (hz, plot);
             g.fillRect (juce::Rectangle<float> (static_cast<float> (static_cast<int> (x)), plot.getY(), 1.0f, plot.getHeight()));
         }
-
-        g.setColour (fixedColour (lit ? 0xe09aa3b2 : 0x599aa3b2));
-        drawFittedLabel (g, gridLabels[k], x - 20.0f, plot.getBottom() + 2.0f, 40.0f, 16.0f, 9.0f, juce::Justification::centred);
     }
 
-    for (const auto& line : gainLines)
-    {
-        const float y = plot.getY() + plot.getHeight() * line.fraction;
-
-        if (plot.getWidth() > 0.0f)
+    if (plot.getWidth() > 0.0f)
+        for (const auto& line : kGainLines)
         {
             g.setColour (fixedColour (line.zero ? (lit ? 0x247d8a9c : 0x147d8a9c) : (lit ? 0x167d8a9c : 0x0b7d8a9c)));
-            g.fillRect (juce::Rectangle<float> (plot.getX(), static_cast<float> (static_cast<int> (y)), plot.getWidth(), 1.0f));
+            g.fillRect (juce::Rectangle<float> (plot.getX(), static_cast<float> (static_cast<int> (gainLineY (line, plot))), plot.getWidth(), 1.0f));
         }
+}
 
+void SpectralAnalyzerView::paintGridLabels (juce::Graphics& g, juce::Rectangle<float> plot, bool lit)
+{
+    // Over the mandala only the area it turns in repaints: text outside it is not laid out.
+    const auto label = [&g] (const char* text, juce::Rectangle<float> box, float size, juce::Justification justification)
+    {
+        if (g.clipRegionIntersects (box.getSmallestIntegerContainer()))
+            drawFittedLabel (g, text, box.getX(), box.getY(), box.getWidth(), box.getHeight(), size, justification);
+    };
+
+    g.setColour (fixedColour (lit ? 0xe09aa3b2 : 0x599aa3b2));
+    for (size_t k = 0; k < std::size (kGridFreqs); ++k)
+    {
+        const float x = AnalyzerGeometry::freqToX (kGridFreqs[k], plot);
+        label (kGridLabels[k], { x - 20.0f, plot.getBottom() + 2.0f, 40.0f, 16.0f }, 9.0f, juce::Justification::centred);
+    }
+
+    for (const auto& line : kGainLines)
+    {
         g.setColour (fixedColour (! lit ? 0x529aa3b2 : (line.zero ? 0xd99aa3b2 : 0xb29aa3b2)));
-        const auto box = AnalyzerGeometry::gainLabelBox (y, plot);
-        drawFittedLabel (g, line.label, box.getX(), box.getY(), box.getWidth(), box.getHeight(), line.zero ? 8.6f : 8.2f,
-                         juce::Justification::centredRight);
+        label (line.label, AnalyzerGeometry::gainLabelBox (gainLineY (line, plot), plot), line.zero ? 8.6f : 8.2f,
+               juce::Justification::centredRight);
     }
 }
 

@@ -7,8 +7,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 class OrvaneAudioProcessor;
 
@@ -83,6 +86,18 @@ public:
 
     std::function<void()> onNodeEditCommitted;
 
+    // The worker that draws the backdrop once the view shows one: a new look, size or scale
+    // shows the last backdrop (stretched to the view) until the new one comes in. Without one
+    // a backdrop is drawn in the paint that needs it. The pool must outlive the view's use.
+    void setBackdropBuilder (juce::ThreadPool* pool) noexcept { backdropBuilder = pool; }
+    // The frame's step for the backdrop: repaints when a backdrop drawn off the message thread
+    // has come in, and once a resize has settled asks for the one with the lights the other way
+    // (while the size changes, only the backdrop shown is asked for).
+    void keepBackdropUpToDate (bool resizeSettling);
+    // Waits for the backdrops being drawn off the message thread and takes them in (tests and
+    // benchmarks, which need the finished view now); returns whether the one shown came in.
+    bool finishBackdropBuilds();
+
 private:
     friend struct SpectralAnalyzerViewTestAccess;
 
@@ -133,8 +148,9 @@ private:
     struct PaintContext;
     PaintContext makePaintContext() const;
     void paintBackdrop (juce::Graphics&, const PaintContext&, bool mandala);
-    void paintPanel (juce::Graphics&, const PaintContext&) const;
     void paintGrid (juce::Graphics&, const PaintContext&) const;
+    // The grid's text, over its lines; it reads the shared look's fonts (message thread only).
+    static void paintGridLabels (juce::Graphics&, juce::Rectangle<float> plot, bool lit);
     void paintSpectra (juce::Graphics&, const PaintContext&) const;
     void paintSub500Zone (juce::Graphics&, const PaintContext&) const;
     void paintCeilingLine (juce::Graphics&, const PaintContext&) const;
@@ -142,9 +158,9 @@ private:
     void paintCurtain (juce::Graphics&, const PaintContext&) const;
     void paintMarkers (juce::Graphics&, const PaintContext&) const;
     void paintEqCurve (juce::Graphics&, const PaintContext&);
-    // The three wide glows under the mandala, at the phase given; the rest of it moves every
-    // frame and is drawn by paintMandala.
-    void paintMandalaGlows (juce::Graphics&, const PaintContext&, float phase) const;
+    // The three wide glows under the mandala over the plot, at the glow amount and phase given;
+    // the rest of it moves every frame and is drawn by paintMandala.
+    static void paintMandalaGlows (juce::Graphics&, juce::Rectangle<float> plot, float glow, float phase);
     void paintMandala (juce::Graphics&, const PaintContext&) const;
     // The square the mandala moves in, in view coordinates.
     juce::Rectangle<int> getMandalaArea() const;
@@ -186,7 +202,18 @@ private:
                              mandalaPhase);
         }
         bool operator== (const BackdropKey&) const noexcept;
+        // The same look state with the lights the other way.
+        BackdropKey withLightsSwitched() const noexcept;
     };
+    // The backdrop's layers but the grid's text, which reads the shared look's fonts: they read
+    // nothing but the key (palettes are a fixed table), so they may be drawn on any thread.
+    static void paintBackdropLayers (juce::Graphics&, const BackdropKey&);
+    // Without alpha where the theme's panel is opaque.
+    static juce::Image drawBackdropLayers (const BackdropKey&);
+    // The grid's text drawn into an image of the key's layers, which completes it.
+    static void finishBackdrop (juce::Image&, const BackdropKey&);
+    static void paintPanel (juce::Graphics&, const BackdropKey&);
+    static void paintGridLines (juce::Graphics&, juce::Rectangle<float> plot, bool lit);
     // The backdrop of one look state. Where the panel is opaque the image holds no alpha (it is
     // copied, not blended, every frame) and the rounded corners come from small kept images.
     struct BackdropImage
@@ -199,6 +226,41 @@ private:
     // Lit and unlit backdrops are kept apart, so switching BYPASS swaps images.
     std::array<BackdropImage, 2> backdrops;
     std::uint64_t backdropClock = 0;
+    // The kept backdrop for the key, taken in or drawn now when there is none to show meanwhile
+    // (or no worker); else the one last shown, while the key's is drawn off the thread.
+    BackdropImage& findBackdrop (const BackdropKey&);
+    // Kept in the place of the one with the same lights, so that one of each stays.
+    BackdropImage& keepBackdrop (const BackdropKey&, juce::Image);
+    // Asks the worker for the key's backdrop, and for the one with the lights the other way.
+    void requestBackdrop (const BackdropKey&);
+    // Takes in the finished backdrops that belong to the look last painted; returns whether the
+    // one it wanted came in.
+    bool takeBuiltBackdrops();
+
+    // What the worker and the view share: the backdrops the view wants drawn (its look's and
+    // the one with the lights the other way) and those finished for them. Shared, so a drawing
+    // that ends after the view has gone harms nothing.
+    struct BackdropBuilds
+    {
+        struct Finished
+        {
+            BackdropKey key;
+            juce::Image image;
+        };
+        std::mutex lock;
+        std::array<BackdropKey, 2> wanted;
+        std::vector<Finished> finished;
+
+        bool isWanted (const BackdropKey&) const noexcept;
+    };
+    std::shared_ptr<BackdropBuilds> backdropBuilds = std::make_shared<BackdropBuilds>();
+    juce::ThreadPool* backdropBuilder = nullptr;
+    // What the last paint wanted, and whether it was shown another backdrop meanwhile.
+    BackdropKey paintedKey;
+    bool backdropAwaited = false;
+    // Whether the window's size was settled at the last frame, and the size it had then.
+    bool resizeSettling = false;
+    juce::Point<int> frameSize;
 
     // The EQ target curve moves only with the nodes, the smoothing knob, the size and the look,
     // so its glow strokes are kept in an image of the area they cover, and its outline with the

@@ -289,12 +289,18 @@ bool OrvaneAudioProcessorEditor::isResizeSettling() const
 void OrvaneAudioProcessorEditor::keepBackgroundUpToDate (double nowMs)
 {
     const juce::Point<int> size (getWidth(), getHeight());
-    if (size != lastFrameSize)
+    const auto resized = size != lastFrameSize;
+    if (resized)
     {
         lastFrameSize = size;
         sizeChangedMs = nowMs;
-        return;
     }
+
+    // The graph's backdrop is asked for first: drawn before the window's, it is in place when
+    // the window's arrives and repaints everything.
+    analyzerView.keepBackdropUpToDate (isResizeSettling());
+    if (resized)
+        return;
 
     if (adoptBuiltBackground())
         repaint();

@@ -319,8 +319,9 @@ bool OrvaneAudioProcessorEditor::finishBackgroundBuilds()
 {
     while (backgroundBuilder->getNumJobs() > 0)
         juce::Thread::sleep (1);
+    const auto analyzerCameIn = analyzerView.finishBackdropBuilds();
     if (! adoptBuiltBackground())
-        return false;
+        return analyzerCameIn;
     repaint();
     return true;
 }

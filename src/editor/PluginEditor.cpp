@@ -76,6 +76,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
     const auto glow = juce::Colour (audioProcessor.getLook().getGlowArgb());
 
     analyzerView.onNodeEditCommitted = [this] { refreshUndoRedoButtons(); };
+    analyzerView.setBackdropBuilder (backgroundBuilder.get());
     addAndMakeVisible (analyzerView);
 
     wordmark.textColour = juce::Colour (audioProcessor.getLook().getOrvaTextArgb());

@@ -639,7 +639,7 @@ void VerticalLedMeter::paint (juce::Graphics& g)
                                    .add (getWidth()).add (getHeight()).add ((int) mode).add (label).add (lf.themeIndex)
                                    .add (lightsOn).add (reductionColour).add (lf.fontIndex).add (lf.uiTextScale)
                                    .get();
-    background.draw (g, getLocalBounds(), backgroundKey, [this] (juce::Graphics& bg) { paintBackground (bg); });
+    backgrounds.draw (g, getLocalBounds(), backgroundKey, [this] (juce::Graphics& bg) { paintBackground (bg); });
 
     // Lit segments and peak markers. With the lights off every segment stays as the background has it.
     if (lightsOn)

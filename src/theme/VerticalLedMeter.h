@@ -95,8 +95,9 @@ private:
     void paintBackground (juce::Graphics&);
     void paintLitSegments (juce::Graphics&, const Geometry&, juce::Colour reductionColour, float glowAmount);
 
-    // What does not move between frames (body, unlit segments, label), and the glow images.
-    LayerCache background;
+    // What does not move between frames (body, unlit segments, label), lit and unlit kept side
+    // by side so that the lights swap images; and the glow images.
+    LayerCachePool<2> backgrounds;
     LayerCache sheen;
     std::array<LayerCache, 2> litColumns;
     std::array<LayerCache, 2> litGlows;

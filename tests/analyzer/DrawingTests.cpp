@@ -50,6 +50,18 @@ protected:
 
     juce::Colour accent() const { return OrvaneTheme::getSharedLookAndFeel().glowColour; }
     void lights (bool on) { OrvaneTheme::getSharedLookAndFeel().lightsOn = on; }
+
+    // The mandala theme, and the view in a parent that records the areas the view asks to repaint.
+    RepaintRecorder& recordRepaintsInMandalaTheme (juce::Component& host)
+    {
+        OrvaneTheme::getSharedLookAndFeel().applyTheme (15, OrvaneTheme::getAllThemes()[15].c12);
+        auto* recorder = new RepaintRecorder();
+        host.setCachedComponentImage (recorder);
+        host.setBounds (view->getBounds());
+        host.setVisible (true);
+        host.addAndMakeVisible (*view);
+        return *recorder;
+    }
 };
 } // namespace
 
@@ -529,15 +541,8 @@ TEST_F (AnalyzerDrawing, HeldMandalaGlowsLookLikeTheExactOnes)
 // shows what a fresh paint of the whole view shows, frame after frame, at either pixel scale.
 TEST_F (AnalyzerDrawing, MandalaFramesRepaintOnlyWhatMovedAndLookFresh)
 {
-    auto& look = OrvaneTheme::getSharedLookAndFeel();
-    look.applyTheme (15, OrvaneTheme::getAllThemes()[15].c12);
-
     juce::Component host;
-    auto* recorder = new RepaintRecorder();
-    host.setCachedComponentImage (recorder);
-    host.setBounds (view->getBounds());
-    host.setVisible (true);
-    host.addAndMakeVisible (*view);
+    auto* recorder = &recordRepaintsInMandalaTheme (host);
 
     const auto silence = flatSnapshot (-90.0f, -90.0f, 0.0f);
     const auto bounds = view->getLocalBounds();
@@ -594,5 +599,176 @@ TEST_F (AnalyzerDrawing, MandalaFramesRepaintOnlyWhatMovedAndLookFresh)
     // With the spectra moving, the whole view repaints.
     view->tickDisplayMotion (flatSnapshot (-20.0f, -24.0f, 3.0f), 5000.0);
     EXPECT_TRUE (recorder->take (bounds).containsRectangle (bounds));
+    host.removeChildComponent (view.get());
+}
+
+namespace
+{
+// The view with a worker drawing its backdrop, beside a view that draws everything in its paint.
+class WorkerBackdrop : public AnalyzerDrawing
+{
+protected:
+    void SetUp() override
+    {
+        AnalyzerDrawing::SetUp();
+        view->setBackdropBuilder (&pool);
+        view->keepBackdropUpToDate (false);
+    }
+
+    void TearDown() override
+    {
+        view->setBackdropBuilder (nullptr);
+        AnalyzerDrawing::TearDown();
+    }
+
+    juce::Image paintAt (SpectralAnalyzerView& v, float scale)
+    {
+        juce::Image image (juce::Image::ARGB, static_cast<int> (std::ceil (static_cast<float> (v.getWidth()) * scale)),
+                           static_cast<int> (std::ceil (static_cast<float> (v.getHeight()) * scale)), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        v.paintEntireComponent (g, true);
+        return image;
+    }
+
+    // The largest difference of any channel between the view and one that keeps nothing.
+    int differenceFromNewView (float scale)
+    {
+        SpectralAnalyzerView fresh (*processor);
+        fresh.setBounds (view->getBounds());
+        SpectralAnalyzerViewTestAccess (fresh).animPhase = SpectralAnalyzerViewTestAccess (*view).animPhase;
+        const auto expected = paintAt (fresh, scale);
+        const auto actual = paintAt (*view, scale);
+        int worst = 0;
+        for (int y = 0; y < actual.getHeight(); ++y)
+            for (int x = 0; x < actual.getWidth(); ++x)
+            {
+                const auto a = actual.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+            }
+        return worst;
+    }
+
+    juce::ThreadPool pool { 1 };
+};
+
+constexpr int kCacheTolerance = 4;
+} // namespace
+
+// After each change of what the backdrop shows, the view shows the last backdrop until the
+// worker's comes in, and then paints what a view drawing everything in its paint does.
+TEST_F (WorkerBackdrop, PaintsAsAViewWithoutWorkerOnceItsBackdropComesIn)
+{
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    float scale = 1.0f;
+    const auto expectSameOnceIn = [&] (const char* what, bool drawnOffThread = true)
+    {
+        const auto meanwhile = differenceFromNewView (scale);
+        if (drawnOffThread)
+        {
+            EXPECT_GT (meanwhile, kCacheTolerance) << what << ": the paint drew the new backdrop itself";
+        }
+        view->finishBackdropBuilds();
+        EXPECT_LE (differenceFromNewView (scale), kCacheTolerance) << what;
+    };
+
+    EXPECT_LE (differenceFromNewView (scale), kCacheTolerance) << "first paint, drawn in the paint";
+    view->finishBackdropBuilds();
+    look.applyTheme (4, look.glowColour);
+    expectSameOnceIn ("theme");
+    look.glowColour = juce::Colour (0xff20ff40);
+    expectSameOnceIn ("accent");
+    look.glowAmount = 2.0f;
+    expectSameOnceIn ("glow");
+
+    // The unlit backdrop was drawn beside the lit one: the lights swap images at once.
+    lights (false);
+    EXPECT_LE (differenceFromNewView (scale), kCacheTolerance) << "lights off";
+    lights (true);
+    EXPECT_LE (differenceFromNewView (scale), kCacheTolerance) << "lights on";
+
+    look.fontIndex = 7;
+    expectSameOnceIn ("font", false);
+
+    // During a resize the last backdrop is shown stretched until the new size's comes in; the
+    // one with the lights the other way is drawn once the size has settled.
+    view->setSize (kViewWidth - 120, kViewHeight + 40);
+    view->keepBackdropUpToDate (true);
+    expectSameOnceIn ("size");
+    view->keepBackdropUpToDate (false);
+    view->finishBackdropBuilds();
+    lights (false);
+    EXPECT_LE (differenceFromNewView (scale), kCacheTolerance) << "lights off at the new size";
+    lights (true);
+
+    scale = 2.0f;
+    expectSameOnceIn ("display scale 2");
+    look.applyTheme (15, OrvaneTheme::getAllThemes()[15].c12);
+    expectSameOnceIn ("mandala theme");
+    lights (false);
+    EXPECT_LE (differenceFromNewView (scale), kCacheTolerance) << "mandala theme, lights off";
+    lights (true);
+    look.applyTheme (13, OrvaneTheme::getAllThemes()[13].c12);
+    expectSameOnceIn ("translucent panel", false);
+}
+
+// At silence the mandala's held glows step on: the square it turns in repaints and asks for the
+// backdrop with the new glows, whose arrival repaints the whole view. A window repainting just
+// the areas asked for shows what a view drawing everything in its paint shows.
+TEST_F (WorkerBackdrop, MandalaGlowStepsRepaintTheViewWhenTheirBackdropComesIn)
+{
+    juce::Component host;
+    auto* recorder = &recordRepaintsInMandalaTheme (host);
+
+    const auto bounds = view->getLocalBounds();
+    juce::Image window (juce::Image::ARGB, kViewWidth, kViewHeight, true);
+    const auto paintAreas = [&]
+    {
+        const auto areas = recorder->take (bounds);
+        for (const auto& r : areas)
+            window.clear (r);
+        juce::Graphics g (window);
+        g.reduceClipRegion (areas);
+        view->paintEntireComponent (g, true);
+        return areas;
+    };
+    paintAreas();
+    recorder->take (bounds);
+    paintAreas();
+
+    const auto silence = flatSnapshot (-90.0f, -90.0f, 0.0f);
+    double nowMs = 1000.0;
+    int arrivals = 0;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        nowMs += 1000.0 / 60.0;
+        view->tickDisplayMotion (silence, nowMs);
+        EXPECT_FALSE (paintAreas().containsRectangle (bounds)) << "frame " << frame << ": the mandala alone repaints";
+        if (view->finishBackdropBuilds())
+        {
+            ++arrivals;
+            EXPECT_TRUE (paintAreas().containsRectangle (bounds)) << "frame " << frame;
+        }
+
+        SpectralAnalyzerView fresh (*processor);
+        fresh.setBounds (view->getBounds());
+        SpectralAnalyzerViewTestAccess (fresh).animPhase = SpectralAnalyzerViewTestAccess (*view).animPhase;
+        juce::Image expected (juce::Image::ARGB, kViewWidth, kViewHeight, true);
+        {
+            juce::Graphics g (expected);
+            fresh.paintEntireComponent (g, true);
+        }
+        int worst = 0;
+        for (int y = 0; y < kViewHeight; y += 2)
+            for (int x = 0; x < kViewWidth; x += 2)
+            {
+                const auto a = window.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()) });
+            }
+        ASSERT_LE (worst, kCacheTolerance) << "frame " << frame;
+    }
+    EXPECT_GE (arrivals, 2);
     host.removeChildComponent (view.get());
 }

@@ -44,7 +44,8 @@ struct SpectralAnalyzerViewTestAccess
         juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
         juce::Graphics g (image);
         g.fillAll (juce::Colours::black);
-        view.paintMandalaGlows (g, view.makePaintContext(), phase);
+        const auto ctx = view.makePaintContext();
+        View::paintMandalaGlows (g, ctx.plot, ctx.glow, phase);
         return image;
     }
 };

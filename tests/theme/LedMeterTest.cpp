@@ -471,6 +471,7 @@ TEST_F (LedMeterDrawing, KeptLayersFollowEveryChange)
         look.lf.lightsOn = false;
         EXPECT_TRUE (looksFresh (*meter)) << "lights";
         look.lf.lightsOn = true;
+        EXPECT_TRUE (looksFresh (*meter)) << "lights on again";
         meter->setSize (26, 240);
         EXPECT_TRUE (looksFresh (*meter)) << "size";
         look.lf.fontIndex = 4;
