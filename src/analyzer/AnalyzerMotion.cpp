@@ -133,9 +133,14 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
     const bool changed = moveDisplayToward (latestSnapshot, dt);
     const bool live = updateMarkers (dt);
 
-    const bool moved = changed || live || dragNode >= 0;
-    if (moved)
-        repaint();
+    // Markers and a node being dragged reach over the whole plot; moving spectra and curtain
+    // repaint only where they moved.
+    const bool wholeView = live || dragNode >= 0;
+    if (wholeView)
+        repaintWholeView();
+    else if (changed)
+        repaintLiveLayers();
+    const bool moved = changed || wholeView;
 
     // The mandala moves every frame, so its theme always repaints; when nothing else moved,
     // only the square the mandala turns in, and the whole view when the glows kept with the
@@ -147,10 +152,13 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
         if (animPhase > kMandalaPhaseWrap)
             animPhase -= kMandalaPhaseWrap;
 
-        if (moved || holdMandalaGlowPhase (animPhase) != heldGlowPhase)
+        const bool glowsStepped = holdMandalaGlowPhase (animPhase) != heldGlowPhase;
+        if (moved || glowsStepped)
         {
-            if (! moved)
-                repaint();
+            if (glowsStepped && ! wholeView)
+                repaintWholeView();
+            else if (! wholeView)
+                repaint (getMandalaArea());
             lastMandalaFrameMs = nowMs;
             return true;
         }
