@@ -48,6 +48,32 @@ protected:
 
     juce::Colour pixel (int x, int y) { return render().getPixelAt (x, y); }
 
+    // Paints the view over areas of a window image at a pixel scale; what lies beneath is
+    // cleared first, as the window's parent paints it anew.
+    void paintInto (juce::Image& image, float scale, const juce::RectangleList<int>& areas)
+    {
+        for (const auto& r : areas)
+            image.clear (r * static_cast<int> (scale));
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (areas);
+        view->paintEntireComponent (g, true);
+    }
+
+    // The largest difference of any channel, alpha included, over two images of one size.
+    static int worstDifference (const juce::Image& a, const juce::Image& b)
+    {
+        int worst = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                    std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+            }
+        return worst;
+    }
+
     juce::Colour accent() const { return OrvaneTheme::getSharedLookAndFeel().glowColour; }
     void lights (bool on) { OrvaneTheme::getSharedLookAndFeel().lightsOn = on; }
 };
@@ -541,16 +567,6 @@ TEST_F (AnalyzerDrawing, MandalaFramesRepaintOnlyWhatMovedAndLookFresh)
 
     const auto silence = flatSnapshot (-90.0f, -90.0f, 0.0f);
     const auto bounds = view->getLocalBounds();
-    // What lies beneath the view is cleared first, as the window's parent paints it anew.
-    const auto paintInto = [this] (juce::Image& image, float scale, const juce::RectangleList<int>& areas)
-    {
-        for (const auto& r : areas)
-            image.clear (r * static_cast<int> (scale));
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        g.reduceClipRegion (areas);
-        view->paintEntireComponent (g, true);
-    };
 
     for (const auto scale : { 1.0f, 2.0f })
     {
@@ -576,16 +592,7 @@ TEST_F (AnalyzerDrawing, MandalaFramesRepaintOnlyWhatMovedAndLookFresh)
             paintInto (window, scale, areas);
             juce::Image fresh (juce::Image::ARGB, w, h, true);
             paintInto (fresh, scale, bounds);
-
-            int worst = 0;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                {
-                    const auto a = window.getPixelAt (x, y), b = fresh.getPixelAt (x, y);
-                    worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                        std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
-                }
-            ASSERT_LE (worst, 1) << "frame " << frame << ", scale " << scale;
+            ASSERT_LE (worstDifference (window, fresh), 1) << "frame " << frame << ", scale " << scale;
         }
         EXPECT_GE (wholeFrames, 2);
         EXPECT_GT (partialFrames, 30);
@@ -614,16 +621,6 @@ TEST_F (AnalyzerDrawing, LiveFramesRepaintOnlyWhatMovedAndLookFresh)
     host.setBounds (0, 0, 1000, 600);
     host.setVisible (true);
     host.addAndMakeVisible (*view);
-
-    const auto paintInto = [this] (juce::Image& image, float scale, const juce::RectangleList<int>& areas)
-    {
-        for (const auto& r : areas)
-            image.clear (r * static_cast<int> (scale));
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        g.reduceClipRegion (areas);
-        view->paintEntireComponent (g, true);
-    };
 
     // Moving spectra over noise, a curtain with a few deep cuts and a peak trace that holds.
     juce::Random random (7);
@@ -707,16 +704,7 @@ TEST_F (AnalyzerDrawing, LiveFramesRepaintOnlyWhatMovedAndLookFresh)
 
             juce::Image fresh (juce::Image::ARGB, w, h, true);
             paintInto (fresh, c.scale, bounds);
-
-            int worst = 0;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                {
-                    const auto a = window.getPixelAt (x, y), b = fresh.getPixelAt (x, y);
-                    worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                        std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
-                }
-            ASSERT_LE (worst, 1) << c.name << ", frame " << frame;
+            ASSERT_LE (worstDifference (window, fresh), 1) << c.name << ", frame " << frame;
         }
         EXPECT_GE (partialFrames, 15) << c.name;
     }
