@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace AnalyzerPaint
@@ -11,6 +12,9 @@ namespace
 {
 // Table steps per pixel of distance: fine enough that no edge's cover is off by a level.
 constexpr float kStepsPerPixel = 256.0f;
+
+// Four floats on vector lanes (GCC and Clang vector extensions).
+typedef float Lanes __attribute__ ((vector_size (16)));
 
 struct Segment
 {
@@ -135,13 +139,30 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
             float* const row = nearest.data() + (size_t) y * (size_t) width;
             const float py = (float) y + 0.5f - sy;
             const float pyDy = py * dy;
-            for (int x = x0; x < x1; ++x)
+            const float firstPx = (float) x0 + 0.5f - sx;
+            const auto nearestOnSegment = [&] (auto px)
             {
-                const float px = (float) x + 0.5f - sx;
-                float t = (px * dx + pyDy) * inv;
-                t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-                const float ex = px - t * dx, ey = py - t * dy;
-                const float d = ex * ex + ey * ey;
+                auto t = (px * dx + pyDy) * inv;
+                t = t > 0.0f ? t : 0.0f;
+                t = t < 1.0f ? t : 1.0f;
+                const auto ex = px - t * dx, ey = py - t * dy;
+                return ex * ex + ey * ey;
+            };
+
+            // Four pixels at a time on vector lanes, the rest one by one.
+            int x = x0;
+            for (; x + 4 <= x1; x += 4)
+            {
+                const float first = firstPx + (float) (x - x0);
+                const Lanes d = nearestOnSegment (Lanes { first, first + 1.0f, first + 2.0f, first + 3.0f });
+                Lanes kept;
+                std::memcpy (&kept, row + x, sizeof (kept));
+                kept = d < kept ? d : kept;
+                std::memcpy (row + x, &kept, sizeof (kept));
+            }
+            for (; x < x1; ++x)
+            {
+                const float d = nearestOnSegment (firstPx + (float) (x - x0));
                 row[x] = d < row[x] ? d : row[x];
             }
         }
