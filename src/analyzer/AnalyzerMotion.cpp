@@ -72,6 +72,8 @@ constexpr float kMandalaPhaseWrap = 6283.185f;
 // Well under a sixtieth of a second, so that a 60 Hz frame clock's jitter drops no frame and
 // a 120 Hz or 144 Hz one draws the mandala on every other frame.
 constexpr double kMinMandalaFrameGapMs = 12.0;
+// The same for the moving spectra, peak trace and curtain: at most about eighty frames a second.
+constexpr double kMinLiveFrameGapMs = 12.0;
 
 struct FallShape
 {
@@ -134,13 +136,18 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
     const bool live = updateMarkers (dt);
 
     // Markers and a node being dragged reach over the whole plot; moving spectra and curtain
-    // repaint only where they moved.
+    // repaint only where they moved. They ease toward each snapshot a little every frame, which
+    // a frame clock faster than about sixty a second shows no better: they are drawn on every
+    // other of its frames, and what a skipped frame moved is drawn with the next.
     const bool wholeView = live || dragNode >= 0;
+    const bool liveDue = changed && ! (nowMs - lastLiveFrameMs < kMinLiveFrameGapMs && nowMs >= lastLiveFrameMs);
     if (wholeView)
         repaintWholeView();
-    else if (changed)
+    else if (liveDue)
         repaintLiveLayers();
-    const bool moved = changed || wholeView;
+    const bool moved = liveDue || wholeView;
+    if (moved)
+        lastLiveFrameMs = nowMs;
 
     // The mandala moves every frame, so its theme always repaints; when nothing else moved,
     // only the square the mandala turns in, and the whole view when the glows kept with the

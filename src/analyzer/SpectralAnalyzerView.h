@@ -118,6 +118,8 @@ private:
     bool clicksOnMiniBar = false;
     // When the mandala alone last repainted.
     double lastMandalaFrameMs = 0.0;
+    // When the live layers last repainted.
+    double lastLiveFrameMs = 0.0;
 
     // Motion (AnalyzerMotion.cpp).
     bool decayToSilence (float dt);

@@ -3,6 +3,7 @@
 #include "support/AllocationCounter.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace AnalyzerTest;
 
@@ -229,9 +230,15 @@ TEST_F (AnalyzerMotion, MandalaAloneRepaintsOnEveryOtherFastFrame)
     }
     EXPECT_GE (repaints, 19);
 
-    // Moving spectra repaint on every frame.
-    for (int frame = 0; frame < 6; ++frame)
-        EXPECT_TRUE (frames (flatSnapshot (frame % 2 == 0 ? -20.0f : -40.0f, -30.0f, 2.0f), 1, 1000.0 / 144.0));
+    // Moving spectra are drawn at the same pace, with the mandala: on every other frame of a
+    // fast clock, on every frame of a 60 Hz one.
+    for (const auto& [gapMs, most] : { std::pair<double, int> { 1000.0 / 144.0, 3 }, std::pair<double, int> { 1000.0 / 60.0, 6 } })
+    {
+        int moving = 0;
+        for (int frame = 0; frame < 6; ++frame)
+            moving += frames (flatSnapshot (frame % 2 == 0 ? -20.0f : -40.0f, -30.0f, 2.0f), 1, gapMs) ? 1 : 0;
+        EXPECT_EQ (moving, most) << gapMs;
+    }
 }
 
 TEST_F (AnalyzerMotion, DragInProgressKeepsRepainting)
