@@ -140,14 +140,18 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
     // a frame clock faster than about sixty a second shows no better: they are drawn on every
     // other of its frames, and what a skipped frame moved is drawn with the next.
     const bool wholeView = live || dragNode >= 0;
-    const bool liveDue = changed && ! (nowMs - lastLiveFrameMs < kMinLiveFrameGapMs && nowMs >= lastLiveFrameMs);
+    liveMoved = liveMoved || changed;
+    const bool liveDue = liveMoved && ! (nowMs - lastLiveFrameMs < kMinLiveFrameGapMs && nowMs >= lastLiveFrameMs);
     if (wholeView)
         repaintWholeView();
     else if (liveDue)
         repaintLiveLayers();
     const bool moved = liveDue || wholeView;
     if (moved)
+    {
         lastLiveFrameMs = nowMs;
+        liveMoved = false;
+    }
 
     // The mandala moves every frame, so its theme always repaints; when nothing else moved,
     // only the square the mandala turns in, and the whole view when the glows kept with the

@@ -118,8 +118,9 @@ private:
     bool clicksOnMiniBar = false;
     // When the mandala alone last repainted.
     double lastMandalaFrameMs = 0.0;
-    // When the live layers last repainted.
+    // When the live layers last repainted, and whether they moved since.
     double lastLiveFrameMs = 0.0;
+    bool liveMoved = false;
 
     // Motion (AnalyzerMotion.cpp).
     bool decayToSilence (float dt);

@@ -707,6 +707,20 @@ TEST_F (AnalyzerDrawing, LiveFramesRepaintOnlyWhatMovedAndLookFresh)
             ASSERT_LE (worstDifference (window, fresh), 1) << c.name << ", frame " << frame;
         }
         EXPECT_GE (partialFrames, 15) << c.name;
+
+        // A faster frame clock draws them on every other frame: what moved on a frame it
+        // skipped is drawn with a later one, also when nothing moves after it.
+        const auto last = liveSnapshot (30);
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            nowMs += 1000.0 / 144.0;
+            view->tickDisplayMotion (last, nowMs);
+        }
+        view->tickDisplayMotion (last, nowMs + 20.0);
+        paintInto (window, c.scale, recorder->take (view->getLocalBounds()));
+        juce::Image fresh (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+        paintInto (fresh, c.scale, view->getLocalBounds());
+        EXPECT_LE (worstDifference (window, fresh), 1) << c.name << ", settled";
     }
 
     host.removeChildComponent (view.get());

@@ -241,6 +241,21 @@ TEST_F (AnalyzerMotion, MandalaAloneRepaintsOnEveryOtherFastFrame)
     }
 }
 
+// A change made on a frame the fast clock skips is drawn on the next frame due, though
+// nothing moves any more by then.
+TEST_F (AnalyzerMotion, MoveOnASkippedFrameIsDrawnWithTheNext)
+{
+    const auto at = [] (float inputDb) { return flatSnapshot (inputDb, -34.0f, 0.0f); };
+    frames (at (-30.0f), 100, 10.0);
+
+    // Each drop is just above the visible step and lands on its target at once.
+    EXPECT_TRUE (frames (at (-30.018f), 1, 13.0));
+    EXPECT_FALSE (frames (at (-30.036f), 1, 1000.0 / 144.0));
+    EXPECT_EQ (view->displaySnapshot.inputDb[0], -30.036f);
+    EXPECT_TRUE (frames (at (-30.036f), 1, 1000.0 / 144.0));
+    EXPECT_FALSE (frames (at (-30.036f), 1, 1000.0 / 144.0));
+}
+
 TEST_F (AnalyzerMotion, DragInProgressKeepsRepainting)
 {
     const auto silent = flatSnapshot (-90.0f, -90.0f, 0.0f);
