@@ -10,8 +10,8 @@ namespace AnalyzerPaint
 {
 namespace
 {
-// Table steps per pixel of distance: fine enough that no edge's cover is off by a level.
-constexpr float kStepsPerPixel = 256.0f;
+// Table steps per pixel of distance: an edge's cover is off by at most a 128th.
+constexpr float kStepsPerPixel = 64.0f;
 
 // Four floats on vector lanes (GCC and Clang vector extensions).
 typedef float Lanes __attribute__ ((vector_size (16)));
@@ -168,7 +168,35 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
         }
     }
 
-    const auto profile = makeProfile (layers, numLayers, scale, reach);
+    // The stacks of the live curtain and of the EQ curve come back frame after frame: their
+    // tables are kept while their layers and the scale stay the same.
+    struct KeptProfile
+    {
+        std::vector<StrokeLayer> layers;
+        float scale = 0.0f;
+        std::vector<juce::PixelARGB> profile;
+    };
+    static std::array<KeptProfile, 2> kept; // message thread only
+    static size_t nextToReplace = 0;
+    const auto sameStack = [&] (const KeptProfile& k)
+    {
+        if (k.scale != scale || k.layers.size() != (size_t) numLayers)
+            return false;
+        for (int i = 0; i < numLayers; ++i)
+            if (k.layers[(size_t) i].halfWidth != layers[i].halfWidth || k.layers[(size_t) i].colour != layers[i].colour)
+                return false;
+        return true;
+    };
+    auto found = std::find_if (kept.begin(), kept.end(), sameStack);
+    if (found == kept.end())
+    {
+        found = kept.begin() + (std::ptrdiff_t) nextToReplace;
+        nextToReplace = (nextToReplace + 1) % kept.size();
+        found->layers.assign (layers, layers + numLayers);
+        found->scale = scale;
+        found->profile = makeProfile (layers, numLayers, scale, reach);
+    }
+    const auto& profile = found->profile;
     const auto lastStep = (int) profile.size() - 1;
     juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
     juce::Path strips;
