@@ -110,13 +110,18 @@ float octavesBetween (float hz, float markerHz) noexcept
 
 void SpectralAnalyzerView::tickDisplayMotion()
 {
+    tickDisplayMotion (juce::Time::getMillisecondCounterHiRes());
+}
+
+void SpectralAnalyzerView::tickDisplayMotion (double nowMs)
+{
     // Keeps the last snapshot when the engine could not hand over a consistent copy.
     UiSnapshot front = latestSnapshot;
 
     if (OrvaneTheme::getSharedLookAndFeel().lightsOn)
         processor.engine.copyFrontSnapshot (front);
 
-    tickDisplayMotion (front, juce::Time::getMillisecondCounterHiRes());
+    tickDisplayMotion (front, nowMs);
 }
 
 bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, double nowMs)

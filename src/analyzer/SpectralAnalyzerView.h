@@ -57,6 +57,8 @@ public:
     // The per-frame motion step: measures its time step on the high-resolution clock, copies
     // the engine's front snapshot while the lights are on and moves the display toward it.
     void tickDisplayMotion();
+    // The same at the frame's own clock reading, which the editor's frame hands on.
+    void tickDisplayMotion (double nowMs);
     // The same step with the snapshot and the clock reading given, so the editor (or a test)
     // can drive it; hand it latestSnapshot again when no fresh copy could be taken. The
     // snapshot is only taken while the lights are on. Returns whether the step asked for a
