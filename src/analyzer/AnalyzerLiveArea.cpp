@@ -189,8 +189,11 @@ int SpectralAnalyzerView::findLiveChanges (const LiveCurves& from, const LiveCur
             const int top = static_cast<int> (std::floor (joined.top));
             const int bottom = static_cast<int> (std::ceil (joined.bottom));
             const auto area = juce::Rectangle<int> (x0, top, x1 - x0, bottom - top).getIntersection (bounds);
-            if (! area.isEmpty() && count < static_cast<int> (liveAreas.size()))
-                liveAreas[(size_t) count++] = area;
+            if (area.isEmpty())
+                continue;
+            if (count == static_cast<int> (liveAreas.size()))
+                return -1;
+            liveAreas[(size_t) count++] = area;
         }
     }
 
@@ -208,6 +211,8 @@ void SpectralAnalyzerView::repaintLiveLayers()
     }
 
     const int count = findLiveChanges (shownLive, now);
+    if (count < 0)
+        repaint();
     for (int k = 0; k < count; ++k)
         repaint (liveAreas[(size_t) k]);
     shownLive = now;

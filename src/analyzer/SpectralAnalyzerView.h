@@ -236,7 +236,8 @@ private:
     std::array<juce::Rectangle<int>, (kMaxLiveBands + 2) * kLiveLayers> liveAreas;
 
     LiveCurves makeLiveCurves() const;
-    // The areas where two states of the live layers differ, into liveAreas; returns their count.
+    // The areas where two states of the live layers differ, into liveAreas; returns their count,
+    // or -1 when they do not fit.
     int findLiveChanges (const LiveCurves& from, const LiveCurves& to);
     // Repaints where the live layers moved since they were last asked to be shown (the whole
     // view when what places them changed), and takes the new state as shown.
