@@ -201,7 +201,7 @@ void SpectralAnalyzerView::keepBackdropUpToDate (bool settling)
     frameSize = { getWidth(), getHeight() };
 
     if (takeBuiltBackdrops())
-        repaint();
+        repaintWholeView();
     else if (! settling && paintedKey.width > 0 && frameSize == juce::Point<int> (paintedKey.width, paintedKey.height))
         requestBackdrop (paintedKey); // the other lights' one, left out while the size was changing
 }
@@ -214,6 +214,6 @@ bool SpectralAnalyzerView::finishBackdropBuilds()
         juce::Thread::sleep (1);
     if (! takeBuiltBackdrops())
         return false;
-    repaint();
+    repaintWholeView();
     return true;
 }

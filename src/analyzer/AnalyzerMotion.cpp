@@ -72,6 +72,8 @@ constexpr float kMandalaPhaseWrap = 6283.185f;
 // Well under a sixtieth of a second, so that a 60 Hz frame clock's jitter drops no frame and
 // a 120 Hz or 144 Hz one draws the mandala on every other frame.
 constexpr double kMinMandalaFrameGapMs = 12.0;
+// The same for the moving spectra, peak trace and curtain: at most about eighty frames a second.
+constexpr double kMinLiveFrameGapMs = 12.0;
 
 struct FallShape
 {
@@ -108,13 +110,18 @@ float octavesBetween (float hz, float markerHz) noexcept
 
 void SpectralAnalyzerView::tickDisplayMotion()
 {
+    tickDisplayMotion (juce::Time::getMillisecondCounterHiRes());
+}
+
+void SpectralAnalyzerView::tickDisplayMotion (double nowMs)
+{
     // Keeps the last snapshot when the engine could not hand over a consistent copy.
     UiSnapshot front = latestSnapshot;
 
     if (OrvaneTheme::getSharedLookAndFeel().lightsOn)
         processor.getEngine().copyFrontSnapshot (front);
 
-    tickDisplayMotion (front, juce::Time::getMillisecondCounterHiRes());
+    tickDisplayMotion (front, nowMs);
 }
 
 bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, double nowMs)
@@ -133,9 +140,23 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
     const bool changed = moveDisplayToward (latestSnapshot, dt);
     const bool live = updateMarkers (dt);
 
-    const bool moved = changed || live || dragNode >= 0;
+    // Markers and a node being dragged reach over the whole plot; moving spectra and curtain
+    // repaint only where they moved. They ease toward each snapshot a little every frame, which
+    // a frame clock faster than about sixty a second shows no better: they are drawn on every
+    // other of its frames, and what a skipped frame moved is drawn with the next.
+    const bool wholeView = live || dragNode >= 0;
+    liveMoved = liveMoved || changed;
+    const bool liveDue = liveMoved && ! (nowMs - lastLiveFrameMs < kMinLiveFrameGapMs && nowMs >= lastLiveFrameMs);
+    if (wholeView)
+        repaintWholeView();
+    else if (liveDue)
+        repaintLiveLayers();
+    const bool moved = liveDue || wholeView;
     if (moved)
-        repaint();
+    {
+        lastLiveFrameMs = nowMs;
+        liveMoved = false;
+    }
 
     // The mandala moves every frame, so its theme always repaints; when nothing else moved,
     // only the square the mandala turns in, and the whole view when the glows kept with the
@@ -149,12 +170,13 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
         if (animPhase > kMandalaPhaseWrap)
             animPhase -= kMandalaPhaseWrap;
 
-        if (moved || holdMandalaGlowPhase (animPhase) != heldGlowPhase)
+        const bool glowsStepped = holdMandalaGlowPhase (animPhase) != heldGlowPhase;
+        if (moved || glowsStepped)
         {
-            if (! moved && backdropBuilder != nullptr)
+            if (glowsStepped && ! wholeView && backdropBuilder == nullptr)
+                repaintWholeView();
+            else if (! wholeView)
                 repaint (getMandalaArea());
-            else if (! moved)
-                repaint();
             lastMandalaFrameMs = nowMs;
             return true;
         }

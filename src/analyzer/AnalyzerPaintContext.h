@@ -52,6 +52,27 @@ juce::Path joinSmoothed (const Points& points, float t);
 // it opaque.
 bool isPanelOpaque (const OrvaneTheme::ThemePalette& palette) noexcept;
 
+// The points of a spectrum curve (input, output or peak trace): the values smoothed by the knob,
+// at least lightly, and placed on the plot.
+Points spectrumPoints (const Values& values, float amount, juce::Rectangle<float> plot);
+
+// The suppression curtain's points and its intensity (0 when it is too quiet to be drawn).
+struct CurtainShape
+{
+    Points points;
+    float intensity = 0.0f;
+};
+CurtainShape curtainShape (const Values& reductionDb, float smooth, juce::Rectangle<float> plot);
+
+// The widest stroke of a glow line, for the area it can touch.
+float glowLineWidest (float glow, Orvane::VisualLoadMode mode, float width) noexcept;
+
+// Stroke widths of the live curves.
+inline constexpr float kInputLineWidth = 1.25f;
+inline constexpr float kOutputLineWidth = 1.45f;
+inline constexpr float kTraceLineWidth = 1.35f;
+inline constexpr float kCurtainEdgeWidth = 1.85f;
+
 // Text drawn in a box given in fractional pixels, which the fitted-text helper takes whole.
 void drawFittedLabel (juce::Graphics& g, const juce::String& text, float x, float y, float w, float h,
                       float size, juce::Justification justification);

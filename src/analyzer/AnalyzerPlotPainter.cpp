@@ -4,6 +4,7 @@
 #include "analyzer/AnalyzerPaintContext.h"
 
 #include "analyzer/AnalyzerGeometry.h"
+#include "analyzer/StackedStrokes.h"
 #include "engine/EqNodeFormulas.h"
 #include "processor/EqNodeLimits.h"
 #include "processor/PluginProcessor.h"
@@ -121,23 +122,18 @@ struct GlowLayers
     float base = 0.0f;  // the widest layer's extra width, in stroke widths
 };
 
+constexpr int kMostGlowLayers = 11;
+
 GlowLayers glowLayersFor (float c, Orvane::VisualLoadMode mode) noexcept
 {
     if (mode == Orvane::ecoLoad || c <= OrvaneTheme::kNoGlowAmount)
         return {};
 
     const bool ultra = mode == Orvane::ultraLoad;
-    return { ultra ? 11 : 7, 4.2f * c + (ultra ? 6.4f : 5.2f) };
+    return { ultra ? kMostGlowLayers : 7, 4.2f * c + (ultra ? 6.4f : 5.2f) };
 }
 
 constexpr float kGlowInnerWidth = 1.25f;
-
-// The widest stroke of a glow line, for the area it can touch.
-float glowLineWidest (float glow, Orvane::VisualLoadMode mode, float width) noexcept
-{
-    const auto layers = glowLayersFor (juce::jlimit (0.0f, 2.0f, glow), mode);
-    return layers.count > 0 ? (layers.base + kGlowInnerWidth) * width : width;
-}
 
 // Strokes a path as a soft glow of widening translucent layers under a bright core and a
 // thin highlight. ECO load draws only the core and the highlight.
@@ -155,13 +151,17 @@ void strokeVitalGlowLine (juce::Graphics& g, const juce::Path& path, juce::Colou
     if (layers.count > 0)
     {
         const float layerShare = 8.0f / static_cast<float> (layers.count + 1);
+        std::array<StrokeLayer, kMostGlowLayers + 1> stack;
+        int numLayers = 0;
 
         for (int k = layers.count; k >= 0; --k)
         {
             const float d = static_cast<float> (k) / static_cast<float> (layers.count);
-            g.setColour (withAlphaFraction (colour, std::min (0.28f, std::exp (-2.8f * d * d) * layerShare * 0.095f * c)));
-            stroke ((d * layers.base + kGlowInnerWidth) * width);
+            stack[(size_t) numLayers++] = { 0.5f * (d * layers.base + kGlowInnerWidth) * width,
+                                            withAlphaFraction (colour, std::min (0.28f, std::exp (-2.8f * d * d) * layerShare * 0.095f * c)) };
         }
+
+        drawStackedStrokes (g, path, stack.data(), numLayers);
     }
 
     g.setColour (colour.brighter (std::min (0.1f * c, 0.25f)).withAlpha (static_cast<juce::uint8> (0xf7)));
@@ -176,22 +176,11 @@ juce::Colour fixedColour (juce::uint32 argb)
     return juce::Colour (argb);
 }
 
-Points spectrumPoints (const Values& values, juce::Rectangle<float> plot)
-{
-    Points points;
-    for (size_t i = 0; i < kUiDisplayPoints; ++i)
-        points[i] = { AnalyzerGeometry::displayPointX (static_cast<int> (i), plot),
-                      AnalyzerGeometry::levelToY (values[i], plot) };
-    return points;
-}
-
 // An open path across the plot from 128 dB values, smoothed by the knob (at least lightly).
 juce::Path buildSpectrumPath (const Values& values, float amount, juce::Rectangle<float> plot)
 {
     const float a = juce::jlimit (kMinSpectrumSmoothing, 1.0f, amount);
-    auto smoothed = values;
-    applySmoothingPasses (smoothed, a);
-    return joinSmoothed (spectrumPoints (smoothed, plot), std::min (1.0f, std::max (a, kMinSpectrumJoin) * kJoinPerSmoothing));
+    return joinSmoothed (spectrumPoints (values, amount, plot), std::min (1.0f, std::max (a, kMinSpectrumJoin) * kJoinPerSmoothing));
 }
 
 // The path continued down (or up) to a horizontal line and closed, for area fills.
@@ -231,6 +220,44 @@ float eqCurveDb (float f, const Orvane::EqNodeArray& nodes) noexcept
 }
 } // namespace
 
+namespace AnalyzerPaint
+{
+Points spectrumPoints (const Values& values, float amount, juce::Rectangle<float> plot)
+{
+    auto smoothed = values;
+    applySmoothingPasses (smoothed, juce::jlimit (kMinSpectrumSmoothing, 1.0f, amount));
+    Points points;
+    for (size_t i = 0; i < kUiDisplayPoints; ++i)
+        points[i] = { AnalyzerGeometry::displayPointX (static_cast<int> (i), plot),
+                      AnalyzerGeometry::levelToY (smoothed[i], plot) };
+    return points;
+}
+
+CurtainShape curtainShape (const Values& reductionDb, float smooth, juce::Rectangle<float> plot)
+{
+    Values reduction = reductionDb;
+    if (smooth > 0.005f)
+        applySmoothingPasses (reduction, smooth);
+
+    CurtainShape shape;
+    const float largest = std::max (0.0f, *std::max_element (reduction.begin(), reduction.end()));
+    if (largest <= kQuietCurtainDb)
+        return shape;
+
+    shape.intensity = std::min (1.0f, 2.0f * (largest - kQuietCurtainDb));
+    for (size_t i = 0; i < kUiDisplayPoints; ++i)
+        shape.points[i] = { AnalyzerGeometry::displayPointX (static_cast<int> (i), plot),
+                            plot.getY() + plot.getHeight() * juce::jlimit (0.0f, 1.0f, reduction[i] / kCurtainFloorDb) };
+    return shape;
+}
+
+float glowLineWidest (float glow, Orvane::VisualLoadMode mode, float width) noexcept
+{
+    const auto layers = glowLayersFor (juce::jlimit (0.0f, 2.0f, glow), mode);
+    return layers.count > 0 ? (layers.base + kGlowInnerWidth) * width : width;
+}
+} // namespace AnalyzerPaint
+
 SpectralAnalyzerView::PaintContext SpectralAnalyzerView::makePaintContext() const
 {
     const auto& look = OrvaneTheme::getSharedLookAndFeel();
@@ -258,6 +285,11 @@ SpectralAnalyzerView::PaintContext SpectralAnalyzerView::makePaintContext() cons
 
 void SpectralAnalyzerView::paint (juce::Graphics& g)
 {
+    // Whoever asked for it (a hover, an edit, a new backdrop), a paint of the whole view shows
+    // the live layers where they are now, and the next live frame repaints from there.
+    if (g.getClipBounds().contains (getLocalBounds()))
+        shownLive = makeLiveCurves();
+
     const auto ctx = makePaintContext();
     const bool lit = ctx.lightsOn;
 
@@ -502,17 +534,17 @@ void SpectralAnalyzerView::paintSpectra (juce::Graphics& g, const PaintContext& 
 
     if (ctx.settings.liveInputSpectrum)
         spectrum (displaySnapshot.inputDb, withAlphaFraction (secondary, std::min (0.13f * ctx.glow + 0.17f, 0.48f)),
-                  withAlphaByte (secondary, 0x04), withAlphaByte (secondary, 0x9e), 1.25f);
+                  withAlphaByte (secondary, 0x04), withAlphaByte (secondary, 0x9e), kInputLineWidth);
 
     if (ctx.settings.processedOutputSpectrum)
         spectrum (displaySnapshot.outputDb, withAlphaByte (juce::Colours::white, 0x1c), juce::Colours::white.withAlpha (0.0f),
-                  withAlphaByte (juce::Colours::white, 0xdb), 1.45f);
+                  withAlphaByte (juce::Colours::white, 0xdb), kOutputLineWidth);
 
     if (ctx.settings.outputPeakTrace)
     {
         const float dashes[] = { 4.5f, 3.0f };
         juce::Path dashed;
-        juce::PathStrokeType (1.35f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+        juce::PathStrokeType (kTraceLineWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
             .createDashedStroke (dashed, buildSpectrumPath (peakTrace, ctx.smooth, plot), dashes, 2);
         g.setColour (withAlphaByte (secondary.interpolatedWith (juce::Colours::white, 0.62f), 0xc2));
         g.fillPath (dashed);
@@ -635,23 +667,13 @@ void SpectralAnalyzerView::paintSoloBand (juce::Graphics& g, const PaintContext&
 
 void SpectralAnalyzerView::paintCurtain (juce::Graphics& g, const PaintContext& ctx) const
 {
-    Values reduction = displaySnapshot.reductionDb;
-    if (ctx.smooth > 0.005f)
-        applySmoothingPasses (reduction, ctx.smooth);
-
-    const float largest = std::max (0.0f, *std::max_element (reduction.begin(), reduction.end()));
-    if (largest <= kQuietCurtainDb)
+    const auto& plot = ctx.plot;
+    const auto shape = curtainShape (displaySnapshot.reductionDb, ctx.smooth, plot);
+    if (shape.intensity <= 0.0f)
         return;
 
-    const float intensity = std::min (1.0f, 2.0f * (largest - kQuietCurtainDb));
-    const auto& plot = ctx.plot;
-
-    Points points;
-    for (size_t i = 0; i < kUiDisplayPoints; ++i)
-        points[i] = { AnalyzerGeometry::displayPointX (static_cast<int> (i), plot),
-                      plot.getY() + plot.getHeight() * juce::jlimit (0.0f, 1.0f, reduction[i] / kCurtainFloorDb) };
-
-    const auto curve = joinSmoothed (points, juce::jlimit (0.0f, 1.0f, kJoinPerSmoothing * ctx.smooth));
+    const float intensity = shape.intensity;
+    const auto curve = joinSmoothed (shape.points, juce::jlimit (0.0f, 1.0f, kJoinPerSmoothing * ctx.smooth));
     const auto colour = ctx.parameters.deltaListen ? OrvaneTheme::accentRuby : ctx.accent;
 
     g.setGradientFill (verticalGradient (plot, withAlphaFraction (colour, std::min (0.2f * ctx.glow + 0.2f, 0.66f) * intensity),
@@ -662,7 +684,7 @@ void SpectralAnalyzerView::paintCurtain (juce::Graphics& g, const PaintContext& 
     g.reduceClipRegion (juce::Rectangle<float> (plot.getX(), plot.getY() + 1.0f, plot.getWidth(),
                                                 std::max (plot.getHeight() - 1.0f, 0.0f)).toNearestInt());
     strokeVitalGlowLine (g, curve, colour, ctx.glow * intensity,
-                         static_cast<Orvane::VisualLoadMode> (ctx.settings.visualLoad), 1.85f);
+                         static_cast<Orvane::VisualLoadMode> (ctx.settings.visualLoad), kCurtainEdgeWidth);
 }
 
 void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& ctx) const

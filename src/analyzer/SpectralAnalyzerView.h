@@ -61,6 +61,8 @@ public:
     // The per-frame motion step: measures its time step on the high-resolution clock, copies
     // the engine's front snapshot while the lights are on and moves the display toward it.
     void tickDisplayMotion();
+    // The same at the frame's own clock reading, which the editor's frame hands on.
+    void tickDisplayMotion (double nowMs);
     // The same step with the snapshot and the clock reading given, so the editor (or a test)
     // can drive it; hand it latestSnapshot again when no fresh copy could be taken. The
     // snapshot is only taken while the lights are on. Returns whether the step asked for a
@@ -132,6 +134,9 @@ private:
     bool clicksOnMiniBar = false;
     // When the mandala alone last repainted.
     double lastMandalaFrameMs = 0.0;
+    // When the live layers last repainted, and whether they moved since.
+    double lastLiveFrameMs = 0.0;
+    bool liveMoved = false;
 
     // Motion (AnalyzerMotion.cpp).
     bool decayToSilence (float dt);
@@ -277,6 +282,34 @@ private:
     OrvaneTheme::LayerCache eqCurveCache;
     // The title and the status pill: text, laid out and drawn only when it changes.
     OrvaneTheme::LayerCache titleCache, statusPillCache;
+
+    // The live layers (spectra, peak trace, curtain) in pixels, as a frame last asked to have
+    // them shown. Below a spectrum its fill depends on the row alone, above the curtain's edge
+    // likewise, so a frame repaints only the rows between where each curve was and where it
+    // goes (widened by its strokes), column band by column band, never the whole graph.
+    struct LiveCurves
+    {
+        bool valid = false;
+        std::uint64_t key = 0; // what places and draws them: plot, smoothing, layers shown, glow, load
+        std::array<float, kUiDisplayPoints> input {}, output {}, trace {}, curtain {};
+        float curtainIntensity = 0.0f; // 0 while the curtain is not drawn
+    };
+    LiveCurves shownLive;
+    // At most this many column bands, each with at most one area per live layer: the renderer
+    // cuts every layer it draws to each area, so many narrow areas cost more than they save.
+    static constexpr int kMaxLiveBands = 8;
+    static constexpr int kLiveLayers = 4;
+    std::array<juce::Rectangle<int>, (kMaxLiveBands + 2) * kLiveLayers> liveAreas;
+
+    LiveCurves makeLiveCurves() const;
+    // The areas where two states of the live layers differ, into liveAreas; returns their count,
+    // or -1 when they do not fit.
+    int findLiveChanges (const LiveCurves& from, const LiveCurves& to);
+    // Repaints where the live layers moved since they were last asked to be shown (the whole
+    // view when what places them changed), and takes the new state as shown.
+    void repaintLiveLayers();
+    // A repaint of the whole view shows the live layers as they are now.
+    void repaintWholeView();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralAnalyzerView)
 };

@@ -85,7 +85,7 @@ void OrvaneAudioProcessorEditor::tickMotionFrame (double nowMs)
     const auto bypass = updateLights();
     advanceBrandMarks (dt);
     advanceLavaLamp (dt, bypass);
-    analyzerView.tickDisplayMotion();
+    analyzerView.tickDisplayMotion (nowMs);
     const auto gr = drainMeters (nowMs);
     inMeter.tickGlassAnimation (kInGlassRate * dt);
     grMeter.tickGlassAnimation (kGrGlassRate * dt);

@@ -3,6 +3,7 @@
 #include "support/AllocationCounter.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace AnalyzerTest;
 
@@ -229,9 +230,30 @@ TEST_F (AnalyzerMotion, MandalaAloneRepaintsOnEveryOtherFastFrame)
     }
     EXPECT_GE (repaints, 19);
 
-    // Moving spectra repaint on every frame.
-    for (int frame = 0; frame < 6; ++frame)
-        EXPECT_TRUE (frames (flatSnapshot (frame % 2 == 0 ? -20.0f : -40.0f, -30.0f, 2.0f), 1, 1000.0 / 144.0));
+    // Moving spectra are drawn at the same pace, with the mandala: on every other frame of a
+    // fast clock, on every frame of a 60 Hz one.
+    for (const auto& [gapMs, most] : { std::pair<double, int> { 1000.0 / 144.0, 3 }, std::pair<double, int> { 1000.0 / 60.0, 6 } })
+    {
+        int moving = 0;
+        for (int frame = 0; frame < 6; ++frame)
+            moving += frames (flatSnapshot (frame % 2 == 0 ? -20.0f : -40.0f, -30.0f, 2.0f), 1, gapMs) ? 1 : 0;
+        EXPECT_EQ (moving, most) << gapMs;
+    }
+}
+
+// A change made on a frame the fast clock skips is drawn on the next frame due, though
+// nothing moves any more by then.
+TEST_F (AnalyzerMotion, MoveOnASkippedFrameIsDrawnWithTheNext)
+{
+    const auto at = [] (float inputDb) { return flatSnapshot (inputDb, -34.0f, 0.0f); };
+    frames (at (-30.0f), 100, 10.0);
+
+    // Each drop is just above the visible step and lands on its target at once.
+    EXPECT_TRUE (frames (at (-30.018f), 1, 13.0));
+    EXPECT_FALSE (frames (at (-30.036f), 1, 1000.0 / 144.0));
+    EXPECT_EQ (inside().displaySnapshot.inputDb[0], -30.036f);
+    EXPECT_TRUE (frames (at (-30.036f), 1, 1000.0 / 144.0));
+    EXPECT_FALSE (frames (at (-30.036f), 1, 1000.0 / 144.0));
 }
 
 TEST_F (AnalyzerMotion, DragInProgressKeepsRepainting)
