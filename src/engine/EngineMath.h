@@ -98,6 +98,22 @@ inline float powerToDb (double power) noexcept
     return takesNarrowLevel (narrow) ? levelOfFlooredPower (narrow) : wideLevelOfFlooredPower (x);
 }
 
+// A reference ring's mean power: the sum of its powers besides the core's, taken in double
+// from running sums (whose differences cancel most of their digits), narrowed to a float and
+// divided by the ring's bin count in single precision. Within one float step (1.2e-7) of the
+// mean taken wholly in double, about 5e-7 dB on its level, and a single-precision division of
+// four lanes costs a quarter of two double ones. One function for one value or four vector
+// lanes, so that the engine's lanes and the tests' plain form give the same float.
+using Double4 = double __attribute__ ((vector_size (32)));
+inline float narrowed (double x) noexcept { return static_cast<float> (x); }
+[[gnu::always_inline]] inline Lanes::Float4 narrowed (const Double4& x) noexcept { return __builtin_convertvector (x, Lanes::Float4); }
+
+template <typename Wide, typename Narrow>
+[[gnu::always_inline]] inline Narrow ringMeanPower (const Wide& excess, const Narrow& bins) noexcept
+{
+    return narrowed (Lanes::max (excess, Wide {})) / bins;
+}
+
 // |msBalance| above this switches the engine to mid/side.
 constexpr float kMidSideThreshold = 0.005f;
 } // namespace Orvane::EngineMath

@@ -12,7 +12,7 @@
 // one computed on lanes to the last bit (there is no fused multiply-add in either form). The
 // EQ node shapes use them, so that the engine's vector forms and every scalar use of a shape
 // (the analyzer's curve, the tests' plain forms) agree exactly, and so do the cut gains.
-// Accurate to about two units in the last place.
+// Accurate to about two units in the last place; the expansion's power, at the end, to less.
 namespace Orvane::LaneMath
 {
 using Orvane::Lanes::Float8;
@@ -58,7 +58,7 @@ constexpr float kLog2OfE = 1.44269504088896341f;
 // The polynomials below are taken either term after term (Horner's scheme) or in pairs of
 // terms joined by powers of the argument (Estrin's scheme): about the same accuracy, a much
 // shorter chain of dependent steps, but other roundings. The node shapes and the gains keep
-// the first; the power, new with the expansion, takes the second.
+// the first; the expansion's power, with its shorter polynomials, takes the second.
 enum class Scheme
 {
     horner,
@@ -136,21 +136,21 @@ template <typename Value>
 
 // log2 x for positive normal x: x = 2^e (1 + f), ln(1 + f) = f - f^2 / 2 + f^3 P(f), and
 // log2 x = e + ln(1 + f) log2(e).
-template <typename Value, Scheme scheme = Scheme::horner>
+template <typename Value>
 [[gnu::always_inline]] inline Value log2 (const Value& x) noexcept
 {
     const auto [e, f] = reduceForLog (x);
     const Value z = f * f;
-    const Value p = polynomial<scheme> (f, kLogTerms);
+    const Value p = polynomial<Scheme::horner> (f, kLogTerms);
     const Value lnOnePlusF = f + (f * z * p - 0.5f * z);
     return e + lnOnePlusF * kLog2OfE;
 }
 
 // e^r for |r| up to about ln 2 / 2, from its minimax polynomial.
-template <Scheme scheme = Scheme::horner, typename Value>
+template <typename Value>
 [[gnu::always_inline]] inline Value expOfReduced (const Value& r) noexcept
 {
-    return polynomial<scheme> (r, kExpTerms) * (r * r) + r + 1.0f;
+    return polynomial<Scheme::horner> (r, kExpTerms) * (r * r) + r + 1.0f;
 }
 
 // A biased exponent moved into its field. The shift is taken unsigned: a NaN that passes
@@ -202,25 +202,46 @@ template <typename Value>
     return outsideRange (x, expOfReduced (r) * powerOfTwo (n), kLowest, kHighest);
 }
 
-// 2^x: x = n + r with |r| <= 1/2 (exact), 2^r = e^(r ln 2). Below -126 it gives 0 and above
-// 127 infinity.
-template <Scheme scheme = Scheme::horner, typename Value>
-[[gnu::always_inline]] inline Value exp2 (const Value& x) noexcept
+// The power below serves the expansion, whose cuts need far fewer digits than a float holds
+// (an error of 1e-5 of a cut of 36 dB is 4e-4 dB), so it takes shorter polynomials than the
+// logarithm and exponential above, fitted to the whole error they leave (minimax and
+// Chebyshev fits, coefficients rounded to floats, evaluated in float).
+// P(f) of log2(1 + f) = f P(f), for f in [sqrt(1/2) - 1, sqrt(2) - 1]: within 7.2e-7 of it.
+constexpr float kCoarseLog2Terms[] { 1.4426963329315186f, -0.7213677167892456f, 0.4806486964225769f, -0.35918480157852173f,
+                                     0.29509973526000977f, -0.2709774971008301f, 0.17616723477840424f };
+// Q(r) of 2^r = 1 + r Q(r), for |r| <= 1/2: within a relative 2.9e-7 of it.
+constexpr float kCoarseExp2Terms[] { 0.6931471824645996f, 0.2402234822511673f, 0.05550333112478256f, 0.009666373021900654f,
+                                     0.0013400436146184802f };
+
+// log2 x for positive normal x, within 4.5e-6: x = 2^e (1 + f), log2 x = e + f P(f).
+template <typename Value>
+[[gnu::always_inline]] inline Value coarseLog2 (const Value& x) noexcept
 {
-    constexpr float kLn2 = 0.693147181f;
+    const auto [e, f] = reduceForLog (x);
+    return e + f * polynomial<Scheme::estrin> (f, kCoarseLog2Terms);
+}
+
+// 2^x within a relative 7.1e-6: x = n + r with |r| <= 1/2 (exact), 2^r = 1 + r Q(r). Below
+// -126 it gives 0 and above 127 infinity.
+template <typename Value>
+[[gnu::always_inline]] inline Value coarseExp2 (const Value& x) noexcept
+{
     constexpr float kLowest = -126.0f, kHighest = 127.0f;
 
     const Value clamped = clampedToRange (x, kLowest, kHighest);
     const Value n = (clamped + kRoundingShift) - kRoundingShift;
-    const Value r = (clamped - n) * kLn2;
-    return outsideRange (x, expOfReduced<scheme> (r) * powerOfTwo (n), kLowest, kHighest);
+    const Value r = clamped - n;
+    const Value twoToR = r * polynomial<Scheme::estrin> (r, kCoarseExp2Terms) + 1.0f;
+    return outsideRange (x, twoToR * powerOfTwo (n), kLowest, kHighest);
 }
 
-// x^y for positive x, as 2^(y log2 x) with the shorter chains; a zero or subnormal x reads
-// as about 2^-127, so that for y of 1 or more the result is 0.
+// x^y for positive x, as 2^(y log2 x) with the shorter chains: for x in (0, 1] and y in
+// [1, 1.5], as the expansion takes it, within a relative 1.2e-5 (the logarithm's error times
+// y ln 2 plus the exponential's) besides the float roundings of y log2 x. A zero or subnormal
+// x reads as about 2^-127, so that for y of 1 or more the result is 0.
 template <typename Value>
 [[gnu::always_inline]] inline Value pow (const Value& x, float y) noexcept
 {
-    return exp2<Scheme::estrin> (y * log2<Value, Scheme::estrin> (x));
+    return coarseExp2 (y * coarseLog2 (x));
 }
 } // namespace Orvane::LaneMath

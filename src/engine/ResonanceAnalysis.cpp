@@ -96,12 +96,10 @@ SumPair sumsAt (const double* prefix, int bound) noexcept
     return sums;
 }
 
-// A ring's mean power without the core, from running sums, for both channels: the sum over
-// the ring minus the core's, over the ring's bins besides the core.
-SumPair ringMeanPowers (const double* prefix, int low, int end, const SumPair& coreSum, double bins) noexcept
+// A ring's sum without the core, for both channels: the sum over the ring minus the core's.
+SumPair ringExcess (const double* prefix, int low, int end, const SumPair& coreSum) noexcept
 {
-    const SumPair excess = (sumsAt (prefix, end) - sumsAt (prefix, low)) - coreSum;
-    return Orvane::Lanes::max (excess, SumPair {}) / bins;
+    return (sumsAt (prefix, end) - sumsAt (prefix, low)) - coreSum;
 }
 
 } // namespace
@@ -369,20 +367,23 @@ void SpectralResonanceEngine::buildRingBounds() noexcept
         const int coreLow = std::max (k, kCoreHalfWidth + 1) - kCoreHalfWidth;
         const int coreHigh = std::min (k, kNumBins - 1 - kCoreHalfWidth) + kCoreHalfWidth;
         const int coreCount = coreHigh - coreLow + 1;
-        const auto ring = [k, coreCount] (int low, int high, int minimumReach, int& lowBound, int& endBound, double& bins)
+        const auto ring = [k, coreCount] (int low, int high, int minimumReach, int& lowBound, int& endBound, float& bins)
         {
             const int clampedLow = std::max (std::min (low, k - minimumReach), 1);
             const int clampedHigh = std::min (std::max (high, k + minimumReach), kNumBins - 1);
             lowBound = kSumsPerBin * clampedLow;
             endBound = kSumsPerBin * (clampedHigh + 1);
-            bins = static_cast<double> (std::max (clampedHigh - clampedLow + 1 - coreCount, 1));
+            bins = static_cast<float> (std::max (clampedHigh - clampedLow + 1 - coreCount, 1));
         };
 
         auto& bounds = ringBounds[k];
         bounds.coreLow = kSumsPerBin * coreLow;
         bounds.coreEnd = kSumsPerBin * (coreHigh + 1);
-        ring (innerLow[k], innerHigh[k], kInnerMinimumReach, bounds.innerLow, bounds.innerEnd, bounds.innerBins);
-        ring (outerLow[k], outerHigh[k], kOuterMinimumReach, bounds.outerLow, bounds.outerEnd, bounds.outerBins);
+        float innerBins = 1.0f, outerBins = 1.0f;
+        ring (innerLow[k], innerHigh[k], kInnerMinimumReach, bounds.innerLow, bounds.innerEnd, innerBins);
+        ring (outerLow[k], outerHigh[k], kOuterMinimumReach, bounds.outerLow, bounds.outerEnd, outerBins);
+        const float ringBins[] { innerBins, innerBins, outerBins, outerBins };
+        std::copy (std::begin (ringBins), std::end (ringBins), bounds.ringBins);
     }
 }
 
@@ -575,22 +576,27 @@ void SpectralResonanceEngine::computeTargetGains (const FrameControls& fc) noexc
 // Every bin's ring mean powers, in bin order, both channels at once: their running sums lie
 // side by side, so one load serves both, and each bin's bounds are read once for the two.
 // Taking every bin, whether it takes part or not, costs less than gathering the bins that do
-// one channel at a time.
+// one channel at a time. Both rings' four means take one single-precision division.
+__attribute__ ((target_clones ("avx2", "default")))
 void SpectralResonanceEngine::sumReferenceRings (bool innerShare) noexcept
 {
+    using Orvane::EngineMath::Double4;
+    using Orvane::Lanes::Float4;
     for (int k = 1; k < kNumBins; ++k)
     {
         const RingBounds& bounds = ringBounds[k];
         const SumPair coreSum = sumsAt (prefix, bounds.coreEnd) - sumsAt (prefix, bounds.coreLow);
-        if (innerShare)
-        {
-            const SumPair inner = ringMeanPowers (prefix, bounds.innerLow, bounds.innerEnd, coreSum, bounds.innerBins);
-            innerPower[0][k] = inner[0];
-            innerPower[1][k] = inner[1];
-        }
-        const SumPair outer = ringMeanPowers (prefix, bounds.outerLow, bounds.outerEnd, coreSum, bounds.outerBins);
-        outerPower[0][k] = outer[0];
-        outerPower[1][k] = outer[1];
+        // Without the inner ring's share its lanes repeat the outer ring's sums, whose means
+        // are not kept.
+        const SumPair outer = ringExcess (prefix, bounds.outerLow, bounds.outerEnd, coreSum);
+        const SumPair inner = innerShare ? ringExcess (prefix, bounds.innerLow, bounds.innerEnd, coreSum) : outer;
+        Float4 bins;
+        std::memcpy (&bins, bounds.ringBins, sizeof (bins));
+        const Float4 means = Orvane::EngineMath::ringMeanPower (Double4 { inner[0], inner[1], outer[0], outer[1] }, bins);
+        innerPower[0][k] = means[0];
+        innerPower[1][k] = means[1];
+        outerPower[0][k] = means[2];
+        outerPower[1][k] = means[3];
     }
 }
 

@@ -279,12 +279,14 @@ private:
     struct RingBounds
     {
         int coreLow = 0, coreEnd = 0, innerLow = 0, innerEnd = 0, outerLow = 0, outerEnd = 0;
-        double innerBins = 1.0, outerBins = 1.0;
+        // The inner ring's count for both channels, then the outer ring's, as the lanes of
+        // the rings' excess sums lie.
+        float ringBins[4] { 1.0f, 1.0f, 1.0f, 1.0f };
     };
     RingBounds ringBounds[kNumBins] {};
     // Mean powers of every bin's inner and outer reference rings, both channels, and the
     // levels of one channel's at a time.
-    double innerPower[2][kNumBins] {}, outerPower[2][kNumBins] {};
+    float innerPower[2][kNumBins] {}, outerPower[2][kNumBins] {};
     float innerDb[kNumBins] {}, outerDb[kNumBins] {};
     float prevSpecDb[2][kNumBins] {};
     float fastEnv = 0.0001f, slowEnv = 0.0001f, transientPeakRatio = 0.0f, transientHold = 0.0f;

@@ -328,7 +328,7 @@ private:
                 prefix[static_cast<size_t> (j) + 1] = prefix[static_cast<size_t> (j)] + static_cast<double> (power[c][j]);
             const auto sum = [&prefix] (int a, int b) { return prefix[static_cast<size_t> (b) + 1] - prefix[static_cast<size_t> (a)]; };
             const auto ringMean = [&sum] (int lo, int hi, double coreSum, int coreCount)
-            { return std::max (sum (lo, hi) - coreSum, 0.0) / static_cast<double> (std::max (hi - lo + 1 - coreCount, 1)); };
+            { return Orvane::EngineMath::ringMeanPower (sum (lo, hi) - coreSum, static_cast<float> (std::max (hi - lo + 1 - coreCount, 1))); };
 
             for (int k = 1; k < K; ++k)
             {
