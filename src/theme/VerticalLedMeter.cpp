@@ -51,9 +51,10 @@ constexpr float kVisibleFlash = 0.01f;
 constexpr float kStrongFlash = 0.05f;
 constexpr float kClickFlash = 0.72f;
 constexpr float kPhaseWrap = 6283.185f;
-// The sheen sways by this share of the width, in steps too small to see.
+// The sheen sways by this share of the width, in steps too small to see (a level or two where
+// it is steepest), few enough that the meter seldom repaints all of itself for one.
 constexpr float kSheenSway = 0.04f;
-constexpr float kSheenSwaySteps = 32.0f;
+constexpr float kSheenSwaySteps = 8.0f;
 // The band's centre moves in steps of this share of the height: one step changes a pixel by a
 // level or two where the band is steepest, and the band repaints only when it takes one.
 constexpr float kBandSteps = 64.0f;
@@ -774,6 +775,8 @@ bool VerticalLedMeter::repaintWhatChanged()
 {
     auto now = lookNow();
 
+    // The sheen runs the whole height. (The areas are whole rows: a cut down the middle of the
+    // meter would change how the renderer blends the edges beside it.)
     if (! shown.has_value() || shown->sway != now.sway)
     {
         repaintAll();
@@ -782,14 +785,15 @@ bool VerticalLedMeter::repaintWhatChanged()
 
     const auto before = *shown;
     const MeterGeometry m (getWidth(), getHeight());
+    juce::RectangleList<int> areas;
+
     const auto glowAmount = getSharedLookAndFeel().glowAmount;
     const auto reach = (float) LitSegments::glowSide (m.sh, mode == Mode::gainReduction ? m.iw : m.columnWidth, glowAmount) / 2.0f + 1.0f;
 
-    juce::RectangleList<int> rows;
     const auto addRows = [&] (float top, float bottom)
     {
         const auto first = (int) std::floor (top) - 1;
-        rows.add ({ 0, first, getWidth(), (int) std::ceil (bottom) + 1 - first });
+        areas.add ({ 0, first, getWidth(), (int) std::ceil (bottom) + 1 - first });
     };
     // The segments between two indices (either way round) and whatever glows off them.
     const auto addSegments = [&] (int from, int to, float margin)
@@ -801,7 +805,8 @@ bool VerticalLedMeter::repaintWhatChanged()
 
     for (size_t c = 0; c < (size_t) drawnChannels(); ++c)
     {
-        // Near the bar's end each glow is copied one by one, up to twice its reach from the end.
+        // The glows of the segments that went on or off, and the rows near the bar's end where
+        // the glows are copied one by one rather than from the kept image of them all.
         if (before.litCount[c] != now.litCount[c])
             addSegments (before.litCount[c] - 1, now.litCount[c], 3.0f * reach + m.sh);
 
@@ -828,9 +833,9 @@ bool VerticalLedMeter::repaintWhatChanged()
 
     shown = now;
 
-    for (const auto& area : rows)
+    for (const auto& area : areas)
         repaint (area);
 
-    return ! rows.isEmpty();
+    return ! areas.isEmpty();
 }
 } // namespace OrvaneTheme

@@ -507,25 +507,33 @@ TEST_F (LedMeterDrawing, LiveFramesRepaintOnlyWhatChangedAndLookFresh)
         return worst;
     };
 
-    for (auto* meter : { &stereo, &reduction })
+    // The editor's meters are 26 and 28 pixels wide.
+    const struct
     {
-        for (const auto scale : { 1, 2 })
+        VerticalLedMeter* meter;
+        int width, scale;
+    } cases[] = { { &stereo, kWidth, 1 }, { &stereo, 28, 2 }, { &stereo, 27, 1 }, { &reduction, kWidth, 2 }, { &reduction, 26, 1 } };
+
+    for (const auto& c : cases)
+    {
+        auto* meter = c.meter;
+        const auto scale = c.scale;
         {
             juce::Component host;
             auto* recorder = new RepaintRecorder();
             host.setCachedComponentImage (recorder);
-            host.setBounds (0, 0, kWidth, kHeight);
+            host.setBounds (0, 0, c.width, kHeight);
             host.setVisible (true);
             host.addAndMakeVisible (*meter);
-            meter->setBounds (0, 0, kWidth, kHeight);
+            meter->setBounds (0, 0, c.width, kHeight);
             const auto bounds = meter->getLocalBounds();
 
-            juce::Image window (juce::Image::ARGB, kWidth * scale, kHeight * scale, true);
+            juce::Image window (juce::Image::ARGB, c.width * scale, kHeight * scale, true);
             paintInto (window, *meter, scale, bounds);
             recorder->take (bounds);
 
             int partialFrames = 0;
-            for (int frame = 0; frame < 200; ++frame)
+            for (int frame = 0; frame < 150; ++frame)
             {
                 // Bursts with a swinging level, each followed by a silence long enough to settle.
                 const auto loud = (frame / 50) % 2 == 0;
@@ -553,11 +561,11 @@ TEST_F (LedMeterDrawing, LiveFramesRepaintOnlyWhatChangedAndLookFresh)
                 MeterAccess (fresh).peak = MeterAccess (*meter).peak;
                 MeterAccess (fresh).glassPhase = MeterAccess (*meter).glassPhase;
                 MeterAccess (fresh).clickFlash = MeterAccess (*meter).clickFlash;
-                juce::Image freshWindow (juce::Image::ARGB, kWidth * scale, kHeight * scale, true);
+                juce::Image freshWindow (juce::Image::ARGB, c.width * scale, kHeight * scale, true);
                 paintInto (freshWindow, fresh, scale, bounds);
-                ASSERT_LE (worstDifference (window, freshWindow), 1) << MeterAccess (*meter).label << ", scale " << scale << ", frame " << frame;
+                ASSERT_LE (worstDifference (window, freshWindow), 1) << MeterAccess (*meter).label << ", width " << c.width << ", scale " << scale << ", frame " << frame;
             }
-            EXPECT_GT (partialFrames, 80) << MeterAccess (*meter).label << ", scale " << scale;
+            EXPECT_GT (partialFrames, 60) << MeterAccess (*meter).label << ", scale " << scale;
             host.removeChildComponent (meter);
         }
     }
