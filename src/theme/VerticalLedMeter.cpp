@@ -51,9 +51,16 @@ constexpr float kVisibleFlash = 0.01f;
 constexpr float kStrongFlash = 0.05f;
 constexpr float kClickFlash = 0.72f;
 constexpr float kPhaseWrap = 6283.185f;
-// The sheen sways by this share of the width, in steps too small to see.
+// The sheen sways by this share of the width, in steps too small to see (a level or two where
+// it is steepest), few enough that the meter seldom repaints all of itself for one.
 constexpr float kSheenSway = 0.04f;
-constexpr float kSheenSwaySteps = 32.0f;
+constexpr float kSheenSwaySteps = 8.0f;
+// The band's centre moves in steps of this share of the height: one step changes a pixel by a
+// level or two where the band is steepest, and the band repaints only when it takes one.
+constexpr float kBandSteps = 64.0f;
+constexpr float kBandRate = 0.42f;
+constexpr float kBandHalfHeight = 0.28f;
+constexpr float kLevelGlowRadius = 0.95f; // of the body's width
 
 // Geometry.
 constexpr int kMaximumLabelHeight = 16;
@@ -383,19 +390,13 @@ bool VerticalLedMeter::pushGainReduction (float reductionDb, float deltaSeconds)
 bool VerticalLedMeter::update (const ChannelPair& targets, float deltaSeconds, const Ballistics& ballistics)
 {
     const auto lightsOn = getSharedLookAndFeel().lightsOn;
-    auto moved = false;
 
     for (int c = 0; c < drawnChannels(); ++c)
     {
         const auto i = (size_t) c;
-        const auto oldLevel = level[i];
-        const auto oldPeak = peak[i];
-
         ChannelState channel { level[i], releaseVelocity[i], peak[i], peakHold[i], peakFallVelocity[i] };
         channel.moveLevel (targets[i], deltaSeconds, ballistics);
         channel.movePeak (deltaSeconds);
-
-        moved = moved || std::abs (level[i] - oldLevel) > kVisibleMovement || std::abs (peak[i] - oldPeak) > kVisibleMovement;
     }
 
     // The one gain-reduction column shows on both sides; its right peak is left to clicks.
@@ -405,38 +406,39 @@ bool VerticalLedMeter::update (const ChannelPair& targets, float deltaSeconds, c
     const auto lightsChanged = lightsOn != lastLightsOn;
     lastLightsOn = lightsOn;
 
-    if (lightsChanged || moved)
+    if (lightsChanged)
     {
-        repaint();
+        repaintAll();
         return true;
     }
 
-    return false;
+    return repaintWhatChanged();
 }
 
 bool VerticalLedMeter::tickGlassAnimation (float phaseStep)
 {
-    auto repainted = false;
+    const auto flashing = clickFlash > kVisibleFlash;
 
-    if (clickFlash > kVisibleFlash)
-    {
+    if (flashing)
         clickFlash = juce::jmax (clickFlash - kFlashFadeRate * phaseStep, 0.0f);
-        repainted = true;
-    }
 
-    if (getSharedLookAndFeel().lightsOn)
+    // The glass moves only while something lights behind it, and keeps its place in between,
+    // so that whatever repaints a dark meter finds it where it was left.
+    if (getSharedLookAndFeel().lightsOn && isStillLit())
     {
         glassPhase += phaseStep;
         if (glassPhase > kPhaseWrap)
             glassPhase -= kPhaseWrap;
-
-        repainted = repainted || isStillLit();
     }
 
-    if (repainted)
-        repaint();
+    // The flash lights the rim all round.
+    if (flashing)
+    {
+        repaintAll();
+        return true;
+    }
 
-    return repainted;
+    return repaintWhatChanged();
 }
 
 void VerticalLedMeter::mouseDown (const juce::MouseEvent&)
@@ -445,7 +447,7 @@ void VerticalLedMeter::mouseDown (const juce::MouseEvent&)
     peakHold = { 0.0f, 0.0f };
     peakFallVelocity = { 0.0f, 0.0f };
     clickFlash = kClickFlash;
-    repaint();
+    repaintAll();
 }
 
 namespace
@@ -461,6 +463,13 @@ juce::Colour segmentColour (VerticalLedMeter::Mode mode, int i, juce::Colour red
     return stereoBandColour (share, kStereoRubyFrom);
 }
 
+// The top of a segment, counted from where its column starts to light.
+float segmentTop (VerticalLedMeter::Mode mode, const MeterGeometry& m, int i)
+{
+    return mode == VerticalLedMeter::Mode::gainReduction ? kInnerInset + (float) i * (m.sh + m.gap)
+                                                         : kInnerInset + m.ih - (float) (i + 1) * m.sh - (float) i * m.gap;
+}
+
 // Calls the function with every segment of the meter's columns: channel, index and bounds.
 template <typename Function>
 void forEachSegment (VerticalLedMeter::Mode mode, const MeterGeometry& m, Function&& function)
@@ -474,12 +483,37 @@ void forEachSegment (VerticalLedMeter::Mode mode, const MeterGeometry& m, Functi
         const auto x = kInnerInset + (float) channel * (m.columnWidth + kColumnGap);
 
         for (int i = 0; i < VerticalLedMeter::numSegments; ++i)
-        {
-            const auto y = reduction ? kInnerInset + (float) i * (m.sh + m.gap)
-                                     : kInnerInset + m.ih - (float) (i + 1) * m.sh - (float) i * m.gap;
-            function (channel, i, juce::Rectangle<float> (x, y, width, m.sh));
-        }
+            function (channel, i, juce::Rectangle<float> (x, segmentTop (mode, m, i), width, m.sh));
     }
+}
+
+float sheenSway (float glassPhase)
+{
+    return std::round (std::sin (0.55f * glassPhase) * kSheenSwaySteps) / kSheenSwaySteps * kSheenSway;
+}
+
+int glassBandStep (float glassPhase)
+{
+    return (int) std::lround ((0.5f * std::sin (kBandRate * glassPhase) + 0.5f) * kBandSteps);
+}
+
+float glassBandMiddle (const MeterGeometry& m, int step)
+{
+    return (float) step / kBandSteps * m.bh + 1.0f;
+}
+
+// The rows the glass band tints: past its two ends the band is clear.
+juce::Range<float> glassBandRows (const MeterGeometry& m, int step)
+{
+    const auto middle = glassBandMiddle (m, step);
+    const auto half = kBandHalfHeight * m.bh;
+    const auto reach = 2.0f * half > m.bw ? half + m.bw : m.bh;
+    return { middle - reach, middle + reach };
+}
+
+float levelGlowY (VerticalLedMeter::Mode mode, const MeterGeometry& m, float shown)
+{
+    return mode == VerticalLedMeter::Mode::gainReduction ? kInnerInset + shown * m.ih : kInnerInset + m.ih - shown * m.ih;
 }
 // The glass's dark edges and its bright sheen, which sways a little with the glass phase.
 void paintShadeAndSheen (juce::Graphics& g, const MeterGeometry& m, float sway, bool lightsOn)
@@ -632,7 +666,7 @@ void VerticalLedMeter::paint (juce::Graphics& g)
     const auto reduction = mode == Mode::gainReduction;
     const auto reductionColour = getGrMeterAccentColour (lf.glowColour, palette);
     const MeterGeometry m (getWidth(), getHeight());
-    const auto bw = m.bw, bh = m.bh, ih = m.ih;
+    const auto bw = m.bw, bh = m.bh;
     const auto body = m.body();
 
     const auto backgroundKey = LayerKey()
@@ -654,7 +688,7 @@ void VerticalLedMeter::paint (juce::Graphics& g)
         return glass;
     }();
 
-    const auto sway = std::round (std::sin (0.55f * glassPhase) * kSheenSwaySteps) / kSheenSwaySteps * kSheenSway;
+    const auto sway = sheenSway (glassPhase);
     const auto sheenKey = LayerKey().add (getWidth()).add (getHeight()).add (lightsOn).add (sway).get();
     sheen.draw (g, getLocalBounds(), sheenKey, [&] (juce::Graphics& sg)
                 {
@@ -671,24 +705,23 @@ void VerticalLedMeter::paint (juce::Graphics& g)
 
         if (lightsOn)
         {
-            const auto middle = (0.5f * std::sin (0.42f * glassPhase) + 0.5f) * bh + 1.0f;
-            const auto half = 0.28f * bh;
+            const auto step = glassBandStep (glassPhase);
+            const auto middle = glassBandMiddle (m, step);
+            const auto half = kBandHalfHeight * bh;
             juce::ColourGradient band (clear, 1.0f, middle - half, clear, bw + 1.0f, middle + half, false);
             band.addColour (0.5, white.withAlpha ((juce::uint8) 0x1c));
             g.setGradientFill (band);
 
-            // Past its two ends the band is clear, so only the rows between them are filled.
-            const auto reach = 2.0f * half > bw ? half + bw : bh;
-            g.fillRect (body.getIntersection ({ 1.0f, middle - reach, bw, 2.0f * reach }));
+            const auto rows = glassBandRows (m, step);
+            g.fillRect (body.getIntersection ({ 1.0f, rows.getStart(), bw, rows.getLength() }));
 
-            const auto shown = reduction ? level[0] : juce::jmax (level[0], level[1]);
+            const auto glowLevel = shownGlowLevel();
 
-            if (shown > kLevelGlowFrom && glowAmount > kNoGlowAmount)
+            if (glowLevel > 0.0f)
             {
-                const auto glowY = reduction ? kInnerInset + shown * ih : kInnerInset + ih - shown * ih;
-                const auto colour = reduction ? reductionColour : stereoBandColour (shown, kGlowRubyFrom);
-                drawSoftRadialGlow (g, 0.5f * bw + 1.0f, glowY, 0.95f * bw, colour.interpolatedWith (white, 0.45f),
-                                    juce::jmin (juce::jmax (glowAmount, 0.4f) * 0.16f, 0.32f));
+                const auto colour = reduction ? reductionColour : stereoBandColour (glowLevel, kGlowRubyFrom);
+                drawSoftRadialGlow (g, 0.5f * bw + 1.0f, levelGlowY (mode, m, glowLevel), kLevelGlowRadius * bw,
+                                    colour.interpolatedWith (white, 0.45f), juce::jmin (juce::jmax (glowAmount, 0.4f) * 0.16f, 0.32f));
             }
         }
 
@@ -697,9 +730,112 @@ void VerticalLedMeter::paint (juce::Graphics& g)
         g.fillRect (1.0f, 1.0f, bw, 14.0f);
     }
 
+    // A paint of the whole meter shows the present look everywhere.
+    if (g.getClipBounds().contains (getLocalBounds()))
+        shown = lookNow();
+
     // Rim, flashing after a click.
     g.setColour (juce::Colours::white.withAlpha (juce::jmin (clickFlash * 0.65f + (lightsOn ? 0.24f : 0.10f), 0.95f)));
     g.drawRoundedRectangle (1.6f, 1.6f, juce::jmax (bw - 1.2f, 0.0f), juce::jmax (bh - 1.2f, 0.0f), 4.2f,
                             clickFlash > kStrongFlash ? 1.6f : 0.85f);
+}
+float VerticalLedMeter::shownGlowLevel() const
+{
+    const auto& lf = getSharedLookAndFeel();
+    const auto shownLevel = mode == Mode::gainReduction ? level[0] : juce::jmax (level[0], level[1]);
+    return lf.lightsOn && shownLevel > kLevelGlowFrom && lf.glowAmount > kNoGlowAmount ? shownLevel : 0.0f;
+}
+
+VerticalLedMeter::ShownLook VerticalLedMeter::lookNow() const
+{
+    ShownLook look;
+    look.sway = sheenSway (glassPhase);
+
+    if (! getSharedLookAndFeel().lightsOn)
+        return look;
+
+    for (int c = 0; c < drawnChannels(); ++c)
+    {
+        look.litCount[(size_t) c] = litSegments (level[(size_t) c]);
+        look.peakIndex[(size_t) c] = peakSegment (peak[(size_t) c]);
+    }
+
+    look.bandStep = glassBandStep (glassPhase);
+    look.glowLevel = shownGlowLevel();
+    return look;
+}
+
+void VerticalLedMeter::repaintAll()
+{
+    repaint();
+    shown = lookNow();
+}
+
+bool VerticalLedMeter::repaintWhatChanged()
+{
+    auto now = lookNow();
+
+    // The sheen runs the whole height. (The areas are whole rows: a cut down the middle of the
+    // meter would change how the renderer blends the edges beside it.)
+    if (! shown.has_value() || shown->sway != now.sway)
+    {
+        repaintAll();
+        return true;
+    }
+
+    const auto before = *shown;
+    const MeterGeometry m (getWidth(), getHeight());
+    juce::RectangleList<int> areas;
+
+    const auto glowAmount = getSharedLookAndFeel().glowAmount;
+    const auto reach = (float) LitSegments::glowSide (m.sh, mode == Mode::gainReduction ? m.iw : m.columnWidth, glowAmount) / 2.0f + 1.0f;
+
+    const auto addRows = [&] (float top, float bottom)
+    {
+        const auto first = (int) std::floor (top) - 1;
+        areas.add ({ 0, first, getWidth(), (int) std::ceil (bottom) + 1 - first });
+    };
+    // The segments between two indices (either way round) and whatever glows off them.
+    const auto addSegments = [&] (int from, int to, float margin)
+    {
+        const auto a = segmentTop (mode, m, juce::jlimit (0, numSegments - 1, from));
+        const auto b = segmentTop (mode, m, juce::jlimit (0, numSegments - 1, to));
+        addRows (juce::jmin (a, b) - margin, juce::jmax (a, b) + m.sh + margin);
+    };
+
+    for (size_t c = 0; c < (size_t) drawnChannels(); ++c)
+    {
+        // The glows of the segments that went on or off, and the rows near the bar's end where
+        // the glows are copied one by one rather than from the kept image of them all.
+        if (before.litCount[c] != now.litCount[c])
+            addSegments (before.litCount[c] - 1, now.litCount[c], 3.0f * reach + m.sh);
+
+        if (before.peakIndex[c] != now.peakIndex[c])
+            for (const auto index : { before.peakIndex[c], now.peakIndex[c] })
+                if (index >= 0)
+                    addSegments (index, index, reach);
+    }
+
+    if (before.bandStep != now.bandStep)
+        for (const auto step : { before.bandStep, now.bandStep })
+            addRows (glassBandRows (m, step).getStart(), glassBandRows (m, step).getEnd());
+
+    // A glow that moved too little to see stays where it was asked for.
+    if (std::abs (before.glowLevel - now.glowLevel) <= kVisibleMovement)
+        now.glowLevel = before.glowLevel;
+    else
+        for (const auto glowLevel : { before.glowLevel, now.glowLevel })
+            if (glowLevel > 0.0f)
+            {
+                const auto y = levelGlowY (mode, m, glowLevel);
+                addRows (y - kLevelGlowRadius * m.bw, y + kLevelGlowRadius * m.bw);
+            }
+
+    shown = now;
+
+    for (const auto& area : areas)
+        repaint (area);
+
+    return ! areas.isEmpty();
 }
 } // namespace OrvaneTheme

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <optional>
 
 struct VerticalLedMeterTestAccess;
 
@@ -92,6 +93,23 @@ private:
     int drawnChannels() const;
     bool isStillLit() const;
     bool update (const ChannelPair& targets, float deltaSeconds, const Ballistics& ballistics);
+
+    // What a paint of the present state shows that can change from frame to frame: the lit
+    // segments, the peak markers, the glass band's step, the sheen's sway and the level glow.
+    struct ShownLook
+    {
+        std::array<int, 2> litCount { 0, 0 };
+        std::array<int, 2> peakIndex { -1, -1 };
+        int bandStep = 0;
+        float sway = 0.0f;
+        float glowLevel = 0.0f;
+    };
+    ShownLook lookNow() const;
+    // The level the glow on the glass follows, or 0 where none shows.
+    float shownGlowLevel() const;
+    // Repaints the rows whose look differs from the last one asked for; returns whether any did.
+    bool repaintWhatChanged();
+    void repaintAll();
     void paintBackground (juce::Graphics&);
     void paintLitSegments (juce::Graphics&, const Geometry&, juce::Colour reductionColour, float glowAmount);
 
@@ -102,6 +120,9 @@ private:
     std::array<LayerCache, 2> litColumns;
     std::array<LayerCache, 2> litGlows;
     GlowSprites glowSprites;
+
+    // The look the last repaint asked for (none before the first paint).
+    std::optional<ShownLook> shown;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerticalLedMeter)
 };

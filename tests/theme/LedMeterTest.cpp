@@ -1,6 +1,7 @@
 #include "ThemeTestSupport.h"
 
 #include "support/LedMeterTestAccess.h"
+#include "support/RepaintRecorder.h"
 
 #include "theme/ThemePalettes.h"
 #include "theme/VerticalLedMeter.h"
@@ -480,5 +481,92 @@ TEST_F (LedMeterDrawing, KeptLayersFollowEveryChange)
         look.lf.applyTheme (0, juce::Colour (0xffffa024));
         look.lf.glowAmount = 1.0f;
         look.lf.fontIndex = 0;
+    }
+}
+
+// A live meter repaints only the rows whose look changed (the bar's end, the peak markers, the
+// glass band and the level glow): a window that repaints just those rows shows what a fresh
+// meter paints, frame after frame, through bursts, silences, a click and the lights.
+TEST_F (LedMeterDrawing, LiveFramesRepaintOnlyWhatChangedAndLookFresh)
+{
+    const auto paintInto = [] (juce::Image& image, VerticalLedMeter& meter, int scale, const juce::RectangleList<int>& areas)
+    {
+        for (const auto& r : areas)
+            image.clear (r * scale);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        g.reduceClipRegion (areas);
+        meter.paintEntireComponent (g, true);
+    };
+    const auto worstDifference = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int worst = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                worst = juce::jmax (worst, channelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)));
+        return worst;
+    };
+
+    // The editor's meters are 26 and 28 pixels wide.
+    const struct
+    {
+        VerticalLedMeter* meter;
+        int width, scale;
+    } cases[] = { { &stereo, kWidth, 1 }, { &stereo, 28, 2 }, { &stereo, 27, 1 }, { &reduction, kWidth, 2 }, { &reduction, 26, 1 } };
+
+    for (const auto& c : cases)
+    {
+        auto* meter = c.meter;
+        const auto scale = c.scale;
+        {
+            juce::Component host;
+            auto* recorder = new RepaintRecorder();
+            host.setCachedComponentImage (recorder);
+            host.setBounds (0, 0, c.width, kHeight);
+            host.setVisible (true);
+            host.addAndMakeVisible (*meter);
+            meter->setBounds (0, 0, c.width, kHeight);
+            const auto bounds = meter->getLocalBounds();
+
+            juce::Image window (juce::Image::ARGB, c.width * scale, kHeight * scale, true);
+            paintInto (window, *meter, scale, bounds);
+            recorder->take (bounds);
+
+            int partialFrames = 0;
+            for (int frame = 0; frame < 150; ++frame)
+            {
+                // Bursts with a swinging level, each followed by a silence long enough to settle.
+                const auto loud = (frame / 50) % 2 == 0;
+                const auto swing = 0.5f + 0.45f * std::sin (0.21f * (float) frame);
+                const auto magnitude = loud ? swing * swing : 0.0f;
+                if (frame == 30 || frame == 36)
+                    look.lf.lightsOn = frame == 36;
+                if (frame == 120)
+                    meter->mouseDown (makeMouseEvent (*meter, { 5.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier));
+
+                if (MeterAccess (*meter).mode == Mode::stereoLevel)
+                    meter->pushStereoPeaks (magnitude, 0.6f * magnitude, kFrame);
+                else
+                    meter->pushGainReduction (18.0f * magnitude, kFrame);
+                meter->tickGlassAnimation (2.35f * kFrame);
+
+                const auto areas = recorder->take (bounds);
+                if (! areas.isEmpty() && ! areas.containsRectangle (bounds))
+                    ++partialFrames;
+                paintInto (window, *meter, scale, areas);
+
+                VerticalLedMeter fresh (MeterAccess (*meter).mode, MeterAccess (*meter).label);
+                fresh.setBounds (bounds);
+                MeterAccess (fresh).level = MeterAccess (*meter).level;
+                MeterAccess (fresh).peak = MeterAccess (*meter).peak;
+                MeterAccess (fresh).glassPhase = MeterAccess (*meter).glassPhase;
+                MeterAccess (fresh).clickFlash = MeterAccess (*meter).clickFlash;
+                juce::Image freshWindow (juce::Image::ARGB, c.width * scale, kHeight * scale, true);
+                paintInto (freshWindow, fresh, scale, bounds);
+                ASSERT_LE (worstDifference (window, freshWindow), 1) << MeterAccess (*meter).label << ", width " << c.width << ", scale " << scale << ", frame " << frame;
+            }
+            EXPECT_GT (partialFrames, 60) << MeterAccess (*meter).label << ", scale " << scale;
+            host.removeChildComponent (meter);
+        }
     }
 }
