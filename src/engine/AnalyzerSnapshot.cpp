@@ -3,8 +3,9 @@
 #include "engine/SpectralResonanceEngine.h"
 
 #include "engine/EngineMath.h"
-#include "engine/LaneLists.h"
 #include "engine/VectorLevels.h"
+#include "engine/simd/LaneLists.h"
+#include "engine/simd/Platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,7 +114,7 @@ void SpectralResonanceEngine::fillSnapshot (UiSnapshot& snapshot, float grScale)
 // Local maxima above the floor inside the frequency range, marked on vector lanes and listed
 // without branches (whether a bin qualifies is as good as random), for scoring in ascending
 // order.
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 int SpectralResonanceEngine::listCandidates() noexcept
 {
     int* candidate = activeMask;

@@ -4,13 +4,13 @@
 #include "engine/SpectralResonanceEngine.h"
 
 #include "engine/EngineMath.h"
-#include "engine/LaneVectors.h"
+#include "engine/simd/LaneVectors.h"
+#include "engine/simd/Platform.h"
+#include "engine/simd/WideLanes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <immintrin.h>
 
 using namespace Orvane::EngineMath;
 
@@ -82,7 +82,7 @@ void SpectralResonanceEngine::buildTaperTables()
             dilationTaper[h][d + kMaxDilationHalfWidth] = std::pow (taper (d, h), kDilationTaperExponent);
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::linkChannels (const FrameControls& fc) noexcept
 {
     float lambda = fc.link;
@@ -111,7 +111,7 @@ namespace
 {
 // Whether any bin of the curve holds a cut: with none, spread and dilation leave it as it is
 // (the smoothing of an all-zero curve gives zeros too).
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 bool hasAnyCut (const float* curve) noexcept
 {
     Int8 any {};
@@ -155,27 +155,12 @@ void SpectralResonanceEngine::shapeCurves (const FrameControls& fc) noexcept
 
 namespace
 {
-// The least and the greatest of a vector's eight lanes.
-__attribute__ ((target ("avx2"))) inline float lowestLane (__m256 v) noexcept
-{
-    __m128 m = _mm_min_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1));
-    m = _mm_min_ps (m, _mm_movehl_ps (m, m));
-    m = _mm_min_ss (m, _mm_shuffle_ps (m, m, 1));
-    return _mm_cvtss_f32 (m);
-}
-
-__attribute__ ((target ("avx2"))) inline float highestLane (__m256 v) noexcept
-{
-    __m128 m = _mm_max_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1));
-    m = _mm_max_ps (m, _mm_movehl_ps (m, m));
-    m = _mm_max_ss (m, _mm_shuffle_ps (m, m, 1));
-    return _mm_cvtss_f32 (m);
-}
+namespace Wide = Orvane::Simd::Wide;
 
 // The shallowest of the four groups' deepest tapered cuts so far.
-__attribute__ ((target ("avx2"))) inline float shallowestOf (const __m256 (&deepest)[kGroups]) noexcept
+[[gnu::always_inline]] ORVANE_WIDE_LANES inline float shallowestOf (const Wide::Floats (&deepest)[kGroups]) noexcept
 {
-    return highestLane (_mm256_max_ps (_mm256_max_ps (deepest[0], deepest[1]), _mm256_max_ps (deepest[2], deepest[3])));
+    return Wide::highestLane (Wide::max (Wide::max (deepest[0], deepest[1]), Wide::max (deepest[2], deepest[3])));
 }
 
 // Every few taps the tap loops ask whether the rest can still matter: the tapers fall with
@@ -208,17 +193,15 @@ void SpectralResonanceEngine::countNonZeroCuts (const float* curve) noexcept
     }
 }
 
-__attribute__ ((target ("avx2")))
+ORVANE_WIDE_LANES
 void SpectralResonanceEngine::countNonZeroCutsWide (const float* curve) noexcept
 {
     cutCount[0] = 0;
     for (int group = 0; group < kCutGroups; ++group)
     {
-        const __m256 cuts = _mm256_loadu_ps (curve + group * kLanes);
-        // Unordered, so that a NaN counts as non-zero, as it does in the plain comparison.
-        const __m256 nonZero = _mm256_cmp_ps (cuts, _mm256_setzero_ps(), _CMP_NEQ_UQ);
-        cutCount[group + 1] = cutCount[group] + __builtin_popcount (static_cast<unsigned> (_mm256_movemask_ps (nonZero)));
-        groupDeepest[group] = std::min (lowestLane (cuts), 0.0f);
+        const Wide::Floats cuts = Wide::load (curve + group * kLanes);
+        cutCount[group + 1] = cutCount[group] + Wide::countNonZero (cuts);
+        groupDeepest[group] = std::min (Wide::lowestLane (cuts), 0.0f);
     }
 }
 
@@ -336,8 +319,8 @@ void SpectralResonanceEngine::runBlockPass (int channel, float amount, BlockPass
 
 namespace
 {
-using Double2 = double __attribute__ ((vector_size (16)));
-using Count2 = std::int64_t __attribute__ ((vector_size (16)));
+using Orvane::Lanes::Count2;
+using Orvane::Lanes::Double2;
 
 [[gnu::always_inline]] inline Double2 loadPair (const double (*pairs)[2], int bin) noexcept
 {
@@ -354,7 +337,7 @@ using Count2 = std::int64_t __attribute__ ((vector_size (16)));
 // a bin costs a handful of operations instead of 2h + 1 taps. The two channels share every
 // half-width and run as the two lanes of one vector. The runs follow the half-widths
 // (updateSpreadWidths).
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::computeSpreadMeans() noexcept
 {
     for (int k = 1; k < kNumBins; ++k)
@@ -376,8 +359,8 @@ struct SpreadStart
     Count2 negativeCount; // counts of non-zero bins in the window, negative
 };
 
-using Double4 = double __attribute__ ((vector_size (32)));
-using Count4 = std::int64_t __attribute__ ((vector_size (32)));
+using Orvane::Lanes::Count4;
+using Orvane::Lanes::Double4;
 
 // Two runs' sliding sums side by side on four lanes: the first run's two channels, then the
 // second's.
@@ -412,7 +395,7 @@ template <typename Pair>
 // waits for the one before it, so two vectors step side by side, each step of one between
 // steps of the other. A run that has ended keeps its place, and what its lanes compute is no
 // longer kept, until the other run on its vector ends too.
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::slideSpreadMeans (const SpreadRun* runs, int count) noexcept
 {
     const double (*curve)[2] = pairedCurves + kCurvePad;
@@ -603,7 +586,7 @@ void SpectralResonanceEngine::dilateBlocks (int, float smooth) noexcept
 }
 
 // Three-tap smoothing: floor(4 * smooth) full passes, then one partial pass for the rest.
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::smoothCurve (float* g, float smooth) noexcept
 {
     const float passesExact = static_cast<float> (kSmoothingPassesAtFull) * smooth;
@@ -638,13 +621,13 @@ namespace
 // operations in the same order, so the same results to the last bit. deepestInReach is the
 // deepest cut within the block's reach (see kTapsBetweenChecks).
 template <typename TaperRow>
-[[gnu::always_inline]] __attribute__ ((target ("avx2"))) inline void deepestTaperedCutsWide (const float* curve, int k0, const int* halfWidth,
+[[gnu::always_inline]] ORVANE_WIDE_LANES inline void deepestTaperedCutsWide (const float* curve, int k0, const int* halfWidth,
                                                                                            float deepestInReach, TaperRow&& taperRow,
-                                                                                           __m256 (&centre)[kGroups], __m256 (&deepest)[kGroups]) noexcept
+                                                                                           Wide::Floats (&centre)[kGroups], Wide::Floats (&deepest)[kGroups]) noexcept
 {
     for (int group = 0; group < kGroups; ++group)
     {
-        centre[group] = _mm256_loadu_ps (curve + k0 + group * kLanes);
+        centre[group] = Wide::load (curve + k0 + group * kLanes);
         deepest[group] = centre[group];
     }
 
@@ -660,26 +643,25 @@ template <typename TaperRow>
         {
             if (d % kTapsBetweenChecks == 0 && tTop[d] * deepestInReach >= shallowestOf (deepest))
                 break;
-            const __m256 taper = _mm256_broadcast_ss (tTop + d);
+            const Wide::Floats taper = Wide::broadcast (tTop + d);
 #pragma GCC unroll 4
             for (int group = 0; group < kGroups; ++group)
             {
                 const float* bins = curve + k0 + group * kLanes;
-                const __m256 nearer = _mm256_min_ps (_mm256_loadu_ps (bins + d), _mm256_loadu_ps (bins - d));
-                deepest[group] = _mm256_min_ps (_mm256_mul_ps (taper, nearer), deepest[group]);
+                const Wide::Floats nearer = Wide::min (Wide::load (bins + d), Wide::load (bins - d));
+                deepest[group] = Wide::min (Wide::mul (taper, nearer), deepest[group]);
             }
         }
         return;
     }
 
-    __m256 upper[kGroups];
+    Wide::Mask upper[kGroups];
     const float *tLow[kGroups], *tHigh[kGroups];
     for (int group = 0; group < kGroups; ++group)
     {
         const int first = k0 + group * kLanes;
         const int hHigh = halfWidth[first + kLanes - 1];
-        const __m256i widths = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (halfWidth + first));
-        upper[group] = _mm256_castsi256_ps (_mm256_cmpeq_epi32 (widths, _mm256_set1_epi32 (hHigh)));
+        upper[group] = Wide::equalTo (halfWidth + first, hHigh);
         tLow[group] = taperRow (halfWidth[first]);
         tHigh[group] = taperRow (hHigh);
     }
@@ -692,23 +674,23 @@ template <typename TaperRow>
         for (int group = 0; group < kGroups; ++group)
         {
             const float* bins = curve + k0 + group * kLanes;
-            const __m256 t = _mm256_blendv_ps (_mm256_broadcast_ss (tLow[group] + d), _mm256_broadcast_ss (tHigh[group] + d), upper[group]);
-            const __m256 nearer = _mm256_min_ps (_mm256_loadu_ps (bins + d), _mm256_loadu_ps (bins - d));
-            deepest[group] = _mm256_min_ps (_mm256_mul_ps (t, nearer), deepest[group]);
+            const Wide::Floats t = Wide::select (Wide::broadcast (tLow[group] + d), Wide::broadcast (tHigh[group] + d), upper[group]);
+            const Wide::Floats nearer = Wide::min (Wide::load (bins + d), Wide::load (bins - d));
+            deepest[group] = Wide::min (Wide::mul (t, nearer), deepest[group]);
         }
     }
 }
 } // namespace
 
-__attribute__ ((target ("avx2")))
+ORVANE_WIDE_LANES
 void SpectralResonanceEngine::spreadBlocksWide (int channel, float sigma) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
     const float* mean = spreadMean[channel];
     const auto taperRow = [this] (int h) { return spreadTaperSquared[h] + kMaxSpreadHalfWidth; };
-    const __m256 meanShare = _mm256_set1_ps (kSpreadMeanShare);
-    const __m256 lowShare = _mm256_set1_ps (kSpreadLowShare);
-    const __m256 sigmas = _mm256_set1_ps (sigma);
+    const Wide::Floats meanShare = Wide::splat (kSpreadMeanShare);
+    const Wide::Floats lowShare = Wide::splat (kSpreadLowShare);
+    const Wide::Floats sigmas = Wide::splat (sigma);
 
     for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
     {
@@ -716,23 +698,23 @@ void SpectralResonanceEngine::spreadBlocksWide (int channel, float sigma) noexce
         if (passBlockThroughIfUncut (k0, hTop))
             continue;
 
-        __m256 centre[kGroups], deepest[kGroups];
+        Wide::Floats centre[kGroups], deepest[kGroups];
         deepestTaperedCutsWide (curve, k0, spreadHalfWidth, deepestCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop), taperRow, centre, deepest);
         for (int group = 0; group < kGroups; ++group)
         {
             const int first = k0 + group * kLanes;
-            const __m256 blend = _mm256_add_ps (_mm256_mul_ps (meanShare, _mm256_loadu_ps (mean + first)), _mm256_mul_ps (lowShare, deepest[group]));
-            _mm256_storeu_ps (shapedCurve + first, _mm256_add_ps (centre[group], _mm256_mul_ps (_mm256_sub_ps (blend, centre[group]), sigmas)));
+            const Wide::Floats blend = Wide::add (Wide::mul (meanShare, Wide::load (mean + first)), Wide::mul (lowShare, deepest[group]));
+            Wide::store (shapedCurve + first, Wide::add (centre[group], Wide::mul (Wide::sub (blend, centre[group]), sigmas)));
         }
     }
 }
 
-__attribute__ ((target ("avx2")))
+ORVANE_WIDE_LANES
 void SpectralResonanceEngine::dilateBlocksWide (int, float smooth) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
     const auto taperRow = [this] (int h) { return dilationTaper[h] + kMaxDilationHalfWidth; };
-    const __m256 smooths = _mm256_set1_ps (smooth);
+    const Wide::Floats smooths = Wide::splat (smooth);
 
     for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
     {
@@ -740,10 +722,9 @@ void SpectralResonanceEngine::dilateBlocksWide (int, float smooth) noexcept
         if (passBlockThroughIfUncut (k0, hTop))
             continue;
 
-        __m256 centre[kGroups], deepest[kGroups];
+        Wide::Floats centre[kGroups], deepest[kGroups];
         deepestTaperedCutsWide (curve, k0, dilationHalfWidth, deepestCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop), taperRow, centre, deepest);
         for (int group = 0; group < kGroups; ++group)
-            _mm256_storeu_ps (shapedCurve + k0 + group * kLanes,
-                              _mm256_add_ps (centre[group], _mm256_mul_ps (_mm256_sub_ps (deepest[group], centre[group]), smooths)));
+            Wide::store (shapedCurve + k0 + group * kLanes, Wide::add (centre[group], Wide::mul (Wide::sub (deepest[group], centre[group]), smooths)));
     }
 }

@@ -5,8 +5,9 @@
 
 #include "diagnostics/DiagnosticsEngine.h"
 #include "engine/EngineMath.h"
-#include "engine/LaneVectors.h"
 #include "engine/VectorLevels.h"
+#include "engine/simd/LaneVectors.h"
+#include "engine/simd/Platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +96,7 @@ void SpectralResonanceEngine::updateAuditionBand (const Orvane::Parameters& para
 
 // Moves each bin's applied gain towards its target (attack when the cut deepens, release
 // otherwise) and converts it to a linear gain. Returns the channel's deepest cut in dB.
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 float SpectralResonanceEngine::applyBallistics (int channel, const BallisticsCoefficients& coefficients) noexcept
 {
     const float* target = gainDb[channel];
@@ -129,7 +130,7 @@ float SpectralResonanceEngine::applyBallistics (int channel, const BallisticsCoe
     return -deepest;
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::applyGains (const float* gains, float* re, float* im) noexcept
 {
     for (int k = 0; k < kNumBins; ++k)
@@ -174,7 +175,7 @@ void SpectralResonanceEngine::resynthesise (bool msMode, bool passThrough) noexc
     overlapAdd (synthA, synthB);
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::inverseToSynthesis (const float* re, const float* im, float* synth) noexcept
 {
     fftSetup.inverseToTime (re, im);
@@ -185,7 +186,7 @@ void SpectralResonanceEngine::inverseToSynthesis (const float* re, const float* 
 }
 
 // Adds the new frames from the next sample onward, as two contiguous runs of the ring.
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::overlapAdd (const float* synthL, const float* synthR) noexcept
 {
     const int start = writeIndex;

@@ -3,9 +3,11 @@
 #include "diagnostics/DiagnosticsEngine.h"
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
-#include "engine/LaneMath.h"
-#include "engine/LaneVectors.h"
 #include "engine/VectorLevels.h"
+#include "engine/simd/CpuFeatures.h"
+#include "engine/simd/LaneMath.h"
+#include "engine/simd/LaneVectors.h"
+#include "engine/simd/Platform.h"
 
 #include <algorithm>
 #include <chrono>
@@ -176,8 +178,7 @@ SpectralResonanceEngine::SpectralResonanceEngine()
         passThroughWindow[n] = window[n] * window[n] * kPassThroughScale;
     }
 
-    __builtin_cpu_init();
-    wideLanes = __builtin_cpu_supports ("avx2") != 0;
+    wideLanes = Orvane::Simd::hasWideLanes();
 
     buildTaperTables();
     buildTables();
@@ -418,7 +419,7 @@ SpectralResonanceEngine::SampleRun SpectralResonanceEngine::nextRun (int start, 
 
 // The run's input with the non-finite repair, into the input and dry rings, and the block's
 // input peaks. A mono buffer feeds both sides; its repairs are counted once.
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::takeInputRun (const float* left, const float* right, const SampleRun& run, BlockTotals& totals) noexcept
 {
     using namespace Orvane::Lanes;
@@ -508,7 +509,7 @@ void SpectralResonanceEngine::followRun (const SampleRun& run, const BlockContro
 // Solo audition, delta listen or dry/wet mix of the run with the non-finite repair, into the
 // buffer, keeping the block's output peaks; the accumulator cells read are cleared for the
 // next pass round the ring.
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::mixOutputRun (float* left, float* right, const SampleRun& run, const BlockControls& block, BlockTotals& totals) noexcept
 {
     using namespace Orvane::Lanes;
@@ -670,7 +671,7 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
 
 // The 2048 newest samples, oldest first, as two contiguous runs of the ring, tapered as they
 // are gathered.
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::gatherFrame (float* destination, int channel, float sideSign, bool msMode, const float* taper) noexcept
 {
     const int start = (writeIndex - kFftSize) & kRingMask;
@@ -695,7 +696,7 @@ void SpectralResonanceEngine::gatherFrame (float* destination, int channel, floa
     gatherRun (firstRun, kFftSize, 0);
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::analyseChannel (int channel, float* re, float* im) noexcept
 {
     fftSetup.forwardFromTime (re, im);
@@ -705,7 +706,7 @@ void SpectralResonanceEngine::analyseChannel (int channel, float* re, float* im)
     power[channel][0] = 0.0f;
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 bool SpectralResonanceEngine::spectraWithinLoudest() const noexcept
 {
     using namespace Orvane::Lanes;

@@ -399,7 +399,8 @@ private:
     static constexpr int kPairedBins = kCurvePad + kPaddedBins + kCurvePad;
     double pairedCurves[kPairedBins][2] {};
     float spreadMean[2][kPaddedBins] {};
-    // The processor has AVX2: the shaping passes take their AVX2 form.
+    // The processor runs the wide lanes (Simd::hasWideLanes): the shaping passes take their
+    // wide form. Tests turn it off to compare both forms.
     bool wideLanes = false;
     // Number of non-zero cuts in the curve being shaped below each group of eight bins: a
     // block of the passes is skipped when no group within its reach holds a cut.
