@@ -4,7 +4,6 @@
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
 #include "engine/VectorLevels.h"
-#include "engine/simd/CpuFeatures.h"
 #include "engine/simd/LaneMath.h"
 #include "engine/simd/LaneVectors.h"
 #include "engine/simd/Platform.h"
@@ -178,9 +177,7 @@ SpectralResonanceEngine::SpectralResonanceEngine()
         passThroughWindow[n] = window[n] * window[n] * kPassThroughScale;
     }
 
-    wideLanes = Orvane::Simd::hasWideLanes();
-
-    buildTaperTables();
+    curveShaping.prepare();
     buildTables();
     reset();
 }
@@ -215,8 +212,7 @@ void SpectralResonanceEngine::prepareTables (const Orvane::Parameters& parameter
     const FrameControls controls = computeFrameControls (parameters, 0.0f);
     updateNodeTables (parameters);
     updateBinControls (controls);
-    updateSpreadWidths (1.0f - controls.s);
-    updateDilationWidths (controls.smooth);
+    curveShaping.prepareWidths (controls);
 }
 
 void SpectralResonanceEngine::buildTables()
@@ -260,6 +256,7 @@ void SpectralResonanceEngine::buildTables()
 
 void SpectralResonanceEngine::reset()
 {
+    curveShaping.reset();
     for (int c = 0; c < 2; ++c)
     {
         std::fill (std::begin (inRing[c]), std::end (inRing[c]), 0.0f);
@@ -639,7 +636,7 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
     updateNodeTables (parameters);
     computeTargetGains (controls);
 
-    linkChannels (controls);
+    curveShaping.process (gainDb, controls);
 
     const BallisticsCoefficients coefficients = computeBallistics (parameters, controls);
     if (controls.soloIndex >= 0)
@@ -651,7 +648,6 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
     float* const spectrumRe[2] { splitReA, splitReB };
     float* const spectrumIm[2] { splitImA, splitImB };
     float frameReduction = 0.0f;
-    shapeCurves (controls);
     for (int c = 0; c < 2; ++c)
     {
         const float channelReduction = applyBallistics (c, coefficients);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/CurveShaping.h"
 #include "engine/EngineRecords.h"
+#include "engine/FrameControls.h"
+#include "engine/FrameLayout.h"
 #include "engine/RealFft.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -20,13 +23,13 @@ class DiagnosticsEngine;
 //
 // Each analysis frame runs these steps in order: levels and spectral flux, transient amount,
 // frame controls, per-bin target gain (ResonanceAnalysis.cpp), stereo link and curve shaping
-// (CutCurveShaping.cpp), ballistics, audition and gain application (OutputStage.cpp), the
+// (the CurveShaping stage), ballistics, audition and gain application (OutputStage.cpp), the
 // analyzer snapshot and detector (AnalyzerSnapshot.cpp), resynthesis and overlap-add.
 class SpectralResonanceEngine
 {
 public:
-    static constexpr int kFftSize = 2048;
-    static constexpr int kNumBins = kFftSize / 2;
+    static constexpr int kFftSize = Orvane::Engine::kFftSize;
+    static constexpr int kNumBins = Orvane::Engine::kNumBins;
     static constexpr int kHop = 512;
     static constexpr int kRingSize = 8192;
     static constexpr int kRingMask = kRingSize - 1;
@@ -34,8 +37,8 @@ public:
     static constexpr int kDisplayPoints = kUiDisplayPoints;
     static constexpr double kDefaultSampleRate = 48000.0;
     // Widest half-widths of the spread and dilation passes, in bins.
-    static constexpr int kMaxSpreadHalfWidth = 48;
-    static constexpr int kMaxDilationHalfWidth = 24;
+    static constexpr int kMaxSpreadHalfWidth = Orvane::Engine::CurveShaping::kMaxSpreadHalfWidth;
+    static constexpr int kMaxDilationHalfWidth = Orvane::Engine::CurveShaping::kMaxDilationHalfWidth;
 
     SpectralResonanceEngine();
     ~SpectralResonanceEngine() = default;
@@ -82,24 +85,7 @@ private:
         bool deltaListen = false;
     };
 
-    // Per-frame values derived from the parameters and the transient detector.
-    struct FrameControls
-    {
-        bool msMode = false;
-        float frameRate = 0.0f;
-        float s = 0.0f;                // clamped sharpness
-        float transient = 0.0f;        // held transient amount T
-        float protect = 0.0f, push = 0.0f;
-        float transientDepth = 1.0f, transientBoost = 0.0f;
-        float d0 = 0.0f, depthGain = 0.0f, ceiling = 0.0f, floorCap = 0.0f, threshold = 0.0f;
-        float slope = 0.0f, kneeBase = 0.0f;
-        float excessScale = 1.0f, persistenceGain = 0.0f;
-        bool expand = false;
-        float expansion = 0.0f, expansionExponent = 1.0f, expansionTargetScale = 1.0f;
-        float weightA = 1.0f, weightB = 1.0f;
-        float smooth = 0.0f, link = 0.0f;
-        int soloIndex = -1;
-    };
+    using FrameControls = Orvane::Engine::FrameControls;
 
     struct BallisticsCoefficients
     {
@@ -126,7 +112,6 @@ private:
 
     // Framing (SpectralResonanceEngine.cpp)
     void buildTables();
-    void buildTaperTables();
     void reportMissingTransform();
     void buildFocusTable() noexcept;
     void buildRingBounds() noexcept;
@@ -179,33 +164,6 @@ private:
     void computeTargetGains (int channel, float channelWeight, const FrameControls& controls) noexcept;
     void decideCuts (int channel, float channelWeight, const FrameControls& controls) noexcept;
     bool markActiveBins (int channel) noexcept;
-
-    // Cut curve shaping (CutCurveShaping.cpp)
-    void linkChannels (const FrameControls& controls) noexcept;
-    void shapeCurves (const FrameControls& controls) noexcept;
-    void computeSpreadMeans() noexcept;
-    struct SpreadRun
-    {
-        int first = 0, end = 0, halfWidth = 0; // bins first .. end - 1
-    };
-    void slideSpreadMeans (const SpreadRun* runs, int count) noexcept;
-    void spreadCurve (int channel, float sigma) noexcept;
-    void dilateCurve (int channel, float smooth) noexcept;
-    using BlockPass = void (SpectralResonanceEngine::*) (int channel, float amount) noexcept;
-    void runBlockPass (int channel, float amount, BlockPass wide, BlockPass generic) noexcept;
-    bool passBlockThroughIfUncut (int k0, int halfWidth) noexcept;
-    void spreadBlocks (int channel, float sigma) noexcept;
-    void spreadBlocksWide (int channel, float sigma) noexcept;
-    void dilateBlocks (int channel, float smooth) noexcept;
-    void dilateBlocksWide (int channel, float smooth) noexcept;
-    void updateSpreadWidths (float sigma) noexcept;
-    void updateDilationWidths (float smooth) noexcept;
-    void loadPaddedCurve (const float* curve) noexcept;
-    void smoothCurve (float* curve, float smooth) noexcept;
-    void countNonZeroCuts (const float* curve) noexcept;
-    void countNonZeroCutsWide (const float* curve) noexcept;
-    bool hasCutWithin (int low, int high) const noexcept;
-    float deepestCutWithin (int low, int high) const noexcept;
 
     // Ballistics, resynthesis and output (OutputStage.cpp)
     static BallisticsCoefficients computeBallistics (const Orvane::Parameters& parameters, const FrameControls& controls) noexcept;
@@ -271,7 +229,6 @@ private:
     double meanPrefix[kNumBins + 1] {};
     float gainDb[2][kNumBins] {};
     float smoothGainDb[2][kNumBins] {};
-    float scratch[kNumBins] {};
     // Each bin's core and reference rings (the rings widened to their least reach) as bounds
     // into the running sums, and how many bins each ring holds besides the core: they depend
     // only on the rate, so the per-frame sums need no bounds arithmetic. A ring's sum for
@@ -360,54 +317,8 @@ private:
     int expansionMask[kNumBins] {};
     int expansionBin[kNumBins] {};
 
-    // Cosine tapers of the shaping passes, one row per half-width h, centred on the row's
-    // middle and zero beyond h, so that every row spans the widest reach.
-    static constexpr int kSpreadRow = 2 * kMaxSpreadHalfWidth + 1;
-    static constexpr int kDilationRow = 2 * kMaxDilationHalfWidth + 1;
-    float spreadTaperSquared[kMaxSpreadHalfWidth + 1][kSpreadRow] {};
-    float dilationTaper[kMaxDilationHalfWidth + 1][kDilationRow] {};
-    // The spread's mean is taken in double precision: per half-width h, cos and sin of
-    // d pi / (h + 1) for d = 0..h, and the taper's sum over the whole row, added in tap order.
-    double spreadCosine[kMaxSpreadHalfWidth + 1][kMaxSpreadHalfWidth + 1] {};
-    double spreadSine[kMaxSpreadHalfWidth + 1][kMaxSpreadHalfWidth + 1] {};
-    double spreadTaperSum[kMaxSpreadHalfWidth + 1] {};
-
-    // Half-width of each bin's spread and dilation, and the reciprocal of the spread's taper
-    // sum over the taps that lie inside the spectrum; rebuilt only when the sharpness or the
-    // smoothing changes. Padded at the top to a whole block of the passes: four groups of eight
-    // lanes.
-    static constexpr int kLaneGroup = 8;
-    static constexpr int kLaneBlock = 4 * kLaneGroup;
-    static constexpr int kPaddedBins = kNumBins + kLaneBlock;
-    int spreadHalfWidth[kPaddedBins] {};
-    double spreadTaperReciprocal[kPaddedBins] {};
-    int dilationHalfWidth[kPaddedBins] {};
-    float spreadWidthFor = -1.0f;
-    // The runs of bins whose spread means slide from one start, and how many runs step side
-    // by side.
-    SpreadRun spreadRuns[kNumBins] {};
-    int numSpreadRuns = 0;
-    static constexpr int kSpreadRunsSideBySide = 4;
-    float dilationWidthFor = -1.0f;
-    // The curve being shaped with zeros on both sides, so that taps beyond the spectrum add
-    // nothing, and the pass's output.
-    static constexpr int kCurvePad = kMaxSpreadHalfWidth;
-    float paddedCurve[kCurvePad + kPaddedBins + kCurvePad] {};
-    float shapedCurve[kPaddedBins] {};
-    // Both channels' curves side by side in double, padded with zeros like paddedCurve, and
-    // the spread's mean per channel and bin.
-    static constexpr int kPairedBins = kCurvePad + kPaddedBins + kCurvePad;
-    double pairedCurves[kPairedBins][2] {};
-    float spreadMean[2][kPaddedBins] {};
-    // The processor runs the wide lanes (Simd::hasWideLanes): the shaping passes take their
-    // wide form. Tests turn it off to compare both forms.
-    bool wideLanes = false;
-    // Number of non-zero cuts in the curve being shaped below each group of eight bins: a
-    // block of the passes is skipped when no group within its reach holds a cut.
-    static constexpr int kCutGroups = kNumBins / kLaneGroup;
-    int cutCount[kCutGroups + 1] {};
-    // The deepest cut of each group of eight bins (0 where none is below 0).
-    float groupDeepest[kCutGroups] {};
+    // Stereo link and cut curve shaping (CurveShaping.cpp).
+    Orvane::Engine::CurveShaping curveShaping;
 
     SpectralFlux flux;
 

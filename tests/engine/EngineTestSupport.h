@@ -61,8 +61,8 @@ struct SpectralResonanceEngineTestAccess
     static std::atomic<std::uint32_t>& sequence (Engine& e, int index) { return e.snapshotSequence[index]; }
     static int frontIndex (const Engine& e) { return e.frontSnapshot.load(); }
     // Whether the shaping passes take their AVX2 form (when the processor has it).
-    static bool wideLanes (const Engine& e) { return e.wideLanes; }
-    static void setWideLanes (Engine& e, bool wide) { e.wideLanes = wide; }
+    static bool wideLanes (const Engine& e) { return e.curveShaping.wideLanes; }
+    static void setWideLanes (Engine& e, bool wide) { e.curveShaping.wideLanes = wide; }
 
     static auto frameControls (const Engine& e, const Orvane::Parameters& p, float transient = 0.0f)
     {
@@ -96,19 +96,19 @@ struct SpectralResonanceEngineTestAccess
 
     static void linkChannels (Engine& e, const Orvane::Parameters& p)
     {
-        e.linkChannels (e.computeFrameControls (p, 0.0f));
+        e.curveShaping.linkChannels (e.gainDb, e.computeFrameControls (p, 0.0f));
     }
 
     static void shapeCurves (Engine& e, const Orvane::Parameters& p)
     {
-        e.shapeCurves (e.computeFrameControls (p, 0.0f));
+        e.curveShaping.shapeCurves (e.gainDb, e.computeFrameControls (p, 0.0f));
     }
 
     // The spread's means of both channels alone, at the parameters' sharpness.
     static void spreadMeans (Engine& e, const Orvane::Parameters& p)
     {
-        e.updateSpreadWidths (1.0f - e.computeFrameControls (p, 0.0f).s);
-        e.computeSpreadMeans();
+        e.curveShaping.updateSpreadWidths (1.0f - e.computeFrameControls (p, 0.0f).s);
+        e.curveShaping.computeSpreadMeans (e.gainDb);
     }
 
     // The snapshot fill and the detector on the spectra as they stand.

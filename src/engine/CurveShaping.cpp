@@ -1,9 +1,10 @@
 // Cut curve linking and shaping: channels are linked, then each curve is spread, dilated and
 // smoothed along the frequency axis so that cuts do not flutter between neighbouring bins.
 
-#include "engine/SpectralResonanceEngine.h"
+#include "engine/CurveShaping.h"
 
 #include "engine/EngineMath.h"
+#include "engine/simd/CpuFeatures.h"
 #include "engine/simd/LaneVectors.h"
 #include "engine/simd/Platform.h"
 #include "engine/simd/WideLanes.h"
@@ -13,6 +14,9 @@
 #include <cstring>
 
 using namespace Orvane::EngineMath;
+
+namespace Orvane::Engine
+{
 
 namespace
 {
@@ -58,7 +62,19 @@ int roundedHalfWidth (float width, int maximum) noexcept
 }
 } // namespace
 
-void SpectralResonanceEngine::buildTaperTables()
+void CurveShaping::prepare()
+{
+    buildTaperTables();
+    wideLanes = Orvane::Simd::hasWideLanes();
+}
+
+void CurveShaping::prepareWidths (const FrameControls& controls) noexcept
+{
+    updateSpreadWidths (1.0f - controls.s);
+    updateDilationWidths (controls.smooth);
+}
+
+void CurveShaping::buildTaperTables()
 {
     for (int h = 1; h <= kMaxSpreadHalfWidth; ++h)
     {
@@ -83,7 +99,7 @@ void SpectralResonanceEngine::buildTaperTables()
 }
 
 ORVANE_LANE_CLONES
-void SpectralResonanceEngine::linkChannels (const FrameControls& fc) noexcept
+void CurveShaping::linkChannels (Curves& gainDb, const FrameControls& fc) noexcept
 {
     float lambda = fc.link;
     if (lambda <= kLinkOnThreshold)
@@ -115,7 +131,7 @@ ORVANE_LANE_CLONES
 bool hasAnyCut (const float* curve) noexcept
 {
     Int8 any {};
-    for (int k = 0; k + kLanes <= SpectralResonanceEngine::kNumBins; k += kLanes)
+    for (int k = 0; k + kLanes <= kNumBins; k += kLanes)
         any |= load (curve + k) != splat (0.0f);
     for (int lane = 0; lane < kLanes; ++lane)
         if (any[lane] != 0)
@@ -126,7 +142,7 @@ bool hasAnyCut (const float* curve) noexcept
 
 // Both channels' spread means are taken in one pass, then each channel with a cut is spread,
 // dilated and smoothed in turn.
-void SpectralResonanceEngine::shapeCurves (const FrameControls& fc) noexcept
+void CurveShaping::shapeCurves (Curves& gainDb, const FrameControls& fc) noexcept
 {
     const bool anyCut[2] { hasAnyCut (gainDb[0]), hasAnyCut (gainDb[1]) };
     if (! anyCut[0] && ! anyCut[1])
@@ -137,7 +153,7 @@ void SpectralResonanceEngine::shapeCurves (const FrameControls& fc) noexcept
     if (spread)
     {
         updateSpreadWidths (sigma);
-        computeSpreadMeans();
+        computeSpreadMeans (gainDb);
     }
 
     for (int channel = 0; channel < 2; ++channel)
@@ -145,9 +161,9 @@ void SpectralResonanceEngine::shapeCurves (const FrameControls& fc) noexcept
         if (! anyCut[channel])
             continue;
         if (spread)
-            spreadCurve (channel, sigma);
+            spreadCurve (gainDb[channel], channel, sigma);
         if (fc.smooth > kDilationOnThreshold)
-            dilateCurve (channel, fc.smooth);
+            dilateCurve (gainDb[channel], channel, fc.smooth);
         if (fc.smooth > kSmoothingOnThreshold)
             smoothCurve (gainDb[channel], fc.smooth);
     }
@@ -170,7 +186,7 @@ namespace Wide = Orvane::Simd::Wide;
 constexpr int kTapsBetweenChecks = 4;
 } // namespace
 
-void SpectralResonanceEngine::countNonZeroCuts (const float* curve) noexcept
+void CurveShaping::countNonZeroCuts (const float* curve) noexcept
 {
     if (wideLanes)
     {
@@ -194,7 +210,7 @@ void SpectralResonanceEngine::countNonZeroCuts (const float* curve) noexcept
 }
 
 ORVANE_WIDE_LANES
-void SpectralResonanceEngine::countNonZeroCutsWide (const float* curve) noexcept
+void CurveShaping::countNonZeroCutsWide (const float* curve) noexcept
 {
     cutCount[0] = 0;
     for (int group = 0; group < kCutGroups; ++group)
@@ -208,14 +224,14 @@ void SpectralResonanceEngine::countNonZeroCutsWide (const float* curve) noexcept
 // Whether a cut may lie within [low, high]: the groups that hold the range are asked, so a
 // cut a few bins beyond it may answer yes too, and the block is then computed, which gives
 // the same zeros that skipping it would.
-bool SpectralResonanceEngine::hasCutWithin (int low, int high) const noexcept
+bool CurveShaping::hasCutWithin (int low, int high) const noexcept
 {
     return cutCount[std::min (high, kNumBins - 1) / kLanes + 1] != cutCount[std::max (low, 1) / kLanes];
 }
 
 // The deepest cut in the groups that hold [low, high] (0 if none is deeper): no bin in the
 // range is deeper.
-float SpectralResonanceEngine::deepestCutWithin (int low, int high) const noexcept
+float CurveShaping::deepestCutWithin (int low, int high) const noexcept
 {
     float deepest = 0.0f;
     for (int group = std::max (low, 0) / kLanes; group <= std::min (high, kNumBins - 1) / kLanes; ++group)
@@ -224,7 +240,7 @@ float SpectralResonanceEngine::deepestCutWithin (int low, int high) const noexce
 }
 
 // A block with no cut within a half-width of it keeps its values (all zero cuts there).
-bool SpectralResonanceEngine::passBlockThroughIfUncut (int k0, int halfWidth) noexcept
+bool CurveShaping::passBlockThroughIfUncut (int k0, int halfWidth) noexcept
 {
     if (hasCutWithin (k0 - halfWidth, k0 + kBlock - 1 + halfWidth))
         return false;
@@ -234,13 +250,13 @@ bool SpectralResonanceEngine::passBlockThroughIfUncut (int k0, int halfWidth) no
     return true;
 }
 
-void SpectralResonanceEngine::loadPaddedCurve (const float* curve) noexcept
+void CurveShaping::loadPaddedCurve (const float* curve) noexcept
 {
     std::copy (curve, curve + kNumBins, paddedCurve + kCurvePad);
     paddedCurve[kCurvePad] = 0.0f;
 }
 
-void SpectralResonanceEngine::updateSpreadWidths (float sigma) noexcept
+void CurveShaping::updateSpreadWidths (float sigma) noexcept
 {
     if (sigma == spreadWidthFor)
         return;
@@ -281,7 +297,7 @@ void SpectralResonanceEngine::updateSpreadWidths (float sigma) noexcept
     spreadWidthFor = sigma;
 }
 
-void SpectralResonanceEngine::updateDilationWidths (float smooth) noexcept
+void CurveShaping::updateDilationWidths (float smooth) noexcept
 {
     if (smooth == dilationWidthFor)
         return;
@@ -298,17 +314,16 @@ void SpectralResonanceEngine::updateDilationWidths (float smooth) noexcept
 // (computeSpreadMeans); the deepest cut is taken here, eight bins to a vector and four lane
 // groups side by side. The half-width grows with the bin, so a group of eight holds at most
 // two. A block of bins with no cut in reach stays at 0.
-void SpectralResonanceEngine::spreadCurve (int channel, float sigma) noexcept
+void CurveShaping::spreadCurve (float* g, int channel, float sigma) noexcept
 {
     static_assert (kLanes == kLaneGroup && kBlock == kLaneBlock && (kNumBins - 2) / kBlock * kBlock + 1 + kBlock <= kPaddedBins,
                    "the tables cover the last block");
-    runBlockPass (channel, sigma, &SpectralResonanceEngine::spreadBlocksWide, &SpectralResonanceEngine::spreadBlocks);
+    runBlockPass (g, channel, sigma, &CurveShaping::spreadBlocksWide, &CurveShaping::spreadBlocks);
 }
 
 // A curve with no cut stays as it is; otherwise the blocks are shaped from a padded copy.
-void SpectralResonanceEngine::runBlockPass (int channel, float amount, BlockPass wide, BlockPass generic) noexcept
+void CurveShaping::runBlockPass (float* g, int channel, float amount, BlockPass wide, BlockPass generic) noexcept
 {
-    float* g = gainDb[channel];
     countNonZeroCuts (g);
     if (cutCount[kCutGroups] == 0)
         return;
@@ -338,7 +353,7 @@ using Orvane::Lanes::Double2;
 // half-width and run as the two lanes of one vector. The runs follow the half-widths
 // (updateSpreadWidths).
 ORVANE_LANE_CLONES
-void SpectralResonanceEngine::computeSpreadMeans() noexcept
+void CurveShaping::computeSpreadMeans (const Curves& gainDb) noexcept
 {
     for (int k = 1; k < kNumBins; ++k)
     {
@@ -396,7 +411,7 @@ template <typename Pair>
 // steps of the other. A run that has ended keeps its place, and what its lanes compute is no
 // longer kept, until the other run on its vector ends too.
 ORVANE_LANE_CLONES
-void SpectralResonanceEngine::slideSpreadMeans (const SpreadRun* runs, int count) noexcept
+void CurveShaping::slideSpreadMeans (const SpreadRun* runs, int count) noexcept
 {
     const double (*curve)[2] = pairedCurves + kCurvePad;
     const Double2 zero {};
@@ -535,7 +550,7 @@ template <typename TaperRow>
 }
 } // namespace
 
-void SpectralResonanceEngine::spreadBlocks (int channel, float sigma) noexcept
+void CurveShaping::spreadBlocks (int channel, float sigma) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
     const float* mean = spreadMean[channel];
@@ -561,13 +576,13 @@ void SpectralResonanceEngine::spreadBlocks (int channel, float sigma) noexcept
 // Lets deep cuts spill into their neighbours with a tapered shoulder. Cuts are never
 // positive, so a neighbour's tapered cut can only deepen the bin when the neighbour is deeper
 // than it, and the deepest tapered neighbour is taken in one pass.
-void SpectralResonanceEngine::dilateCurve (int channel, float smooth) noexcept
+void CurveShaping::dilateCurve (float* g, int channel, float smooth) noexcept
 {
     updateDilationWidths (smooth);
-    runBlockPass (channel, smooth, &SpectralResonanceEngine::dilateBlocksWide, &SpectralResonanceEngine::dilateBlocks);
+    runBlockPass (g, channel, smooth, &CurveShaping::dilateBlocksWide, &CurveShaping::dilateBlocks);
 }
 
-void SpectralResonanceEngine::dilateBlocks (int, float smooth) noexcept
+void CurveShaping::dilateBlocks (int, float smooth) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
     const auto taperRow = [this] (int h) { return dilationTaper[h] + kMaxDilationHalfWidth; };
@@ -587,7 +602,7 @@ void SpectralResonanceEngine::dilateBlocks (int, float smooth) noexcept
 
 // Three-tap smoothing: floor(4 * smooth) full passes, then one partial pass for the rest.
 ORVANE_LANE_CLONES
-void SpectralResonanceEngine::smoothCurve (float* g, float smooth) noexcept
+void CurveShaping::smoothCurve (float* g, float smooth) noexcept
 {
     const float passesExact = static_cast<float> (kSmoothingPassesAtFull) * smooth;
     const int passes = static_cast<int> (std::floor (passesExact));
@@ -683,7 +698,7 @@ template <typename TaperRow>
 } // namespace
 
 ORVANE_WIDE_LANES
-void SpectralResonanceEngine::spreadBlocksWide (int channel, float sigma) noexcept
+void CurveShaping::spreadBlocksWide (int channel, float sigma) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
     const float* mean = spreadMean[channel];
@@ -710,7 +725,7 @@ void SpectralResonanceEngine::spreadBlocksWide (int channel, float sigma) noexce
 }
 
 ORVANE_WIDE_LANES
-void SpectralResonanceEngine::dilateBlocksWide (int, float smooth) noexcept
+void CurveShaping::dilateBlocksWide (int, float smooth) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
     const auto taperRow = [this] (int h) { return dilationTaper[h] + kMaxDilationHalfWidth; };
@@ -728,3 +743,4 @@ void SpectralResonanceEngine::dilateBlocksWide (int, float smooth) noexcept
             Wide::store (shapedCurve + k0 + group * kLanes, Wide::add (centre[group], Wide::mul (Wide::sub (deepest[group], centre[group]), smooths)));
     }
 }
+} // namespace Orvane::Engine
