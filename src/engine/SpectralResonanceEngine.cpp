@@ -167,9 +167,7 @@ void readInputPair (const float* left, const float* right, int i, float& inL, fl
 
 SpectralResonanceEngine::SpectralResonanceEngine()
 {
-    for (auto& snapshot : snapshots)
-        for (auto& peak : snapshot.peaks)
-            peak = DetectorPeak {};
+    analyzerSnapshot.prepare();
 
     for (int n = 0; n < kFftSize; ++n)
     {
@@ -280,15 +278,12 @@ void SpectralResonanceEngine::reset()
     dryPower = wetPower = kInitialPower;
     autoGainLevel = 1.0f;
 
-    for (int index = 0; index < 2; ++index)
-    {
-        beginSnapshotWrite (index);
-        auto& snapshot = snapshots[index];
-        snapshot.inputDb.fill (kDisplayFloorDb);
-        snapshot.outputDb.fill (kDisplayFloorDb);
-        snapshot.reductionDb.fill (0.0f);
-        endSnapshotWrite (index);
-    }
+    analyzerSnapshot.reset();
+}
+
+Orvane::Engine::AnalyzerSnapshot::Inputs SpectralResonanceEngine::snapshotInputs() noexcept
+{
+    return { smoothGainDb, power, persistence, meanDb, meanPrefix, binFreq, binWeightDb, surroundLow, surroundHigh, displayBin, activeMask, activeBin };
 }
 
 SpectralResonanceEngine::BlockControls SpectralResonanceEngine::computeBlockControls (const Orvane::Parameters& parameters) const noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AnalyzerSnapshot.h"
 #include "engine/CurveShaping.h"
 #include "engine/EngineRecords.h"
 #include "engine/FrameControls.h"
@@ -24,7 +25,7 @@ class DiagnosticsEngine;
 // Each analysis frame runs these steps in order: levels and spectral flux, transient amount,
 // frame controls, per-bin target gain (ResonanceAnalysis.cpp), stereo link and curve shaping
 // (the CurveShaping stage), ballistics, audition and gain application (OutputStage.cpp), the
-// analyzer snapshot and detector (AnalyzerSnapshot.cpp), resynthesis and overlap-add.
+// analyzer snapshot and detector (the AnalyzerSnapshot stage), resynthesis and overlap-add.
 class SpectralResonanceEngine
 {
 public:
@@ -62,7 +63,7 @@ public:
     // runs: a copy that overlapped a rewrite of its record is retried, so the result is never
     // a mix of two frames. Returns false (destination untouched) only if every attempt
     // overlapped a rewrite.
-    bool copyFrontSnapshot (UiSnapshot& destination) const noexcept;
+    bool copyFrontSnapshot (UiSnapshot& destination) const noexcept { return analyzerSnapshot.copyFront (destination); }
 
     // Read-only views for the window, the tests and the benchmarks.
     double getSampleRate() const noexcept { return sampleRate; }
@@ -177,13 +178,9 @@ private:
     void publishBlockMeters (const float inputPeaks[2], const float outputPeaks[2]) noexcept;
     void countBlock (std::int64_t elapsedMicros, int numSamples, std::int64_t repairs) noexcept;
 
-    // Analyzer snapshot and detector (AnalyzerSnapshot.cpp)
-    void fillSnapshot (UiSnapshot& snapshot, float grScale) noexcept;
-    void detectResonances (UiSnapshot& snapshot) noexcept;
-    int listCandidates() noexcept;
-    void publishSnapshot (float grScale) noexcept;
-    void beginSnapshotWrite (int index) noexcept;
-    void endSnapshotWrite (int index) noexcept;
+    // Analyzer snapshot and detector (the AnalyzerSnapshot stage)
+    Orvane::Engine::AnalyzerSnapshot::Inputs snapshotInputs() noexcept;
+    void publishSnapshot (float grScale) noexcept { analyzerSnapshot.process (snapshotInputs(), grScale); }
 
     double sampleRate = kDefaultSampleRate;
     Orvane::RealFft fftSetup;
@@ -198,11 +195,6 @@ private:
     int innerLow[kNumBins] {}, innerHigh[kNumBins] {};
     int outerLow[kNumBins] {}, outerHigh[kNumBins] {};
     int displayBin[kDisplayPoints] {};
-    // Per display point while the snapshot is filled: both channels' applied gains (as dB, then
-    // linear) and the powers in and out, each channel weighted by its own power.
-    float displayGain[2 * kDisplayPoints] {};
-    float displayPower[2 * kDisplayPoints] {};
-    float displayDb[2 * kDisplayPoints] {};
     float inRing[2][kRingSize] {};
     float outAcc[2][kRingSize] {};
     float dryRing[2][kRingSize] {};
@@ -250,10 +242,8 @@ private:
     // and share of rising bins of this signal.
     TransientBaseline ratioBaseline, ratioScatter, fluxBaseline, spreadBaseline;
     float dryPower = 0.0001f, wetPower = 0.0001f, autoGainLevel = 1.0f;
-    UiSnapshot snapshots[2] {};
-    std::atomic<int> frontSnapshot { 0 };
-    // Odd while the record is being rewritten; the reader retries a copy that saw it change.
-    std::atomic<std::uint32_t> snapshotSequence[2] {};
+    // The analyzer snapshot and detector (AnalyzerSnapshot.cpp).
+    Orvane::Engine::AnalyzerSnapshot analyzerSnapshot;
 
     // Node bias, focus and audition band per bin: they depend only on the nodes and the rate,
     // so they are built once for both channels and kept while the nodes stay the same.

@@ -58,8 +58,8 @@ struct SpectralResonanceEngineTestAccess
     static const int* innerHigh (const Engine& e) { return e.innerHigh; }
     static const int* outerLow (const Engine& e) { return e.outerLow; }
     static const int* outerHigh (const Engine& e) { return e.outerHigh; }
-    static std::atomic<std::uint32_t>& sequence (Engine& e, int index) { return e.snapshotSequence[index]; }
-    static int frontIndex (const Engine& e) { return e.frontSnapshot.load(); }
+    static std::atomic<std::uint32_t>& sequence (Engine& e, int index) { return e.analyzerSnapshot.snapshotSequence[index]; }
+    static int frontIndex (const Engine& e) { return e.analyzerSnapshot.frontSnapshot.load(); }
     // Whether the shaping passes take their AVX2 form (when the processor has it).
     static bool wideLanes (const Engine& e) { return e.curveShaping.wideLanes; }
     static void setWideLanes (Engine& e, bool wide) { e.curveShaping.wideLanes = wide; }
@@ -115,8 +115,9 @@ struct SpectralResonanceEngineTestAccess
     static void detect (Engine& e, UiSnapshot& snapshot)
     {
         e.computeLevelsAndSums();
-        e.fillSnapshot (snapshot, 1.0f);
-        e.detectResonances (snapshot);
+        const auto inputs = e.snapshotInputs();
+        e.analyzerSnapshot.fill (snapshot, inputs, 1.0f);
+        e.analyzerSnapshot.detectResonances (snapshot, inputs);
     }
 
     // Publishes a snapshot whose every input level is levelDb.
