@@ -167,8 +167,6 @@ void readInputPair (const float* left, const float* right, int i, float& inL, fl
 
 SpectralResonanceEngine::SpectralResonanceEngine()
 {
-    analyzerSnapshot.prepare();
-
     for (int n = 0; n < kFftSize; ++n)
     {
         window[n] = std::sqrt (std::max (0.0f, 0.5f * (1.0f - std::cos (2.0f * kPi * static_cast<float> (n) / static_cast<float> (kFftSize)))));
@@ -176,6 +174,8 @@ SpectralResonanceEngine::SpectralResonanceEngine()
     }
 
     curveShaping.prepare();
+    outputStage.prepare();
+    analyzerSnapshot.prepare();
     buildTables();
     reset();
 }
@@ -255,12 +255,12 @@ void SpectralResonanceEngine::buildTables()
 void SpectralResonanceEngine::reset()
 {
     curveShaping.reset();
+    outputStage.reset();
     for (int c = 0; c < 2; ++c)
     {
         std::fill (std::begin (inRing[c]), std::end (inRing[c]), 0.0f);
         std::fill (std::begin (outAcc[c]), std::end (outAcc[c]), 0.0f);
         std::fill (std::begin (dryRing[c]), std::end (dryRing[c]), 0.0f);
-        std::fill (std::begin (smoothGainDb[c]), std::end (smoothGainDb[c]), 0.0f);
         std::fill (std::begin (persistence[c]), std::end (persistence[c]), 0.0f);
         std::fill (std::begin (prevSpecDb[c]), std::end (prevSpecDb[c]), kSilentDb);
     }
@@ -283,7 +283,7 @@ void SpectralResonanceEngine::reset()
 
 Orvane::Engine::AnalyzerSnapshot::Inputs SpectralResonanceEngine::snapshotInputs() noexcept
 {
-    return { smoothGainDb, power, persistence, meanDb, meanPrefix, binFreq, binWeightDb, surroundLow, surroundHigh, displayBin, activeMask, activeBin };
+    return { outputStage.appliedGainDb(), power, persistence, meanDb, meanPrefix, binFreq, binWeightDb, surroundLow, surroundHigh, displayBin, activeMask, activeBin };
 }
 
 SpectralResonanceEngine::BlockControls SpectralResonanceEngine::computeBlockControls (const Orvane::Parameters& parameters) const noexcept
@@ -633,24 +633,9 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
 
     curveShaping.process (gainDb, controls);
 
-    const BallisticsCoefficients coefficients = computeBallistics (parameters, controls);
-    if (controls.soloIndex >= 0)
-        updateAuditionBand (parameters, controls.soloIndex);
-    // The audition band replaces the suppression gains for the audio only; the ballistics
-    // keep following the suppression for the meters and the analyzer.
-    const float* audioGains = controls.soloIndex >= 0 ? auditionGain : gainLin;
-
     float* const spectrumRe[2] { splitReA, splitReB };
     float* const spectrumIm[2] { splitImA, splitImB };
-    float frameReduction = 0.0f;
-    for (int c = 0; c < 2; ++c)
-    {
-        const float channelReduction = applyBallistics (c, coefficients);
-        frameReduction = std::max (frameReduction, channelReduction);
-        // Gains of exactly 1 would leave the spectrum as it is.
-        if (controls.soloIndex >= 0 || channelReduction > 0.0f)
-            applyGains (audioGains, spectrumRe[c], spectrumIm[c]);
-    }
+    const float frameReduction = outputStage.process (parameters, controls, gainDb, binFreq, spectrumRe, spectrumIm);
 
     const float grScale = parameters.mixTelemetry == 2 ? 1.0f : clamp01 (parameters.mix);
     publishFrameReduction (frameReduction, grScale);

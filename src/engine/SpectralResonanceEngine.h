@@ -5,6 +5,7 @@
 #include "engine/EngineRecords.h"
 #include "engine/FrameControls.h"
 #include "engine/FrameLayout.h"
+#include "engine/OutputStage.h"
 #include "engine/RealFft.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -23,9 +24,10 @@ class DiagnosticsEngine;
 // takes no lock and allocates nothing.
 //
 // Each analysis frame runs these steps in order: levels and spectral flux, transient amount,
-// frame controls, per-bin target gain (ResonanceAnalysis.cpp), stereo link and curve shaping
-// (the CurveShaping stage), ballistics, audition and gain application (OutputStage.cpp), the
-// analyzer snapshot and detector (the AnalyzerSnapshot stage), resynthesis and overlap-add.
+// frame controls, per-bin target gain (ResonanceAnalysis.cpp), then the stages: stereo link
+// and curve shaping (CurveShaping), ballistics, audition and gain application (OutputStage),
+// the analyzer snapshot and detector (AnalyzerSnapshot); then resynthesis and overlap-add
+// (Resynthesis.cpp).
 class SpectralResonanceEngine
 {
 public:
@@ -87,11 +89,6 @@ private:
     };
 
     using FrameControls = Orvane::Engine::FrameControls;
-
-    struct BallisticsCoefficients
-    {
-        float attack = 0.0f, release = 0.0f;
-    };
 
     struct SpectralFlux
     {
@@ -166,11 +163,7 @@ private:
     void decideCuts (int channel, float channelWeight, const FrameControls& controls) noexcept;
     bool markActiveBins (int channel) noexcept;
 
-    // Ballistics, resynthesis and output (OutputStage.cpp)
-    static BallisticsCoefficients computeBallistics (const Orvane::Parameters& parameters, const FrameControls& controls) noexcept;
-    void updateAuditionBand (const Orvane::Parameters& parameters, int soloIndex) noexcept;
-    float applyBallistics (int channel, const BallisticsCoefficients& coefficients) noexcept;
-    void applyGains (const float* gains, float* re, float* im) noexcept;
+    // Resynthesis and output (Resynthesis.cpp)
     void publishFrameReduction (float frameReduction, float grScale) noexcept;
     void resynthesise (bool msMode, bool passThrough) noexcept;
     void inverseToSynthesis (const float* re, const float* im, float* synth) noexcept;
@@ -212,7 +205,6 @@ private:
     float power[2][kNumBins] {};
     float specDb[2][kNumBins] {};
     float persistence[2][kNumBins] {};
-    float gainLin[kNumBins] {};
     // Running sums, in double: a loud low tone must not swamp the sums of quiet high bins. Of
     // each channel's power (the reference rings), side by side: the sum of channel c's bins
     // below k at 2k + c; and of the mean level of both (the detector).
@@ -220,7 +212,6 @@ private:
     double prefix[kSumsPerBin * (kNumBins + 1)] {};
     double meanPrefix[kNumBins + 1] {};
     float gainDb[2][kNumBins] {};
-    float smoothGainDb[2][kNumBins] {};
     // Each bin's core and reference rings (the rings widened to their least reach) as bounds
     // into the running sums, and how many bins each ring holds besides the core: they depend
     // only on the rate, so the per-frame sums need no bounds arithmetic. A ring's sum for
@@ -251,7 +242,6 @@ private:
     float focusWeight[kNumBins] {};
     // The focus below 500 Hz when it is not adaptive, per bin: it depends only on the rate.
     float binFocus[kNumBins] {};
-    float auditionGain[kNumBins] {};
     Orvane::EqNodeArray biasNodes {};
     bool biasSub500Focus = true;
     bool nodeTablesValid = false;
@@ -309,6 +299,8 @@ private:
 
     // Stereo link and cut curve shaping (CurveShaping.cpp).
     Orvane::Engine::CurveShaping curveShaping;
+    // Ballistics, audition and gain application (OutputStage.cpp).
+    Orvane::Engine::OutputStage outputStage;
 
     SpectralFlux flux;
 

@@ -45,7 +45,7 @@ struct SpectralResonanceEngineTestAccess
     static constexpr int kBins = Engine::kNumBins;
 
     static float* gainDb (Engine& e, int c) { return e.gainDb[c]; }
-    static float* smoothGainDb (Engine& e, int c) { return e.smoothGainDb[c]; }
+    static float* smoothGainDb (Engine& e, int c) { return e.outputStage.smoothGainDb[c]; }
     static float* persistence (Engine& e, int c) { return e.persistence[c]; }
     static float* specDb (Engine& e, int c) { return e.specDb[c]; }
     static float autoGainLevel (const Engine& e) { return e.autoGainLevel; }
@@ -72,7 +72,7 @@ struct SpectralResonanceEngineTestAccess
     template <typename Controls>
     static auto ballistics (const Orvane::Parameters& p, const Controls& fc)
     {
-        return Engine::computeBallistics (p, fc);
+        return Orvane::Engine::OutputStage::computeBallistics (p, fc);
     }
 
     // Sets a channel's spectrum from levels in dB (on the engine's scale) as a frame would.
@@ -124,7 +124,7 @@ struct SpectralResonanceEngineTestAccess
     static void publishUniformSnapshot (Engine& e, float levelDb)
     {
         for (int c = 0; c < 2; ++c)
-            std::fill (e.smoothGainDb[c], e.smoothGainDb[c] + kBins, 0.0f);
+            std::fill (e.outputStage.smoothGainDb[c], e.outputStage.smoothGainDb[c] + kBins, 0.0f);
         std::fill (std::begin (e.meanDb), std::end (e.meanDb), levelDb);
         e.publishSnapshot (1.0f);
     }
