@@ -17,7 +17,6 @@ using namespace Orvane::EngineMath;
 
 namespace Orvane::Engine
 {
-
 namespace
 {
 constexpr float kLinkOnThreshold = 0.005f;
