@@ -236,7 +236,7 @@ private:
     // The analyzer snapshot and detector (AnalyzerSnapshot.cpp).
     Orvane::Engine::AnalyzerSnapshot analyzerSnapshot;
 
-    // Node bias, focus and audition band per bin: they depend only on the nodes and the rate,
+    // Node bias and focus per bin: they depend only on the nodes and the rate,
     // so they are built once for both channels and kept while the nodes stay the same.
     float nodeBiasDb[kNumBins] {};
     float focusWeight[kNumBins] {};
