@@ -1,16 +1,20 @@
 // The analyzer snapshot for the window and the resonance detector.
 
-#include "engine/SpectralResonanceEngine.h"
+#include "engine/AnalyzerSnapshot.h"
 
 #include "engine/EngineMath.h"
-#include "engine/LaneLists.h"
 #include "engine/VectorLevels.h"
+#include "engine/simd/LaneLists.h"
+#include "engine/simd/Platform.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 using namespace Orvane::EngineMath;
+
+namespace Orvane::Engine
+{
 
 namespace
 {
@@ -74,8 +78,32 @@ void mergePeak (DetectorPeak (&peaks)[kUiDetectorPeaks], const DetectorPeak& can
 }
 } // namespace
 
-void SpectralResonanceEngine::fillSnapshot (UiSnapshot& snapshot, float grScale) noexcept
+void AnalyzerSnapshot::prepare() noexcept
 {
+    for (auto& snapshot : snapshots)
+        for (auto& peak : snapshot.peaks)
+            peak = DetectorPeak {};
+}
+
+void AnalyzerSnapshot::reset() noexcept
+{
+    for (int index = 0; index < 2; ++index)
+    {
+        beginWrite (index);
+        auto& snapshot = snapshots[index];
+        snapshot.inputDb.fill (kDisplayFloorDb);
+        snapshot.outputDb.fill (kDisplayFloorDb);
+        snapshot.reductionDb.fill (0.0f);
+        endWrite (index);
+    }
+}
+
+void AnalyzerSnapshot::fill (UiSnapshot& snapshot, const Inputs& inputs, float grScale) noexcept
+{
+    const int* displayBin = inputs.displayBin;
+    const float (*smoothGainDb)[kNumBins] = inputs.appliedGainDb;
+    const float (*power)[kNumBins] = inputs.power;
+    const float* meanDb = inputs.meanDb;
     // The reduction shown is that of both channels' power together, each channel weighted by
     // its own power, so a silent side does not halve it; where both are silent the weights are
     // equal.
@@ -113,10 +141,12 @@ void SpectralResonanceEngine::fillSnapshot (UiSnapshot& snapshot, float grScale)
 // Local maxima above the floor inside the frequency range, marked on vector lanes and listed
 // without branches (whether a bin qualifies is as good as random), for scoring in ascending
 // order.
-__attribute__ ((target_clones ("avx2", "default")))
-int SpectralResonanceEngine::listCandidates() noexcept
+ORVANE_LANE_CLONES
+int AnalyzerSnapshot::listCandidates (const Inputs& inputs) noexcept
 {
-    int* candidate = activeMask;
+    int* candidate = inputs.candidateMask;
+    const float* binFreq = inputs.binFreq;
+    const float* meanDb = inputs.meanDb;
     for (int k = kDetectorFirstBin; k <= kDetectorLastBin; ++k)
     {
         const float f = binFreq[k];
@@ -125,15 +155,23 @@ int SpectralResonanceEngine::listCandidates() noexcept
                                & ! (meanDb[k + 1] > m);
         candidate[k] = qualifies ? -1 : 0;
     }
-    return Orvane::LaneLists::listSetLanes (candidate, kDetectorFirstBin, kDetectorLastBin - kDetectorFirstBin + 1, activeBin);
+    return Orvane::LaneLists::listSetLanes (candidate, kDetectorFirstBin, kDetectorLastBin - kDetectorFirstBin + 1, inputs.candidateList);
 }
 
 // Finds ringing peaks: local maxima of the mean spectrum standing out of their 1.15-ERB
 // neighbourhood, helped by emphasis and persistence.
-void SpectralResonanceEngine::detectResonances (UiSnapshot& snapshot) noexcept
+void AnalyzerSnapshot::detectResonances (UiSnapshot& snapshot, const Inputs& inputs) noexcept
 {
     // The mean level and its running sums come with the analysis's running sums.
-    const int numCandidates = listCandidates();
+    const int numCandidates = listCandidates (inputs);
+    const int* activeBin = inputs.candidateList;
+    const float* binFreq = inputs.binFreq;
+    const float* meanDb = inputs.meanDb;
+    const double* meanPrefix = inputs.meanPrefix;
+    const int* surroundLow = inputs.surroundLow;
+    const int* surroundHigh = inputs.surroundHigh;
+    const float* binWeightDb = inputs.binWeightDb;
+    const float (*persistence)[kNumBins] = inputs.persistence;
 
     for (int n = 0; n < numCandidates; ++n)
     {
@@ -159,33 +197,33 @@ void SpectralResonanceEngine::detectResonances (UiSnapshot& snapshot) noexcept
 
 // A record's sequence number is odd while the record is rewritten, so a reader still copying
 // it from an earlier publication notices and copies again.
-void SpectralResonanceEngine::beginSnapshotWrite (int index) noexcept
+void AnalyzerSnapshot::beginWrite (int index) noexcept
 {
     auto& sequence = snapshotSequence[index];
     sequence.store (sequence.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     std::atomic_thread_fence (std::memory_order_release);
 }
 
-void SpectralResonanceEngine::endSnapshotWrite (int index) noexcept
+void AnalyzerSnapshot::endWrite (int index) noexcept
 {
     auto& sequence = snapshotSequence[index];
     sequence.store (sequence.load (std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 // Fills the back record and makes it the front one.
-void SpectralResonanceEngine::publishSnapshot (float grScale) noexcept
+void AnalyzerSnapshot::process (const Inputs& inputs, float grScale) noexcept
 {
     const int back = 1 - frontSnapshot.load (std::memory_order_relaxed);
 
-    beginSnapshotWrite (back);
-    fillSnapshot (snapshots[back], grScale);
-    detectResonances (snapshots[back]);
-    endSnapshotWrite (back);
+    beginWrite (back);
+    fill (snapshots[back], inputs, grScale);
+    detectResonances (snapshots[back], inputs);
+    endWrite (back);
 
     frontSnapshot.store (back, std::memory_order_release);
 }
 
-bool SpectralResonanceEngine::copyFrontSnapshot (UiSnapshot& destination) const noexcept
+bool AnalyzerSnapshot::copyFront (UiSnapshot& destination) const noexcept
 {
     for (int attempt = 0; attempt < kCopyAttempts; ++attempt)
     {
@@ -208,3 +246,4 @@ bool SpectralResonanceEngine::copyFrontSnapshot (UiSnapshot& destination) const 
 
     return false;
 }
+} // namespace Orvane::Engine

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/LaneMath.h"
+#include "engine/simd/LaneMath.h"
 
 #include <algorithm>
 #include <atomic>

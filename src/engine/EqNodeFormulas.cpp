@@ -1,7 +1,8 @@
 #include "engine/EqNodeFormulas.h"
 
 #include "engine/EngineMath.h"
-#include "engine/LaneMath.h"
+#include "engine/simd/LaneMath.h"
+#include "engine/simd/Platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,7 @@ float shelfBiasDb (float f, const EqTargetNode& node) noexcept
     return shelfShape (shapeLog2Hz (f), node.gain, LaneMath::log2 (std::max (node.freq, kLowestShelfHz)), shelfSteepness (node));
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void bellBiasDb (const float* log2Hz, const EqTargetNode& node, float* biasDb, int count) noexcept
 {
     if (std::abs (node.gain) < kFlatGainDb)
@@ -89,7 +90,7 @@ void bellBiasDb (const float* log2Hz, const EqTargetNode& node, float* biasDb, i
     shapeAll (log2Hz, biasDb, count, [&] (const auto& l) { return bellShape (l, node.gain, centreLog2, inverseWidth); });
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void shelfBiasDb (const float* log2Hz, const EqTargetNode& node, float* biasDb, int count) noexcept
 {
     if (std::abs (node.gain) < kFlatGainDb)

@@ -1,23 +1,21 @@
-// Gain ballistics, solo audition, gain application, resynthesis, and the block's meters and
-// diagnostics counters.
+// Gain ballistics, solo audition and gain application.
 
-#include "engine/SpectralResonanceEngine.h"
+#include "engine/OutputStage.h"
 
-#include "diagnostics/DiagnosticsEngine.h"
 #include "engine/EngineMath.h"
-#include "engine/LaneVectors.h"
 #include "engine/VectorLevels.h"
+#include "engine/simd/LaneVectors.h"
+#include "engine/simd/Platform.h"
 
 #include <algorithm>
 #include <cmath>
 
 using namespace Orvane::EngineMath;
 
+namespace Orvane::Engine
+{
 namespace
 {
-// 4096 for the transform pair times 2 for the overlap of the squared window at hop 512.
-constexpr float kSynthesisScale = 1.0f / 8192.0f;
-
 // Attack knob 0.5..60 ms maps to time constants of 3..148 ms; the lowest 0.8 % is instant.
 constexpr float kAttackKnobMinimumMs = 0.5f;
 constexpr float kAttackKnobSpanMs = 59.5f;
@@ -41,13 +39,38 @@ constexpr float kSlowestProtectedAttack = 0.99f;
 constexpr float kAuditionFloor = 0.04f;
 constexpr float kAuditionInvertDepth = 0.94f;
 constexpr float kLowestAuditionHz = 10.0f;
-
-constexpr float kOverrunFraction = 0.85f;
-constexpr double kLowestTimingRate = 8000.0;
 } // namespace
 
-SpectralResonanceEngine::BallisticsCoefficients SpectralResonanceEngine::computeBallistics (const Orvane::Parameters& parameters,
-                                                                                           const FrameControls& fc) noexcept
+
+void OutputStage::reset() noexcept
+{
+    for (auto& channel : smoothGainDb)
+        std::fill (std::begin (channel), std::end (channel), 0.0f);
+}
+
+float OutputStage::process (const Orvane::Parameters& parameters, const FrameControls& controls, const Curves& targetGainDb, const float* binFreq,
+                            float* const (&re)[2], float* const (&im)[2]) noexcept
+{
+    const BallisticsCoefficients coefficients = computeBallistics (parameters, controls);
+    if (controls.soloIndex >= 0)
+        updateAuditionBand (parameters, controls.soloIndex, binFreq);
+    // The audition band replaces the suppression gains for the audio only; the ballistics
+    // keep following the suppression for the meters and the analyzer.
+    const float* audioGains = controls.soloIndex >= 0 ? auditionGain : gainLin;
+
+    float frameReduction = 0.0f;
+    for (int c = 0; c < 2; ++c)
+    {
+        const float channelReduction = applyBallistics (targetGainDb[c], c, coefficients);
+        frameReduction = std::max (frameReduction, channelReduction);
+        // Gains of exactly 1 would leave the spectrum as it is.
+        if (controls.soloIndex >= 0 || channelReduction > 0.0f)
+            applyGains (audioGains, re[c], im[c]);
+    }
+    return frameReduction;
+}
+
+OutputStage::BallisticsCoefficients OutputStage::computeBallistics (const Orvane::Parameters& parameters, const FrameControls& fc) noexcept
 {
     BallisticsCoefficients coefficients;
 
@@ -76,7 +99,7 @@ SpectralResonanceEngine::BallisticsCoefficients SpectralResonanceEngine::compute
     return coefficients;
 }
 
-void SpectralResonanceEngine::updateAuditionBand (const Orvane::Parameters& parameters, int soloIndex) noexcept
+void OutputStage::updateAuditionBand (const Orvane::Parameters& parameters, int soloIndex, const float* binFreq) noexcept
 {
     const auto& node = parameters.nodes[static_cast<size_t> (soloIndex)];
     const float blend = std::clamp (parameters.auditionBlendAmount, 0.1f, 1.0f);
@@ -95,10 +118,9 @@ void SpectralResonanceEngine::updateAuditionBand (const Orvane::Parameters& para
 
 // Moves each bin's applied gain towards its target (attack when the cut deepens, release
 // otherwise) and converts it to a linear gain. Returns the channel's deepest cut in dB.
-__attribute__ ((target_clones ("avx2", "default")))
-float SpectralResonanceEngine::applyBallistics (int channel, const BallisticsCoefficients& coefficients) noexcept
+ORVANE_LANE_CLONES
+float OutputStage::applyBallistics (const float* target, int channel, const BallisticsCoefficients& coefficients) noexcept
 {
-    const float* target = gainDb[channel];
     float* current = smoothGainDb[channel];
 
     for (int k = 1; k < kNumBins; ++k)
@@ -129,8 +151,8 @@ float SpectralResonanceEngine::applyBallistics (int channel, const BallisticsCoe
     return -deepest;
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
-void SpectralResonanceEngine::applyGains (const float* gains, float* re, float* im) noexcept
+ORVANE_LANE_CLONES
+void OutputStage::applyGains (const float* gains, float* re, float* im) noexcept
 {
     for (int k = 0; k < kNumBins; ++k)
     {
@@ -138,90 +160,4 @@ void SpectralResonanceEngine::applyGains (const float* gains, float* re, float* 
         im[k] *= gains[k];
     }
 }
-
-void SpectralResonanceEngine::publishFrameReduction (float frameReduction, float grScale) noexcept
-{
-    const float frameGr = frameReduction * grScale;
-    raiseToMaximum (grPeak, frameGr);
-    grNow.store (frameGr, std::memory_order_relaxed);
-}
-
-void SpectralResonanceEngine::resynthesise (bool msMode, bool passThrough) noexcept
-{
-    if (passThrough)
-    {
-        // Left and right straight from the input: mid and side would recombine to them.
-        gatherFrame (synthA, 0, 1.0f, false, passThroughWindow);
-        gatherFrame (synthB, 1, -1.0f, false, passThroughWindow);
-        overlapAdd (synthA, synthB);
-        return;
-    }
-
-    inverseToSynthesis (splitReA, splitImA, synthA);
-    inverseToSynthesis (splitReB, splitImB, synthB);
-
-    if (msMode)
-    {
-        for (int n = 0; n < kFftSize; ++n)
-        {
-            const float mid = synthA[n];
-            const float side = synthB[n];
-            synthA[n] = (mid + side) * kSqrtHalf;
-            synthB[n] = (mid - side) * kSqrtHalf;
-        }
-    }
-
-    overlapAdd (synthA, synthB);
-}
-
-__attribute__ ((target_clones ("avx2", "default")))
-void SpectralResonanceEngine::inverseToSynthesis (const float* re, const float* im, float* synth) noexcept
-{
-    fftSetup.inverseToTime (re, im);
-    const float* frameTimes4096 = fftSetup.timeSamples();
-
-    for (int n = 0; n < kFftSize; ++n)
-        synth[n] = frameTimes4096[n] * (window[n] * kSynthesisScale);
-}
-
-// Adds the new frames from the next sample onward, as two contiguous runs of the ring.
-__attribute__ ((target_clones ("avx2", "default")))
-void SpectralResonanceEngine::overlapAdd (const float* synthL, const float* synthR) noexcept
-{
-    const int start = writeIndex;
-    const int firstRun = std::min (kFftSize, kRingSize - start);
-
-    for (int j = 0; j < firstRun; ++j)
-    {
-        outAcc[0][start + j] += synthL[j];
-        outAcc[1][start + j] += synthR[j];
-    }
-    for (int j = firstRun; j < kFftSize; ++j)
-    {
-        outAcc[0][j - firstRun] += synthL[j];
-        outAcc[1][j - firstRun] += synthR[j];
-    }
-}
-
-void SpectralResonanceEngine::publishBlockMeters (const float inputPeaks[2], const float outputPeaks[2]) noexcept
-{
-    raiseToMaximum (inPeakL, inputPeaks[0]);
-    raiseToMaximum (inPeakR, inputPeaks[1]);
-    raiseToMaximum (outPeakL, outputPeaks[0]);
-    raiseToMaximum (outPeakR, outputPeaks[1]);
-}
-
-void SpectralResonanceEngine::countBlock (std::int64_t elapsedMicros, int numSamples, std::int64_t repairs) noexcept
-{
-    if (diagnostics == nullptr)
-        return;
-
-    const double blockMicros = static_cast<double> (numSamples) / std::max (sampleRate, kLowestTimingRate) * 1.0e6;
-
-    diagnostics->blocksRun.fetch_add (1, std::memory_order_relaxed);
-    raiseToMaximum (diagnostics->peakDspMicros, elapsedMicros);
-    if (blockMicros > 0.0 && static_cast<double> (elapsedMicros) > kOverrunFraction * blockMicros)
-        diagnostics->cpuOverruns.fetch_add (1, std::memory_order_relaxed);
-    if (repairs != 0)
-        diagnostics->nanInfFixes.fetch_add (repairs, std::memory_order_relaxed);
-}
+} // namespace Orvane::Engine

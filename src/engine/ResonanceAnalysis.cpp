@@ -4,11 +4,12 @@
 
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
-#include "engine/LaneLevels.h"
-#include "engine/LaneLists.h"
-#include "engine/LaneMath.h"
-#include "engine/LaneVectors.h"
 #include "engine/VectorLevels.h"
+#include "engine/simd/LaneLevels.h"
+#include "engine/simd/LaneLists.h"
+#include "engine/simd/LaneMath.h"
+#include "engine/simd/LaneVectors.h"
+#include "engine/simd/Platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +88,7 @@ float subFocus (float f) noexcept
 }
 
 // Both channels' running sums at one bound, side by side.
-using SumPair = double __attribute__ ((vector_size (16)));
+using SumPair = Orvane::Lanes::Double2;
 
 SumPair sumsAt (const double* prefix, int bound) noexcept
 {
@@ -108,7 +109,7 @@ SumPair ringExcess (const double* prefix, int low, int end, const SumPair& coreS
 // rises added in ascending order, so the sum is the one a loop over every bin gives (adding 0
 // changes nothing) with a much shorter chain of dependent additions, and no branch on whether
 // a bin rises (as good as random from bin to bin).
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::accumulateSpectralFlux (int channel) noexcept
 {
     const float* level = specDb[channel];
@@ -162,7 +163,7 @@ void SpectralResonanceEngine::accumulateSpectralFlux (int channel) noexcept
 // The level of both channels together is that of their mean power: a signal on one side only
 // (or mono material, whose side signal is silent) reads 3 dB below its own level, not half
 // way down to the silent side's floor.
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::computeLevelsAndSums() noexcept
 {
     using namespace Orvane::Lanes;
@@ -171,7 +172,6 @@ void SpectralResonanceEngine::computeLevelsAndSums() noexcept
 
     // The two channels' sums side by side on the two lanes of one vector, so that they take
     // one addition and one store per bin.
-    using Double2 = double __attribute__ ((vector_size (16)));
     static_assert (kSumsPerBin == 2);
     Double2 sums {};
     double sumMean = 0.0;
@@ -503,7 +503,7 @@ template <typename Value>
 }
 } // namespace
 
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::updateBinControls (const FrameControls& fc) noexcept
 {
     using namespace Orvane::Lanes;
@@ -729,7 +729,7 @@ template <typename Value>
 
 // Each active bin's cut from its level, persistence and reference, eight bins at a time.
 // Lanes of inactive bins are computed and discarded.
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, const FrameControls& fc) noexcept
 {
     using namespace Orvane::Lanes;
@@ -807,7 +807,7 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
 // Quiet bins and bins where the cut is switched off only let their persistence decay; the
 // others are marked. Returns whether any bin takes part. Without branches, on vector lanes:
 // which bins are quiet is as good as random from bin to bin.
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 bool SpectralResonanceEngine::markActiveBins (int channel) noexcept
 {
     using namespace Orvane::Lanes;

@@ -3,9 +3,10 @@
 #include "diagnostics/DiagnosticsEngine.h"
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
-#include "engine/LaneMath.h"
-#include "engine/LaneVectors.h"
 #include "engine/VectorLevels.h"
+#include "engine/simd/LaneMath.h"
+#include "engine/simd/LaneVectors.h"
+#include "engine/simd/Platform.h"
 
 #include <algorithm>
 #include <chrono>
@@ -166,20 +167,15 @@ void readInputPair (const float* left, const float* right, int i, float& inL, fl
 
 SpectralResonanceEngine::SpectralResonanceEngine()
 {
-    for (auto& snapshot : snapshots)
-        for (auto& peak : snapshot.peaks)
-            peak = DetectorPeak {};
-
     for (int n = 0; n < kFftSize; ++n)
     {
         window[n] = std::sqrt (std::max (0.0f, 0.5f * (1.0f - std::cos (2.0f * kPi * static_cast<float> (n) / static_cast<float> (kFftSize)))));
         passThroughWindow[n] = window[n] * window[n] * kPassThroughScale;
     }
 
-    __builtin_cpu_init();
-    wideLanes = __builtin_cpu_supports ("avx2") != 0;
-
-    buildTaperTables();
+    curveShaping.prepare();
+    outputStage.prepare();
+    analyzerSnapshot.prepare();
     buildTables();
     reset();
 }
@@ -214,8 +210,7 @@ void SpectralResonanceEngine::prepareTables (const Orvane::Parameters& parameter
     const FrameControls controls = computeFrameControls (parameters, 0.0f);
     updateNodeTables (parameters);
     updateBinControls (controls);
-    updateSpreadWidths (1.0f - controls.s);
-    updateDilationWidths (controls.smooth);
+    curveShaping.prepareWidths (controls);
 }
 
 void SpectralResonanceEngine::buildTables()
@@ -259,12 +254,13 @@ void SpectralResonanceEngine::buildTables()
 
 void SpectralResonanceEngine::reset()
 {
+    curveShaping.reset();
+    outputStage.reset();
     for (int c = 0; c < 2; ++c)
     {
         std::fill (std::begin (inRing[c]), std::end (inRing[c]), 0.0f);
         std::fill (std::begin (outAcc[c]), std::end (outAcc[c]), 0.0f);
         std::fill (std::begin (dryRing[c]), std::end (dryRing[c]), 0.0f);
-        std::fill (std::begin (smoothGainDb[c]), std::end (smoothGainDb[c]), 0.0f);
         std::fill (std::begin (persistence[c]), std::end (persistence[c]), 0.0f);
         std::fill (std::begin (prevSpecDb[c]), std::end (prevSpecDb[c]), kSilentDb);
     }
@@ -282,15 +278,12 @@ void SpectralResonanceEngine::reset()
     dryPower = wetPower = kInitialPower;
     autoGainLevel = 1.0f;
 
-    for (int index = 0; index < 2; ++index)
-    {
-        beginSnapshotWrite (index);
-        auto& snapshot = snapshots[index];
-        snapshot.inputDb.fill (kDisplayFloorDb);
-        snapshot.outputDb.fill (kDisplayFloorDb);
-        snapshot.reductionDb.fill (0.0f);
-        endSnapshotWrite (index);
-    }
+    analyzerSnapshot.reset();
+}
+
+Orvane::Engine::AnalyzerSnapshot::Inputs SpectralResonanceEngine::snapshotInputs() noexcept
+{
+    return { outputStage.appliedGainDb(), power, persistence, meanDb, meanPrefix, binFreq, binWeightDb, surroundLow, surroundHigh, displayBin, activeMask, activeBin };
 }
 
 SpectralResonanceEngine::BlockControls SpectralResonanceEngine::computeBlockControls (const Orvane::Parameters& parameters) const noexcept
@@ -418,7 +411,7 @@ SpectralResonanceEngine::SampleRun SpectralResonanceEngine::nextRun (int start, 
 
 // The run's input with the non-finite repair, into the input and dry rings, and the block's
 // input peaks. A mono buffer feeds both sides; its repairs are counted once.
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::takeInputRun (const float* left, const float* right, const SampleRun& run, BlockTotals& totals) noexcept
 {
     using namespace Orvane::Lanes;
@@ -508,7 +501,7 @@ void SpectralResonanceEngine::followRun (const SampleRun& run, const BlockContro
 // Solo audition, delta listen or dry/wet mix of the run with the non-finite repair, into the
 // buffer, keeping the block's output peaks; the accumulator cells read are cleared for the
 // next pass round the ring.
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::mixOutputRun (float* left, float* right, const SampleRun& run, const BlockControls& block, BlockTotals& totals) noexcept
 {
     using namespace Orvane::Lanes;
@@ -638,27 +631,11 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
     updateNodeTables (parameters);
     computeTargetGains (controls);
 
-    linkChannels (controls);
-
-    const BallisticsCoefficients coefficients = computeBallistics (parameters, controls);
-    if (controls.soloIndex >= 0)
-        updateAuditionBand (parameters, controls.soloIndex);
-    // The audition band replaces the suppression gains for the audio only; the ballistics
-    // keep following the suppression for the meters and the analyzer.
-    const float* audioGains = controls.soloIndex >= 0 ? auditionGain : gainLin;
+    curveShaping.process (gainDb, controls);
 
     float* const spectrumRe[2] { splitReA, splitReB };
     float* const spectrumIm[2] { splitImA, splitImB };
-    float frameReduction = 0.0f;
-    shapeCurves (controls);
-    for (int c = 0; c < 2; ++c)
-    {
-        const float channelReduction = applyBallistics (c, coefficients);
-        frameReduction = std::max (frameReduction, channelReduction);
-        // Gains of exactly 1 would leave the spectrum as it is.
-        if (controls.soloIndex >= 0 || channelReduction > 0.0f)
-            applyGains (audioGains, spectrumRe[c], spectrumIm[c]);
-    }
+    const float frameReduction = outputStage.process (parameters, controls, gainDb, binFreq, spectrumRe, spectrumIm);
 
     const float grScale = parameters.mixTelemetry == 2 ? 1.0f : clamp01 (parameters.mix);
     publishFrameReduction (frameReduction, grScale);
@@ -670,7 +647,7 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
 
 // The 2048 newest samples, oldest first, as two contiguous runs of the ring, tapered as they
 // are gathered.
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::gatherFrame (float* destination, int channel, float sideSign, bool msMode, const float* taper) noexcept
 {
     const int start = (writeIndex - kFftSize) & kRingMask;
@@ -695,7 +672,7 @@ void SpectralResonanceEngine::gatherFrame (float* destination, int channel, floa
     gatherRun (firstRun, kFftSize, 0);
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::analyseChannel (int channel, float* re, float* im) noexcept
 {
     fftSetup.forwardFromTime (re, im);
@@ -705,7 +682,7 @@ void SpectralResonanceEngine::analyseChannel (int channel, float* re, float* im)
     power[channel][0] = 0.0f;
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 bool SpectralResonanceEngine::spectraWithinLoudest() const noexcept
 {
     using namespace Orvane::Lanes;

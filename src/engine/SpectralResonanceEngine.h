@@ -1,6 +1,11 @@
 #pragma once
 
+#include "engine/AnalyzerSnapshot.h"
+#include "engine/CurveShaping.h"
 #include "engine/EngineRecords.h"
+#include "engine/FrameControls.h"
+#include "engine/FrameLayout.h"
+#include "engine/OutputStage.h"
 #include "engine/RealFft.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -19,14 +24,15 @@ class DiagnosticsEngine;
 // takes no lock and allocates nothing.
 //
 // Each analysis frame runs these steps in order: levels and spectral flux, transient amount,
-// frame controls, per-bin target gain (ResonanceAnalysis.cpp), stereo link and curve shaping
-// (CutCurveShaping.cpp), ballistics, audition and gain application (OutputStage.cpp), the
-// analyzer snapshot and detector (AnalyzerSnapshot.cpp), resynthesis and overlap-add.
+// frame controls, per-bin target gain (ResonanceAnalysis.cpp), then the stages: stereo link
+// and curve shaping (CurveShaping), ballistics, audition and gain application (OutputStage),
+// the analyzer snapshot and detector (AnalyzerSnapshot); then resynthesis and overlap-add
+// (Resynthesis.cpp).
 class SpectralResonanceEngine
 {
 public:
-    static constexpr int kFftSize = 2048;
-    static constexpr int kNumBins = kFftSize / 2;
+    static constexpr int kFftSize = Orvane::Engine::kFftSize;
+    static constexpr int kNumBins = Orvane::Engine::kNumBins;
     static constexpr int kHop = 512;
     static constexpr int kRingSize = 8192;
     static constexpr int kRingMask = kRingSize - 1;
@@ -34,8 +40,8 @@ public:
     static constexpr int kDisplayPoints = kUiDisplayPoints;
     static constexpr double kDefaultSampleRate = 48000.0;
     // Widest half-widths of the spread and dilation passes, in bins.
-    static constexpr int kMaxSpreadHalfWidth = 48;
-    static constexpr int kMaxDilationHalfWidth = 24;
+    static constexpr int kMaxSpreadHalfWidth = Orvane::Engine::CurveShaping::kMaxSpreadHalfWidth;
+    static constexpr int kMaxDilationHalfWidth = Orvane::Engine::CurveShaping::kMaxDilationHalfWidth;
 
     SpectralResonanceEngine();
     ~SpectralResonanceEngine() = default;
@@ -59,7 +65,7 @@ public:
     // runs: a copy that overlapped a rewrite of its record is retried, so the result is never
     // a mix of two frames. Returns false (destination untouched) only if every attempt
     // overlapped a rewrite.
-    bool copyFrontSnapshot (UiSnapshot& destination) const noexcept;
+    bool copyFrontSnapshot (UiSnapshot& destination) const noexcept { return analyzerSnapshot.copyFront (destination); }
 
     // Read-only views for the window, the tests and the benchmarks.
     double getSampleRate() const noexcept { return sampleRate; }
@@ -82,29 +88,7 @@ private:
         bool deltaListen = false;
     };
 
-    // Per-frame values derived from the parameters and the transient detector.
-    struct FrameControls
-    {
-        bool msMode = false;
-        float frameRate = 0.0f;
-        float s = 0.0f;                // clamped sharpness
-        float transient = 0.0f;        // held transient amount T
-        float protect = 0.0f, push = 0.0f;
-        float transientDepth = 1.0f, transientBoost = 0.0f;
-        float d0 = 0.0f, depthGain = 0.0f, ceiling = 0.0f, floorCap = 0.0f, threshold = 0.0f;
-        float slope = 0.0f, kneeBase = 0.0f;
-        float excessScale = 1.0f, persistenceGain = 0.0f;
-        bool expand = false;
-        float expansion = 0.0f, expansionExponent = 1.0f, expansionTargetScale = 1.0f;
-        float weightA = 1.0f, weightB = 1.0f;
-        float smooth = 0.0f, link = 0.0f;
-        int soloIndex = -1;
-    };
-
-    struct BallisticsCoefficients
-    {
-        float attack = 0.0f, release = 0.0f;
-    };
+    using FrameControls = Orvane::Engine::FrameControls;
 
     struct SpectralFlux
     {
@@ -126,7 +110,6 @@ private:
 
     // Framing (SpectralResonanceEngine.cpp)
     void buildTables();
-    void buildTaperTables();
     void reportMissingTransform();
     void buildFocusTable() noexcept;
     void buildRingBounds() noexcept;
@@ -180,38 +163,7 @@ private:
     void decideCuts (int channel, float channelWeight, const FrameControls& controls) noexcept;
     bool markActiveBins (int channel) noexcept;
 
-    // Cut curve shaping (CutCurveShaping.cpp)
-    void linkChannels (const FrameControls& controls) noexcept;
-    void shapeCurves (const FrameControls& controls) noexcept;
-    void computeSpreadMeans() noexcept;
-    struct SpreadRun
-    {
-        int first = 0, end = 0, halfWidth = 0; // bins first .. end - 1
-    };
-    void slideSpreadMeans (const SpreadRun* runs, int count) noexcept;
-    void spreadCurve (int channel, float sigma) noexcept;
-    void dilateCurve (int channel, float smooth) noexcept;
-    using BlockPass = void (SpectralResonanceEngine::*) (int channel, float amount) noexcept;
-    void runBlockPass (int channel, float amount, BlockPass wide, BlockPass generic) noexcept;
-    bool passBlockThroughIfUncut (int k0, int halfWidth) noexcept;
-    void spreadBlocks (int channel, float sigma) noexcept;
-    void spreadBlocksWide (int channel, float sigma) noexcept;
-    void dilateBlocks (int channel, float smooth) noexcept;
-    void dilateBlocksWide (int channel, float smooth) noexcept;
-    void updateSpreadWidths (float sigma) noexcept;
-    void updateDilationWidths (float smooth) noexcept;
-    void loadPaddedCurve (const float* curve) noexcept;
-    void smoothCurve (float* curve, float smooth) noexcept;
-    void countNonZeroCuts (const float* curve) noexcept;
-    void countNonZeroCutsWide (const float* curve) noexcept;
-    bool hasCutWithin (int low, int high) const noexcept;
-    float deepestCutWithin (int low, int high) const noexcept;
-
-    // Ballistics, resynthesis and output (OutputStage.cpp)
-    static BallisticsCoefficients computeBallistics (const Orvane::Parameters& parameters, const FrameControls& controls) noexcept;
-    void updateAuditionBand (const Orvane::Parameters& parameters, int soloIndex) noexcept;
-    float applyBallistics (int channel, const BallisticsCoefficients& coefficients) noexcept;
-    void applyGains (const float* gains, float* re, float* im) noexcept;
+    // Resynthesis and output (Resynthesis.cpp)
     void publishFrameReduction (float frameReduction, float grScale) noexcept;
     void resynthesise (bool msMode, bool passThrough) noexcept;
     void inverseToSynthesis (const float* re, const float* im, float* synth) noexcept;
@@ -219,13 +171,9 @@ private:
     void publishBlockMeters (const float inputPeaks[2], const float outputPeaks[2]) noexcept;
     void countBlock (std::int64_t elapsedMicros, int numSamples, std::int64_t repairs) noexcept;
 
-    // Analyzer snapshot and detector (AnalyzerSnapshot.cpp)
-    void fillSnapshot (UiSnapshot& snapshot, float grScale) noexcept;
-    void detectResonances (UiSnapshot& snapshot) noexcept;
-    int listCandidates() noexcept;
-    void publishSnapshot (float grScale) noexcept;
-    void beginSnapshotWrite (int index) noexcept;
-    void endSnapshotWrite (int index) noexcept;
+    // Analyzer snapshot and detector (the AnalyzerSnapshot stage)
+    Orvane::Engine::AnalyzerSnapshot::Inputs snapshotInputs() noexcept;
+    void publishSnapshot (float grScale) noexcept { analyzerSnapshot.process (snapshotInputs(), grScale); }
 
     double sampleRate = kDefaultSampleRate;
     Orvane::RealFft fftSetup;
@@ -240,11 +188,6 @@ private:
     int innerLow[kNumBins] {}, innerHigh[kNumBins] {};
     int outerLow[kNumBins] {}, outerHigh[kNumBins] {};
     int displayBin[kDisplayPoints] {};
-    // Per display point while the snapshot is filled: both channels' applied gains (as dB, then
-    // linear) and the powers in and out, each channel weighted by its own power.
-    float displayGain[2 * kDisplayPoints] {};
-    float displayPower[2 * kDisplayPoints] {};
-    float displayDb[2 * kDisplayPoints] {};
     float inRing[2][kRingSize] {};
     float outAcc[2][kRingSize] {};
     float dryRing[2][kRingSize] {};
@@ -262,7 +205,6 @@ private:
     float power[2][kNumBins] {};
     float specDb[2][kNumBins] {};
     float persistence[2][kNumBins] {};
-    float gainLin[kNumBins] {};
     // Running sums, in double: a loud low tone must not swamp the sums of quiet high bins. Of
     // each channel's power (the reference rings), side by side: the sum of channel c's bins
     // below k at 2k + c; and of the mean level of both (the detector).
@@ -270,8 +212,6 @@ private:
     double prefix[kSumsPerBin * (kNumBins + 1)] {};
     double meanPrefix[kNumBins + 1] {};
     float gainDb[2][kNumBins] {};
-    float smoothGainDb[2][kNumBins] {};
-    float scratch[kNumBins] {};
     // Each bin's core and reference rings (the rings widened to their least reach) as bounds
     // into the running sums, and how many bins each ring holds besides the core: they depend
     // only on the rate, so the per-frame sums need no bounds arithmetic. A ring's sum for
@@ -295,18 +235,15 @@ private:
     // and share of rising bins of this signal.
     TransientBaseline ratioBaseline, ratioScatter, fluxBaseline, spreadBaseline;
     float dryPower = 0.0001f, wetPower = 0.0001f, autoGainLevel = 1.0f;
-    UiSnapshot snapshots[2] {};
-    std::atomic<int> frontSnapshot { 0 };
-    // Odd while the record is being rewritten; the reader retries a copy that saw it change.
-    std::atomic<std::uint32_t> snapshotSequence[2] {};
+    // The analyzer snapshot and detector (AnalyzerSnapshot.cpp).
+    Orvane::Engine::AnalyzerSnapshot analyzerSnapshot;
 
-    // Node bias, focus and audition band per bin: they depend only on the nodes and the rate,
+    // Node bias and focus per bin: they depend only on the nodes and the rate,
     // so they are built once for both channels and kept while the nodes stay the same.
     float nodeBiasDb[kNumBins] {};
     float focusWeight[kNumBins] {};
     // The focus below 500 Hz when it is not adaptive, per bin: it depends only on the rate.
     float binFocus[kNumBins] {};
-    float auditionGain[kNumBins] {};
     Orvane::EqNodeArray biasNodes {};
     bool biasSub500Focus = true;
     bool nodeTablesValid = false;
@@ -362,53 +299,10 @@ private:
     int expansionMask[kNumBins] {};
     int expansionBin[kNumBins] {};
 
-    // Cosine tapers of the shaping passes, one row per half-width h, centred on the row's
-    // middle and zero beyond h, so that every row spans the widest reach.
-    static constexpr int kSpreadRow = 2 * kMaxSpreadHalfWidth + 1;
-    static constexpr int kDilationRow = 2 * kMaxDilationHalfWidth + 1;
-    float spreadTaperSquared[kMaxSpreadHalfWidth + 1][kSpreadRow] {};
-    float dilationTaper[kMaxDilationHalfWidth + 1][kDilationRow] {};
-    // The spread's mean is taken in double precision: per half-width h, cos and sin of
-    // d pi / (h + 1) for d = 0..h, and the taper's sum over the whole row, added in tap order.
-    double spreadCosine[kMaxSpreadHalfWidth + 1][kMaxSpreadHalfWidth + 1] {};
-    double spreadSine[kMaxSpreadHalfWidth + 1][kMaxSpreadHalfWidth + 1] {};
-    double spreadTaperSum[kMaxSpreadHalfWidth + 1] {};
-
-    // Half-width of each bin's spread and dilation, and the reciprocal of the spread's taper
-    // sum over the taps that lie inside the spectrum; rebuilt only when the sharpness or the
-    // smoothing changes. Padded at the top to a whole block of the passes: four groups of eight
-    // lanes.
-    static constexpr int kLaneGroup = 8;
-    static constexpr int kLaneBlock = 4 * kLaneGroup;
-    static constexpr int kPaddedBins = kNumBins + kLaneBlock;
-    int spreadHalfWidth[kPaddedBins] {};
-    double spreadTaperReciprocal[kPaddedBins] {};
-    int dilationHalfWidth[kPaddedBins] {};
-    float spreadWidthFor = -1.0f;
-    // The runs of bins whose spread means slide from one start, and how many runs step side
-    // by side.
-    SpreadRun spreadRuns[kNumBins] {};
-    int numSpreadRuns = 0;
-    static constexpr int kSpreadRunsSideBySide = 4;
-    float dilationWidthFor = -1.0f;
-    // The curve being shaped with zeros on both sides, so that taps beyond the spectrum add
-    // nothing, and the pass's output.
-    static constexpr int kCurvePad = kMaxSpreadHalfWidth;
-    float paddedCurve[kCurvePad + kPaddedBins + kCurvePad] {};
-    float shapedCurve[kPaddedBins] {};
-    // Both channels' curves side by side in double, padded with zeros like paddedCurve, and
-    // the spread's mean per channel and bin.
-    static constexpr int kPairedBins = kCurvePad + kPaddedBins + kCurvePad;
-    double pairedCurves[kPairedBins][2] {};
-    float spreadMean[2][kPaddedBins] {};
-    // The processor has AVX2: the shaping passes take their AVX2 form.
-    bool wideLanes = false;
-    // Number of non-zero cuts in the curve being shaped below each group of eight bins: a
-    // block of the passes is skipped when no group within its reach holds a cut.
-    static constexpr int kCutGroups = kNumBins / kLaneGroup;
-    int cutCount[kCutGroups + 1] {};
-    // The deepest cut of each group of eight bins (0 where none is below 0).
-    float groupDeepest[kCutGroups] {};
+    // Stereo link and cut curve shaping (CurveShaping.cpp).
+    Orvane::Engine::CurveShaping curveShaping;
+    // Ballistics, audition and gain application (OutputStage.cpp).
+    Orvane::Engine::OutputStage outputStage;
 
     SpectralFlux flux;
 

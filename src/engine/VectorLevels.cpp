@@ -1,8 +1,9 @@
 #include "engine/VectorLevels.h"
 
 #include "engine/EngineMath.h"
-#include "engine/LaneLevels.h"
-#include "engine/LaneMath.h"
+#include "engine/simd/LaneLevels.h"
+#include "engine/simd/LaneMath.h"
+#include "engine/simd/Platform.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,7 +39,7 @@ template <typename Power>
 
 } // namespace
 
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void decibelsToGains (const float* levelDb, float* gain, int count) noexcept
 {
     constexpr float kNepersPerDb = 0.115129255f; // ln 10 / 20
@@ -50,13 +51,13 @@ void decibelsToGains (const float* levelDb, float* gain, int count) noexcept
         gain[k] = LaneMath::exp (levelDb[k] * kNepersPerDb);
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void powersToDb (const double* power, float* levelDb, int count) noexcept
 {
     powersToDbOnLanes (power, levelDb, count);
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void powersToDb (const float* power, float* levelDb, int count) noexcept
 {
     powersToDbOnLanes (power, levelDb, count);

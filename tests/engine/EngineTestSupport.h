@@ -45,7 +45,7 @@ struct SpectralResonanceEngineTestAccess
     static constexpr int kBins = Engine::kNumBins;
 
     static float* gainDb (Engine& e, int c) { return e.gainDb[c]; }
-    static float* smoothGainDb (Engine& e, int c) { return e.smoothGainDb[c]; }
+    static float* smoothGainDb (Engine& e, int c) { return e.outputStage.smoothGainDb[c]; }
     static float* persistence (Engine& e, int c) { return e.persistence[c]; }
     static float* specDb (Engine& e, int c) { return e.specDb[c]; }
     static float autoGainLevel (const Engine& e) { return e.autoGainLevel; }
@@ -58,11 +58,11 @@ struct SpectralResonanceEngineTestAccess
     static const int* innerHigh (const Engine& e) { return e.innerHigh; }
     static const int* outerLow (const Engine& e) { return e.outerLow; }
     static const int* outerHigh (const Engine& e) { return e.outerHigh; }
-    static std::atomic<std::uint32_t>& sequence (Engine& e, int index) { return e.snapshotSequence[index]; }
-    static int frontIndex (const Engine& e) { return e.frontSnapshot.load(); }
+    static std::atomic<std::uint32_t>& sequence (Engine& e, int index) { return e.analyzerSnapshot.snapshotSequence[index]; }
+    static int frontIndex (const Engine& e) { return e.analyzerSnapshot.frontSnapshot.load(); }
     // Whether the shaping passes take their AVX2 form (when the processor has it).
-    static bool wideLanes (const Engine& e) { return e.wideLanes; }
-    static void setWideLanes (Engine& e, bool wide) { e.wideLanes = wide; }
+    static bool wideLanes (const Engine& e) { return e.curveShaping.wideLanes; }
+    static void setWideLanes (Engine& e, bool wide) { e.curveShaping.wideLanes = wide; }
 
     static auto frameControls (const Engine& e, const Orvane::Parameters& p, float transient = 0.0f)
     {
@@ -72,7 +72,7 @@ struct SpectralResonanceEngineTestAccess
     template <typename Controls>
     static auto ballistics (const Orvane::Parameters& p, const Controls& fc)
     {
-        return Engine::computeBallistics (p, fc);
+        return Orvane::Engine::OutputStage::computeBallistics (p, fc);
     }
 
     // Sets a channel's spectrum from levels in dB (on the engine's scale) as a frame would.
@@ -96,34 +96,35 @@ struct SpectralResonanceEngineTestAccess
 
     static void linkChannels (Engine& e, const Orvane::Parameters& p)
     {
-        e.linkChannels (e.computeFrameControls (p, 0.0f));
+        e.curveShaping.linkChannels (e.gainDb, e.computeFrameControls (p, 0.0f));
     }
 
     static void shapeCurves (Engine& e, const Orvane::Parameters& p)
     {
-        e.shapeCurves (e.computeFrameControls (p, 0.0f));
+        e.curveShaping.shapeCurves (e.gainDb, e.computeFrameControls (p, 0.0f));
     }
 
     // The spread's means of both channels alone, at the parameters' sharpness.
     static void spreadMeans (Engine& e, const Orvane::Parameters& p)
     {
-        e.updateSpreadWidths (1.0f - e.computeFrameControls (p, 0.0f).s);
-        e.computeSpreadMeans();
+        e.curveShaping.updateSpreadWidths (1.0f - e.computeFrameControls (p, 0.0f).s);
+        e.curveShaping.computeSpreadMeans (e.gainDb);
     }
 
     // The snapshot fill and the detector on the spectra as they stand.
     static void detect (Engine& e, UiSnapshot& snapshot)
     {
         e.computeLevelsAndSums();
-        e.fillSnapshot (snapshot, 1.0f);
-        e.detectResonances (snapshot);
+        const auto inputs = e.snapshotInputs();
+        e.analyzerSnapshot.fill (snapshot, inputs, 1.0f);
+        e.analyzerSnapshot.detectResonances (snapshot, inputs);
     }
 
     // Publishes a snapshot whose every input level is levelDb.
     static void publishUniformSnapshot (Engine& e, float levelDb)
     {
         for (int c = 0; c < 2; ++c)
-            std::fill (e.smoothGainDb[c], e.smoothGainDb[c] + kBins, 0.0f);
+            std::fill (e.outputStage.smoothGainDb[c], e.outputStage.smoothGainDb[c] + kBins, 0.0f);
         std::fill (std::begin (e.meanDb), std::end (e.meanDb), levelDb);
         e.publishSnapshot (1.0f);
     }

@@ -1,4 +1,4 @@
-#include "engine/LaneLists.h"
+#include "engine/simd/LaneLists.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
-#include "engine/LaneMath.h"
 #include "engine/RealFft.h"
+#include "engine/simd/LaneMath.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "engine/EngineMath.h"
-#include "engine/LaneVectors.h"
+#include "engine/simd/LaneVectors.h"
 
 #include <cstring>
-
-#include <xmmintrin.h>
 
 // Eight levels at a time on vector lanes, for the functions that take levels in a pass of
 // their own (VectorLevels.cpp) and for those that take them beside other work. Forced inline,
@@ -15,7 +13,7 @@
 
 namespace Orvane::EngineMath::LaneLevels
 {
-using Double4 = double __attribute__ ((vector_size (32)));
+using Lanes::Double4;
 using Lanes::Float4;
 using Lanes::Float8;
 using Lanes::Int8;
@@ -37,14 +35,6 @@ using Lanes::Int8;
     return __builtin_shufflevector (narrowLow, narrowHigh, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
-[[gnu::always_inline]] inline bool allLanesSet (const Int8& mask) noexcept
-{
-    Float4 halves[2];
-    std::memcpy (halves, &mask, sizeof (halves));
-    constexpr int kAllLanes = 0xf;
-    return (_mm_movemask_ps (reinterpret_cast<__m128> (halves[0])) & _mm_movemask_ps (reinterpret_cast<__m128> (halves[1]))) == kAllLanes;
-}
-
 // Eight levels; powers the single-precision level does not take (none in a frame that is
 // within the loudest level) are taken one by one in the scalar form.
 template <typename Power>
@@ -52,7 +42,7 @@ template <typename Power>
 {
     const Float8 x = flooredPowers (power);
     Lanes::store (levelDb, levelOfFlooredPower (x));
-    if (__builtin_expect (! allLanesSet (takesNarrowLevel (x)), 0))
+    if (__builtin_expect (! Lanes::allSet (takesNarrowLevel (x)), 0))
         for (int lane = 0; lane < Lanes::kWidth; ++lane)
             levelDb[lane] = powerToDb (power[lane]);
 }

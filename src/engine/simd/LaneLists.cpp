@@ -1,8 +1,15 @@
-#include "engine/LaneLists.h"
+#include "engine/simd/LaneLists.h"
+
+#include "engine/simd/CpuFeatures.h"
+#include "engine/simd/Platform.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <immintrin.h>
+
+#if ORVANE_SIMD_X86_64
+    #include <immintrin.h>
+#endif
 
 namespace Orvane::LaneLists
 {
@@ -40,9 +47,10 @@ int listRemainder (const int* mask, int from, int end, int* list, int listed) no
     return listed;
 }
 
+#if ORVANE_SIMD_X86_64
 // Eight lanes at a time: the set lanes' bin numbers moved to the front by one permutation
 // and stored whole; the count moves on by the number of set lanes.
-__attribute__ ((target ("avx2,popcnt"))) int listSetLanesWide (const int* mask, int first, int count, int* list) noexcept
+ORVANE_WIDE_LANES int listSetLanesWide (const int* mask, int first, int count, int* list) noexcept
 {
     const int end = first + count;
     const __m256i laneNumbers = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
@@ -60,15 +68,16 @@ __attribute__ ((target ("avx2,popcnt"))) int listSetLanesWide (const int* mask, 
 }
 
 // Decided once at load time, so a call costs no check of the processor.
-const bool kWideLists = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0 && __builtin_cpu_supports ("popcnt") != 0;
-}();
+const bool kWideLists = Simd::hasWideLanes();
+#endif
 } // namespace
 
 int listSetLanes (const int* mask, int first, int count, int* list) noexcept
 {
-    return kWideLists ? listSetLanesWide (mask, first, count, list) : listRemainder (mask, first, first + count, list, 0);
+#if ORVANE_SIMD_X86_64
+    if (kWideLists)
+        return listSetLanesWide (mask, first, count, list);
+#endif
+    return listRemainder (mask, first, first + count, list, 0);
 }
 } // namespace Orvane::LaneLists

@@ -1,19 +1,22 @@
 // Cut curve linking and shaping: channels are linked, then each curve is spread, dilated and
 // smoothed along the frequency axis so that cuts do not flutter between neighbouring bins.
 
-#include "engine/SpectralResonanceEngine.h"
+#include "engine/CurveShaping.h"
 
 #include "engine/EngineMath.h"
-#include "engine/LaneVectors.h"
+#include "engine/simd/CpuFeatures.h"
+#include "engine/simd/LaneVectors.h"
+#include "engine/simd/Platform.h"
+#include "engine/simd/WideLanes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include <immintrin.h>
-
 using namespace Orvane::EngineMath;
 
+namespace Orvane::Engine
+{
 namespace
 {
 constexpr float kLinkOnThreshold = 0.005f;
@@ -58,7 +61,19 @@ int roundedHalfWidth (float width, int maximum) noexcept
 }
 } // namespace
 
-void SpectralResonanceEngine::buildTaperTables()
+void CurveShaping::prepare()
+{
+    buildTaperTables();
+    wideLanes = Orvane::Simd::hasWideLanes();
+}
+
+void CurveShaping::prepareWidths (const FrameControls& controls) noexcept
+{
+    updateSpreadWidths (1.0f - controls.s);
+    updateDilationWidths (controls.smooth);
+}
+
+void CurveShaping::buildTaperTables()
 {
     for (int h = 1; h <= kMaxSpreadHalfWidth; ++h)
     {
@@ -82,8 +97,8 @@ void SpectralResonanceEngine::buildTaperTables()
             dilationTaper[h][d + kMaxDilationHalfWidth] = std::pow (taper (d, h), kDilationTaperExponent);
 }
 
-__attribute__ ((target_clones ("avx2", "default")))
-void SpectralResonanceEngine::linkChannels (const FrameControls& fc) noexcept
+ORVANE_LANE_CLONES
+void CurveShaping::linkChannels (Curves& gainDb, const FrameControls& fc) noexcept
 {
     float lambda = fc.link;
     if (lambda <= kLinkOnThreshold)
@@ -111,11 +126,11 @@ namespace
 {
 // Whether any bin of the curve holds a cut: with none, spread and dilation leave it as it is
 // (the smoothing of an all-zero curve gives zeros too).
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 bool hasAnyCut (const float* curve) noexcept
 {
     Int8 any {};
-    for (int k = 0; k + kLanes <= SpectralResonanceEngine::kNumBins; k += kLanes)
+    for (int k = 0; k + kLanes <= kNumBins; k += kLanes)
         any |= load (curve + k) != splat (0.0f);
     for (int lane = 0; lane < kLanes; ++lane)
         if (any[lane] != 0)
@@ -126,7 +141,7 @@ bool hasAnyCut (const float* curve) noexcept
 
 // Both channels' spread means are taken in one pass, then each channel with a cut is spread,
 // dilated and smoothed in turn.
-void SpectralResonanceEngine::shapeCurves (const FrameControls& fc) noexcept
+void CurveShaping::shapeCurves (Curves& gainDb, const FrameControls& fc) noexcept
 {
     const bool anyCut[2] { hasAnyCut (gainDb[0]), hasAnyCut (gainDb[1]) };
     if (! anyCut[0] && ! anyCut[1])
@@ -137,7 +152,7 @@ void SpectralResonanceEngine::shapeCurves (const FrameControls& fc) noexcept
     if (spread)
     {
         updateSpreadWidths (sigma);
-        computeSpreadMeans();
+        computeSpreadMeans (gainDb);
     }
 
     for (int channel = 0; channel < 2; ++channel)
@@ -145,9 +160,9 @@ void SpectralResonanceEngine::shapeCurves (const FrameControls& fc) noexcept
         if (! anyCut[channel])
             continue;
         if (spread)
-            spreadCurve (channel, sigma);
+            spreadCurve (gainDb[channel], channel, sigma);
         if (fc.smooth > kDilationOnThreshold)
-            dilateCurve (channel, fc.smooth);
+            dilateCurve (gainDb[channel], channel, fc.smooth);
         if (fc.smooth > kSmoothingOnThreshold)
             smoothCurve (gainDb[channel], fc.smooth);
     }
@@ -155,27 +170,12 @@ void SpectralResonanceEngine::shapeCurves (const FrameControls& fc) noexcept
 
 namespace
 {
-// The least and the greatest of a vector's eight lanes.
-__attribute__ ((target ("avx2"))) inline float lowestLane (__m256 v) noexcept
-{
-    __m128 m = _mm_min_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1));
-    m = _mm_min_ps (m, _mm_movehl_ps (m, m));
-    m = _mm_min_ss (m, _mm_shuffle_ps (m, m, 1));
-    return _mm_cvtss_f32 (m);
-}
-
-__attribute__ ((target ("avx2"))) inline float highestLane (__m256 v) noexcept
-{
-    __m128 m = _mm_max_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1));
-    m = _mm_max_ps (m, _mm_movehl_ps (m, m));
-    m = _mm_max_ss (m, _mm_shuffle_ps (m, m, 1));
-    return _mm_cvtss_f32 (m);
-}
+namespace Wide = Orvane::Simd::Wide;
 
 // The shallowest of the four groups' deepest tapered cuts so far.
-__attribute__ ((target ("avx2"))) inline float shallowestOf (const __m256 (&deepest)[kGroups]) noexcept
+[[gnu::always_inline]] ORVANE_WIDE_LANES inline float shallowestOf (const Wide::Floats (&deepest)[kGroups]) noexcept
 {
-    return highestLane (_mm256_max_ps (_mm256_max_ps (deepest[0], deepest[1]), _mm256_max_ps (deepest[2], deepest[3])));
+    return Wide::highestLane (Wide::max (Wide::max (deepest[0], deepest[1]), Wide::max (deepest[2], deepest[3])));
 }
 
 // Every few taps the tap loops ask whether the rest can still matter: the tapers fall with
@@ -185,7 +185,7 @@ __attribute__ ((target ("avx2"))) inline float shallowestOf (const __m256 (&deep
 constexpr int kTapsBetweenChecks = 4;
 } // namespace
 
-void SpectralResonanceEngine::countNonZeroCuts (const float* curve) noexcept
+void CurveShaping::countNonZeroCuts (const float* curve) noexcept
 {
     if (wideLanes)
     {
@@ -208,31 +208,29 @@ void SpectralResonanceEngine::countNonZeroCuts (const float* curve) noexcept
     }
 }
 
-__attribute__ ((target ("avx2")))
-void SpectralResonanceEngine::countNonZeroCutsWide (const float* curve) noexcept
+ORVANE_WIDE_LANES
+void CurveShaping::countNonZeroCutsWide (const float* curve) noexcept
 {
     cutCount[0] = 0;
     for (int group = 0; group < kCutGroups; ++group)
     {
-        const __m256 cuts = _mm256_loadu_ps (curve + group * kLanes);
-        // Unordered, so that a NaN counts as non-zero, as it does in the plain comparison.
-        const __m256 nonZero = _mm256_cmp_ps (cuts, _mm256_setzero_ps(), _CMP_NEQ_UQ);
-        cutCount[group + 1] = cutCount[group] + __builtin_popcount (static_cast<unsigned> (_mm256_movemask_ps (nonZero)));
-        groupDeepest[group] = std::min (lowestLane (cuts), 0.0f);
+        const Wide::Floats cuts = Wide::load (curve + group * kLanes);
+        cutCount[group + 1] = cutCount[group] + Wide::countNonZero (cuts);
+        groupDeepest[group] = std::min (Wide::lowestLane (cuts), 0.0f);
     }
 }
 
 // Whether a cut may lie within [low, high]: the groups that hold the range are asked, so a
 // cut a few bins beyond it may answer yes too, and the block is then computed, which gives
 // the same zeros that skipping it would.
-bool SpectralResonanceEngine::hasCutWithin (int low, int high) const noexcept
+bool CurveShaping::hasCutWithin (int low, int high) const noexcept
 {
     return cutCount[std::min (high, kNumBins - 1) / kLanes + 1] != cutCount[std::max (low, 1) / kLanes];
 }
 
 // The deepest cut in the groups that hold [low, high] (0 if none is deeper): no bin in the
 // range is deeper.
-float SpectralResonanceEngine::deepestCutWithin (int low, int high) const noexcept
+float CurveShaping::deepestCutWithin (int low, int high) const noexcept
 {
     float deepest = 0.0f;
     for (int group = std::max (low, 0) / kLanes; group <= std::min (high, kNumBins - 1) / kLanes; ++group)
@@ -241,7 +239,7 @@ float SpectralResonanceEngine::deepestCutWithin (int low, int high) const noexce
 }
 
 // A block with no cut within a half-width of it keeps its values (all zero cuts there).
-bool SpectralResonanceEngine::passBlockThroughIfUncut (int k0, int halfWidth) noexcept
+bool CurveShaping::passBlockThroughIfUncut (int k0, int halfWidth) noexcept
 {
     if (hasCutWithin (k0 - halfWidth, k0 + kBlock - 1 + halfWidth))
         return false;
@@ -251,13 +249,13 @@ bool SpectralResonanceEngine::passBlockThroughIfUncut (int k0, int halfWidth) no
     return true;
 }
 
-void SpectralResonanceEngine::loadPaddedCurve (const float* curve) noexcept
+void CurveShaping::loadPaddedCurve (const float* curve) noexcept
 {
     std::copy (curve, curve + kNumBins, paddedCurve + kCurvePad);
     paddedCurve[kCurvePad] = 0.0f;
 }
 
-void SpectralResonanceEngine::updateSpreadWidths (float sigma) noexcept
+void CurveShaping::updateSpreadWidths (float sigma) noexcept
 {
     if (sigma == spreadWidthFor)
         return;
@@ -298,7 +296,7 @@ void SpectralResonanceEngine::updateSpreadWidths (float sigma) noexcept
     spreadWidthFor = sigma;
 }
 
-void SpectralResonanceEngine::updateDilationWidths (float smooth) noexcept
+void CurveShaping::updateDilationWidths (float smooth) noexcept
 {
     if (smooth == dilationWidthFor)
         return;
@@ -315,17 +313,16 @@ void SpectralResonanceEngine::updateDilationWidths (float smooth) noexcept
 // (computeSpreadMeans); the deepest cut is taken here, eight bins to a vector and four lane
 // groups side by side. The half-width grows with the bin, so a group of eight holds at most
 // two. A block of bins with no cut in reach stays at 0.
-void SpectralResonanceEngine::spreadCurve (int channel, float sigma) noexcept
+void CurveShaping::spreadCurve (float* g, int channel, float sigma) noexcept
 {
     static_assert (kLanes == kLaneGroup && kBlock == kLaneBlock && (kNumBins - 2) / kBlock * kBlock + 1 + kBlock <= kPaddedBins,
                    "the tables cover the last block");
-    runBlockPass (channel, sigma, &SpectralResonanceEngine::spreadBlocksWide, &SpectralResonanceEngine::spreadBlocks);
+    runBlockPass (g, channel, sigma, &CurveShaping::spreadBlocksWide, &CurveShaping::spreadBlocks);
 }
 
 // A curve with no cut stays as it is; otherwise the blocks are shaped from a padded copy.
-void SpectralResonanceEngine::runBlockPass (int channel, float amount, BlockPass wide, BlockPass generic) noexcept
+void CurveShaping::runBlockPass (float* g, int channel, float amount, BlockPass wide, BlockPass generic) noexcept
 {
-    float* g = gainDb[channel];
     countNonZeroCuts (g);
     if (cutCount[kCutGroups] == 0)
         return;
@@ -336,8 +333,8 @@ void SpectralResonanceEngine::runBlockPass (int channel, float amount, BlockPass
 
 namespace
 {
-using Double2 = double __attribute__ ((vector_size (16)));
-using Count2 = std::int64_t __attribute__ ((vector_size (16)));
+using Orvane::Lanes::Count2;
+using Orvane::Lanes::Double2;
 
 [[gnu::always_inline]] inline Double2 loadPair (const double (*pairs)[2], int bin) noexcept
 {
@@ -354,8 +351,8 @@ using Count2 = std::int64_t __attribute__ ((vector_size (16)));
 // a bin costs a handful of operations instead of 2h + 1 taps. The two channels share every
 // half-width and run as the two lanes of one vector. The runs follow the half-widths
 // (updateSpreadWidths).
-__attribute__ ((target_clones ("avx2", "default")))
-void SpectralResonanceEngine::computeSpreadMeans() noexcept
+ORVANE_LANE_CLONES
+void CurveShaping::computeSpreadMeans (const Curves& gainDb) noexcept
 {
     for (int k = 1; k < kNumBins; ++k)
     {
@@ -376,8 +373,8 @@ struct SpreadStart
     Count2 negativeCount; // counts of non-zero bins in the window, negative
 };
 
-using Double4 = double __attribute__ ((vector_size (32)));
-using Count4 = std::int64_t __attribute__ ((vector_size (32)));
+using Orvane::Lanes::Count4;
+using Orvane::Lanes::Double4;
 
 // Two runs' sliding sums side by side on four lanes: the first run's two channels, then the
 // second's.
@@ -412,8 +409,8 @@ template <typename Pair>
 // waits for the one before it, so two vectors step side by side, each step of one between
 // steps of the other. A run that has ended keeps its place, and what its lanes compute is no
 // longer kept, until the other run on its vector ends too.
-__attribute__ ((target_clones ("avx2", "default")))
-void SpectralResonanceEngine::slideSpreadMeans (const SpreadRun* runs, int count) noexcept
+ORVANE_LANE_CLONES
+void CurveShaping::slideSpreadMeans (const SpreadRun* runs, int count) noexcept
 {
     const double (*curve)[2] = pairedCurves + kCurvePad;
     const Double2 zero {};
@@ -552,7 +549,7 @@ template <typename TaperRow>
 }
 } // namespace
 
-void SpectralResonanceEngine::spreadBlocks (int channel, float sigma) noexcept
+void CurveShaping::spreadBlocks (int channel, float sigma) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
     const float* mean = spreadMean[channel];
@@ -578,13 +575,13 @@ void SpectralResonanceEngine::spreadBlocks (int channel, float sigma) noexcept
 // Lets deep cuts spill into their neighbours with a tapered shoulder. Cuts are never
 // positive, so a neighbour's tapered cut can only deepen the bin when the neighbour is deeper
 // than it, and the deepest tapered neighbour is taken in one pass.
-void SpectralResonanceEngine::dilateCurve (int channel, float smooth) noexcept
+void CurveShaping::dilateCurve (float* g, int channel, float smooth) noexcept
 {
     updateDilationWidths (smooth);
-    runBlockPass (channel, smooth, &SpectralResonanceEngine::dilateBlocksWide, &SpectralResonanceEngine::dilateBlocks);
+    runBlockPass (g, channel, smooth, &CurveShaping::dilateBlocksWide, &CurveShaping::dilateBlocks);
 }
 
-void SpectralResonanceEngine::dilateBlocks (int, float smooth) noexcept
+void CurveShaping::dilateBlocks (int, float smooth) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
     const auto taperRow = [this] (int h) { return dilationTaper[h] + kMaxDilationHalfWidth; };
@@ -603,8 +600,8 @@ void SpectralResonanceEngine::dilateBlocks (int, float smooth) noexcept
 }
 
 // Three-tap smoothing: floor(4 * smooth) full passes, then one partial pass for the rest.
-__attribute__ ((target_clones ("avx2", "default")))
-void SpectralResonanceEngine::smoothCurve (float* g, float smooth) noexcept
+ORVANE_LANE_CLONES
+void CurveShaping::smoothCurve (float* g, float smooth) noexcept
 {
     const float passesExact = static_cast<float> (kSmoothingPassesAtFull) * smooth;
     const int passes = static_cast<int> (std::floor (passesExact));
@@ -638,13 +635,13 @@ namespace
 // operations in the same order, so the same results to the last bit. deepestInReach is the
 // deepest cut within the block's reach (see kTapsBetweenChecks).
 template <typename TaperRow>
-[[gnu::always_inline]] __attribute__ ((target ("avx2"))) inline void deepestTaperedCutsWide (const float* curve, int k0, const int* halfWidth,
+[[gnu::always_inline]] ORVANE_WIDE_LANES inline void deepestTaperedCutsWide (const float* curve, int k0, const int* halfWidth,
                                                                                            float deepestInReach, TaperRow&& taperRow,
-                                                                                           __m256 (&centre)[kGroups], __m256 (&deepest)[kGroups]) noexcept
+                                                                                           Wide::Floats (&centre)[kGroups], Wide::Floats (&deepest)[kGroups]) noexcept
 {
     for (int group = 0; group < kGroups; ++group)
     {
-        centre[group] = _mm256_loadu_ps (curve + k0 + group * kLanes);
+        centre[group] = Wide::load (curve + k0 + group * kLanes);
         deepest[group] = centre[group];
     }
 
@@ -660,26 +657,25 @@ template <typename TaperRow>
         {
             if (d % kTapsBetweenChecks == 0 && tTop[d] * deepestInReach >= shallowestOf (deepest))
                 break;
-            const __m256 taper = _mm256_broadcast_ss (tTop + d);
+            const Wide::Floats taper = Wide::broadcast (tTop + d);
 #pragma GCC unroll 4
             for (int group = 0; group < kGroups; ++group)
             {
                 const float* bins = curve + k0 + group * kLanes;
-                const __m256 nearer = _mm256_min_ps (_mm256_loadu_ps (bins + d), _mm256_loadu_ps (bins - d));
-                deepest[group] = _mm256_min_ps (_mm256_mul_ps (taper, nearer), deepest[group]);
+                const Wide::Floats nearer = Wide::min (Wide::load (bins + d), Wide::load (bins - d));
+                deepest[group] = Wide::min (Wide::mul (taper, nearer), deepest[group]);
             }
         }
         return;
     }
 
-    __m256 upper[kGroups];
+    Wide::Mask upper[kGroups];
     const float *tLow[kGroups], *tHigh[kGroups];
     for (int group = 0; group < kGroups; ++group)
     {
         const int first = k0 + group * kLanes;
         const int hHigh = halfWidth[first + kLanes - 1];
-        const __m256i widths = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (halfWidth + first));
-        upper[group] = _mm256_castsi256_ps (_mm256_cmpeq_epi32 (widths, _mm256_set1_epi32 (hHigh)));
+        upper[group] = Wide::equalTo (halfWidth + first, hHigh);
         tLow[group] = taperRow (halfWidth[first]);
         tHigh[group] = taperRow (hHigh);
     }
@@ -692,23 +688,23 @@ template <typename TaperRow>
         for (int group = 0; group < kGroups; ++group)
         {
             const float* bins = curve + k0 + group * kLanes;
-            const __m256 t = _mm256_blendv_ps (_mm256_broadcast_ss (tLow[group] + d), _mm256_broadcast_ss (tHigh[group] + d), upper[group]);
-            const __m256 nearer = _mm256_min_ps (_mm256_loadu_ps (bins + d), _mm256_loadu_ps (bins - d));
-            deepest[group] = _mm256_min_ps (_mm256_mul_ps (t, nearer), deepest[group]);
+            const Wide::Floats t = Wide::select (Wide::broadcast (tLow[group] + d), Wide::broadcast (tHigh[group] + d), upper[group]);
+            const Wide::Floats nearer = Wide::min (Wide::load (bins + d), Wide::load (bins - d));
+            deepest[group] = Wide::min (Wide::mul (t, nearer), deepest[group]);
         }
     }
 }
 } // namespace
 
-__attribute__ ((target ("avx2")))
-void SpectralResonanceEngine::spreadBlocksWide (int channel, float sigma) noexcept
+ORVANE_WIDE_LANES
+void CurveShaping::spreadBlocksWide (int channel, float sigma) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
     const float* mean = spreadMean[channel];
     const auto taperRow = [this] (int h) { return spreadTaperSquared[h] + kMaxSpreadHalfWidth; };
-    const __m256 meanShare = _mm256_set1_ps (kSpreadMeanShare);
-    const __m256 lowShare = _mm256_set1_ps (kSpreadLowShare);
-    const __m256 sigmas = _mm256_set1_ps (sigma);
+    const Wide::Floats meanShare = Wide::splat (kSpreadMeanShare);
+    const Wide::Floats lowShare = Wide::splat (kSpreadLowShare);
+    const Wide::Floats sigmas = Wide::splat (sigma);
 
     for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
     {
@@ -716,23 +712,23 @@ void SpectralResonanceEngine::spreadBlocksWide (int channel, float sigma) noexce
         if (passBlockThroughIfUncut (k0, hTop))
             continue;
 
-        __m256 centre[kGroups], deepest[kGroups];
+        Wide::Floats centre[kGroups], deepest[kGroups];
         deepestTaperedCutsWide (curve, k0, spreadHalfWidth, deepestCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop), taperRow, centre, deepest);
         for (int group = 0; group < kGroups; ++group)
         {
             const int first = k0 + group * kLanes;
-            const __m256 blend = _mm256_add_ps (_mm256_mul_ps (meanShare, _mm256_loadu_ps (mean + first)), _mm256_mul_ps (lowShare, deepest[group]));
-            _mm256_storeu_ps (shapedCurve + first, _mm256_add_ps (centre[group], _mm256_mul_ps (_mm256_sub_ps (blend, centre[group]), sigmas)));
+            const Wide::Floats blend = Wide::add (Wide::mul (meanShare, Wide::load (mean + first)), Wide::mul (lowShare, deepest[group]));
+            Wide::store (shapedCurve + first, Wide::add (centre[group], Wide::mul (Wide::sub (blend, centre[group]), sigmas)));
         }
     }
 }
 
-__attribute__ ((target ("avx2")))
-void SpectralResonanceEngine::dilateBlocksWide (int, float smooth) noexcept
+ORVANE_WIDE_LANES
+void CurveShaping::dilateBlocksWide (int, float smooth) noexcept
 {
     const float* curve = paddedCurve + kCurvePad;
     const auto taperRow = [this] (int h) { return dilationTaper[h] + kMaxDilationHalfWidth; };
-    const __m256 smooths = _mm256_set1_ps (smooth);
+    const Wide::Floats smooths = Wide::splat (smooth);
 
     for (int k0 = 1; k0 < kNumBins; k0 += kBlock)
     {
@@ -740,10 +736,10 @@ void SpectralResonanceEngine::dilateBlocksWide (int, float smooth) noexcept
         if (passBlockThroughIfUncut (k0, hTop))
             continue;
 
-        __m256 centre[kGroups], deepest[kGroups];
+        Wide::Floats centre[kGroups], deepest[kGroups];
         deepestTaperedCutsWide (curve, k0, dilationHalfWidth, deepestCutWithin (k0 - hTop, k0 + kBlock - 1 + hTop), taperRow, centre, deepest);
         for (int group = 0; group < kGroups; ++group)
-            _mm256_storeu_ps (shapedCurve + k0 + group * kLanes,
-                              _mm256_add_ps (centre[group], _mm256_mul_ps (_mm256_sub_ps (deepest[group], centre[group]), smooths)));
+            Wide::store (shapedCurve + k0 + group * kLanes, Wide::add (centre[group], Wide::mul (Wide::sub (deepest[group], centre[group]), smooths)));
     }
 }
+} // namespace Orvane::Engine

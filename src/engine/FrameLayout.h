@@ -1,0 +1,8 @@
+#pragma once
+
+// The analysis frame every stage of the engine works on.
+namespace Orvane::Engine
+{
+constexpr int kFftSize = 2048;
+constexpr int kNumBins = kFftSize / 2;
+} // namespace Orvane::Engine
