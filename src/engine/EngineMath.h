@@ -104,7 +104,7 @@ inline float powerToDb (double power) noexcept
 // mean taken wholly in double, about 5e-7 dB on its level, and a single-precision division of
 // four lanes costs a quarter of two double ones. One function for one value or four vector
 // lanes, so that the engine's lanes and the tests' plain form give the same float.
-using Double4 = double __attribute__ ((vector_size (32)));
+using Lanes::Double4;
 inline float narrowed (double x) noexcept { return static_cast<float> (x); }
 [[gnu::always_inline]] inline Lanes::Float4 narrowed (const Double4& x) noexcept { return __builtin_convertvector (x, Lanes::Float4); }
 

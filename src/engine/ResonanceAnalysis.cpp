@@ -577,7 +577,7 @@ void SpectralResonanceEngine::computeTargetGains (const FrameControls& fc) noexc
 // side by side, so one load serves both, and each bin's bounds are read once for the two.
 // Taking every bin, whether it takes part or not, costs less than gathering the bins that do
 // one channel at a time. Both rings' four means take one single-precision division.
-__attribute__ ((target_clones ("avx2", "default")))
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::sumReferenceRings (bool innerShare) noexcept
 {
     using Orvane::EngineMath::Double4;
