@@ -782,17 +782,7 @@ protected:
         SpectralAnalyzerView fresh (*processor);
         fresh.setBounds (view->getBounds());
         SpectralAnalyzerViewTestAccess (fresh).animPhase = SpectralAnalyzerViewTestAccess (*view).animPhase;
-        const auto expected = paintAt (fresh, scale);
-        const auto actual = paintAt (*view, scale);
-        int worst = 0;
-        for (int y = 0; y < actual.getHeight(); ++y)
-            for (int x = 0; x < actual.getWidth(); ++x)
-            {
-                const auto a = actual.getPixelAt (x, y), b = expected.getPixelAt (x, y);
-                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                    std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
-            }
-        return worst;
+        return worstDifference (paintAt (*view, scale), paintAt (fresh, scale));
     }
 
     juce::ThreadPool pool { 1 };
