@@ -833,15 +833,18 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (outline.strips);
+
+    // The dim curve is one thin stroke, cheaper to draw than to copy: it is drawn in place, so
+    // the lit curve's image outlasts a BYPASS and comes back with the lights unchanged.
+    if (! ctx.lightsOn)
+    {
+        g.setColour (fixedColour (0x61475060));
+        g.strokePath (path, juce::PathStrokeType (kDimCurveWidth));
+        return;
+    }
+
     eqCurveCache.draw (g, outline.area, key.get(), [&] (juce::Graphics& cg)
     {
-        if (! ctx.lightsOn)
-        {
-            cg.setColour (fixedColour (0x61475060));
-            cg.strokePath (path, juce::PathStrokeType (kDimCurveWidth));
-            return;
-        }
-
         const float a = std::min (0.15f * ctx.glow + 0.13f, 0.5f);
         juce::ColourGradient fill = verticalGradient (plot, withAlphaFraction (ctx.accent, a), withAlphaFraction (ctx.accent, 0.72f * a));
         fill.addColour (0.5, withAlphaByte (ctx.accent, 0x05));

@@ -268,7 +268,7 @@ private:
     juce::Point<int> frameSize;
 
     // The EQ target curve moves only with the nodes, the smoothing knob, the size and the look,
-    // so its glow strokes are kept in an image of the area they cover, and its outline with the
+    // so its lit glow strokes are kept in an image of the area they cover, and its outline with the
     // strips that image is copied through are kept with the key they were worked out for.
     struct EqCurveOutline
     {

@@ -455,6 +455,7 @@ TEST_F (AnalyzerDrawing, KeptLayersFollowTheirInputs)
     lights (false);
     matchesNewView ("lights");
     lights (true);
+    matchesNewView ("lights back on");
     view->setSize (kViewWidth - 200, kViewHeight + 100);
     matchesNewView ("size");
 }
