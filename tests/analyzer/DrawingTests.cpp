@@ -60,12 +60,13 @@ protected:
         view->paintEntireComponent (g, true);
     }
 
-    // The largest difference of any channel, alpha included, over two images of one size.
-    static int worstDifference (const juce::Image& a, const juce::Image& b)
+    // The largest difference of any channel, alpha included, over two images of one size, on
+    // every step-th pixel of every step-th row.
+    static int worstDifference (const juce::Image& a, const juce::Image& b, int step = 1)
     {
         int worst = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
+        for (int y = 0; y < a.getHeight(); y += step)
+            for (int x = 0; x < a.getWidth(); x += step)
             {
                 const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
                 worst = std::max ({ worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
@@ -551,15 +552,7 @@ TEST_F (AnalyzerDrawing, HeldMandalaGlowsLookLikeTheExactOnes)
             const auto phase = lastHeldAlike (start);
             const auto exact = SpectralAnalyzerViewTestAccess::mandalaGlows (*view, phase);
             const auto held = SpectralAnalyzerViewTestAccess::mandalaGlows (*view, hold (phase));
-            int worst = 0;
-            for (int y = 0; y < exact.getHeight(); y += 2)
-                for (int x = 0; x < exact.getWidth(); x += 2)
-                {
-                    const auto a = exact.getPixelAt (x, y), b = held.getPixelAt (x, y);
-                    worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                        std::abs (a.getBlue() - b.getBlue()) });
-                }
-            EXPECT_LE (worst, 3) << "phase " << phase << ", glow " << glow;
+            EXPECT_LE (worstDifference (exact, held, 2), 3) << "phase " << phase << ", glow " << glow;
         }
 }
 
@@ -895,15 +888,7 @@ TEST_F (WorkerBackdrop, MandalaGlowStepsRepaintTheViewWhenTheirBackdropComesIn)
             juce::Graphics g (expected);
             fresh.paintEntireComponent (g, true);
         }
-        int worst = 0;
-        for (int y = 0; y < kViewHeight; y += 2)
-            for (int x = 0; x < kViewWidth; x += 2)
-            {
-                const auto a = window.getPixelAt (x, y), b = expected.getPixelAt (x, y);
-                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                    std::abs (a.getBlue() - b.getBlue()) });
-            }
-        ASSERT_LE (worst, kCacheTolerance) << "frame " << frame;
+        ASSERT_LE (worstDifference (window, expected, 2), kCacheTolerance) << "frame " << frame;
     }
     EXPECT_GE (arrivals, 2);
     host.removeChildComponent (view.get());
