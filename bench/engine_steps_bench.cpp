@@ -1,12 +1,13 @@
 // Cost of the analysis frame's steps, each timed alone on the state of a running engine:
-// stereo noise with steady tones, so that cuts reach every part of the spectrum. Two settings:
-// the heaviest (sharpness 0, curve smoothing 1, depth 2, four active nodes, guard neutral) and
-// one like the factory programs (sharpness and depth in the middle of their ranges, so that
-// the expansion, both reference rings and the narrower spread all run; light smoothing, three
-// gentle nodes and a low cut, the guard protecting).
+// stereo noise with steady tones, so that cuts reach every part of the spectrum. Three settings:
+// the heaviest (sharpness 0, curve smoothing 1, depth 2, four active nodes, guard neutral); one
+// like the factory programs (sharpness and depth in the middle of their ranges, so that the
+// expansion, both reference rings and the narrower spread all run; light smoothing, three
+// gentle nodes and a low cut, the guard protecting); and the values of the slowest factory
+// program, Mud Cleaner (the widest spread of the programs, mid/side, strong link).
 // Each step is repeated on the same input; the fastest and the median repeat are printed (the
 // fastest is the step's own cost, the median adds what a shared machine adds).
-// Usage: engine_steps_bench [repeats] [heaviest|program]   (default 400, heaviest)
+// Usage: engine_steps_bench [repeats] [heaviest|program|mud]   (default 400, heaviest)
 
 #include "../tests/engine/EngineTestSupport.h"
 #include "processor/EqNodeLimits.h"
@@ -40,6 +41,26 @@ Orvane::Parameters heaviest()
     p.nodes[1] = node (Orvane::EqNodeType::bell, 400.0f, -6.0f, 0.8f);
     p.nodes[2] = node (Orvane::EqNodeType::bell, 4200.0f, -12.0f, 2.0f);
     p.nodes[3] = node (Orvane::EqNodeType::highShelf, 11000.0f, 4.0f, 1.0f);
+    return p;
+}
+
+Orvane::Parameters mudCleaner()
+{
+    Orvane::Parameters p;
+    p.depth = 0.56f;
+    p.sharpness = 0.46f;
+    p.selectivity = 0.5f;
+    p.curveSmooth = 0.35f;
+    p.transientGuard = 0.25f;
+    p.attackMs = 12.0f;
+    p.releaseMs = 125.0f;
+    p.stereoLink = 0.9f;
+    p.msBalance = -0.2f;
+    p.autoGain = true;
+    p.nodes[0] = node (Orvane::EqNodeType::lowCut, 85.0f, 0.0f, 1.0f);
+    p.nodes[1] = node (Orvane::EqNodeType::bell, 340.0f, -6.0f, 0.8f);
+    p.nodes[2] = node (Orvane::EqNodeType::bell, 3200.0f, 3.5f, 1.0f);
+    p.nodes[3] = node (Orvane::EqNodeType::highShelf, 9500.0f, 4.0f, 1.0f);
     return p;
 }
 
@@ -103,7 +124,8 @@ int main (int argc, char** argv)
     const int repeats = argc > 1 ? std::max (10, std::atoi (argv[1])) : 400;
     const bool program = argc > 2 && std::string (argv[2]) == "program";
     auto engine = EngineTest::makeEngine (kRate);
-    auto parameters = program ? programLike() : heaviest();
+    const bool mud = argc > 2 && std::string (argv[2]) == "mud";
+    auto parameters = program ? programLike() : mud ? mudCleaner() : heaviest();
     engine->prepareTables (parameters);
 
     juce::AudioBuffer<float> buffer (2, kBlock);
@@ -128,7 +150,7 @@ int main (int argc, char** argv)
             std::copy_n (linked[c].data(), kBins, Access::gainDb (*engine, c));
     };
 
-    std::printf ("%s settings, one analysis frame's steps, %d repeats (us)\n", program ? "program-like" : "heaviest", repeats);
+    std::printf ("%s settings, one analysis frame's steps, %d repeats (us)\n", program ? "program-like" : mud ? "Mud Cleaner" : "heaviest", repeats);
     std::printf ("%-46s %8s %8s\n", "step", "fastest", "median");
     const auto print = [] (const char* name, Timing t) { std::printf ("%-46s %8.1f %8.1f\n", name, t.fastest, t.median); };
 

@@ -360,21 +360,28 @@ void CurveShaping::computeSpreadMeans (const Curves& gainDb) noexcept
         pairedCurves[kCurvePad + k][1] = static_cast<double> (gainDb[1][k]);
     }
 
-    for (int r = 0; r < numSpreadRuns; r += kSpreadRunsSideBySide)
-        slideSpreadMeans (spreadRuns + r, std::min (kSpreadRunsSideBySide, numSpreadRuns - r));
+    slideSpreadMeans();
 }
 
 namespace
 {
-// One run's sums at its first bin, both channels on the two lanes.
+using Orvane::Lanes::Count4;
+using Orvane::Lanes::Double4;
+
+// A run's sums at its first bin, both channels on the two lanes.
 struct SpreadStart
 {
     Double2 sum, real, imaginary;
     Count2 negativeCount; // counts of non-zero bins in the window, negative
 };
 
-using Orvane::Lanes::Count4;
-using Orvane::Lanes::Double4;
+// A place of the slide, which steps four runs side by side: the run's next bin, its end and
+// half-width, and whether it slides (or copies another place's run).
+struct SpreadPlace
+{
+    int k = 0, end = 0, halfWidth = 0;
+    bool sliding = false;
+};
 
 // Two runs' sliding sums side by side on four lanes: the first run's two channels, then the
 // second's.
@@ -383,19 +390,73 @@ struct SpreadSlidePair
     Double4 sum, real, imaginary;
     Count4 negativeCount;
     Double4 rotateCos, rotateSin, leaveCos, leaveSin;
-    int k[2], end[2], h[2];
-    bool running[2];
 };
 
-template <typename Pair>
-[[gnu::always_inline]] inline auto joined (const Pair& first, const Pair& second) noexcept
+[[gnu::always_inline]] inline Double4 joined (const Double2& first, const Double2& second) noexcept
 {
     return __builtin_shufflevector (first, second, 0, 1, 2, 3);
 }
 
-[[gnu::always_inline]] inline Double4 joined (double first, double second) noexcept
+// Where a stretch of the slide reads and writes: the curves, the taper sums' reciprocals, the
+// first channel's means (the second's lie secondChannel later) and the runs' places.
+struct SpreadSlideStretch
 {
-    return Double4 { first, first, second, second };
+    const double (*curve)[2];
+    const double* reciprocal;
+    float* mean;
+    int secondChannel;
+    const SpreadPlace* places;
+};
+
+// Step i of a stretch for the pair holding the places first and first + 1: both runs' means
+// at their bins, then the sums slid one bin on.
+[[gnu::always_inline]] inline void stepSpreadSums (SpreadSlidePair& pair, const SpreadSlideStretch& at, int first, int i) noexcept
+{
+    const Double4 none {};
+    const Count4 noCount {};
+    const auto& a = at.places[first];
+    const auto& b = at.places[first + 1];
+    const int ka = a.k + i, kb = b.k + i;
+    const Double4 mean = (0.5 * (pair.sum + pair.real)) * Double4 { at.reciprocal[ka], at.reciprocal[ka], at.reciprocal[kb], at.reciprocal[kb] };
+    const Double4 kept = pair.negativeCount == noCount ? none : mean;
+    const auto means = __builtin_convertvector (kept, Orvane::Lanes::Float4);
+    at.mean[ka] = means[0];
+    at.mean[ka + at.secondChannel] = means[1];
+    at.mean[kb] = means[2];
+    at.mean[kb + at.secondChannel] = means[3];
+
+    const Double4 leaving = joined (loadPair (at.curve, ka - a.halfWidth), loadPair (at.curve, kb - b.halfWidth));
+    const Double4 entering = joined (loadPair (at.curve, ka + a.halfWidth + 1), loadPair (at.curve, kb + b.halfWidth + 1));
+    pair.sum += entering - leaving;
+    const Double4 shiftedReal = pair.real - (leaving * pair.leaveCos + entering);
+    const Double4 shiftedImaginary = pair.imaginary + leaving * pair.leaveSin;
+    pair.real = pair.rotateCos * shiftedReal + pair.rotateSin * shiftedImaginary;
+    pair.imaginary = pair.rotateCos * shiftedImaginary - pair.rotateSin * shiftedReal;
+    pair.negativeCount += (entering != none) - (leaving != none);
+}
+
+// One run's sums at its first bin, from their definition: the centre, then the taps at
+// distance d = 1 .. h in turn. Inlined where it is called, so that it takes the caller's lane
+// form.
+[[gnu::always_inline]] inline SpreadStart startSpreadRun (const double (*curve)[2], int first, int halfWidth, const double* cosine, const double* sine) noexcept
+{
+    const Double2 zero {};
+    const Double2 centre = loadPair (curve, first);
+    SpreadStart start;
+    start.sum = centre;
+    start.real = centre;
+    start.imaginary = zero;
+    start.negativeCount = centre != zero;
+    for (int d = 1; d <= halfWidth; ++d)
+    {
+        const Double2 below = loadPair (curve, first - d);
+        const Double2 above = loadPair (curve, first + d);
+        start.sum += below + above;
+        start.real += cosine[d] * (below + above);
+        start.imaginary += sine[d] * (above - below);
+        start.negativeCount += (below != zero) + (above != zero);
+    }
+    return start;
 }
 } // namespace
 
@@ -403,105 +464,108 @@ template <typename Pair>
 // A(k + 1) = A(k) + g[k + h + 1] - g[k - h] and, as e^(i (h + 1) theta) = -1,
 // C(k + 1) = e^(-i theta) (C(k) - g[k - h] e^(-i h theta) - g[k + h + 1]).
 // A window that holds no cut gives exactly 0 (the sums keep a rounding residue there, far
-// below any cut, which the restarts clear). The runs slide two to a vector: every lane takes
-// the operations its run alone would take, in the same order, so the means are the same to
-// the last bit, and a vector step costs about what one run's step does. A bin's rotation
-// waits for the one before it, so two vectors step side by side, each step of one between
-// steps of the other. A run that has ended keeps its place, and what its lanes compute is no
-// longer kept, until the other run on its vector ends too.
+// below any cut, which the restarts clear). Four runs slide side by side, two to a vector:
+// every lane takes the operations its run alone would take, in the same order, so the means
+// are the same to the last bit, and a vector step costs about what one run's step does. A
+// bin's rotation waits for the one before it, so the two vectors step side by side, each step
+// of one between steps of the other. The slide goes in stretches over which no run ends, so
+// that a step holds no branch; after each, a run that has ended gives its place to the next.
+// Once no run is left to take it, the place copies a run still sliding, whose lanes then
+// write the same means to the same bins.
 ORVANE_LANE_CLONES
-void CurveShaping::slideSpreadMeans (const SpreadRun* runs, int count) noexcept
+void CurveShaping::slideSpreadMeans() noexcept
 {
-    const double (*curve)[2] = pairedCurves + kCurvePad;
-    const Double2 zero {};
+    if (numSpreadRuns == 0)
+        return;
 
-    SpreadStart starts[kSpreadRunsSideBySide] {};
-    for (int r = 0; r < count; ++r)
+    constexpr int kPlaces = kSpreadRunsSideBySide;
+    SpreadSlidePair pairs[kPlaces / 2] {};
+    SpreadPlace places[kPlaces] {};
+    int nextRun = 0;
+
+    const auto startNextRun = [&] (int place)
     {
-        const SpreadRun& run = runs[r];
-        const double* cosine = spreadCosine[run.halfWidth];
-        const double* sine = spreadSine[run.halfWidth];
-        SpreadStart& start = starts[r];
-
-        const Double2 centre = loadPair (curve, run.first);
-        start.sum = centre;
-        start.real = centre;
-        start.imaginary = zero;
-        start.negativeCount = centre != zero;
-        for (int d = 1; d <= run.halfWidth; ++d)
+        const SpreadRun& run = spreadRuns[nextRun++];
+        const SpreadStart start = startSpreadRun (pairedCurves + kCurvePad, run.first, run.halfWidth, spreadCosine[run.halfWidth], spreadSine[run.halfWidth]);
+        SpreadSlidePair& pair = pairs[place / 2];
+        const int h = run.halfWidth;
+        for (int channel = 0; channel < 2; ++channel)
         {
-            const Double2 below = loadPair (curve, run.first - d);
-            const Double2 above = loadPair (curve, run.first + d);
-            start.sum += below + above;
-            start.real += cosine[d] * (below + above);
-            start.imaginary += sine[d] * (above - below);
-            start.negativeCount += (below != zero) + (above != zero);
+            const int lane = 2 * (place % 2) + channel;
+            pair.sum[lane] = start.sum[channel];
+            pair.real[lane] = start.real[channel];
+            pair.imaginary[lane] = start.imaginary[channel];
+            pair.negativeCount[lane] = start.negativeCount[channel];
+            pair.rotateCos[lane] = spreadCosine[h][1];
+            pair.rotateSin[lane] = spreadSine[h][1];
+            pair.leaveCos[lane] = spreadCosine[h][h];
+            pair.leaveSin[lane] = spreadSine[h][h];
         }
+        places[place] = { run.first, run.end, h, true };
+    };
+    const auto copyPlace = [&] (int place, int from)
+    {
+        const SpreadSlidePair& source = pairs[from / 2];
+        SpreadSlidePair& pair = pairs[place / 2];
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const int lane = 2 * (place % 2) + channel;
+            const int sourceLane = 2 * (from % 2) + channel;
+            pair.sum[lane] = source.sum[sourceLane];
+            pair.real[lane] = source.real[sourceLane];
+            pair.imaginary[lane] = source.imaginary[sourceLane];
+            pair.negativeCount[lane] = source.negativeCount[sourceLane];
+            pair.rotateCos[lane] = source.rotateCos[sourceLane];
+            pair.rotateSin[lane] = source.rotateSin[sourceLane];
+            pair.leaveCos[lane] = source.leaveCos[sourceLane];
+            pair.leaveSin[lane] = source.leaveSin[sourceLane];
+        }
+        places[place] = places[from];
+        places[place].sliding = false;
+    };
+
+    for (int place = 0; place < kPlaces; ++place)
+    {
+        if (nextRun < numSpreadRuns)
+            startNextRun (place);
+        else
+            copyPlace (place, 0);
     }
 
-    // An odd run out shares its vector with a copy of itself that never runs.
-    constexpr int kPairs = kSpreadRunsSideBySide / 2;
-    SpreadSlidePair pairs[kPairs] {};
-    for (int p = 0; p < kPairs; ++p)
+    for (;;)
     {
-        const int first = std::min (2 * p, count - 1);
-        const int second = std::min (2 * p + 1, count - 1);
-        SpreadSlidePair& pair = pairs[p];
-        pair.sum = joined (starts[first].sum, starts[second].sum);
-        pair.real = joined (starts[first].real, starts[second].real);
-        pair.imaginary = joined (starts[first].imaginary, starts[second].imaginary);
-        pair.negativeCount = joined (starts[first].negativeCount, starts[second].negativeCount);
-        const int h0 = runs[first].halfWidth, h1 = runs[second].halfWidth;
-        pair.rotateCos = joined (spreadCosine[h0][1], spreadCosine[h1][1]);
-        pair.rotateSin = joined (spreadSine[h0][1], spreadSine[h1][1]);
-        pair.leaveCos = joined (spreadCosine[h0][h0], spreadCosine[h1][h1]);
-        pair.leaveSin = joined (spreadSine[h0][h0], spreadSine[h1][h1]);
-        for (int half = 0; half < 2; ++half)
+        int steps = kNumBins;
+        for (const auto& place : places)
+            if (place.sliding)
+                steps = std::min (steps, place.end - place.k);
+
+        const SpreadSlideStretch stretch { pairedCurves + kCurvePad, spreadTaperReciprocal, spreadMean[0], kPaddedBins, places };
+        for (int i = 0; i < steps; ++i)
         {
-            const SpreadRun& run = runs[half == 0 ? first : second];
-            pair.k[half] = run.first;
-            pair.end[half] = run.end;
-            pair.h[half] = run.halfWidth;
-            pair.running[half] = 2 * p + half < count;
+            stepSpreadSums (pairs[0], stretch, 0, i);
+            stepSpreadSums (pairs[1], stretch, 2, i);
         }
-    }
 
-    const Double4 none {};
-    const Count4 noCount {};
-    for (bool anyRunning = true; anyRunning;)
-    {
-        anyRunning = false;
-#pragma GCC unroll 2
-        for (auto& pair : pairs)
+        int anySliding = -1;
+        for (int place = 0; place < kPlaces; ++place)
         {
-            if (! (pair.running[0] || pair.running[1]))
-                continue;
-
-            const int k0 = pair.k[0], k1 = pair.k[1];
-            const Double4 mean = (0.5 * (pair.sum + pair.real)) * joined (spreadTaperReciprocal[k0], spreadTaperReciprocal[k1]);
-            const Double4 kept = pair.negativeCount == noCount ? none : mean;
-            for (int half = 0; half < 2; ++half)
+            SpreadPlace& at = places[place];
+            at.k += steps;
+            if (at.sliding && at.k == at.end)
             {
-                if (! pair.running[half])
-                    continue;
-                const int k = pair.k[half];
-                spreadMean[0][k] = static_cast<float> (kept[2 * half]);
-                spreadMean[1][k] = static_cast<float> (kept[2 * half + 1]);
-                pair.running[half] = k + 1 != pair.end[half];
+                if (nextRun < numSpreadRuns)
+                    startNextRun (place);
+                else
+                    at.sliding = false;
             }
-
-            const Double4 leaving = joined (loadPair (curve, k0 - pair.h[0]), loadPair (curve, k1 - pair.h[1]));
-            const Double4 entering = joined (loadPair (curve, k0 + pair.h[0] + 1), loadPair (curve, k1 + pair.h[1] + 1));
-            pair.sum += entering - leaving;
-            const Double4 shiftedReal = pair.real - (leaving * pair.leaveCos + entering);
-            const Double4 shiftedImaginary = pair.imaginary + leaving * pair.leaveSin;
-            pair.real = pair.rotateCos * shiftedReal + pair.rotateSin * shiftedImaginary;
-            pair.imaginary = pair.rotateCos * shiftedImaginary - pair.rotateSin * shiftedReal;
-            pair.negativeCount += (entering != none) - (leaving != none);
-            for (int half = 0; half < 2; ++half)
-                pair.k[half] += pair.running[half] ? 1 : 0;
-            anyRunning = anyRunning || pair.running[0] || pair.running[1];
+            if (at.sliding)
+                anySliding = place;
         }
+        if (anySliding < 0)
+            break;
+        for (int place = 0; place < kPlaces; ++place)
+            if (! places[place].sliding)
+                copyPlace (place, anySliding);
     }
 }
 

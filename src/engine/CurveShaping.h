@@ -46,7 +46,7 @@ private:
     void linkChannels (Curves& gainDb, const FrameControls& controls) noexcept;
     void shapeCurves (Curves& gainDb, const FrameControls& controls) noexcept;
     void computeSpreadMeans (const Curves& gainDb) noexcept;
-    void slideSpreadMeans (const SpreadRun* runs, int count) noexcept;
+    void slideSpreadMeans() noexcept;
     void spreadCurve (float* curve, int channel, float sigma) noexcept;
     void dilateCurve (float* curve, int channel, float smooth) noexcept;
     void runBlockPass (float* curve, int channel, float amount, BlockPass wide, BlockPass generic) noexcept;
