@@ -1,6 +1,6 @@
 // Resonance analysis: from the spectra and the transient detector to each bin's target cut.
 
-#include "engine/SpectralResonanceEngine.h"
+#include "engine/ResonanceAnalysis.h"
 
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
@@ -17,6 +17,8 @@
 
 using namespace Orvane::EngineMath;
 
+namespace Orvane::Engine
+{
 namespace
 {
 // Spectral flux runs over the bins away from the two ends of the spectrum.
@@ -105,12 +107,64 @@ SumPair ringExcess (const double* prefix, int low, int end, const SumPair& coreS
 
 } // namespace
 
+void ResonanceAnalysis::prepare (double newSampleRate, const Tables& tables) noexcept
+{
+    sampleRate = newSampleRate;
+    // The node bias is per bin, so a new rate needs it rebuilt.
+    nodeTablesValid = false;
+    buildFocusTable (tables);
+    buildRingBounds (tables);
+}
+
+void ResonanceAnalysis::reset() noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        std::fill (std::begin (persistence[c]), std::end (persistence[c]), 0.0f);
+        std::fill (std::begin (prevSpecDb[c]), std::end (prevSpecDb[c]), kSilentDb);
+    }
+    transientHold = 0.0f;
+    holdFrames = 0;
+    ratioBaseline.forget();
+    ratioScatter.forget();
+    fluxBaseline.forget();
+    spreadBaseline.forget();
+}
+
+FrameControls ResonanceAnalysis::prepareTables (const Orvane::Parameters& parameters, const Tables& tables) noexcept
+{
+    const FrameControls controls = computeFrameControls (parameters, 0.0f);
+    updateNodeTables (parameters, tables);
+    updateBinControls (controls, tables.binWeightDb);
+    return controls;
+}
+
+FrameControls ResonanceAnalysis::process (const Orvane::Parameters& parameters, const Spectra& power, float peakRatio, const Tables& tables) noexcept
+{
+    flux = SpectralFlux {};
+    computeLevelsAndSums (power);
+    for (int c = 0; c < 2; ++c)
+        trackSpectralFlux (c);
+
+    const FrameControls controls = computeFrameControls (parameters, computeTransientAmount (peakRatio));
+    updateNodeTables (parameters, tables);
+    computeTargetGains (controls, tables.binWeightDb);
+    return controls;
+}
+
+// The channel's rise against the last frame, whose levels it then keeps for the next.
+void ResonanceAnalysis::trackSpectralFlux (int channel) noexcept
+{
+    accumulateSpectralFlux (channel);
+    std::copy (std::begin (specDb[channel]), std::end (specDb[channel]), std::begin (prevSpecDb[channel]));
+}
+
 // The counts and which bins rise on vector lanes; the rising bins are then listed and their
 // rises added in ascending order, so the sum is the one a loop over every bin gives (adding 0
 // changes nothing) with a much shorter chain of dependent additions, and no branch on whether
 // a bin rises (as good as random from bin to bin).
 ORVANE_LANE_CLONES
-void SpectralResonanceEngine::accumulateSpectralFlux (int channel) noexcept
+void ResonanceAnalysis::accumulateSpectralFlux (int channel) noexcept
 {
     const float* level = specDb[channel];
     const float* previous = prevSpecDb[channel];
@@ -164,7 +218,7 @@ void SpectralResonanceEngine::accumulateSpectralFlux (int channel) noexcept
 // (or mono material, whose side signal is silent) reads 3 dB below its own level, not half
 // way down to the silent side's floor.
 ORVANE_LANE_CLONES
-void SpectralResonanceEngine::computeLevelsAndSums() noexcept
+void ResonanceAnalysis::computeLevelsAndSums (const Spectra& power) noexcept
 {
     using namespace Orvane::Lanes;
     using Orvane::EngineMath::LaneLevels::levelsOnLanes;
@@ -197,22 +251,23 @@ void SpectralResonanceEngine::computeLevelsAndSums() noexcept
     }
 }
 
-void SpectralResonanceEngine::TransientBaseline::add (float value, int span) noexcept
+void ResonanceAnalysis::TransientBaseline::add (float value, int span) noexcept
 {
     frames = std::min (frames + 1, span);
     mean += (value - mean) / static_cast<float> (frames);
 }
 
-float SpectralResonanceEngine::computeTransientAmount (float frameRate) noexcept
+float ResonanceAnalysis::computeTransientAmount (float peakRatio) noexcept
 {
+    const float frameRate = static_cast<float> (sampleRate) / static_cast<float> (kHop);
     const int baselineFrames = std::max (static_cast<int> (std::round (kTransientBaselineSeconds * frameRate)), 1);
 
     // The envelope ratio against its usual value; a frame with no sample above the floor is
     // silence.
     float ratioTerm = 0.0f;
-    if (transientPeakRatio > 0.0f)
+    if (peakRatio > 0.0f)
     {
-        const float logRatio = std::log2 (transientPeakRatio);
+        const float logRatio = std::log2 (peakRatio);
         const float usualRatio = ratioBaseline.mean + kRatioScatterWeight * ratioScatter.mean;
         const float relativeRatio = std::exp2 (logRatio - usualRatio);
         ratioTerm = clamp01 ((relativeRatio - kRatioOnset) / kRatioSpan);
@@ -224,7 +279,6 @@ float SpectralResonanceEngine::computeTransientAmount (float frameRate) noexcept
         ratioBaseline.forget();
         ratioScatter.forget();
     }
-    transientPeakRatio = 0.0f;
 
     // The mean rise and the share of rising bins against their usual values.
     float fluxTerm = 0.0f, spreadTerm = 0.0f;
@@ -263,7 +317,7 @@ float SpectralResonanceEngine::computeTransientAmount (float frameRate) noexcept
     return transientHold;
 }
 
-SpectralResonanceEngine::FrameControls SpectralResonanceEngine::computeFrameControls (const Orvane::Parameters& parameters, float transient) const noexcept
+FrameControls ResonanceAnalysis::computeFrameControls (const Orvane::Parameters& parameters, float transient) const noexcept
 {
     FrameControls fc;
     fc.msMode = std::abs (parameters.msBalance) > kMidSideThreshold;
@@ -352,15 +406,15 @@ SpectralResonanceEngine::FrameControls SpectralResonanceEngine::computeFrameCont
     return fc;
 }
 
-void SpectralResonanceEngine::buildFocusTable() noexcept
+void ResonanceAnalysis::buildFocusTable (const Tables& tables) noexcept
 {
     for (int k = 1; k < kNumBins; ++k)
-        binFocus[k] = subFocus (binFreq[k]);
+        binFocus[k] = subFocus (tables.binFreq[k]);
 }
 
 // The core (five bins, fewer at the ends of the spectrum) and the rings widened to their least
 // reach and kept inside bins 1..1023, with each ring's bin count besides the core (at least 1).
-void SpectralResonanceEngine::buildRingBounds() noexcept
+void ResonanceAnalysis::buildRingBounds (const Tables& tables) noexcept
 {
     for (int k = 1; k < kNumBins; ++k)
     {
@@ -380,14 +434,14 @@ void SpectralResonanceEngine::buildRingBounds() noexcept
         bounds.coreLow = kSumsPerBin * coreLow;
         bounds.coreEnd = kSumsPerBin * (coreHigh + 1);
         float innerBins = 1.0f, outerBins = 1.0f;
-        ring (innerLow[k], innerHigh[k], kInnerMinimumReach, bounds.innerLow, bounds.innerEnd, innerBins);
-        ring (outerLow[k], outerHigh[k], kOuterMinimumReach, bounds.outerLow, bounds.outerEnd, outerBins);
+        ring (tables.innerLow[k], tables.innerHigh[k], kInnerMinimumReach, bounds.innerLow, bounds.innerEnd, innerBins);
+        ring (tables.outerLow[k], tables.outerHigh[k], kOuterMinimumReach, bounds.outerLow, bounds.outerEnd, outerBins);
         const float ringBins[] { innerBins, innerBins, outerBins, outerBins };
         std::copy (std::begin (ringBins), std::end (ringBins), bounds.ringBins);
     }
 }
 
-void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parameters) noexcept
+void ResonanceAnalysis::updateNodeTables (const Orvane::Parameters& parameters, const Tables& tables) noexcept
 {
     if (nodeTablesValid && biasSub500Focus == parameters.sub500AdaptiveFocus && sameShapes (biasNodes, parameters.nodes))
         return;
@@ -412,7 +466,7 @@ void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parame
             int k = 1;
             for (; k < kNumBins; ++k)
             {
-                shape[k] = Orvane::lowCutGate (binFreq[k], node);
+                shape[k] = Orvane::lowCutGate (tables.binFreq[k], node);
                 if (shape[k] >= 1.0f)
                     break;
             }
@@ -421,11 +475,11 @@ void SpectralResonanceEngine::updateNodeTables (const Orvane::Parameters& parame
         }
         else if (node.type == Orvane::EqNodeType::bell)
         {
-            Orvane::bellBiasDb (binLog2Hz + 1, node, shape + 1, kNumBins - 1);
+            Orvane::bellBiasDb (tables.binLog2Hz + 1, node, shape + 1, kNumBins - 1);
         }
         else
         {
-            Orvane::shelfBiasDb (binLog2Hz + 1, node, shape + 1, kNumBins - 1);
+            Orvane::shelfBiasDb (tables.binLog2Hz + 1, node, shape + 1, kNumBins - 1);
         }
         shapeNodes[n] = node;
         nodeShapeValid[n] = true;
@@ -504,7 +558,7 @@ template <typename Value>
 } // namespace
 
 ORVANE_LANE_CLONES
-void SpectralResonanceEngine::updateBinControls (const FrameControls& fc) noexcept
+void ResonanceAnalysis::updateBinControls (const FrameControls& fc, const float* binWeightDb) noexcept
 {
     using namespace Orvane::Lanes;
     const BinControlKey key { fc.d0, fc.depthGain, fc.ceiling, fc.floorCap, fc.slope, fc.kneeBase };
@@ -561,12 +615,12 @@ void SpectralResonanceEngine::updateBinControls (const FrameControls& fc) noexce
 }
 
 // Both channels' reference rings first, then each channel's decision.
-void SpectralResonanceEngine::computeTargetGains (const FrameControls& fc) noexcept
+void ResonanceAnalysis::computeTargetGains (const FrameControls& fc, const float* binWeightDb) noexcept
 {
     // The rings are needed only where a bin can take part: with depth 0 and no node dipping,
     // or with every channel weighted out, none can. At sharpness 0 the reference is the outer
     // ring alone (the inner ring's share is multiplied by 0), so the inner ring is not needed.
-    updateBinControls (fc);
+    updateBinControls (fc, binWeightDb);
     if (anyBinCuts && (fc.weightA > kWeightedOut || fc.weightB > kWeightedOut))
         sumReferenceRings (fc.s > 0.0f);
     computeTargetGains (0, fc.weightA, fc);
@@ -578,7 +632,7 @@ void SpectralResonanceEngine::computeTargetGains (const FrameControls& fc) noexc
 // Taking every bin, whether it takes part or not, costs less than gathering the bins that do
 // one channel at a time. Both rings' four means take one single-precision division.
 ORVANE_LANE_CLONES
-void SpectralResonanceEngine::sumReferenceRings (bool innerShare) noexcept
+void ResonanceAnalysis::sumReferenceRings (bool innerShare) noexcept
 {
     using Orvane::EngineMath::Double4;
     using Orvane::Lanes::Float4;
@@ -600,7 +654,7 @@ void SpectralResonanceEngine::sumReferenceRings (bool innerShare) noexcept
     }
 }
 
-void SpectralResonanceEngine::computeTargetGains (int channel, float channelWeight, const FrameControls& fc) noexcept
+void ResonanceAnalysis::computeTargetGains (int channel, float channelWeight, const FrameControls& fc) noexcept
 {
     float* cut = gainDb[channel];
     cut[0] = 0.0f;
@@ -730,7 +784,7 @@ template <typename Value>
 // Each active bin's cut from its level, persistence and reference, eight bins at a time.
 // Lanes of inactive bins are computed and discarded.
 ORVANE_LANE_CLONES
-void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, const FrameControls& fc) noexcept
+void ResonanceAnalysis::decideCuts (int channel, float channelWeight, const FrameControls& fc) noexcept
 {
     using namespace Orvane::Lanes;
     float* cut = gainDb[channel];
@@ -808,7 +862,7 @@ void SpectralResonanceEngine::decideCuts (int channel, float channelWeight, cons
 // others are marked. Returns whether any bin takes part. Without branches, on vector lanes:
 // which bins are quiet is as good as random from bin to bin.
 ORVANE_LANE_CLONES
-bool SpectralResonanceEngine::markActiveBins (int channel) noexcept
+bool ResonanceAnalysis::markActiveBins (int channel) noexcept
 {
     using namespace Orvane::Lanes;
     float* cut = gainDb[channel];
@@ -846,3 +900,4 @@ bool SpectralResonanceEngine::markActiveBins (int channel) noexcept
             return true;
     return false;
 }
+} // namespace Orvane::Engine

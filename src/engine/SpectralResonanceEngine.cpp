@@ -207,10 +207,7 @@ void SpectralResonanceEngine::reportMissingTransform()
 
 void SpectralResonanceEngine::prepareTables (const Orvane::Parameters& parameters) noexcept
 {
-    const FrameControls controls = computeFrameControls (parameters, 0.0f);
-    updateNodeTables (parameters);
-    updateBinControls (controls);
-    curveShaping.prepareWidths (controls);
+    curveShaping.prepareWidths (analysis.prepareTables (parameters, analysisTables()));
 }
 
 void SpectralResonanceEngine::buildTables()
@@ -245,15 +242,12 @@ void SpectralResonanceEngine::buildTables()
         displayBin[u] = std::clamp (static_cast<int> (std::round (fu / binHz)), 1, kNumBins - 1);
     }
 
-    // The node bias is per bin, so a new rate needs it rebuilt.
-    nodeTablesValid = false;
-
-    buildFocusTable();
-    buildRingBounds();
+    analysis.prepare (sampleRate, analysisTables());
 }
 
 void SpectralResonanceEngine::reset()
 {
+    analysis.reset();
     curveShaping.reset();
     outputStage.reset();
     for (int c = 0; c < 2; ++c)
@@ -261,20 +255,13 @@ void SpectralResonanceEngine::reset()
         std::fill (std::begin (inRing[c]), std::end (inRing[c]), 0.0f);
         std::fill (std::begin (outAcc[c]), std::end (outAcc[c]), 0.0f);
         std::fill (std::begin (dryRing[c]), std::end (dryRing[c]), 0.0f);
-        std::fill (std::begin (persistence[c]), std::end (persistence[c]), 0.0f);
-        std::fill (std::begin (prevSpecDb[c]), std::end (prevSpecDb[c]), kSilentDb);
     }
 
     writeIndex = 0;
     hopCounter = 0;
     bypassed = false;
     fastEnv = slowEnv = kInitialEnvelope;
-    transientPeakRatio = transientHold = 0.0f;
-    holdFrames = 0;
-    ratioBaseline.forget();
-    ratioScatter.forget();
-    fluxBaseline.forget();
-    spreadBaseline.forget();
+    transientPeakRatio = 0.0f;
     dryPower = wetPower = kInitialPower;
     autoGainLevel = 1.0f;
 
@@ -283,7 +270,13 @@ void SpectralResonanceEngine::reset()
 
 Orvane::Engine::AnalyzerSnapshot::Inputs SpectralResonanceEngine::snapshotInputs() noexcept
 {
-    return { outputStage.appliedGainDb(), power, persistence, meanDb, meanPrefix, binFreq, binWeightDb, surroundLow, surroundHigh, displayBin, activeMask, activeBin };
+    return { outputStage.appliedGainDb(), power, analysis.binPersistence(), analysis.meanLevelDb(), analysis.meanLevelSums(), binFreq, binWeightDb,
+             surroundLow, surroundHigh, displayBin, analysis.binMaskRoom(), analysis.binListRoom() };
+}
+
+Orvane::Engine::ResonanceAnalysis::Tables SpectralResonanceEngine::analysisTables() const noexcept
+{
+    return { binFreq, binLog2Hz, binWeightDb, innerLow, innerHigh, outerLow, outerHigh };
 }
 
 SpectralResonanceEngine::BlockControls SpectralResonanceEngine::computeBlockControls (const Orvane::Parameters& parameters) const noexcept
@@ -622,20 +615,15 @@ void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parame
         return;
     }
 
-    flux = SpectralFlux {};
-    computeLevelsAndSums();
-    for (int c = 0; c < 2; ++c)
-        trackSpectralFlux (c);
+    const FrameControls controls = analysis.process (parameters, power, transientPeakRatio, analysisTables());
+    transientPeakRatio = 0.0f;
 
-    const FrameControls controls = computeFrameControls (parameters, computeTransientAmount (static_cast<float> (sampleRate) / kHop));
-    updateNodeTables (parameters);
-    computeTargetGains (controls);
-
-    curveShaping.process (gainDb, controls);
+    auto& targetGainDb = analysis.targetGainDb();
+    curveShaping.process (targetGainDb, controls);
 
     float* const spectrumRe[2] { splitReA, splitReB };
     float* const spectrumIm[2] { splitImA, splitImB };
-    const float frameReduction = outputStage.process (parameters, controls, gainDb, binFreq, spectrumRe, spectrumIm);
+    const float frameReduction = outputStage.process (parameters, controls, targetGainDb, binFreq, spectrumRe, spectrumIm);
 
     const float grScale = parameters.mixTelemetry == 2 ? 1.0f : clamp01 (parameters.mix);
     publishFrameReduction (frameReduction, grScale);
@@ -697,9 +685,3 @@ bool SpectralResonanceEngine::spectraWithinLoudest() const noexcept
     return within;
 }
 
-// The channel's rise against the last frame, whose levels it then keeps for the next.
-void SpectralResonanceEngine::trackSpectralFlux (int channel) noexcept
-{
-    accumulateSpectralFlux (channel);
-    std::copy (std::begin (specDb[channel]), std::end (specDb[channel]), std::begin (prevSpecDb[channel]));
-}

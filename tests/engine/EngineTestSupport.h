@@ -44,13 +44,13 @@ struct SpectralResonanceEngineTestAccess
     using Engine = SpectralResonanceEngine;
     static constexpr int kBins = Engine::kNumBins;
 
-    static float* gainDb (Engine& e, int c) { return e.gainDb[c]; }
+    static float* gainDb (Engine& e, int c) { return e.analysis.gainDb[c]; }
     static float* smoothGainDb (Engine& e, int c) { return e.outputStage.smoothGainDb[c]; }
-    static float* persistence (Engine& e, int c) { return e.persistence[c]; }
-    static float* specDb (Engine& e, int c) { return e.specDb[c]; }
+    static float* persistence (Engine& e, int c) { return e.analysis.persistence[c]; }
+    static float* specDb (Engine& e, int c) { return e.analysis.specDb[c]; }
     static float autoGainLevel (const Engine& e) { return e.autoGainLevel; }
-    static float transientHold (const Engine& e) { return e.transientHold; }
-    static int holdFrames (const Engine& e) { return e.holdFrames; }
+    static float transientHold (const Engine& e) { return e.analysis.transientHold; }
+    static int holdFrames (const Engine& e) { return e.analysis.holdFrames; }
     static const float* binFreq (const Engine& e) { return e.binFreq; }
     static const float* binWeightDb (const Engine& e) { return e.binWeightDb; }
     static const float* window (const Engine& e) { return e.window; }
@@ -66,7 +66,7 @@ struct SpectralResonanceEngineTestAccess
 
     static auto frameControls (const Engine& e, const Orvane::Parameters& p, float transient = 0.0f)
     {
-        return e.computeFrameControls (p, transient);
+        return e.analysis.computeFrameControls (p, transient);
     }
 
     template <typename Controls>
@@ -80,41 +80,41 @@ struct SpectralResonanceEngineTestAccess
     {
         for (int k = 0; k < kBins; ++k)
             e.power[c][k] = k == 0 ? 0.0f : std::pow (10.0f, (levelsDb[static_cast<size_t> (k)] + static_cast<float> (Orvane::EngineMath::kLevelOffsetDb)) / 10.0f);
-        e.flux = Engine::SpectralFlux {};
-        e.computeLevelsAndSums();
-        e.trackSpectralFlux (c);
+        e.analysis.flux = {};
+        e.analysis.computeLevelsAndSums (e.power);
+        e.analysis.trackSpectralFlux (c);
     }
 
     // One frame of the per-bin decision for both channels, on the spectra as they stand.
     static void runTargetGains (Engine& e, const Orvane::Parameters& p, float transient = 0.0f)
     {
-        const auto fc = e.computeFrameControls (p, transient);
-        e.updateNodeTables (p);
-        e.computeLevelsAndSums();
-        e.computeTargetGains (fc);
+        const auto fc = e.analysis.computeFrameControls (p, transient);
+        e.analysis.updateNodeTables (p, e.analysisTables());
+        e.analysis.computeLevelsAndSums (e.power);
+        e.analysis.computeTargetGains (fc, e.binWeightDb);
     }
 
     static void linkChannels (Engine& e, const Orvane::Parameters& p)
     {
-        e.curveShaping.linkChannels (e.gainDb, e.computeFrameControls (p, 0.0f));
+        e.curveShaping.linkChannels (e.analysis.gainDb, e.analysis.computeFrameControls (p, 0.0f));
     }
 
     static void shapeCurves (Engine& e, const Orvane::Parameters& p)
     {
-        e.curveShaping.shapeCurves (e.gainDb, e.computeFrameControls (p, 0.0f));
+        e.curveShaping.shapeCurves (e.analysis.gainDb, e.analysis.computeFrameControls (p, 0.0f));
     }
 
     // The spread's means of both channels alone, at the parameters' sharpness.
     static void spreadMeans (Engine& e, const Orvane::Parameters& p)
     {
-        e.curveShaping.updateSpreadWidths (1.0f - e.computeFrameControls (p, 0.0f).s);
-        e.curveShaping.computeSpreadMeans (e.gainDb);
+        e.curveShaping.updateSpreadWidths (1.0f - e.analysis.computeFrameControls (p, 0.0f).s);
+        e.curveShaping.computeSpreadMeans (e.analysis.gainDb);
     }
 
     // The snapshot fill and the detector on the spectra as they stand.
     static void detect (Engine& e, UiSnapshot& snapshot)
     {
-        e.computeLevelsAndSums();
+        e.analysis.computeLevelsAndSums (e.power);
         const auto inputs = e.snapshotInputs();
         e.analyzerSnapshot.fill (snapshot, inputs, 1.0f);
         e.analyzerSnapshot.detectResonances (snapshot, inputs);
@@ -125,7 +125,7 @@ struct SpectralResonanceEngineTestAccess
     {
         for (int c = 0; c < 2; ++c)
             std::fill (e.outputStage.smoothGainDb[c], e.outputStage.smoothGainDb[c] + kBins, 0.0f);
-        std::fill (std::begin (e.meanDb), std::end (e.meanDb), levelDb);
+        std::fill (std::begin (e.analysis.meanDb), std::end (e.analysis.meanDb), levelDb);
         e.publishSnapshot (1.0f);
     }
 };
