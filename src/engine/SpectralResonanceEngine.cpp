@@ -3,7 +3,6 @@
 #include "diagnostics/DiagnosticsEngine.h"
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
-#include "engine/VectorLevels.h"
 #include "engine/simd/LaneMath.h"
 #include "engine/simd/LaneVectors.h"
 #include "engine/simd/Platform.h"
@@ -18,26 +17,6 @@ using namespace Orvane::EngineMath;
 
 namespace
 {
-// The transform pair returns 4096 times the frame and the synthesis scales by 1 / 8192: a
-// frame passed through unchanged is the input times the squared window over 2.
-constexpr float kPassThroughScale = 0.5f;
-// Back from the dry ring by the latency: (w - 2048) & mask.
-constexpr int kDryReadOffset = SpectralResonanceEngine::kRingSize - SpectralResonanceEngine::kLatency;
-
-struct NeighbourhoodWidth
-{
-    float erbFactor;
-    int minBins;
-    int maxBins;
-};
-constexpr NeighbourhoodWidth kSurroundWidth { 1.15f, 2, 72 };
-constexpr NeighbourhoodWidth kInnerWidth { 0.34f, 1, 22 };
-constexpr NeighbourhoodWidth kOuterWidth { 2.4f, 4, 140 };
-
-constexpr float kLog10Of20Hz = 1.30103f;
-constexpr double kDisplayTopFraction = 0.48;
-constexpr double kDisplayTopHz = 20000.0;
-
 // Transient envelopes: a fast follower that jumps most of the way up at once and a slow
 // one; their ratio marks a transient once the signal is above a floor.
 constexpr float kFastEnvelopeSeconds = 0.0007f;
@@ -75,25 +54,6 @@ void settle (float& value, float ceiling, float rest, std::int64_t& repairs) noe
         value = rest;
         ++repairs;
     }
-}
-
-float gaussianOctaveBump (float f, float centreHz, float widthOctaves)
-{
-    const float x = std::log2 (std::max (f, 10.0f) / centreHz) / widthOctaves;
-    return std::exp (-0.5f * x * x);
-}
-
-// Psychoacoustic emphasis: bumps near 3.3 kHz and 7.4 kHz, a gentle roll-off below 180 Hz.
-float psychoacousticWeightDb (float f)
-{
-    const float lowTerm = f < 180.0f ? -5.0f * std::min (1.0f, std::log2 (180.0f / std::max (f, 20.0f)) / 3.0f) : 0.0f;
-    return 2.0f * gaussianOctaveBump (f, 7400.0f, 0.8333333f) + 3.2f * gaussianOctaveBump (f, 3300.0f, 1.1111112f) + lowTerm;
-}
-
-int halfWidthBins (const NeighbourhoodWidth& width, float erbHz, float binHz)
-{
-    const auto bins = static_cast<int> (std::round (width.erbFactor * erbHz / binHz));
-    return std::clamp (bins, width.minBins, width.maxBins);
 }
 
 bool isFinite (float x) noexcept { return std::isfinite (x); }
@@ -147,36 +107,14 @@ struct RepairTally
         runningRepairs += repairs;
     }
 };
-
-// Reads one input sample pair with the non-finite repair; a mono buffer feeds both sides.
-void readInputPair (const float* left, const float* right, int i, float& inL, float& inR, std::int64_t& repairs) noexcept
-{
-    inL = left[i];
-    if (! isFinite (inL)) { inL = 0.0f; ++repairs; }
-
-    if (right == nullptr)
-    {
-        inR = inL;
-        return;
-    }
-
-    inR = right[i];
-    if (! isFinite (inR)) { inR = 0.0f; ++repairs; }
-}
 } // namespace
 
 SpectralResonanceEngine::SpectralResonanceEngine()
 {
-    for (int n = 0; n < kFftSize; ++n)
-    {
-        window[n] = std::sqrt (std::max (0.0f, 0.5f * (1.0f - std::cos (2.0f * kPi * static_cast<float> (n) / static_cast<float> (kFftSize)))));
-        passThroughWindow[n] = window[n] * window[n] * kPassThroughScale;
-    }
-
     curveShaping.prepare();
     outputStage.prepare();
     analyzerSnapshot.prepare();
-    buildTables();
+    prepareStages();
     reset();
 }
 
@@ -188,8 +126,8 @@ void SpectralResonanceEngine::setDiagnostics (Orvane::DiagnosticsEngine* target)
 
 void SpectralResonanceEngine::prepare (double newSampleRate)
 {
-    sampleRate = newSampleRate > 0.0 ? newSampleRate : kDefaultSampleRate;
-    buildTables();
+    framing.prepare (newSampleRate);
+    prepareStages();
     reportMissingTransform();
 }
 
@@ -197,7 +135,7 @@ void SpectralResonanceEngine::prepare (double newSampleRate)
 // user hears no suppression, so the diagnostics say why, once.
 void SpectralResonanceEngine::reportMissingTransform()
 {
-    if (fftSetup.isValid() || missingTransformReported || diagnostics == nullptr)
+    if (framing.hasTransform() || missingTransformReported || diagnostics == nullptr)
         return;
 
     missingTransformReported = true;
@@ -210,55 +148,20 @@ void SpectralResonanceEngine::prepareTables (const Orvane::Parameters& parameter
     curveShaping.prepareWidths (analysis.prepareTables (parameters, analysisTables()));
 }
 
-void SpectralResonanceEngine::buildTables()
+
+// The stages that follow the framing's rate and tables.
+void SpectralResonanceEngine::prepareStages()
 {
-    const float binHz = getBinHz();
-
-    for (int k = 0; k < kNumBins; ++k)
-    {
-        const float f = std::max (static_cast<float> (k) * binHz, 1.0f);
-        binFreq[k] = f;
-        binLog2Hz[k] = Orvane::shapeLog2Hz (f);
-        binWeightDb[k] = psychoacousticWeightDb (f);
-
-        const float erb = 24.7f * (4.37f * f / 1000.0f + 1.0f);
-        const auto setBounds = [k, erb, binHz] (const NeighbourhoodWidth& width, int& low, int& high)
-        {
-            const int half = halfWidthBins (width, erb, binHz);
-            low = std::max (k - half, 1);
-            high = std::min (k + half, kNumBins - 1);
-        };
-        setBounds (kSurroundWidth, surroundLow[k], surroundHigh[k]);
-        setBounds (kInnerWidth, innerLow[k], innerHigh[k]);
-        setBounds (kOuterWidth, outerLow[k], outerHigh[k]);
-    }
-
-    const double fmax = std::min (kDisplayTopFraction * sampleRate, kDisplayTopHz);
-    const float logSpan = std::log10 (static_cast<float> (fmax)) - kLog10Of20Hz;
-
-    for (int u = 0; u < kDisplayPoints; ++u)
-    {
-        const float fu = std::pow (10.0f, kLog10Of20Hz + (static_cast<float> (u) / static_cast<float> (kDisplayPoints - 1)) * logSpan);
-        displayBin[u] = std::clamp (static_cast<int> (std::round (fu / binHz)), 1, kNumBins - 1);
-    }
-
-    analysis.prepare (sampleRate, analysisTables());
+    analysis.prepare (framing.getSampleRate(), analysisTables());
 }
 
 void SpectralResonanceEngine::reset()
 {
+    framing.reset();
     analysis.reset();
     curveShaping.reset();
     outputStage.reset();
-    for (int c = 0; c < 2; ++c)
-    {
-        std::fill (std::begin (inRing[c]), std::end (inRing[c]), 0.0f);
-        std::fill (std::begin (outAcc[c]), std::end (outAcc[c]), 0.0f);
-        std::fill (std::begin (dryRing[c]), std::end (dryRing[c]), 0.0f);
-    }
 
-    writeIndex = 0;
-    hopCounter = 0;
     bypassed = false;
     fastEnv = slowEnv = kInitialEnvelope;
     transientPeakRatio = 0.0f;
@@ -270,18 +173,20 @@ void SpectralResonanceEngine::reset()
 
 Orvane::Engine::AnalyzerSnapshot::Inputs SpectralResonanceEngine::snapshotInputs() noexcept
 {
-    return { outputStage.appliedGainDb(), power, analysis.binPersistence(), analysis.meanLevelDb(), analysis.meanLevelSums(), binFreq, binWeightDb,
-             surroundLow, surroundHigh, displayBin, analysis.binMaskRoom(), analysis.binListRoom() };
+    return { outputStage.appliedGainDb(), framing.powerSpectra(), analysis.binPersistence(), analysis.meanLevelDb(), analysis.meanLevelSums(),
+             framing.binFrequencies(), framing.binWeights(), framing.surroundLows(), framing.surroundHighs(), framing.displayBins(),
+             analysis.binMaskRoom(), analysis.binListRoom() };
 }
 
 Orvane::Engine::ResonanceAnalysis::Tables SpectralResonanceEngine::analysisTables() const noexcept
 {
-    return { binFreq, binLog2Hz, binWeightDb, innerLow, innerHigh, outerLow, outerHigh };
+    return { framing.binFrequencies(), framing.binLog2Frequencies(), framing.binWeights(), framing.innerLows(), framing.innerHighs(),
+             framing.outerLows(), framing.outerHighs() };
 }
 
 SpectralResonanceEngine::BlockControls SpectralResonanceEngine::computeBlockControls (const Orvane::Parameters& parameters) const noexcept
 {
-    const auto rate = static_cast<float> (sampleRate);
+    const auto rate = static_cast<float> (framing.getSampleRate());
 
     BlockControls block;
     block.fastCoef = std::exp (-1.0f / (kFastEnvelopeSeconds * rate));
@@ -296,7 +201,7 @@ SpectralResonanceEngine::BlockControls SpectralResonanceEngine::computeBlockCont
 
     // Without a transform no frame runs and the wet signal stays silent: the delayed dry
     // signal passes instead, whatever the mix, delta or solo.
-    if (! fftSetup.isValid())
+    if (! framing.hasTransform())
     {
         block.mixAmount = 0.0f;
         block.deltaListen = false;
@@ -321,7 +226,10 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
     }
 
     if (bypassed)
-        resumeFromBypass();
+    {
+        bypassed = false;
+        framing.resumeFromBypass();
+    }
 
     float* left = buffer.getWritePointer (0);
     float* right = numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
@@ -343,7 +251,7 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
         if (state.hopCounter >= kHop)
         {
             state.hopCounter = 0;
-            if (fftSetup.isValid())
+            if (framing.hasTransform())
             {
                 storeSampleState (state);
                 runAnalysisFrame (parameters, totals.repairs);
@@ -364,13 +272,12 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
 
 SpectralResonanceEngine::SampleState SpectralResonanceEngine::loadSampleState() const noexcept
 {
-    return { writeIndex, hopCounter, fastEnv, slowEnv, transientPeakRatio, dryPower, wetPower, autoGainLevel };
+    return { framing.writePosition(), framing.hopPosition(), fastEnv, slowEnv, transientPeakRatio, dryPower, wetPower, autoGainLevel };
 }
 
 void SpectralResonanceEngine::storeSampleState (const SampleState& state) noexcept
 {
-    writeIndex = state.writeIndex;
-    hopCounter = state.hopCounter;
+    framing.setPositions (state.writeIndex, state.hopCounter);
     fastEnv = state.fastEnv;
     slowEnv = state.slowEnv;
     transientPeakRatio = state.transientPeakRatio;
@@ -396,7 +303,7 @@ SpectralResonanceEngine::SampleRun SpectralResonanceEngine::nextRun (int start, 
     SampleRun run;
     run.start = start;
     run.ring = state.writeIndex;
-    run.dry = (state.writeIndex + kDryReadOffset) & kRingMask;
+    run.dry = (state.writeIndex + Orvane::Engine::Framing::kDryReadOffset) & kRingMask;
     const int untilFrame = std::max (kHop - state.hopCounter, 1);
     run.length = std::min ({ numSamples - start, untilFrame, kRingSize - run.ring, kRingSize - run.dry });
     return run;
@@ -411,8 +318,8 @@ void SpectralResonanceEngine::takeInputRun (const float* left, const float* righ
     for (int c = 0; c < 2; ++c)
     {
         const float* source = (c == 0 || right == nullptr ? left : right) + run.start;
-        float* in = inRing[c] + run.ring;
-        float* dry = dryRing[c] + run.ring;
+        float* in = framing.input (c) + run.ring;
+        float* dry = framing.dry (c) + run.ring;
 
         RepairTally tally;
         int i = 0;
@@ -452,12 +359,12 @@ float autoGainShare (bool applies, float dryPower, float wetPower) noexcept
 // and the automatic gain's glide, kept per sample for the mix.
 void SpectralResonanceEngine::followRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept
 {
-    const float* inL = inRing[0] + run.ring;
-    const float* inR = inRing[1] + run.ring;
-    const float* dryL = dryRing[0] + run.dry;
-    const float* dryR = dryRing[1] + run.dry;
-    const float* wetL = outAcc[0] + run.ring;
-    const float* wetR = outAcc[1] + run.ring;
+    const float* inL = framing.input (0) + run.ring;
+    const float* inR = framing.input (1) + run.ring;
+    const float* dryL = framing.dry (0) + run.dry;
+    const float* dryR = framing.dry (1) + run.dry;
+    const float* wetL = framing.wet (0) + run.ring;
+    const float* wetR = framing.wet (1) + run.ring;
     // The new value's share of the mean of the two squares, formed as the follower's
     // expression forms it.
     const float powerShare = (1.0f - block.powerCoef) * 0.5f;
@@ -510,8 +417,8 @@ void SpectralResonanceEngine::mixOutputRun (float* left, float* right, const Sam
 
     for (int c = 0; c < 2; ++c)
     {
-        const float* dry = dryRing[c] + run.dry;
-        float* wet = outAcc[c] + run.ring;
+        const float* dry = framing.dry (c) + run.dry;
+        float* wet = framing.wet (c) + run.ring;
         float* out = c == 0 ? left + run.start : (right != nullptr ? right + run.start : nullptr);
 
         RepairTally tally;
@@ -540,26 +447,7 @@ void SpectralResonanceEngine::processBypassBlock (juce::AudioBuffer<float>& buff
     float* left = buffer.getWritePointer (0);
     float* right = numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
     std::int64_t repairs = 0;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        float inL, inR;
-        readInputPair (left, right, i, inL, inR, repairs);
-
-        const int w = writeIndex;
-        inRing[0][w] = inL;
-        inRing[1][w] = inR;
-        dryRing[0][w] = inL;
-        dryRing[1][w] = inR;
-        outAcc[0][w] = outAcc[1][w] = 0.0f;
-
-        const int dryIndex = (w + kDryReadOffset) & kRingMask;
-        left[i] = dryRing[0][dryIndex];
-        if (right != nullptr)
-            right[i] = dryRing[1][dryIndex];
-
-        writeIndex = (w + 1) & kRingMask;
-    }
+    framing.passDelayed (left, right, numSamples, repairs);
 
     grNow.store (0.0f, std::memory_order_relaxed);
     bypassed = true;
@@ -567,107 +455,36 @@ void SpectralResonanceEngine::processBypassBlock (juce::AudioBuffer<float>& buff
         diagnostics->nanInfFixes.fetch_add (repairs, std::memory_order_relaxed);
 }
 
-// Leaving bypass, the accumulator holds nothing for the samples ahead: it is filled with what
-// the frames of the last 2048 samples would have left there had they passed the input
-// unchanged. The wet signal therefore starts as the delayed dry signal, and the frames to
-// come, each windowed, fade the processed signal in over the next 2048 samples.
-void SpectralResonanceEngine::resumeFromBypass() noexcept
-{
-    bypassed = false;
-    // The next frame runs after the sample that brings the hop counter to 512; the earlier
-    // frames of the same grid ran a hop apart before it.
-    const int untilNextFrame = kHop - hopCounter;
-    constexpr int kOverlappingFrames = kFftSize / kHop;
-
-    for (int i = 0; i < kFftSize; ++i)
-    {
-        float coverage = 0.0f;
-        for (int m = 1; m <= kOverlappingFrames; ++m)
-        {
-            const int j = i - untilNextFrame + m * kHop; // position inside the frame that ran m hops earlier
-            if (j >= 0 && j < kFftSize)
-                coverage += passThroughWindow[j];
-        }
-
-        const int position = (writeIndex + i) & kRingMask;
-        const int source = (writeIndex + i - kLatency) & kRingMask;
-        for (int c = 0; c < 2; ++c)
-            outAcc[c][position] = inRing[c][source] * coverage;
-    }
-}
-
 void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parameters, std::int64_t& repairs)
 {
     const bool msMode = std::abs (parameters.msBalance) > kMidSideThreshold;
-
-    // The windowed frame is gathered straight into the transform's own buffer.
-    gatherFrame (fftSetup.timeSamples(), 0, 1.0f, msMode, window);
-    analyseChannel (0, splitReA, splitImA);
-    gatherFrame (fftSetup.timeSamples(), 1, -1.0f, msMode, window);
-    analyseChannel (1, splitReB, splitImB);
+    framing.process (msMode);
 
     // A frame beyond any audio level passes through as it is and leaves the analysis state
     // (levels, persistence, transient detector, gains) as it was.
     if (! spectraWithinLoudest())
     {
         ++repairs;
-        resynthesise (msMode, true);
+        framing.resynthesise (msMode, true);
         return;
     }
 
-    const FrameControls controls = analysis.process (parameters, power, transientPeakRatio, analysisTables());
+    const FrameControls controls = analysis.process (parameters, framing.powerSpectra(), transientPeakRatio, analysisTables());
     transientPeakRatio = 0.0f;
 
     auto& targetGainDb = analysis.targetGainDb();
     curveShaping.process (targetGainDb, controls);
 
-    float* const spectrumRe[2] { splitReA, splitReB };
-    float* const spectrumIm[2] { splitImA, splitImB };
-    const float frameReduction = outputStage.process (parameters, controls, targetGainDb, binFreq, spectrumRe, spectrumIm);
+    float* const spectrumRe[2] { framing.spectrumRe (0), framing.spectrumRe (1) };
+    float* const spectrumIm[2] { framing.spectrumIm (0), framing.spectrumIm (1) };
+    const float frameReduction = outputStage.process (parameters, controls, targetGainDb, framing.binFrequencies(), spectrumRe, spectrumIm);
 
     const float grScale = parameters.mixTelemetry == 2 ? 1.0f : clamp01 (parameters.mix);
     publishFrameReduction (frameReduction, grScale);
     publishSnapshot (grScale);
     // With no cut anywhere both spectra are unchanged, and the transform pair would give back
     // the windowed input to within its rounding.
-    resynthesise (msMode, controls.soloIndex < 0 && frameReduction <= 0.0f);
-}
-
-// The 2048 newest samples, oldest first, as two contiguous runs of the ring, tapered as they
-// are gathered.
-ORVANE_LANE_CLONES
-void SpectralResonanceEngine::gatherFrame (float* destination, int channel, float sideSign, bool msMode, const float* taper) noexcept
-{
-    const int start = (writeIndex - kFftSize) & kRingMask;
-    const int firstRun = std::min (kFftSize, kRingSize - start);
-    const float* left = inRing[0];
-    const float* right = inRing[1];
-
-    const auto gatherRun = [&] (int from, int to, int ringStart)
-    {
-        if (msMode)
-            for (int j = from; j < to; ++j)
-                destination[j] = (left[ringStart + j - from] + sideSign * right[ringStart + j - from]) * kSqrtHalf * taper[j];
-        else
-        {
-            const float* source = inRing[channel];
-            for (int j = from; j < to; ++j)
-                destination[j] = source[ringStart + j - from] * taper[j];
-        }
-    };
-
-    gatherRun (0, firstRun, start);
-    gatherRun (firstRun, kFftSize, 0);
-}
-
-ORVANE_LANE_CLONES
-void SpectralResonanceEngine::analyseChannel (int channel, float* re, float* im) noexcept
-{
-    fftSetup.forwardFromTime (re, im);
-
-    for (int k = 0; k < kNumBins; ++k)
-        power[channel][k] = re[k] * re[k] + im[k] * im[k];
-    power[channel][0] = 0.0f;
+    framing.resynthesise (msMode, controls.soloIndex < 0 && frameReduction <= 0.0f);
 }
 
 ORVANE_LANE_CLONES
@@ -677,7 +494,7 @@ bool SpectralResonanceEngine::spectraWithinLoudest() const noexcept
     Int8 outside {};
     for (int c = 0; c < 2; ++c)
         for (int k = 0; k < kNumBins; k += kWidth)
-            outside |= ~(load (power[c] + k) <= splat (kLoudestBinPower));
+            outside |= ~(load (framing.powerSpectra()[c] + k) <= splat (kLoudestBinPower));
 
     bool within = true;
     for (int lane = 0; lane < kWidth; ++lane)

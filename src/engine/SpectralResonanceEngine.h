@@ -5,9 +5,9 @@
 #include "engine/EngineRecords.h"
 #include "engine/FrameControls.h"
 #include "engine/FrameLayout.h"
+#include "engine/Framing.h"
 #include "engine/OutputStage.h"
 #include "engine/ResonanceAnalysis.h"
-#include "engine/RealFft.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -23,22 +23,23 @@ class DiagnosticsEngine;
 // and fixed-size; the processor holds it by value. processBlock runs on the audio thread,
 // takes no lock and allocates nothing.
 //
-// Each analysis frame runs these steps in order: the transforms, then the stages: levels,
-// spectral flux, transient amount, frame controls and per-bin target gain (ResonanceAnalysis),
-// stereo link and curve shaping (CurveShaping), ballistics, audition and gain application
-// (OutputStage), the analyzer snapshot and detector (AnalyzerSnapshot); then resynthesis and
-// overlap-add (Resynthesis.cpp).
+// The engine runs the samples of each block through the rings and the per-sample followers,
+// and each analysis frame through its stages in order: framing and transforms (Framing);
+// levels, spectral flux, transient amount, frame controls and per-bin target gain
+// (ResonanceAnalysis); stereo link and curve shaping (CurveShaping); ballistics, audition and
+// gain application (OutputStage); the analyzer snapshot and detector (AnalyzerSnapshot); then
+// resynthesis and overlap-add (Framing again).
 class SpectralResonanceEngine
 {
 public:
     static constexpr int kFftSize = Orvane::Engine::kFftSize;
     static constexpr int kNumBins = Orvane::Engine::kNumBins;
     static constexpr int kHop = Orvane::Engine::kHop;
-    static constexpr int kRingSize = 8192;
-    static constexpr int kRingMask = kRingSize - 1;
-    static constexpr int kLatency = 2048;
-    static constexpr int kDisplayPoints = kUiDisplayPoints;
-    static constexpr double kDefaultSampleRate = 48000.0;
+    static constexpr int kRingSize = Orvane::Engine::Framing::kRingSize;
+    static constexpr int kRingMask = Orvane::Engine::Framing::kRingMask;
+    static constexpr int kLatency = Orvane::Engine::Framing::kLatency;
+    static constexpr int kDisplayPoints = Orvane::Engine::Framing::kDisplayPoints;
+    static constexpr double kDefaultSampleRate = Orvane::Engine::Framing::kDefaultSampleRate;
     // Widest half-widths of the spread and dilation passes, in bins.
     static constexpr int kMaxSpreadHalfWidth = Orvane::Engine::CurveShaping::kMaxSpreadHalfWidth;
     static constexpr int kMaxDilationHalfWidth = Orvane::Engine::CurveShaping::kMaxDilationHalfWidth;
@@ -68,11 +69,11 @@ public:
     bool copyFrontSnapshot (UiSnapshot& destination) const noexcept { return analyzerSnapshot.copyFront (destination); }
 
     // Read-only views for the window, the tests and the benchmarks.
-    double getSampleRate() const noexcept { return sampleRate; }
-    float getBinHz() const noexcept { return static_cast<float> (sampleRate) / static_cast<float> (kFftSize); }
-    const float* getBinFrequencies() const noexcept { return binFreq; }
-    const int* getDisplayBins() const noexcept { return displayBin; }
-    int getHopCounter() const noexcept { return hopCounter; }
+    double getSampleRate() const noexcept { return framing.getSampleRate(); }
+    float getBinHz() const noexcept { return framing.getBinHz(); }
+    const float* getBinFrequencies() const noexcept { return framing.binFrequencies(); }
+    const int* getDisplayBins() const noexcept { return framing.displayBins(); }
+    int getHopCounter() const noexcept { return framing.hopPosition(); }
 
 private:
     friend struct SpectralResonanceEngineTestAccess;
@@ -90,11 +91,10 @@ private:
 
     using FrameControls = Orvane::Engine::FrameControls;
 
-    // Framing (SpectralResonanceEngine.cpp)
-    void buildTables();
+    // The sample loop (SpectralResonanceEngine.cpp)
+    void prepareStages();
     void reportMissingTransform();
     void processBypassBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
-    void resumeFromBypass() noexcept;
     BlockControls computeBlockControls (const Orvane::Parameters& parameters) const noexcept;
     // The per-sample state, held in locals for the sample loop (so that it stays in registers
     // between frames) and written back around each frame and at the end of the block.
@@ -126,14 +126,9 @@ private:
     void settleFollowers (SampleState& state, std::int64_t& repairs) noexcept;
     void runAnalysisFrame (const Orvane::Parameters& parameters, std::int64_t& repairs);
     bool spectraWithinLoudest() const noexcept;
-    void gatherFrame (float* destination, int channel, float sign, bool msMode, const float* taper) noexcept;
-    void analyseChannel (int channel, float* re, float* im) noexcept;
 
-    // Resynthesis and output (Resynthesis.cpp)
+    // Meters and counters (BlockMeters.cpp)
     void publishFrameReduction (float frameReduction, float grScale) noexcept;
-    void resynthesise (bool msMode, bool passThrough) noexcept;
-    void inverseToSynthesis (const float* re, const float* im, float* synth) noexcept;
-    void overlapAdd (const float* synthL, const float* synthR) noexcept;
     void publishBlockMeters (const float inputPeaks[2], const float outputPeaks[2]) noexcept;
     void countBlock (std::int64_t elapsedMicros, int numSamples, std::int64_t repairs) noexcept;
 
@@ -142,24 +137,8 @@ private:
     Orvane::Engine::ResonanceAnalysis::Tables analysisTables() const noexcept;
     void publishSnapshot (float grScale) noexcept { analyzerSnapshot.process (snapshotInputs(), grScale); }
 
-    double sampleRate = kDefaultSampleRate;
-    Orvane::RealFft fftSetup;
-    float window[kFftSize] {};
-    // The analysis and synthesis windows and the synthesis scale in one: a frame whose gains
-    // are all 1 comes back from the transform pair as the input times this.
-    float passThroughWindow[kFftSize] {};
-    float binFreq[kNumBins] {};
-    float binLog2Hz[kNumBins] {};      // as the node shapes take it
-    float binWeightDb[kNumBins] {};
-    int surroundLow[kNumBins] {}, surroundHigh[kNumBins] {};
-    int innerLow[kNumBins] {}, innerHigh[kNumBins] {};
-    int outerLow[kNumBins] {}, outerHigh[kNumBins] {};
-    int displayBin[kDisplayPoints] {};
-    float inRing[2][kRingSize] {};
-    float outAcc[2][kRingSize] {};
-    float dryRing[2][kRingSize] {};
-    int writeIndex = 0;
-    int hopCounter = 0;
+    // Rings, window, transforms, spectra and tables (Framing.cpp).
+    Orvane::Engine::Framing framing;
     // The last block took the bypass path: the next normal block starts from the dry signal.
     bool bypassed = false;
     Orvane::DiagnosticsEngine* diagnostics = nullptr;
@@ -167,9 +146,6 @@ private:
     bool missingTransformReported = false;
     // Per sample of the current run: the automatic gain after that sample.
     float runAutoGain[kHop] {};
-    float synthA[kFftSize] {}, synthB[kFftSize] {};
-    float splitReA[kNumBins] {}, splitReB[kNumBins] {}, splitImA[kNumBins] {}, splitImB[kNumBins] {};
-    float power[2][kNumBins] {};
     // The transient envelopes and the largest ratio of the fast to the slow one since the last
     // frame.
     float fastEnv = 0.0001f, slowEnv = 0.0001f, transientPeakRatio = 0.0f;

@@ -39,7 +39,7 @@ struct RealFftTestAccess
 // Test-only window on the engine's internals: the per-frame steps and the per-bin arrays.
 struct SpectralResonanceEngineTestAccess
 {
-    static Orvane::RealFft& transform (SpectralResonanceEngine& e) { return e.fftSetup; }
+    static Orvane::RealFft& transform (SpectralResonanceEngine& e) { return e.framing.fftSetup; }
 
     using Engine = SpectralResonanceEngine;
     static constexpr int kBins = Engine::kNumBins;
@@ -51,13 +51,13 @@ struct SpectralResonanceEngineTestAccess
     static float autoGainLevel (const Engine& e) { return e.autoGainLevel; }
     static float transientHold (const Engine& e) { return e.analysis.transientHold; }
     static int holdFrames (const Engine& e) { return e.analysis.holdFrames; }
-    static const float* binFreq (const Engine& e) { return e.binFreq; }
-    static const float* binWeightDb (const Engine& e) { return e.binWeightDb; }
-    static const float* window (const Engine& e) { return e.window; }
-    static const int* innerLow (const Engine& e) { return e.innerLow; }
-    static const int* innerHigh (const Engine& e) { return e.innerHigh; }
-    static const int* outerLow (const Engine& e) { return e.outerLow; }
-    static const int* outerHigh (const Engine& e) { return e.outerHigh; }
+    static const float* binFreq (const Engine& e) { return e.framing.binFreq; }
+    static const float* binWeightDb (const Engine& e) { return e.framing.binWeightDb; }
+    static const float* window (const Engine& e) { return e.framing.window; }
+    static const int* innerLow (const Engine& e) { return e.framing.innerLow; }
+    static const int* innerHigh (const Engine& e) { return e.framing.innerHigh; }
+    static const int* outerLow (const Engine& e) { return e.framing.outerLow; }
+    static const int* outerHigh (const Engine& e) { return e.framing.outerHigh; }
     static std::atomic<std::uint32_t>& sequence (Engine& e, int index) { return e.analyzerSnapshot.snapshotSequence[index]; }
     static int frontIndex (const Engine& e) { return e.analyzerSnapshot.frontSnapshot.load(); }
     // Whether the shaping passes take their AVX2 form (when the processor has it).
@@ -79,9 +79,9 @@ struct SpectralResonanceEngineTestAccess
     static void setLevels (Engine& e, int c, const std::vector<float>& levelsDb)
     {
         for (int k = 0; k < kBins; ++k)
-            e.power[c][k] = k == 0 ? 0.0f : std::pow (10.0f, (levelsDb[static_cast<size_t> (k)] + static_cast<float> (Orvane::EngineMath::kLevelOffsetDb)) / 10.0f);
+            e.framing.power[c][k] = k == 0 ? 0.0f : std::pow (10.0f, (levelsDb[static_cast<size_t> (k)] + static_cast<float> (Orvane::EngineMath::kLevelOffsetDb)) / 10.0f);
         e.analysis.flux = {};
-        e.analysis.computeLevelsAndSums (e.power);
+        e.analysis.computeLevelsAndSums (e.framing.power);
         e.analysis.trackSpectralFlux (c);
     }
 
@@ -90,8 +90,8 @@ struct SpectralResonanceEngineTestAccess
     {
         const auto fc = e.analysis.computeFrameControls (p, transient);
         e.analysis.updateNodeTables (p, e.analysisTables());
-        e.analysis.computeLevelsAndSums (e.power);
-        e.analysis.computeTargetGains (fc, e.binWeightDb);
+        e.analysis.computeLevelsAndSums (e.framing.power);
+        e.analysis.computeTargetGains (fc, e.framing.binWeightDb);
     }
 
     static void linkChannels (Engine& e, const Orvane::Parameters& p)
@@ -114,7 +114,7 @@ struct SpectralResonanceEngineTestAccess
     // The snapshot fill and the detector on the spectra as they stand.
     static void detect (Engine& e, UiSnapshot& snapshot)
     {
-        e.analysis.computeLevelsAndSums (e.power);
+        e.analysis.computeLevelsAndSums (e.framing.power);
         const auto inputs = e.snapshotInputs();
         e.analyzerSnapshot.fill (snapshot, inputs, 1.0f);
         e.analyzerSnapshot.detectResonances (snapshot, inputs);
