@@ -195,15 +195,39 @@ bool SpectralAnalyzerView::takeBuiltBackdrops()
     return wantedCameIn;
 }
 
-void SpectralAnalyzerView::keepBackdropUpToDate (bool settling)
+bool SpectralAnalyzerView::keepBackdropUpToDate (bool settling)
 {
     resizeSettling = settling;
     frameSize = { getWidth(), getHeight() };
 
-    if (takeBuiltBackdrops())
+    // A new look's first paint (its corners) has found its backdrop kept or drawn it at once.
+    const auto newLookShown = newLookAwaited && paintedKey.width > 0 && ! backdropAwaited;
+    if (takeBuiltBackdrops() || newLookShown)
+    {
         repaintWholeView();
-    else if (! settling && paintedKey.width > 0 && frameSize == juce::Point<int> (paintedKey.width, paintedKey.height))
+        return true;
+    }
+    if (! settling && paintedKey.width > 0 && frameSize == juce::Point<int> (paintedKey.width, paintedKey.height))
         requestBackdrop (paintedKey); // the other lights' one, left out while the size was changing
+    return false;
+}
+
+void SpectralAnalyzerView::showNewLook()
+{
+    const auto opaque = getOpaqueArea();
+    if (opaque.isEmpty() || backdropBuilder == nullptr || ! isVisible())
+    {
+        repaintWholeView();
+        return;
+    }
+
+    juce::RectangleList<int> corners (getLocalBounds());
+    corners.subtract (opaque);
+    for (const auto& r : corners)
+        repaint (r);
+    // Whatever the last paint wanted, the next one (of the corners) asks for the new look's.
+    paintedKey = {};
+    newLookAwaited = true;
 }
 
 bool SpectralAnalyzerView::finishBackdropBuilds()

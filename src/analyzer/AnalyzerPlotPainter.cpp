@@ -831,8 +831,11 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
 
     const auto& path = outline.path;
 
+    // A paint that does not reach the curve (a corner, a band of the live layers) leaves its
+    // kept image as it is, to be drawn anew when a paint shows it.
     juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (outline.strips);
+    if (! g.reduceClipRegion (outline.strips))
+        return;
 
     // The dim curve is one thin stroke, cheaper to draw than to copy: it is drawn in place, so
     // the lit curve's image outlasts a BYPASS and comes back with the lights unchanged.

@@ -95,7 +95,13 @@ public:
     // The frame's step for the backdrop: repaints when a backdrop drawn off the message thread
     // has come in, and once a resize has settled asks for the one with the lights the other way
     // (while the size changes, only the backdrop shown is asked for).
-    void keepBackdropUpToDate (bool resizeSettling);
+    // Returns whether the whole view was asked to repaint.
+    bool keepBackdropUpToDate (bool resizeSettling);
+    // A new look (theme, glow, settings): the corners repaint at once, which asks for the
+    // backdrop, while the rest shows the last frame until that backdrop is in (the next frame
+    // when it is kept or drawn at once); then the whole view repaints. So the window's own
+    // repaint and the graph's fall in different frames.
+    void showNewLook();
     // Waits for the backdrops being drawn off the message thread and takes them in (tests and
     // benchmarks, which need the finished view now); returns whether the one shown came in.
     bool finishBackdropBuilds();
@@ -263,6 +269,9 @@ private:
     // What the last paint wanted, and whether it was shown another backdrop meanwhile.
     BackdropKey paintedKey;
     bool backdropAwaited = false;
+    // A new look waits for its first paint and its backdrop before the whole view repaints; the
+    // live layers do not repaint meanwhile.
+    bool newLookAwaited = false;
     // Whether the window's size was settled at the last frame, and the size it had then.
     bool resizeSettling = false;
     juce::Point<int> frameSize;

@@ -188,15 +188,10 @@ juce::String formatBalance (double v)
 
 void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    // The analyzer repaints every frame and covers its area but for the rounded corners, so
-    // the window's background is not drawn beneath it.
-    if (analyzerView.isVisible())
-    {
-        auto covered = analyzerView.getOpaqueArea();
-        covered.offsetAll (analyzerView.getPosition());
-        for (const auto& r : covered)
-            g.excludeClipRegion (r);
-    }
+    // The analyzer covers its area but for the rounded corners, so the window's background is
+    // not drawn beneath it.
+    for (const auto& r : getGraphCoveredArea())
+        g.excludeClipRegion (r);
 
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     lastPaintScale = pixelScale;
@@ -239,6 +234,36 @@ void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
     }
 
     paintDynamicLayer (g);
+}
+
+juce::RectangleList<int> OrvaneAudioProcessorEditor::getGraphCoveredArea() const
+{
+    if (! analyzerView.isVisible())
+        return {};
+    auto covered = analyzerView.getOpaqueArea();
+    covered.offsetAll (analyzerView.getPosition());
+    return covered;
+}
+
+void OrvaneAudioProcessorEditor::repaintAroundGraph()
+{
+    juce::RectangleList<int> around (getLocalBounds());
+    around.subtract (getGraphCoveredArea());
+    for (const auto& r : around)
+        repaint (r);
+}
+
+void OrvaneAudioProcessorEditor::showNewLook()
+{
+    // What sendLookAndFeelChange does, but for the graph's own repaint.
+    lookAndFeelChanged();
+    for (auto* child : getChildren())
+        if (child != &analyzerView)
+            child->sendLookAndFeelChange();
+    for (auto* child : analyzerView.getChildren())
+        child->sendLookAndFeelChange();
+    repaintAroundGraph();
+    analyzerView.showNewLook();
 }
 
 bool OrvaneAudioProcessorEditor::BackgroundKey::operator== (const BackgroundKey& other) const noexcept
@@ -322,7 +347,7 @@ bool OrvaneAudioProcessorEditor::finishBackgroundBuilds()
     const auto analyzerCameIn = analyzerView.finishBackdropBuilds();
     if (! adoptBuiltBackground())
         return analyzerCameIn;
-    repaint();
+    repaintAroundGraph();
     return true;
 }
 
