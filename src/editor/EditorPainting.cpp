@@ -195,7 +195,9 @@ void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
 
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     lastPaintScale = pixelScale;
-    adoptBuiltBackground();
+    // A background taken in by a paint of part of the window shows everywhere on the next one.
+    if (adoptBuiltBackground())
+        repaintAroundGraph();
     if (getWidth() > 0 && getHeight() > 0)
     {
         const auto key = makeBackgroundKey (pixelScale);

@@ -4,6 +4,7 @@
 #include "support/EditorTestAccess.h"
 #include "support/LedMeterTestAccess.h"
 #include "support/OverlayTestAccess.h"
+#include "support/RepaintRecorder.h"
 
 #include "analyzer/AnalyzerGeometry.h"
 #include "diagnostics/DiagnosticsEngine.h"
@@ -1109,6 +1110,103 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
     setParameter (Orvane::Param::hostBypass, 0.0f);
     chooseTheme (2, juce::Colour (0xff40c0ff));
     expectSameAsFresh ("light theme with another glow");
+}
+
+// A new look repaints in parts over a few frames (the window around the graph, then the graph
+// once its backdrop is in, then the window's background): rendering only the areas the frames
+// asked for, as a window on screen does, ends with what a window opened afresh shows.
+TEST_F (EditorTest, NewLookRepaintedInPartsEndsAsAFreshWindow)
+{
+    constexpr float scale = 2.0f;
+    juce::Component host;
+    auto* recorder = new RepaintRecorder();
+    host.setCachedComponentImage (recorder);
+    host.setBounds (e().getLocalBounds());
+    host.setVisible (true);
+    host.addAndMakeVisible (e());
+
+    // Motion is not part of the look: every paint, here and in the fresh window, shows it at rest.
+    const auto stillMotion = [] (OrvaneAudioProcessorEditor& window)
+    {
+        EditorAccess w (window);
+        w.wordmark.shimmer = w.logoButton.shimmer = 0.0f;
+        AnalyzerViewAccess (w.analyzerView).animPhase = 0.0f;
+        w.lavaPhase = w.bypassButton.lavaPhase = 0.0f;
+        for (auto* meter : { &w.inMeter, &w.grMeter, &w.outMeter })
+            MeterAccess (*meter).glassPhase = 0.0f;
+    };
+    juce::Image canvas (juce::Image::ARGB, (int) ((float) e().getWidth() * scale), (int) ((float) e().getHeight() * scale), true,
+                        juce::SoftwareImageType());
+    const auto renderAsked = [&]
+    {
+        const auto areas = recorder->take (e().getLocalBounds());
+        if (areas.isEmpty())
+            return;
+        stillMotion (e());
+        juce::Graphics g (canvas);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (areas);
+        e().paintEntireComponent (g, true);
+    };
+    const auto frames = [&] (int count)
+    {
+        for (int f = 0; f < count; ++f)
+        {
+            inside().waitForBackgroundBuilds();
+            frame();
+            renderAsked();
+        }
+    };
+    const auto expectSameAsFresh = [&] (const char* step)
+    {
+        frames (8);
+        OrvaneAudioProcessorEditor fresh (*processor);
+        fresh.setSize (e().getWidth(), e().getHeight());
+        fresh.tickMotionFrame (clockMs);
+        stillMotion (fresh);
+        const auto opened = OrvaneEditorTest::renderImage (canvas.getWidth(), canvas.getHeight(), [&] (juce::Graphics& g)
+        {
+            g.addTransform (juce::AffineTransform::scale (scale));
+            fresh.paintEntireComponent (g, true);
+        });
+
+        constexpr int kCacheTolerance = 4;
+        int worst = 0, off = 0;
+        juce::Rectangle<int> where;
+        for (int y = 0; y < opened.getHeight(); ++y)
+            for (int x = 0; x < opened.getWidth(); ++x)
+            {
+                const auto d = OrvaneEditorTest::channelDistance (canvas.getPixelAt (x, y), opened.getPixelAt (x, y));
+                worst = juce::jmax (worst, d);
+                if (d > kCacheTolerance)
+                {
+                    ++off;
+                    where = where.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : where.getUnion ({ x, y, 1, 1 });
+                }
+            }
+        EXPECT_EQ (off, 0) << step << ": largest difference " << worst << " within " << where.toString();
+    };
+
+    e().repaint();
+    expectSameAsFresh ("as opened");
+    // A theme as the menu chooses it: the menu shows its name.
+    const auto chooseTheme = [this] (int theme)
+    {
+        inside().themeBox.setSelectedId (theme + 1, juce::dontSendNotification);
+        e().applyVisualTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12);
+    };
+    chooseTheme (4);
+    expectSameAsFresh ("another theme");
+    processor->getLook().setGlowIntensity (0.4f);
+    expectSameAsFresh ("glow intensity");
+    auto settings = processor->getSettings();
+    settings.fontIndex = 12;
+    settings.outputPeakTrace = ! settings.outputPeakTrace;
+    e().applySettings (settings);
+    expectSameAsFresh ("settings changed");
+    chooseTheme (13);
+    expectSameAsFresh ("a theme with a translucent graph");
+    host.removeChildComponent (&e());
 }
 
 TEST_F (EditorTest, GainReadoutTextFollowsTheLights)
