@@ -204,9 +204,11 @@ bool SpectralAnalyzerView::keepBackdropUpToDate (bool settling)
     const auto newLookShown = newLookAwaited && paintedKey.width > 0 && ! backdropAwaited;
     if (takeBuiltBackdrops() || newLookShown)
     {
+        takeBuiltEqGlow();
         repaintWholeView();
         return true;
     }
+    takeBuiltEqGlow();
     if (! settling && paintedKey.width > 0 && frameSize == juce::Point<int> (paintedKey.width, paintedKey.height))
         requestBackdrop (paintedKey); // the other lights' one, left out while the size was changing
     return false;
@@ -236,8 +238,9 @@ bool SpectralAnalyzerView::finishBackdropBuilds()
         return false;
     while (backdropBuilder->getNumJobs() > 0)
         juce::Thread::sleep (1);
+    const auto glowCameIn = takeBuiltEqGlow();
     if (! takeBuiltBackdrops())
-        return false;
+        return glowCameIn;
     repaintWholeView();
     return true;
 }

@@ -289,6 +289,34 @@ private:
     };
     EqCurveOutline eqCurveOutline;
     OrvaneTheme::LayerCache eqCurveCache;
+    // A new look of the same curve (theme, glow) is drawn on the backdrop's worker while the kept
+    // image of the old look is shown; the frame takes it in and repaints the curve. The shape
+    // key, area and pixel scale the kept image was drawn for.
+    struct KeptEqGlow
+    {
+        std::uint64_t shapeKey = 0;
+        juce::Rectangle<int> area;
+        float scale = 0.0f;
+
+        bool operator== (const KeptEqGlow& other) const noexcept
+        {
+            return shapeKey == other.shapeKey && area == other.area && scale == other.scale;
+        }
+    };
+    struct EqGlowBuilds
+    {
+        std::mutex lock;
+        std::uint64_t wanted = 0;
+        bool hasFinished = false;
+        std::uint64_t finishedKey = 0;
+        juce::Image finished;
+        KeptEqGlow finishedFor;
+    };
+    std::shared_ptr<EqGlowBuilds> eqGlowBuilds = std::make_shared<EqGlowBuilds>();
+    KeptEqGlow keptEqGlow;
+    // Takes in a drawing of the curve's glow that has come in for the look and shape of now, and
+    // asks for the curve to repaint; returns whether one came in.
+    bool takeBuiltEqGlow();
     // The title and the status pill: text, laid out and drawn only when it changes.
     OrvaneTheme::LayerCache titleCache, statusPillCache;
 

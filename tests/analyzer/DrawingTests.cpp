@@ -2,6 +2,7 @@
 #include "support/RepaintRecorder.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace AnalyzerTest;
@@ -840,6 +841,39 @@ TEST_F (WorkerBackdrop, PaintsAsAViewWithoutWorkerOnceItsBackdropComesIn)
     lights (true);
     look.applyTheme (13, OrvaneTheme::getAllThemes()[13].c12);
     expectSameOnceIn ("translucent panel", false);
+}
+
+// The EQ curve's glow in a new colour (a theme's or the glow's own) is drawn on the worker while
+// the old one is shown, and paints as a view without a worker once it is in; a curve that covers
+// another area (a glow amount reaching farther, a node moved) is drawn in the paint at once.
+TEST_F (WorkerBackdrop, EqCurveGlowOfANewLookComesInFromTheWorker)
+{
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    setNodes ({ makeNode (0, 100.0f, 6.0f, 1.0f), makeNode (1, kMidHz, -9.0f, 2.0f) });
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        paintAt (*view, scale);
+        view->finishBackdropBuilds();
+        ASSERT_LE (differenceFromNewView (scale), kCacheTolerance) << scale;
+
+        const auto newLook = [&] (const char* what, bool offThread, const std::function<void()>& change)
+        {
+            change();
+            EXPECT_GT (differenceFromNewView (scale), kCacheTolerance) << what << " at " << scale;
+            EXPECT_EQ (SpectralAnalyzerViewTestAccess (*view).eqGlowAwaited(), offThread) << what << " at " << scale;
+            view->finishBackdropBuilds();
+            EXPECT_LE (differenceFromNewView (scale), kCacheTolerance) << what << " at " << scale;
+        };
+        const auto theme = scale > 1.0f ? 2 : 4;
+        newLook ("theme", true, [&] { look.applyTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12); });
+        newLook ("accent", true, [&] { look.glowColour = juce::Colour (scale > 1.0f ? 0xffff8020 : 0xff20ff40); });
+        newLook ("glow amount", false, [&] { look.glowAmount = scale > 1.0f ? 0.5f : 1.6f; });
+
+        auto node = processor->getEqNodes()[1];
+        node.gain = scale > 1.0f ? 4.0f : -3.0f;
+        processor->updateEqNode (1, node, false);
+        EXPECT_LE (differenceFromNewView (scale), kCacheTolerance) << "a node moved at " << scale;
+    }
 }
 
 // At silence the mandala's held glows step on: the square it turns in repaints and asks for the
