@@ -123,6 +123,8 @@ struct GlowLayers
 };
 
 constexpr int kMostGlowLayers = 11;
+// The glow amount the glow strokes reach their widest at.
+constexpr float kStrongestGlow = 2.0f;
 
 GlowLayers glowLayersFor (float c, Orvane::VisualLoadMode mode) noexcept
 {
@@ -140,7 +142,7 @@ constexpr float kGlowInnerWidth = 1.25f;
 void strokeVitalGlowLine (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float glow,
                           Orvane::VisualLoadMode mode, float width)
 {
-    const float c = juce::jlimit (0.0f, 2.0f, glow);
+    const float c = juce::jlimit (0.0f, kStrongestGlow, glow);
     const auto stroke = [&g, &path] (float strokeWidth)
     {
         g.strokePath (path, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
@@ -253,7 +255,7 @@ CurtainShape curtainShape (const Values& reductionDb, float smooth, juce::Rectan
 
 float glowLineWidest (float glow, Orvane::VisualLoadMode mode, float width) noexcept
 {
-    const auto layers = glowLayersFor (juce::jlimit (0.0f, 2.0f, glow), mode);
+    const auto layers = glowLayersFor (juce::jlimit (0.0f, kStrongestGlow, glow), mode);
     return layers.count > 0 ? (layers.base + kGlowInnerWidth) * width : width;
 }
 } // namespace AnalyzerPaint
@@ -798,7 +800,9 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
 
         // Everything the curve draws: its fill reaches the 0 dB line, its widest stroke half a width
         // around the path (the path's bounds hold its control points, so the curve lies inside).
-        const float reach = 0.5f * (ctx.lightsOn ? glowLineWidest (ctx.glow, load, kCurveWidth) : kDimCurveWidth) + kAntialiasMargin;
+        // Taken at the strongest glow, so that a new glow amount draws the same area anew and the
+        // worker can draw it while the last one is shown.
+        const float reach = 0.5f * (ctx.lightsOn ? glowLineWidest (kStrongestGlow, load, kCurveWidth) : kDimCurveWidth) + kAntialiasMargin;
         const auto area = outline.path.getBounds()
                               .getUnion ({ plot.getX(), plot.getCentreY(), plot.getWidth(), 0.0f })
                               .expanded (reach)

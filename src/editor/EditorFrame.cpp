@@ -85,13 +85,14 @@ void OrvaneAudioProcessorEditor::tickMotionFrame (double nowMs)
     const auto bypass = updateLights();
     advanceBrandMarks (dt);
     advanceLavaLamp (dt, bypass);
+    // Before the graph's step: a new look holds back the graph's live repaints.
+    mirrorProcessorState();
     analyzerView.tickDisplayMotion (nowMs);
     const auto gr = drainMeters (nowMs);
     inMeter.tickGlassAnimation (kInGlassRate * dt);
     grMeter.tickGlassAnimation (kGrGlassRate * dt);
     outMeter.tickGlassAnimation (kOutGlassRate * dt);
     smoothGainReadout (dt, gr);
-    mirrorProcessorState();
     repaintMovedKnobs();
     keepBackgroundUpToDate (nowMs);
     updateHoverPopover();
