@@ -133,7 +133,8 @@ bool OrvaneAudioProcessorEditor::updateLights()
         powerOff = nowPowerOff;
         OrvaneTheme::getSharedLookAndFeel().lightsOn = lit;
         backgroundDirty = true;
-        repaint();
+        repaintAroundGraph();
+        analyzerView.showNewLook();
     }
     return bypass;
 }

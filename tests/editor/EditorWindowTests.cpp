@@ -1112,8 +1112,8 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
     expectSameAsFresh ("light theme with another glow");
 }
 
-// A new look repaints in parts over a few frames (the window around the graph, then the graph
-// once its backdrop is in, then the window's background): rendering only the areas the frames
+// A new look (theme, glow, settings, lights) repaints in parts over a few frames (the window
+// around the graph, then the graph once its backdrop is in, then the window's background): rendering only the areas the frames
 // asked for, as a window on screen does, ends with what a window opened afresh shows.
 TEST_F (EditorTest, NewLookRepaintedInPartsEndsAsAFreshWindow)
 {
@@ -1204,6 +1204,14 @@ TEST_F (EditorTest, NewLookRepaintedInPartsEndsAsAFreshWindow)
     settings.outputPeakTrace = ! settings.outputPeakTrace;
     e().applySettings (settings);
     expectSameAsFresh ("settings changed");
+    setParameter (Orvane::Param::bypass, 1.0f);
+    expectSameAsFresh ("BYPASS on");
+    setParameter (Orvane::Param::bypass, 0.0f);
+    expectSameAsFresh ("BYPASS off");
+    setParameter (Orvane::Param::hostBypass, 1.0f);
+    expectSameAsFresh ("power bypass on");
+    setParameter (Orvane::Param::hostBypass, 0.0f);
+    expectSameAsFresh ("power bypass off");
     chooseTheme (13);
     expectSameAsFresh ("a theme with a translucent graph");
     host.removeChildComponent (&e());
