@@ -20,6 +20,26 @@ using Rect = juce::Rectangle<int>;
 
 OrvaneTheme::HardwareLookAndFeel& look() { return OrvaneTheme::getSharedLookAndFeel(); }
 
+// Every pixel of the kept window's picture within the caches' few levels of a fresh one's.
+void expectSameWithinCacheTolerance (const juce::Image& kept, const juce::Image& opened, const char* step)
+{
+    constexpr int kCacheTolerance = 4;
+    int worst = 0, off = 0;
+    juce::Rectangle<int> where;
+    for (int y = 0; y < opened.getHeight(); ++y)
+        for (int x = 0; x < opened.getWidth(); ++x)
+        {
+            const auto d = OrvaneEditorTest::channelDistance (kept.getPixelAt (x, y), opened.getPixelAt (x, y));
+            worst = juce::jmax (worst, d);
+            if (d > kCacheTolerance)
+            {
+                ++off;
+                where = where.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : where.getUnion ({ x, y, 1, 1 });
+            }
+        }
+    EXPECT_EQ (off, 0) << step << ": largest difference " << worst << " within " << where.toString();
+}
+
 // A processor and the window built on it, at the window's initial size.
 struct EditorTest : OrvaneTest::ProcessorTest
 {
@@ -41,6 +61,15 @@ struct EditorTest : OrvaneTest::ProcessorTest
     {
         clockMs += stepMs;
         editor->tickMotionFrame (clockMs);
+    }
+
+    // A settings change that reaches the layout (the font) and the graph's live layers (the trace).
+    void changeFontAndPeakTrace()
+    {
+        auto settings = processor->getSettings();
+        settings.fontIndex = 12;
+        settings.outputPeakTrace = ! settings.outputPeakTrace;
+        editor->applySettings (settings);
     }
 
     OrvaneAudioProcessorEditor& e() { return *editor; }
@@ -1057,21 +1086,7 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
         const auto opened = render (fresh);
         ASSERT_EQ (keptAgain.getBounds(), opened.getBounds()) << step;
 
-        constexpr int kCacheTolerance = 4;
-        int worst = 0, off = 0;
-        juce::Rectangle<int> where;
-        for (int y = 0; y < opened.getHeight(); ++y)
-            for (int x = 0; x < opened.getWidth(); ++x)
-            {
-                const auto d = OrvaneEditorTest::channelDistance (keptAgain.getPixelAt (x, y), opened.getPixelAt (x, y));
-                worst = juce::jmax (worst, d);
-                if (d > kCacheTolerance)
-                {
-                    ++off;
-                    where = where.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : where.getUnion ({ x, y, 1, 1 });
-                }
-            }
-        EXPECT_EQ (off, 0) << step << ": largest difference " << worst << " within " << where.toString();
+        expectSameWithinCacheTolerance (keptAgain, opened, step);
     };
 
     // A theme as the menu chooses it: the menu shows its name.
@@ -1094,10 +1109,7 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
     expectSameAsFresh ("BYPASS off at scale 2");
     chooseTheme (15, OrvaneTheme::getAllThemes()[15].c12);
     expectSameAsFresh ("mandala theme at scale 2");
-    auto settings = processor->getSettings();
-    settings.fontIndex = 12;
-    settings.outputPeakTrace = ! settings.outputPeakTrace;
-    e().applySettings (settings);
+    changeFontAndPeakTrace();
     expectSameAsFresh ("settings changed");
     processor->getLook().setGlowIntensity (0.4f);
     expectSameAsFresh ("glow intensity");
@@ -1170,21 +1182,7 @@ TEST_F (EditorTest, NewLookRepaintedInPartsEndsAsAFreshWindow)
             fresh.paintEntireComponent (g, true);
         });
 
-        constexpr int kCacheTolerance = 4;
-        int worst = 0, off = 0;
-        juce::Rectangle<int> where;
-        for (int y = 0; y < opened.getHeight(); ++y)
-            for (int x = 0; x < opened.getWidth(); ++x)
-            {
-                const auto d = OrvaneEditorTest::channelDistance (canvas.getPixelAt (x, y), opened.getPixelAt (x, y));
-                worst = juce::jmax (worst, d);
-                if (d > kCacheTolerance)
-                {
-                    ++off;
-                    where = where.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : where.getUnion ({ x, y, 1, 1 });
-                }
-            }
-        EXPECT_EQ (off, 0) << step << ": largest difference " << worst << " within " << where.toString();
+        expectSameWithinCacheTolerance (canvas, opened, step);
     };
 
     e().repaint();
@@ -1199,10 +1197,7 @@ TEST_F (EditorTest, NewLookRepaintedInPartsEndsAsAFreshWindow)
     expectSameAsFresh ("another theme");
     processor->getLook().setGlowIntensity (0.4f);
     expectSameAsFresh ("glow intensity");
-    auto settings = processor->getSettings();
-    settings.fontIndex = 12;
-    settings.outputPeakTrace = ! settings.outputPeakTrace;
-    e().applySettings (settings);
+    changeFontAndPeakTrace();
     expectSameAsFresh ("settings changed");
     setParameter (Orvane::Param::bypass, 1.0f);
     expectSameAsFresh ("BYPASS on");
