@@ -259,9 +259,12 @@ void OrvaneAudioProcessorEditor::showNewLook()
 {
     // What sendLookAndFeelChange does, but for the graph's own repaint.
     lookAndFeelChanged();
+    colourChanged();
     for (auto* child : getChildren())
         if (child != &analyzerView)
             child->sendLookAndFeelChange();
+    analyzerView.lookAndFeelChanged();
+    analyzerView.colourChanged();
     for (auto* child : analyzerView.getChildren())
         child->sendLookAndFeelChange();
     repaintAroundGraph();
