@@ -200,8 +200,10 @@ bool SpectralAnalyzerView::keepBackdropUpToDate (bool settling)
     resizeSettling = settling;
     frameSize = { getWidth(), getHeight() };
 
-    // A new look's first paint (its corners) has found its backdrop kept or drawn it at once.
-    const auto newLookShown = newLookAwaited && paintedKey.width > 0 && ! backdropAwaited;
+    // A new look's first paint (its corners) has found its backdrop kept or drawn it at once; or
+    // it has waited long enough (its backdrop lost to a newer request, say), and shows as it is.
+    newLookFrames = newLookAwaited ? newLookFrames + 1 : 0;
+    const auto newLookShown = newLookAwaited && ((paintedKey.width > 0 && ! backdropAwaited) || newLookFrames > kMostNewLookFrames);
     if (takeBuiltBackdrops() || newLookShown)
     {
         takeBuiltEqGlow();

@@ -272,6 +272,8 @@ private:
     // A new look waits for its first paint and its backdrop before the whole view repaints; the
     // live layers do not repaint meanwhile.
     bool newLookAwaited = false;
+    int newLookFrames = 0;
+    static constexpr int kMostNewLookFrames = 30;
     // Whether the window's size was settled at the last frame, and the size it had then.
     bool resizeSettling = false;
     juce::Point<int> frameSize;

@@ -2,6 +2,7 @@
 #include "support/RepaintRecorder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -874,6 +875,55 @@ TEST_F (WorkerBackdrop, EqCurveGlowOfANewLookComesInFromTheWorker)
         processor->updateEqNode (1, node, false);
         EXPECT_LE (differenceFromNewView (scale), kCacheTolerance) << "a node moved at " << scale;
     }
+}
+
+// A new look repaints the view's corners at once (which asks for its backdrop) and the whole view
+// once the backdrop is in; while the worker is held up, it does after a few frames all the same.
+TEST_F (WorkerBackdrop, NewLookRepaintsTheWholeViewOnceItsBackdropIsInOrAfterAWhile)
+{
+    juce::Component host;
+    auto* recorder = new RepaintRecorder();
+    host.setCachedComponentImage (recorder);
+    host.setBounds (view->getBounds());
+    host.setVisible (true);
+    host.addAndMakeVisible (*view);
+    const auto bounds = view->getLocalBounds();
+    const auto paintAsked = [&]
+    {
+        const auto areas = recorder->take (bounds);
+        juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
+        juce::Graphics g (image);
+        g.reduceClipRegion (areas);
+        view->paintEntireComponent (g, true);
+        return areas;
+    };
+    paintAsked();
+    view->finishBackdropBuilds();
+    paintAsked();
+
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    look.applyTheme (4, OrvaneTheme::getAllThemes()[4].c12);
+    view->showNewLook();
+    EXPECT_FALSE (paintAsked().containsRectangle (bounds)) << "the corners only";
+    view->finishBackdropBuilds();
+    EXPECT_TRUE (paintAsked().containsRectangle (bounds)) << "once the backdrop is in";
+
+    std::atomic<bool> release { false };
+    pool.addJob ([&release] { while (! release) juce::Thread::sleep (1); });
+    look.applyTheme (6, OrvaneTheme::getAllThemes()[6].c12);
+    view->showNewLook();
+    EXPECT_FALSE (paintAsked().containsRectangle (bounds)) << "the corners only, the worker held up";
+    int frames = 0;
+    while (! recorder->take (bounds).containsRectangle (bounds) && frames < 100)
+    {
+        view->keepBackdropUpToDate (false);
+        ++frames;
+    }
+    EXPECT_LT (frames, 100) << "the whole view never repainted";
+    EXPECT_GT (frames, 10) << "the whole view did not wait for its backdrop";
+    release = true;
+    view->finishBackdropBuilds();
+    host.removeChildComponent (view.get());
 }
 
 // At silence the mandala's held glows step on: the square it turns in repaints and asks for the
