@@ -25,6 +25,8 @@ using namespace OrvaneBench;
 constexpr int kBlockSize = 400; // one 120 Hz frame of audio at 48 kHz
 constexpr int kWarmUpFrames = 90;
 constexpr int kDefaultFrames = 120;
+// The frames after an operation in which what was drawn for it off the message thread comes in.
+constexpr int kArrivalFrames = 4;
 
 constexpr double kFrameGoalSmallMs = 4.0;
 constexpr double kFrameGoalLargeMs = 8.0;
@@ -149,12 +151,16 @@ struct Hitch
 std::vector<Hitch> measureHitches (Rig& rig, int theme, Size size)
 {
     std::vector<Hitch> hitches;
-    // A new window background is drawn off the message thread: the frame that takes it in
-    // repaints the whole window, and that is a hitch of its own (waiting for it is not).
+    // A new window background or graph backdrop is drawn off the message thread: the frames
+    // that take them in repaint what they show, and each is a hitch of its own (waiting for the
+    // drawing is not). They may come in over a few frames; the slowest of those counts.
     const auto arrival = [&] (const char* name)
     {
-        if (EditorAccess (*rig.editor).finishBackgroundBuilds())
-            hitches.push_back ({ name, rig.frame() });
+        EditorAccess (*rig.editor).waitForBackgroundBuilds();
+        double slowest = 0.0;
+        for (int f = 0; f < kArrivalFrames; ++f)
+            slowest = std::max (slowest, rig.frame());
+        hitches.push_back ({ name, slowest });
     };
     const auto add = [&] (const char* name, const std::function<void()>& change)
     {
@@ -212,7 +218,8 @@ int main (int argc, char** argv)
     const auto detail = std::getenv ("ORVANE_BENCH_DETAIL") != nullptr;
     juce::ScopedJuceInitialiser_GUI gui;
     std::printf ("Window cost per theme: message-thread CPU ms, software renderer, %d frames, live audio, visual load ADAPTIVE\n", frames);
-    std::printf ("frame = motion step + rendering of what it invalidated; hitch = operation + its frame + its rendering\n\n");
+    std::printf ("frame = motion step + rendering of what it invalidated; hitch = operation + its frame + its rendering,\n"
+                 "then the slowest of the %d frames that take in what was drawn for it off the message thread\n\n", kArrivalFrames);
 
     bool allMet = true;
     for (const auto theme : themes)

@@ -195,15 +195,43 @@ bool SpectralAnalyzerView::takeBuiltBackdrops()
     return wantedCameIn;
 }
 
-void SpectralAnalyzerView::keepBackdropUpToDate (bool settling)
+bool SpectralAnalyzerView::keepBackdropUpToDate (bool settling)
 {
     resizeSettling = settling;
     frameSize = { getWidth(), getHeight() };
 
-    if (takeBuiltBackdrops())
+    // A new look's first paint (its corners) has found its backdrop kept or drawn it at once; or
+    // it has waited long enough (its backdrop lost to a newer request, say), and shows as it is.
+    newLookFrames = newLookAwaited ? newLookFrames + 1 : 0;
+    const auto newLookShown = newLookAwaited && ((paintedKey.width > 0 && ! backdropAwaited) || newLookFrames > kMostNewLookFrames);
+    if (takeBuiltBackdrops() || newLookShown)
+    {
+        takeBuiltEqGlow();
         repaintWholeView();
-    else if (! settling && paintedKey.width > 0 && frameSize == juce::Point<int> (paintedKey.width, paintedKey.height))
+        return true;
+    }
+    takeBuiltEqGlow();
+    if (! settling && paintedKey.width > 0 && frameSize == juce::Point<int> (paintedKey.width, paintedKey.height))
         requestBackdrop (paintedKey); // the other lights' one, left out while the size was changing
+    return false;
+}
+
+void SpectralAnalyzerView::showNewLook()
+{
+    const auto opaque = getOpaqueArea();
+    if (opaque.isEmpty() || backdropBuilder == nullptr || ! isVisible())
+    {
+        repaintWholeView();
+        return;
+    }
+
+    juce::RectangleList<int> corners (getLocalBounds());
+    corners.subtract (opaque);
+    for (const auto& r : corners)
+        repaint (r);
+    // Whatever the last paint wanted, the next one (of the corners) asks for the new look's.
+    paintedKey = {};
+    newLookAwaited = true;
 }
 
 bool SpectralAnalyzerView::finishBackdropBuilds()
@@ -212,8 +240,9 @@ bool SpectralAnalyzerView::finishBackdropBuilds()
         return false;
     while (backdropBuilder->getNumJobs() > 0)
         juce::Thread::sleep (1);
+    const auto glowCameIn = takeBuiltEqGlow();
     if (! takeBuiltBackdrops())
-        return false;
+        return glowCameIn;
     repaintWholeView();
     return true;
 }

@@ -220,6 +220,7 @@ void SpectralAnalyzerView::repaintLiveLayers()
 
 void SpectralAnalyzerView::repaintWholeView()
 {
+    newLookAwaited = false;
     shownLive = makeLiveCurves();
     repaint();
 }

@@ -146,7 +146,7 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
     // other of its frames, and what a skipped frame moved is drawn with the next.
     const bool wholeView = live || dragNode >= 0;
     liveMoved = liveMoved || changed;
-    const bool liveDue = liveMoved && ! (nowMs - lastLiveFrameMs < kMinLiveFrameGapMs && nowMs >= lastLiveFrameMs);
+    const bool liveDue = liveMoved && ! newLookAwaited && ! (nowMs - lastLiveFrameMs < kMinLiveFrameGapMs && nowMs >= lastLiveFrameMs);
     if (wholeView)
         repaintWholeView();
     else if (liveDue)

@@ -123,6 +123,8 @@ struct GlowLayers
 };
 
 constexpr int kMostGlowLayers = 11;
+// The glow amount the glow strokes reach their widest at.
+constexpr float kStrongestGlow = 2.0f;
 
 GlowLayers glowLayersFor (float c, Orvane::VisualLoadMode mode) noexcept
 {
@@ -140,7 +142,7 @@ constexpr float kGlowInnerWidth = 1.25f;
 void strokeVitalGlowLine (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float glow,
                           Orvane::VisualLoadMode mode, float width)
 {
-    const float c = juce::jlimit (0.0f, 2.0f, glow);
+    const float c = juce::jlimit (0.0f, kStrongestGlow, glow);
     const auto stroke = [&g, &path] (float strokeWidth)
     {
         g.strokePath (path, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
@@ -253,7 +255,7 @@ CurtainShape curtainShape (const Values& reductionDb, float smooth, juce::Rectan
 
 float glowLineWidest (float glow, Orvane::VisualLoadMode mode, float width) noexcept
 {
-    const auto layers = glowLayersFor (juce::jlimit (0.0f, 2.0f, glow), mode);
+    const auto layers = glowLayersFor (juce::jlimit (0.0f, kStrongestGlow, glow), mode);
     return layers.count > 0 ? (layers.base + kGlowInnerWidth) * width : width;
 }
 } // namespace AnalyzerPaint
@@ -766,16 +768,18 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
     const auto& nodes = ctx.parameters.nodes;
     const auto load = static_cast<Orvane::VisualLoadMode> (ctx.settings.visualLoad);
 
-    OrvaneTheme::LayerKey key;
-    key.add (ctx.lightsOn).add (ctx.accent).add (ctx.glow).add (ctx.smooth).add (static_cast<int> (load));
-    key.add (plot.getX()).add (plot.getY()).add (plot.getWidth()).add (plot.getHeight());
+    // Where the curve runs, and (the key) that with how it looks.
+    OrvaneTheme::LayerKey shape;
+    shape.add (ctx.smooth).add (plot.getX()).add (plot.getY()).add (plot.getWidth()).add (plot.getHeight());
     for (const auto& node : nodes)
-        key.addAll (Orvane::shapeOf (node).tie());
+        shape.addAll (Orvane::shapeOf (node).tie());
+    shape.add (getWidth()).add (getHeight());
+    auto key = OrvaneTheme::LayerKey (shape).add (ctx.lightsOn).add (ctx.accent).add (ctx.glow).add (static_cast<int> (load));
 
     constexpr float kCurveWidth = 2.0f, kDimCurveWidth = 1.4f, kAntialiasMargin = 2.0f;
 
-    // The strips are cut to the view's bounds as well.
-    const auto outlineKey = OrvaneTheme::LayerKey (key).add (getWidth()).add (getHeight()).get();
+    // The strips are cut to the view's bounds, which the shape holds.
+    const auto outlineKey = key.get();
     auto& outline = eqCurveOutline;
 
     if (! outline.valid || outline.key != outlineKey)
@@ -796,7 +800,9 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
 
         // Everything the curve draws: its fill reaches the 0 dB line, its widest stroke half a width
         // around the path (the path's bounds hold its control points, so the curve lies inside).
-        const float reach = 0.5f * (ctx.lightsOn ? glowLineWidest (ctx.glow, load, kCurveWidth) : kDimCurveWidth) + kAntialiasMargin;
+        // Taken at the strongest glow, so that a new glow amount draws the same area anew and the
+        // worker can draw it while the last one is shown.
+        const float reach = 0.5f * (ctx.lightsOn ? glowLineWidest (kStrongestGlow, load, kCurveWidth) : kDimCurveWidth) + kAntialiasMargin;
         const auto area = outline.path.getBounds()
                               .getUnion ({ plot.getX(), plot.getCentreY(), plot.getWidth(), 0.0f })
                               .expanded (reach)
@@ -831,8 +837,11 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
 
     const auto& path = outline.path;
 
+    // A paint that does not reach the curve (a corner, a band of the live layers) leaves its
+    // kept image as it is, to be drawn anew when a paint shows it.
     juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (outline.strips);
+    if (! g.reduceClipRegion (outline.strips))
+        return;
 
     // The dim curve is one thin stroke, cheaper to draw than to copy: it is drawn in place, so
     // the lit curve's image outlasts a BYPASS and comes back with the lights unchanged.
@@ -843,14 +852,86 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
         return;
     }
 
-    eqCurveCache.draw (g, outline.area, key.get(), [&] (juce::Graphics& cg)
+    // Drawn at the origin of the outline's area; reads nothing but what it holds, so it may run on
+    // the worker.
+    const auto origin = outline.area.getPosition();
+    auto painter = [path, plot, accent = ctx.accent, glow = ctx.glow, load, origin] (juce::Graphics& cg)
     {
-        const float a = std::min (0.15f * ctx.glow + 0.13f, 0.5f);
-        juce::ColourGradient fill = verticalGradient (plot, withAlphaFraction (ctx.accent, a), withAlphaFraction (ctx.accent, 0.72f * a));
-        fill.addColour (0.5, withAlphaByte (ctx.accent, 0x05));
+        cg.setOrigin (-origin);
+        const float a = std::min (0.15f * glow + 0.13f, 0.5f);
+        juce::ColourGradient fill = verticalGradient (plot, withAlphaFraction (accent, a), withAlphaFraction (accent, 0.72f * a));
+        fill.addColour (0.5, withAlphaByte (accent, 0x05));
         cg.setGradientFill (fill);
         cg.fillPath (closedToLevel (path, plot, plot.getCentreY()));
 
-        strokeVitalGlowLine (cg, path, ctx.accent, ctx.glow, load, kCurveWidth);
-    });
+        strokeVitalGlowLine (cg, path, accent, glow, load, kCurveWidth);
+    };
+
+    const auto lookKey = outlineKey;
+    const KeptEqGlow drawnFor { shape.get(), outline.area, g.getInternalContext().getPhysicalPixelScaleFactor() };
+    const juce::Point<int> size { outline.area.getWidth(), outline.area.getHeight() };
+    const float scale = drawnFor.scale;
+
+    // The same curve in another look: the old look's image is shown until the new one is in.
+    const auto sameCurve = ! eqCurveCache.isEmpty() && keptEqGlow == drawnFor;
+    if (! eqCurveCache.holds (lookKey, size, scale) && sameCurve && backdropBuilder != nullptr)
+    {
+        eqCurveCache.drawKeptAt (g, origin);
+        {
+            const std::lock_guard<std::mutex> hold (eqGlowBuilds->lock);
+            if (eqGlowBuilds->wanted == lookKey)
+                return;
+            eqGlowBuilds->wanted = lookKey;
+        }
+        backdropBuilder->addJob ([builds = eqGlowBuilds, lookKey, drawnFor, size, scale, painter]
+        {
+            {
+                const std::lock_guard<std::mutex> hold (builds->lock);
+                if (builds->wanted != lookKey)
+                    return;
+            }
+            auto image = OrvaneTheme::LayerCache::drawImage (size, scale, painter);
+            const std::lock_guard<std::mutex> hold (builds->lock);
+            if (builds->wanted == lookKey)
+            {
+                builds->finished = std::move (image);
+                builds->finishedKey = lookKey;
+                builds->finishedFor = drawnFor;
+                builds->hasFinished = true;
+            }
+        });
+        return;
+    }
+
+    {
+        const std::lock_guard<std::mutex> hold (eqGlowBuilds->lock);
+        eqGlowBuilds->wanted = 0;
+        eqGlowBuilds->hasFinished = false;
+        eqGlowBuilds->finished = {};
+    }
+    eqCurveCache.drawAt (g, origin, size, lookKey, painter);
+    keptEqGlow = drawnFor;
+}
+
+bool SpectralAnalyzerView::takeBuiltEqGlow()
+{
+    juce::Image image;
+    std::uint64_t finishedKey = 0;
+    {
+        const std::lock_guard<std::mutex> hold (eqGlowBuilds->lock);
+        if (! eqGlowBuilds->hasFinished)
+            return false;
+        image = std::move (eqGlowBuilds->finished);
+        finishedKey = eqGlowBuilds->finishedKey;
+        eqGlowBuilds->finished = {};
+        eqGlowBuilds->hasFinished = false;
+        eqGlowBuilds->wanted = 0;
+        // One drawn for a curve the view no longer keeps is dropped.
+        if (! (eqGlowBuilds->finishedFor == keptEqGlow))
+            return false;
+    }
+    eqCurveCache.keep (std::move (image), finishedKey, { keptEqGlow.area.getWidth(), keptEqGlow.area.getHeight() }, keptEqGlow.scale);
+    if (eqCurveOutline.valid)
+        repaint (eqCurveOutline.area);
+    return true;
 }

@@ -95,7 +95,13 @@ public:
     // The frame's step for the backdrop: repaints when a backdrop drawn off the message thread
     // has come in, and once a resize has settled asks for the one with the lights the other way
     // (while the size changes, only the backdrop shown is asked for).
-    void keepBackdropUpToDate (bool resizeSettling);
+    // Returns whether the whole view was asked to repaint.
+    bool keepBackdropUpToDate (bool resizeSettling);
+    // A new look (theme, glow, settings): the corners repaint at once, which asks for the
+    // backdrop, while the rest shows the last frame until that backdrop is in (the next frame
+    // when it is kept or drawn at once); then the whole view repaints. So the window's own
+    // repaint and the graph's fall in different frames.
+    void showNewLook();
     // Waits for the backdrops being drawn off the message thread and takes them in (tests and
     // benchmarks, which need the finished view now); returns whether the one shown came in.
     bool finishBackdropBuilds();
@@ -263,6 +269,11 @@ private:
     // What the last paint wanted, and whether it was shown another backdrop meanwhile.
     BackdropKey paintedKey;
     bool backdropAwaited = false;
+    // A new look waits for its first paint and its backdrop before the whole view repaints; the
+    // live layers do not repaint meanwhile.
+    bool newLookAwaited = false;
+    int newLookFrames = 0;
+    static constexpr int kMostNewLookFrames = 30;
     // Whether the window's size was settled at the last frame, and the size it had then.
     bool resizeSettling = false;
     juce::Point<int> frameSize;
@@ -280,6 +291,34 @@ private:
     };
     EqCurveOutline eqCurveOutline;
     OrvaneTheme::LayerCache eqCurveCache;
+    // A new look of the same curve (theme, glow) is drawn on the backdrop's worker while the kept
+    // image of the old look is shown; the frame takes it in and repaints the curve. The shape
+    // key, area and pixel scale the kept image was drawn for.
+    struct KeptEqGlow
+    {
+        std::uint64_t shapeKey = 0;
+        juce::Rectangle<int> area;
+        float scale = 0.0f;
+
+        bool operator== (const KeptEqGlow& other) const noexcept
+        {
+            return shapeKey == other.shapeKey && area == other.area && scale == other.scale;
+        }
+    };
+    struct EqGlowBuilds
+    {
+        std::mutex lock;
+        std::uint64_t wanted = 0;
+        bool hasFinished = false;
+        std::uint64_t finishedKey = 0;
+        juce::Image finished;
+        KeptEqGlow finishedFor;
+    };
+    std::shared_ptr<EqGlowBuilds> eqGlowBuilds = std::make_shared<EqGlowBuilds>();
+    KeptEqGlow keptEqGlow;
+    // Takes in a drawing of the curve's glow that has come in for the look and shape of now, and
+    // asks for the curve to repaint; returns whether one came in.
+    bool takeBuiltEqGlow();
     // The title and the status pill: text, laid out and drawn only when it changes.
     OrvaneTheme::LayerCache titleCache, statusPillCache;
 

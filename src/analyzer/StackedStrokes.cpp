@@ -107,13 +107,13 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
 
     const int width = area.getWidth(), height = area.getHeight();
     const float farthest = reach * reach;
-    static std::vector<float> nearest; // squared distance to the path per pixel; message thread only
+    static thread_local std::vector<float> nearest; // squared distance to the path per pixel
     nearest.assign ((size_t) width * (size_t) height, farthest);
     // The rows each band of columns has pixels within reach in: only those are looked up and
     // laid down.
     constexpr int kBandWidth = 16;
     const int numBands = (width + kBandWidth - 1) / kBandWidth;
-    static std::vector<juce::Range<int>> bandRows;
+    static thread_local std::vector<juce::Range<int>> bandRows;
     bandRows.assign ((size_t) numBands, {});
 
     for (const auto& segment : flatten (path, scale))
@@ -176,8 +176,8 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
         float scale = 0.0f;
         std::vector<juce::PixelARGB> profile;
     };
-    static std::array<KeptProfile, 2> kept; // message thread only
-    static size_t nextToReplace = 0;
+    static thread_local std::array<KeptProfile, 2> kept; // each thread that draws keeps its own
+    static thread_local size_t nextToReplace = 0;
     const auto sameStack = [&] (const KeptProfile& k)
     {
         if (k.scale != scale || k.layers.size() != (size_t) numLayers)

@@ -85,13 +85,14 @@ void OrvaneAudioProcessorEditor::tickMotionFrame (double nowMs)
     const auto bypass = updateLights();
     advanceBrandMarks (dt);
     advanceLavaLamp (dt, bypass);
+    // Before the graph's step: a new look holds back the graph's live repaints.
+    mirrorProcessorState();
     analyzerView.tickDisplayMotion (nowMs);
     const auto gr = drainMeters (nowMs);
     inMeter.tickGlassAnimation (kInGlassRate * dt);
     grMeter.tickGlassAnimation (kGrGlassRate * dt);
     outMeter.tickGlassAnimation (kOutGlassRate * dt);
     smoothGainReadout (dt, gr);
-    mirrorProcessorState();
     repaintMovedKnobs();
     keepBackgroundUpToDate (nowMs);
     updateHoverPopover();
@@ -132,7 +133,8 @@ bool OrvaneAudioProcessorEditor::updateLights()
         powerOff = nowPowerOff;
         OrvaneTheme::getSharedLookAndFeel().lightsOn = lit;
         backgroundDirty = true;
-        repaint();
+        repaintAroundGraph();
+        analyzerView.showNewLook();
     }
     return bypass;
 }
@@ -258,7 +260,8 @@ void OrvaneAudioProcessorEditor::mirrorProcessorState()
     {
         look.glowAmount = intensity;
         glowSlider.setValue (std::round (100.0 * p.getLook().getGlowIntensity()), juce::dontSendNotification);
-        repaint();
+        repaintAroundGraph();
+        analyzerView.showNewLook();
     }
 }
 
@@ -298,12 +301,14 @@ void OrvaneAudioProcessorEditor::keepBackgroundUpToDate (double nowMs)
 
     // The graph's backdrop is asked for first: drawn before the window's, it is in place when
     // the window's arrives and repaints everything.
-    analyzerView.keepBackdropUpToDate (isResizeSettling());
-    if (resized)
+    // A graph repainting whole takes a frame's worth: the window's background waits a frame.
+    const auto graphRepaints = analyzerView.keepBackdropUpToDate (isResizeSettling());
+    if (resized || graphRepaints)
         return;
 
+    // A window background lies beneath the graph only at its corners.
     if (adoptBuiltBackground())
-        repaint();
+        repaintAroundGraph();
 
     const auto stretched = backgroundCache.isValid() && (backgroundKey.width != size.x || backgroundKey.height != size.y);
     if (stretched && ! isResizeSettling())

@@ -188,19 +188,16 @@ juce::String formatBalance (double v)
 
 void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    // The analyzer repaints every frame and covers its area but for the rounded corners, so
-    // the window's background is not drawn beneath it.
-    if (analyzerView.isVisible())
-    {
-        auto covered = analyzerView.getOpaqueArea();
-        covered.offsetAll (analyzerView.getPosition());
-        for (const auto& r : covered)
-            g.excludeClipRegion (r);
-    }
+    // The analyzer covers its area but for the rounded corners, so the window's background is
+    // not drawn beneath it.
+    for (const auto& r : getGraphCoveredArea())
+        g.excludeClipRegion (r);
 
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     lastPaintScale = pixelScale;
-    adoptBuiltBackground();
+    // A background taken in by a paint of part of the window shows everywhere on the next one.
+    if (adoptBuiltBackground())
+        repaintAroundGraph();
     if (getWidth() > 0 && getHeight() > 0)
     {
         const auto key = makeBackgroundKey (pixelScale);
@@ -239,6 +236,39 @@ void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
     }
 
     paintDynamicLayer (g);
+}
+
+juce::RectangleList<int> OrvaneAudioProcessorEditor::getGraphCoveredArea() const
+{
+    if (! analyzerView.isVisible())
+        return {};
+    auto covered = analyzerView.getOpaqueArea();
+    covered.offsetAll (analyzerView.getPosition());
+    return covered;
+}
+
+void OrvaneAudioProcessorEditor::repaintAroundGraph()
+{
+    juce::RectangleList<int> around (getLocalBounds());
+    around.subtract (getGraphCoveredArea());
+    for (const auto& r : around)
+        repaint (r);
+}
+
+void OrvaneAudioProcessorEditor::showNewLook()
+{
+    // What sendLookAndFeelChange does, but for the graph's own repaint.
+    lookAndFeelChanged();
+    colourChanged();
+    for (auto* child : getChildren())
+        if (child != &analyzerView)
+            child->sendLookAndFeelChange();
+    analyzerView.lookAndFeelChanged();
+    analyzerView.colourChanged();
+    for (auto* child : analyzerView.getChildren())
+        child->sendLookAndFeelChange();
+    repaintAroundGraph();
+    analyzerView.showNewLook();
 }
 
 bool OrvaneAudioProcessorEditor::BackgroundKey::operator== (const BackgroundKey& other) const noexcept
@@ -322,7 +352,7 @@ bool OrvaneAudioProcessorEditor::finishBackgroundBuilds()
     const auto analyzerCameIn = analyzerView.finishBackdropBuilds();
     if (! adoptBuiltBackground())
         return analyzerCameIn;
-    repaint();
+    repaintAroundGraph();
     return true;
 }
 

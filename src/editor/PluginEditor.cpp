@@ -313,8 +313,7 @@ void OrvaneAudioProcessorEditor::applyVisualTheme (int themeIndex, juce::Colour 
         knobs[(size_t) k].setColour (juce::Slider::rotarySliderFillColourId, knobFill (k, accents, glow));
 
     backgroundDirty = true;
-    sendLookAndFeelChange();
-    repaint();
+    showNewLook();
 }
 
 void OrvaneAudioProcessorEditor::applySettings (const Orvane::Settings& newSettings)
@@ -338,8 +337,7 @@ void OrvaneAudioProcessorEditor::applySettings (const Orvane::Settings& newSetti
 
     backgroundDirty = true;
     resized();
-    sendLookAndFeelChange();
-    repaint();
+    showNewLook();
 }
 
 //==============================================================================

@@ -216,6 +216,14 @@ private:
     void loadSettingsPanel();
     void setProgramSelection (int program);
     void repaintClipped (juce::Rectangle<int> area);
+    // The part of the window the graph paints opaque (none while it is hidden): the window's
+    // background beneath it is neither drawn nor repainted.
+    juce::RectangleList<int> getGraphCoveredArea() const;
+    // Repaints all of the window but what the graph covers.
+    void repaintAroundGraph();
+    // A new look: every part of the window is told and repaints now, but the graph, which
+    // repaints once its backdrop for the look has come in, in a frame of its own.
+    void showNewLook();
 
     // Frame steps, in the order the frame runs them.
     float takeFrameStep (double nowMs);

@@ -48,24 +48,58 @@ void LayerCache::drawAt (juce::Graphics& g, juce::Point<int> topLeft, juce::Poin
 
     const auto newScale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    if (image.isNull() || newKey != key || newSize != size || newScale != scale)
+    if (! holds (newKey, newSize, newScale))
     {
         const auto pixelWidth = juce::jmax (1, (int) std::ceil ((float) newSize.x * newScale));
         const auto pixelHeight = juce::jmax (1, (int) std::ceil ((float) newSize.y * newScale));
 
         if (image.isValid() && image.getWidth() == pixelWidth && image.getHeight() == pixelHeight)
+        {
             image.clear (image.getBounds());
+            juce::Graphics ig (image);
+            ig.addTransform (juce::AffineTransform::scale (newScale));
+            painter (ig);
+        }
         else
-            image = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
-
-        juce::Graphics ig (image);
-        ig.addTransform (juce::AffineTransform::scale (newScale));
-        painter (ig);
+        {
+            image = drawImage (newSize, newScale, painter);
+        }
 
         key = newKey;
         size = newSize;
         scale = newScale;
     }
+
+    drawKeptAt (g, topLeft);
+}
+
+juce::Image LayerCache::drawImage (juce::Point<int> imageSize, float imageScale, const Painter& painter)
+{
+    juce::Image drawn (juce::Image::ARGB, juce::jmax (1, (int) std::ceil ((float) imageSize.x * imageScale)),
+                       juce::jmax (1, (int) std::ceil ((float) imageSize.y * imageScale)), true, juce::SoftwareImageType());
+    juce::Graphics ig (drawn);
+    ig.addTransform (juce::AffineTransform::scale (imageScale));
+    painter (ig);
+    return drawn;
+}
+
+bool LayerCache::holds (std::uint64_t wantedKey, juce::Point<int> wantedSize, float wantedScale) const noexcept
+{
+    return image.isValid() && key == wantedKey && size == wantedSize && scale == wantedScale;
+}
+
+void LayerCache::keep (juce::Image drawn, std::uint64_t newKey, juce::Point<int> newSize, float newScale)
+{
+    image = std::move (drawn);
+    key = newKey;
+    size = newSize;
+    scale = newScale;
+}
+
+void LayerCache::drawKeptAt (juce::Graphics& g, juce::Point<int> topLeft) const
+{
+    if (image.isNull())
+        return;
 
     // Images are copied with the opacity of the current colour: whatever the caller last set
     // must not fade the copy.

@@ -54,6 +54,16 @@ public:
 
     bool isEmpty() const noexcept { return image.isNull(); }
 
+    // The image of a drawing made at the origin, at the pixel scale: what the cache keeps. It
+    // reads nothing but its arguments, so it may run on any thread.
+    static juce::Image drawImage (juce::Point<int> size, float scale, const Painter& painter);
+    // Whether the kept image is the drawing of the key, at the size and the pixel scale.
+    bool holds (std::uint64_t key, juce::Point<int> size, float scale) const noexcept;
+    // Keeps an image drawImage made elsewhere as the drawing of the key.
+    void keep (juce::Image drawn, std::uint64_t key, juce::Point<int> size, float scale);
+    // Copies the kept image, whatever it was drawn for, with its top-left at the position.
+    void drawKeptAt (juce::Graphics& g, juce::Point<int> topLeft) const;
+
 private:
     juce::Image image;
     std::uint64_t key = 0;

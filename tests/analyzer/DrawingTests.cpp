@@ -2,6 +2,8 @@
 #include "support/RepaintRecorder.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <vector>
 
 using namespace AnalyzerTest;
@@ -840,6 +842,88 @@ TEST_F (WorkerBackdrop, PaintsAsAViewWithoutWorkerOnceItsBackdropComesIn)
     lights (true);
     look.applyTheme (13, OrvaneTheme::getAllThemes()[13].c12);
     expectSameOnceIn ("translucent panel", false);
+}
+
+// The EQ curve's glow in a new look (a theme's colour, the glow's own, the glow amount) is drawn
+// on the worker while the old one is shown, and paints as a view without a worker once it is in;
+// a new curve (a node moved) is drawn in the paint at once.
+TEST_F (WorkerBackdrop, EqCurveGlowOfANewLookComesInFromTheWorker)
+{
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    setNodes ({ makeNode (0, 100.0f, 6.0f, 1.0f), makeNode (1, kMidHz, -9.0f, 2.0f) });
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        paintAt (*view, scale);
+        view->finishBackdropBuilds();
+        ASSERT_LE (differenceFromNewView (scale), kCacheTolerance) << scale;
+
+        const auto newLook = [&] (const char* what, bool offThread, const std::function<void()>& change)
+        {
+            change();
+            EXPECT_GT (differenceFromNewView (scale), kCacheTolerance) << what << " at " << scale;
+            EXPECT_EQ (SpectralAnalyzerViewTestAccess (*view).eqGlowAwaited(), offThread) << what << " at " << scale;
+            view->finishBackdropBuilds();
+            EXPECT_LE (differenceFromNewView (scale), kCacheTolerance) << what << " at " << scale;
+        };
+        const auto theme = scale > 1.0f ? 2 : 4;
+        newLook ("theme", true, [&] { look.applyTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12); });
+        newLook ("accent", true, [&] { look.glowColour = juce::Colour (scale > 1.0f ? 0xffff8020 : 0xff20ff40); });
+        newLook ("glow amount", true, [&] { look.glowAmount = scale > 1.0f ? 0.5f : 1.6f; });
+
+        auto node = processor->getEqNodes()[1];
+        node.gain = scale > 1.0f ? 4.0f : -3.0f;
+        processor->updateEqNode (1, node, false);
+        EXPECT_LE (differenceFromNewView (scale), kCacheTolerance) << "a node moved at " << scale;
+    }
+}
+
+// A new look repaints the view's corners at once (which asks for its backdrop) and the whole view
+// once the backdrop is in; while the worker is held up, it does after a few frames all the same.
+TEST_F (WorkerBackdrop, NewLookRepaintsTheWholeViewOnceItsBackdropIsInOrAfterAWhile)
+{
+    juce::Component host;
+    auto* recorder = new RepaintRecorder();
+    host.setCachedComponentImage (recorder);
+    host.setBounds (view->getBounds());
+    host.setVisible (true);
+    host.addAndMakeVisible (*view);
+    const auto bounds = view->getLocalBounds();
+    const auto paintAsked = [&]
+    {
+        const auto areas = recorder->take (bounds);
+        juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
+        juce::Graphics g (image);
+        g.reduceClipRegion (areas);
+        view->paintEntireComponent (g, true);
+        return areas;
+    };
+    paintAsked();
+    view->finishBackdropBuilds();
+    paintAsked();
+
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    look.applyTheme (4, OrvaneTheme::getAllThemes()[4].c12);
+    view->showNewLook();
+    EXPECT_FALSE (paintAsked().containsRectangle (bounds)) << "the corners only";
+    view->finishBackdropBuilds();
+    EXPECT_TRUE (paintAsked().containsRectangle (bounds)) << "once the backdrop is in";
+
+    std::atomic<bool> release { false };
+    pool.addJob ([&release] { while (! release) juce::Thread::sleep (1); });
+    look.applyTheme (6, OrvaneTheme::getAllThemes()[6].c12);
+    view->showNewLook();
+    EXPECT_FALSE (paintAsked().containsRectangle (bounds)) << "the corners only, the worker held up";
+    int frames = 0;
+    while (! recorder->take (bounds).containsRectangle (bounds) && frames < 100)
+    {
+        view->keepBackdropUpToDate (false);
+        ++frames;
+    }
+    EXPECT_LT (frames, 100) << "the whole view never repainted";
+    EXPECT_GT (frames, 10) << "the whole view did not wait for its backdrop";
+    release = true;
+    view->finishBackdropBuilds();
+    host.removeChildComponent (view.get());
 }
 
 // At silence the mandala's held glows step on: the square it turns in repaints and asks for the

@@ -4,6 +4,7 @@
 #include "support/EditorTestAccess.h"
 #include "support/LedMeterTestAccess.h"
 #include "support/OverlayTestAccess.h"
+#include "support/RepaintRecorder.h"
 
 #include "analyzer/AnalyzerGeometry.h"
 #include "diagnostics/DiagnosticsEngine.h"
@@ -18,6 +19,26 @@ using OrvaneEditorTest::ScopedLookState;
 using Rect = juce::Rectangle<int>;
 
 OrvaneTheme::HardwareLookAndFeel& look() { return OrvaneTheme::getSharedLookAndFeel(); }
+
+// Every pixel of the kept window's picture within the caches' few levels of a fresh one's.
+void expectSameWithinCacheTolerance (const juce::Image& kept, const juce::Image& opened, const char* step)
+{
+    constexpr int kCacheTolerance = 4;
+    int worst = 0, off = 0;
+    juce::Rectangle<int> where;
+    for (int y = 0; y < opened.getHeight(); ++y)
+        for (int x = 0; x < opened.getWidth(); ++x)
+        {
+            const auto d = OrvaneEditorTest::channelDistance (kept.getPixelAt (x, y), opened.getPixelAt (x, y));
+            worst = juce::jmax (worst, d);
+            if (d > kCacheTolerance)
+            {
+                ++off;
+                where = where.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : where.getUnion ({ x, y, 1, 1 });
+            }
+        }
+    EXPECT_EQ (off, 0) << step << ": largest difference " << worst << " within " << where.toString();
+}
 
 // A processor and the window built on it, at the window's initial size.
 struct EditorTest : OrvaneTest::ProcessorTest
@@ -40,6 +61,15 @@ struct EditorTest : OrvaneTest::ProcessorTest
     {
         clockMs += stepMs;
         editor->tickMotionFrame (clockMs);
+    }
+
+    // A settings change that reaches the layout (the font) and the graph's live layers (the trace).
+    void changeFontAndPeakTrace()
+    {
+        auto settings = processor->getSettings();
+        settings.fontIndex = 12;
+        settings.outputPeakTrace = ! settings.outputPeakTrace;
+        editor->applySettings (settings);
     }
 
     OrvaneAudioProcessorEditor& e() { return *editor; }
@@ -1056,21 +1086,7 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
         const auto opened = render (fresh);
         ASSERT_EQ (keptAgain.getBounds(), opened.getBounds()) << step;
 
-        constexpr int kCacheTolerance = 4;
-        int worst = 0, off = 0;
-        juce::Rectangle<int> where;
-        for (int y = 0; y < opened.getHeight(); ++y)
-            for (int x = 0; x < opened.getWidth(); ++x)
-            {
-                const auto d = OrvaneEditorTest::channelDistance (keptAgain.getPixelAt (x, y), opened.getPixelAt (x, y));
-                worst = juce::jmax (worst, d);
-                if (d > kCacheTolerance)
-                {
-                    ++off;
-                    where = where.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : where.getUnion ({ x, y, 1, 1 });
-                }
-            }
-        EXPECT_EQ (off, 0) << step << ": largest difference " << worst << " within " << where.toString();
+        expectSameWithinCacheTolerance (keptAgain, opened, step);
     };
 
     // A theme as the menu chooses it: the menu shows its name.
@@ -1093,10 +1109,7 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
     expectSameAsFresh ("BYPASS off at scale 2");
     chooseTheme (15, OrvaneTheme::getAllThemes()[15].c12);
     expectSameAsFresh ("mandala theme at scale 2");
-    auto settings = processor->getSettings();
-    settings.fontIndex = 12;
-    settings.outputPeakTrace = ! settings.outputPeakTrace;
-    e().applySettings (settings);
+    changeFontAndPeakTrace();
     expectSameAsFresh ("settings changed");
     processor->getLook().setGlowIntensity (0.4f);
     expectSameAsFresh ("glow intensity");
@@ -1109,6 +1122,94 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
     setParameter (Orvane::Param::hostBypass, 0.0f);
     chooseTheme (2, juce::Colour (0xff40c0ff));
     expectSameAsFresh ("light theme with another glow");
+}
+
+// A new look (theme, glow, settings, lights) repaints in parts over a few frames (the window
+// around the graph, then the graph once its backdrop is in, then the window's background): rendering only the areas the frames
+// asked for, as a window on screen does, ends with what a window opened afresh shows.
+TEST_F (EditorTest, NewLookRepaintedInPartsEndsAsAFreshWindow)
+{
+    constexpr float scale = 2.0f;
+    juce::Component host;
+    auto* recorder = new RepaintRecorder();
+    host.setCachedComponentImage (recorder);
+    host.setBounds (e().getLocalBounds());
+    host.setVisible (true);
+    host.addAndMakeVisible (e());
+
+    // Motion is not part of the look: every paint, here and in the fresh window, shows it at rest.
+    const auto stillMotion = [] (OrvaneAudioProcessorEditor& window)
+    {
+        EditorAccess w (window);
+        w.wordmark.shimmer = w.logoButton.shimmer = 0.0f;
+        AnalyzerViewAccess (w.analyzerView).animPhase = 0.0f;
+        w.lavaPhase = w.bypassButton.lavaPhase = 0.0f;
+        for (auto* meter : { &w.inMeter, &w.grMeter, &w.outMeter })
+            MeterAccess (*meter).glassPhase = 0.0f;
+    };
+    juce::Image canvas (juce::Image::ARGB, (int) ((float) e().getWidth() * scale), (int) ((float) e().getHeight() * scale), true,
+                        juce::SoftwareImageType());
+    const auto renderAsked = [&]
+    {
+        const auto areas = recorder->take (e().getLocalBounds());
+        if (areas.isEmpty())
+            return;
+        stillMotion (e());
+        juce::Graphics g (canvas);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (areas);
+        e().paintEntireComponent (g, true);
+    };
+    const auto frames = [&] (int count)
+    {
+        for (int f = 0; f < count; ++f)
+        {
+            inside().waitForBackgroundBuilds();
+            frame();
+            renderAsked();
+        }
+    };
+    const auto expectSameAsFresh = [&] (const char* step)
+    {
+        frames (8);
+        OrvaneAudioProcessorEditor fresh (*processor);
+        fresh.setSize (e().getWidth(), e().getHeight());
+        fresh.tickMotionFrame (clockMs);
+        stillMotion (fresh);
+        const auto opened = OrvaneEditorTest::renderImage (canvas.getWidth(), canvas.getHeight(), [&] (juce::Graphics& g)
+        {
+            g.addTransform (juce::AffineTransform::scale (scale));
+            fresh.paintEntireComponent (g, true);
+        });
+
+        expectSameWithinCacheTolerance (canvas, opened, step);
+    };
+
+    e().repaint();
+    expectSameAsFresh ("as opened");
+    // A theme as the menu chooses it: the menu shows its name.
+    const auto chooseTheme = [this] (int theme)
+    {
+        inside().themeBox.setSelectedId (theme + 1, juce::dontSendNotification);
+        e().applyVisualTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12);
+    };
+    chooseTheme (4);
+    expectSameAsFresh ("another theme");
+    processor->getLook().setGlowIntensity (0.4f);
+    expectSameAsFresh ("glow intensity");
+    changeFontAndPeakTrace();
+    expectSameAsFresh ("settings changed");
+    setParameter (Orvane::Param::bypass, 1.0f);
+    expectSameAsFresh ("BYPASS on");
+    setParameter (Orvane::Param::bypass, 0.0f);
+    expectSameAsFresh ("BYPASS off");
+    setParameter (Orvane::Param::hostBypass, 1.0f);
+    expectSameAsFresh ("power bypass on");
+    setParameter (Orvane::Param::hostBypass, 0.0f);
+    expectSameAsFresh ("power bypass off");
+    chooseTheme (13);
+    expectSameAsFresh ("a theme with a translucent graph");
+    host.removeChildComponent (&e());
 }
 
 TEST_F (EditorTest, GainReadoutTextFollowsTheLights)

@@ -12,6 +12,13 @@ struct SpectralAnalyzerViewTestAccess
 
     explicit SpectralAnalyzerViewTestAccess (View& v) : self (v) {}
 
+    // Whether a drawing of the EQ curve's glow was asked of the worker and not yet taken in.
+    bool eqGlowAwaited() const
+    {
+        const std::lock_guard<std::mutex> hold (self.eqGlowBuilds->lock);
+        return self.eqGlowBuilds->wanted != 0 || self.eqGlowBuilds->hasFinished;
+    }
+
     View& self;
     UiSnapshot& latestSnapshot = self.latestSnapshot;
     UiSnapshot& displaySnapshot = self.displaySnapshot;

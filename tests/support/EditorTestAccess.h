@@ -76,6 +76,13 @@ struct OrvaneAudioProcessorEditorTestAccess
     // Waits for a background being drawn off the message thread and takes it, for a case or a
     // measurement that needs the finished window now; returns whether one came in.
     bool finishBackgroundBuilds() { return self.finishBackgroundBuilds(); }
+    // Waits for the drawings off the message thread to end, leaving them for the frames to take
+    // in, as they would on screen.
+    void waitForBackgroundBuilds()
+    {
+        while (self.backgroundBuilder->getNumJobs() > 0)
+            juce::Thread::sleep (1);
+    }
 };
 
 using EditorAccess = OrvaneAudioProcessorEditorTestAccess;
