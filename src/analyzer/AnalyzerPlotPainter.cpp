@@ -231,10 +231,20 @@ juce::Path closedToLevel (juce::Path path, float y)
 
 // Draws once in each column band the clip reaches, with the clip cut to the band. A live frame's
 // clip is a few areas in each band, and the renderer cuts every shape it fills to every area of
-// the clip: shapes built and cut band by band cost a fraction of one shape over all of them.
+// the clip: on a large graph, shapes built and cut band by band cost less than one shape over all
+// of them. Narrow bands are drawn as one: the pieces of the curves overlap by their reach on
+// either side, and on a small graph building them costs more than the cuts save.
 template <typename Draw>
 void drawBandByBand (juce::Graphics& g, const ColumnBands& bands, juce::Rectangle<int> bounds, Draw&& draw)
 {
+    constexpr int kNarrowestBandDrawn = 160;
+    if (bands.width < kNarrowestBandDrawn)
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        draw (juce::Rectangle<int> (bands.left, bounds.getY(), bands.right - bands.left, bounds.getHeight()));
+        return;
+    }
+
     for (int x0 = bands.left; x0 < bands.right; x0 += bands.width)
     {
         const juce::Rectangle<int> band (x0, bounds.getY(), std::min (bands.width, bands.right - x0), bounds.getHeight());
