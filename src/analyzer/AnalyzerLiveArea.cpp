@@ -11,16 +11,10 @@ using namespace AnalyzerPaint;
 
 namespace
 {
-// A mitred joint reaches at most three stroke widths beyond the half width it sits on.
-constexpr float kMiterReach = 3.5f;
-// Antialiased edges touch the pixel beyond the one the edge lies in.
-constexpr float kAntialiasPad = 2.0f;
 // Narrower bands cost more areas than they save pixels.
 constexpr int kMinBandWidth = 24;
 // Areas of one band closer than this are joined: two fills cost more than one a little taller.
 constexpr float kJoinGap = 6.0f;
-// A curve segment is shaped by the points up to two either side of it.
-constexpr int kPointReach = 2;
 
 struct Span
 {
@@ -100,21 +94,31 @@ SpectralAnalyzerView::LiveCurves SpectralAnalyzerView::makeLiveCurves() const
     return live;
 }
 
+ColumnBands SpectralAnalyzerView::liveBands() const
+{
+    const auto plot = getPlotBounds();
+    const auto& look = OrvaneTheme::getSharedLookAndFeel();
+    const auto mode = static_cast<Orvane::VisualLoadMode> (processor.getSettings().visualLoad);
+    // The curtain reaches farthest at its full strength.
+    const float reach = std::max (kSpectrumLineReach, curtainEdgeReach (look.glowAmount, mode));
+    ColumnBands bands;
+    bands.left = static_cast<int> (std::floor (plot.getX() - reach));
+    bands.right = static_cast<int> (std::ceil (plot.getRight() + reach));
+    bands.width = std::max (kMinBandWidth, (bands.right - bands.left + kMaxLiveBands - 1) / kMaxLiveBands);
+    return bands;
+}
+
 int SpectralAnalyzerView::findLiveChanges (const LiveCurves& from, const LiveCurves& to)
 {
     const auto plot = getPlotBounds();
-    const float spacing = plot.getWidth() / static_cast<float> (kUiDisplayPoints - 1);
-    if (! (spacing > 0.0f))
+    if (! (plot.getWidth() > 0.0f))
         return 0;
 
     const auto& settings = processor.getSettings();
     const auto& look = OrvaneTheme::getSharedLookAndFeel();
-    const float linePad = kMiterReach * kOutputLineWidth + kAntialiasPad;
+    const float linePad = kSpectrumLineReach;
     const float strongest = std::max (from.curtainIntensity, to.curtainIntensity);
-    const float curtainPad = 0.5f * glowLineWidest (look.glowAmount * strongest, static_cast<Orvane::VisualLoadMode> (settings.visualLoad),
-                                                    kCurtainEdgeWidth)
-                             + kAntialiasPad;
-    const float widestPad = std::max (linePad, curtainPad);
+    const float curtainPad = curtainEdgeReach (look.glowAmount * strongest, static_cast<Orvane::VisualLoadMode> (settings.visualLoad));
 
     // The dashes of the peak trace are laid along its length: where it changed, every dash
     // after it may have moved.
@@ -123,29 +127,17 @@ int SpectralAnalyzerView::findLiveChanges (const LiveCurves& from, const LiveCur
     const bool curtainFaded = from.curtainIntensity != to.curtainIntensity;
 
     const auto bounds = getLocalBounds();
-    const int left = static_cast<int> (std::floor (plot.getX() - widestPad));
-    const int right = static_cast<int> (std::ceil (plot.getRight() + widestPad));
-    const int bandWidth = std::max (kMinBandWidth, (right - left + kMaxLiveBands - 1) / kMaxLiveBands);
-    const auto pointAt = [&] (float x) { return (x - plot.getX()) / spacing; };
-    const auto clampPoint = [] (float p) { return juce::jlimit (0, static_cast<int> (kUiDisplayPoints) - 1, static_cast<int> (p)); };
+    const auto bands = liveBands();
 
     int count = 0;
-    for (int x0 = left; x0 < right; x0 += bandWidth)
+    for (int x0 = bands.left; x0 < bands.right; x0 += bands.width)
     {
-        const int x1 = std::min (x0 + bandWidth, right);
+        const int x1 = std::min (x0 + bands.width, bands.right);
         std::array<Span, kLiveLayers> spans {};
         int numSpans = 0;
 
         // The points whose curve pieces, widened by the pad, can reach into this band.
-        const auto range = [&] (float pad)
-        {
-            return std::pair<int, int> { clampPoint (std::floor (pointAt (static_cast<float> (x0) - pad))) - kPointReach,
-                                         clampPoint (std::ceil (pointAt (static_cast<float> (x1) + pad))) + kPointReach };
-        };
-        const auto clampRange = [] (std::pair<int, int> r)
-        {
-            return std::pair<int, int> { std::max (r.first, 0), std::min (r.second, static_cast<int> (kUiDisplayPoints) - 1) };
-        };
+        const auto range = [&] (float pad) { return pointsReaching (plot, static_cast<float> (x0), static_cast<float> (x1), pad); };
 
         const auto addSpectrum = [&] (const Curve& a, const Curve& b, bool changedHere, int lo, int hi)
         {
@@ -155,12 +147,12 @@ int SpectralAnalyzerView::findLiveChanges (const LiveCurves& from, const LiveCur
             spans[(size_t) numSpans++] = { s.top - linePad, s.bottom + linePad };
         };
 
-        const auto [lo, hi] = clampRange (range (linePad));
+        const auto [lo, hi] = range (linePad);
         addSpectrum (from.input, to.input, differ (from.input, to.input, lo, hi), lo, hi);
         addSpectrum (from.output, to.output, differ (from.output, to.output, lo, hi), lo, hi);
         addSpectrum (from.trace, to.trace, traceChangedFrom <= hi, lo, hi);
 
-        const auto [clo, chi] = clampRange (range (curtainPad));
+        const auto [clo, chi] = range (curtainPad);
         if (curtainFaded)
         {
             // From the top of the plot down to the lower of the edges drawn.

@@ -46,6 +46,12 @@ void applySmoothingPasses (Values& values, float amount) noexcept;
 // The points joined by quadratic segments whose corners are rounded off by t (0…1), or by
 // straight lines when t is negligible.
 juce::Path joinSmoothed (const Points& points, float t);
+// The piece of that path from the point first to the point last: between the point after first
+// and the point before last it runs exactly as the whole path does.
+juce::Path joinSmoothed (const Points& points, float t, int first, int last);
+// The points (first, last) whose pieces of a curve, widened by pad, can reach into the columns
+// x0 to x1 of the plot.
+std::pair<int, int> pointsReaching (juce::Rectangle<float> plot, float x0, float x1, float pad) noexcept;
 
 // Whether a theme's panel covers every whole pixel outside its rounded corners opaquely: its
 // gradient runs between two opaque colours, and whatever is drawn over an opaque pixel leaves
@@ -72,6 +78,20 @@ inline constexpr float kInputLineWidth = 1.25f;
 inline constexpr float kOutputLineWidth = 1.45f;
 inline constexpr float kTraceLineWidth = 1.35f;
 inline constexpr float kCurtainEdgeWidth = 1.85f;
+
+// How far a spectrum's strokes reach beyond its path: a mitred joint at most three and a half
+// stroke widths, an antialiased edge the pixel beyond.
+inline constexpr float kAntialiasPad = 2.0f;
+inline constexpr float kSpectrumLineReach = 3.5f * kOutputLineWidth + kAntialiasPad;
+// How far the curtain's edge, with its glow at the strength given, reaches beyond its path.
+float curtainEdgeReach (float glow, Orvane::VisualLoadMode mode) noexcept;
+
+// Column bands of the view, from left to right at most width wide: live frames repaint within
+// them and the live layers are drawn band by band.
+struct ColumnBands
+{
+    int left = 0, right = 0, width = 1;
+};
 
 // Text drawn in a box given in fractional pixels, which the fitted-text helper takes whole.
 void drawFittedLabel (juce::Graphics& g, const juce::String& text, float x, float y, float w, float h,

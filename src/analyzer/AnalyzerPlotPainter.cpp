@@ -51,27 +51,56 @@ void applySmoothingPasses (Values& values, float amount) noexcept
 
 juce::Path joinSmoothed (const Points& points, float t)
 {
+    return joinSmoothed (points, t, 0, static_cast<int> (kUiDisplayPoints) - 1);
+}
+
+juce::Path joinSmoothed (const Points& points, float t, int first, int last)
+{
     constexpr float kStraightJoin = 0.01f;
+    constexpr int kLastPoint = static_cast<int> (kUiDisplayPoints) - 1;
+    first = juce::jlimit (0, kLastPoint, first);
+    last = juce::jlimit (first, kLastPoint, last);
+    const auto at = [&points] (int i) { return points[static_cast<size_t> (i)]; };
+
     juce::Path path;
-    path.preallocateSpace (4 * kUiDisplayPoints + 8);
-    path.startNewSubPath (points[0]);
+    path.preallocateSpace (4 * (last - first) + 8);
 
     if (t <= kStraightJoin)
     {
-        for (size_t j = 1; j < kUiDisplayPoints; ++j)
-            path.lineTo (points[j]);
+        path.startNewSubPath (at (first));
+        for (int j = first + 1; j <= last; ++j)
+            path.lineTo (at (j));
         return path;
     }
 
-    for (size_t j = 2; j < kUiDisplayPoints; ++j)
+    // Segment j runs from where segment j - 1 ends to between points j - 1 and j, bent at
+    // point j - 1; the first starts at point 0 and the last is followed by a line to the end.
+    const auto segmentEnd = [&] (int j)
     {
-        const auto corner = points[j - 1];
-        const auto middle = (corner + points[j]) * 0.5f;
-        path.quadraticTo (corner, corner + (middle - corner) * t);
-    }
+        const auto corner = at (j - 1);
+        return corner + ((corner + at (j)) * 0.5f - corner) * t;
+    };
+    const int start = std::max (first, 1);
+    path.startNewSubPath (start == 1 ? at (0) : segmentEnd (start));
+    for (int j = start + 1; j <= last; ++j)
+        path.quadraticTo (at (j - 1), segmentEnd (j));
 
-    path.lineTo (points[kUiDisplayPoints - 1]);
+    if (last == kLastPoint)
+        path.lineTo (at (kLastPoint));
     return path;
+}
+
+std::pair<int, int> pointsReaching (juce::Rectangle<float> plot, float x0, float x1, float pad) noexcept
+{
+    // A segment of the joined path is bent by the points up to two either side of it.
+    constexpr int kPointReach = 2;
+    constexpr int kLastPoint = static_cast<int> (kUiDisplayPoints) - 1;
+    const float spacing = plot.getWidth() / static_cast<float> (kLastPoint);
+    if (! (spacing > 0.0f))
+        return { 0, kLastPoint };
+    const auto pointAt = [&] (float x) { return juce::jlimit (0.0f, static_cast<float> (kLastPoint), (x - plot.getX()) / spacing); };
+    return { std::max (0, static_cast<int> (std::floor (pointAt (x0 - pad))) - kPointReach),
+             std::min (kLastPoint, static_cast<int> (std::ceil (pointAt (x1 + pad))) + kPointReach) };
 }
 
 void drawFittedLabel (juce::Graphics& g, const juce::String& text, float x, float y, float w, float h,
@@ -178,20 +207,55 @@ juce::Colour fixedColour (juce::uint32 argb)
     return juce::Colour (argb);
 }
 
+// How far a spectrum's corners are rounded off at a smoothing amount (at least lightly).
+float spectrumJoin (float amount) noexcept
+{
+    const float a = juce::jlimit (kMinSpectrumSmoothing, 1.0f, amount);
+    return std::min (1.0f, std::max (a, kMinSpectrumJoin) * kJoinPerSmoothing);
+}
+
 // An open path across the plot from 128 dB values, smoothed by the knob (at least lightly).
 juce::Path buildSpectrumPath (const Values& values, float amount, juce::Rectangle<float> plot)
 {
-    const float a = juce::jlimit (kMinSpectrumSmoothing, 1.0f, amount);
-    return joinSmoothed (spectrumPoints (values, amount, plot), std::min (1.0f, std::max (a, kMinSpectrumJoin) * kJoinPerSmoothing));
+    return joinSmoothed (spectrumPoints (values, amount, plot), spectrumJoin (amount));
 }
 
-// The path continued down (or up) to a horizontal line and closed, for area fills.
-juce::Path closedToLevel (juce::Path path, juce::Rectangle<float> plot, float y)
+// The path continued down (or up) to a horizontal line below (or above) its ends and closed,
+// for area fills.
+juce::Path closedToLevel (juce::Path path, float y)
 {
-    path.lineTo (plot.getRight(), y);
-    path.lineTo (plot.getX(), y);
+    const auto box = path.getBounds();
+    path.lineTo (box.getRight(), y);
+    path.lineTo (box.getX(), y);
     path.closeSubPath();
     return path;
+}
+
+// Draws once in each column band the clip reaches, with the clip cut to the band. A live frame's
+// clip is a few areas in each band, and the renderer cuts every shape it fills to every area of
+// the clip: on a large graph, shapes built and cut band by band cost less than one shape over all
+// of them. Narrow bands are drawn as one: the pieces of the curves overlap by their reach on
+// either side, and on a small graph building them costs more than the cuts save.
+template <typename Draw>
+void drawBandByBand (juce::Graphics& g, const ColumnBands& bands, juce::Rectangle<int> bounds, Draw&& draw)
+{
+    constexpr int kNarrowestBandDrawn = 160;
+    if (bands.width < kNarrowestBandDrawn)
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        draw (juce::Rectangle<int> (bands.left, bounds.getY(), bands.right - bands.left, bounds.getHeight()));
+        return;
+    }
+
+    for (int x0 = bands.left; x0 < bands.right; x0 += bands.width)
+    {
+        const juce::Rectangle<int> band (x0, bounds.getY(), std::min (bands.width, bands.right - x0), bounds.getHeight());
+        if (! g.clipRegionIntersects (band))
+            continue;
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (band);
+        draw (band);
+    }
 }
 
 juce::ColourGradient verticalGradient (juce::Rectangle<float> plot, juce::Colour top, juce::Colour bottom)
@@ -257,6 +321,11 @@ float glowLineWidest (float glow, Orvane::VisualLoadMode mode, float width) noex
 {
     const auto layers = glowLayersFor (juce::jlimit (0.0f, kStrongestGlow, glow), mode);
     return layers.count > 0 ? (layers.base + kGlowInnerWidth) * width : width;
+}
+
+float curtainEdgeReach (float glow, Orvane::VisualLoadMode mode) noexcept
+{
+    return 0.5f * glowLineWidest (glow, mode, kCurtainEdgeWidth) + kAntialiasPad;
 }
 } // namespace AnalyzerPaint
 
@@ -522,15 +591,17 @@ void SpectralAnalyzerView::paintGridLabels (juce::Graphics& g, juce::Rectangle<f
 void SpectralAnalyzerView::paintSpectra (juce::Graphics& g, const PaintContext& ctx) const
 {
     const auto& plot = ctx.plot;
-    const auto spectrum = [&] (const Values& values, juce::Colour fillTop, juce::Colour fillBottom,
-                               juce::Colour line, float thickness)
+    struct Spectrum
     {
-        const auto path = buildSpectrumPath (values, ctx.smooth, plot);
-        g.setGradientFill (verticalGradient (plot, fillTop, fillBottom));
-        g.fillPath (closedToLevel (path, plot, plot.getBottom()));
-        g.setColour (line);
-        g.strokePath (path, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        Points points;
+        juce::ColourGradient fill;
+        juce::Colour line;
+        float thickness;
     };
+    std::array<Spectrum, 2> spectra;
+    size_t count = 0;
+    const auto spectrum = [&] (const Values& values, juce::Colour fillTop, juce::Colour fillBottom, juce::Colour line, float thickness)
+    { spectra[count++] = { spectrumPoints (values, ctx.smooth, plot), verticalGradient (plot, fillTop, fillBottom), line, thickness }; };
 
     const auto secondary = ctx.secondaryAccent;
 
@@ -541,6 +612,22 @@ void SpectralAnalyzerView::paintSpectra (juce::Graphics& g, const PaintContext& 
     if (ctx.settings.processedOutputSpectrum)
         spectrum (displaySnapshot.outputDb, withAlphaByte (juce::Colours::white, 0x1c), juce::Colours::white.withAlpha (0.0f),
                   withAlphaByte (juce::Colours::white, 0xdb), kOutputLineWidth);
+
+    const float join = spectrumJoin (ctx.smooth);
+    drawBandByBand (g, liveBands(), getLocalBounds(), [&] (juce::Rectangle<int> band)
+    {
+        const auto [first, last] = pointsReaching (plot, static_cast<float> (band.getX()), static_cast<float> (band.getRight()),
+                                                   kSpectrumLineReach);
+        for (size_t k = 0; k < count; ++k)
+        {
+            const auto& s = spectra[k];
+            const auto path = joinSmoothed (s.points, join, first, last);
+            g.setGradientFill (s.fill);
+            g.fillPath (closedToLevel (path, plot.getBottom()));
+            g.setColour (s.line);
+            g.strokePath (path, juce::PathStrokeType (s.thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+    });
 
     if (ctx.settings.outputPeakTrace)
     {
@@ -675,18 +762,25 @@ void SpectralAnalyzerView::paintCurtain (juce::Graphics& g, const PaintContext& 
         return;
 
     const float intensity = shape.intensity;
-    const auto curve = joinSmoothed (shape.points, juce::jlimit (0.0f, 1.0f, kJoinPerSmoothing * ctx.smooth));
+    const float join = juce::jlimit (0.0f, 1.0f, kJoinPerSmoothing * ctx.smooth);
     const auto colour = ctx.parameters.deltaListen ? OrvaneTheme::accentRuby : ctx.accent;
+    const auto fill = verticalGradient (plot, withAlphaFraction (colour, std::min (0.2f * ctx.glow + 0.2f, 0.66f) * intensity),
+                                        withAlphaFraction (colour, 0.03f * intensity));
+    const float glow = ctx.glow * intensity;
+    const auto mode = static_cast<Orvane::VisualLoadMode> (ctx.settings.visualLoad);
+    const auto belowTop = juce::Rectangle<float> (plot.getX(), plot.getY() + 1.0f, plot.getWidth(), std::max (plot.getHeight() - 1.0f, 0.0f))
+                              .toNearestInt();
 
-    g.setGradientFill (verticalGradient (plot, withAlphaFraction (colour, std::min (0.2f * ctx.glow + 0.2f, 0.66f) * intensity),
-                                         withAlphaFraction (colour, 0.03f * intensity)));
-    g.fillPath (closedToLevel (curve, plot, plot.getY()));
-
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (juce::Rectangle<float> (plot.getX(), plot.getY() + 1.0f, plot.getWidth(),
-                                                std::max (plot.getHeight() - 1.0f, 0.0f)).toNearestInt());
-    strokeVitalGlowLine (g, curve, colour, ctx.glow * intensity,
-                         static_cast<Orvane::VisualLoadMode> (ctx.settings.visualLoad), kCurtainEdgeWidth);
+    drawBandByBand (g, liveBands(), getLocalBounds(), [&] (juce::Rectangle<int> band)
+    {
+        const auto [first, last] = pointsReaching (plot, static_cast<float> (band.getX()), static_cast<float> (band.getRight()),
+                                                   curtainEdgeReach (glow, mode));
+        const auto curve = joinSmoothed (shape.points, join, first, last);
+        g.setGradientFill (fill);
+        g.fillPath (closedToLevel (curve, plot.getY()));
+        g.reduceClipRegion (belowTop);
+        strokeVitalGlowLine (g, curve, colour, glow, mode, kCurtainEdgeWidth);
+    });
 }
 
 void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& ctx) const
@@ -862,7 +956,7 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
         juce::ColourGradient fill = verticalGradient (plot, withAlphaFraction (accent, a), withAlphaFraction (accent, 0.72f * a));
         fill.addColour (0.5, withAlphaByte (accent, 0x05));
         cg.setGradientFill (fill);
-        cg.fillPath (closedToLevel (path, plot, plot.getCentreY()));
+        cg.fillPath (closedToLevel (path, plot.getCentreY()));
 
         strokeVitalGlowLine (cg, path, accent, glow, load, kCurveWidth);
     };

@@ -15,6 +15,11 @@
 
 class OrvaneAudioProcessor;
 
+namespace AnalyzerPaint
+{
+struct ColumnBands;
+}
+
 // One fading resonance marker of the graph, filled from the detector's peaks.
 struct DetectorMarker
 {
@@ -341,6 +346,9 @@ private:
     std::array<juce::Rectangle<int>, (kMaxLiveBands + 2) * kLiveLayers> liveAreas;
 
     LiveCurves makeLiveCurves() const;
+    // The column bands that hold everything the live layers can draw, for the view's size, glow
+    // and load.
+    AnalyzerPaint::ColumnBands liveBands() const;
     // The areas where two states of the live layers differ, into liveAreas; returns their count,
     // or -1 when they do not fit.
     int findLiveChanges (const LiveCurves& from, const LiveCurves& to);

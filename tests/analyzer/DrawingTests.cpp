@@ -619,7 +619,8 @@ TEST_F (AnalyzerDrawing, LiveFramesRepaintOnlyWhatMovedAndLookFresh)
     juce::Component host;
     auto* recorder = new RepaintRecorder();
     host.setCachedComponentImage (recorder);
-    host.setBounds (0, 0, 1000, 600);
+    constexpr int kLargeViewWidth = 1780, kLargeViewHeight = 760;
+    host.setBounds (0, 0, kLargeViewWidth, kLargeViewHeight + 40);
     host.setVisible (true);
     host.addAndMakeVisible (*view);
 
@@ -647,15 +648,18 @@ TEST_F (AnalyzerDrawing, LiveFramesRepaintOnlyWhatMovedAndLookFresh)
         int load;
         float smooth;
         bool trace, input, output, curtain;
+        bool large; // a graph as wide as the largest window's, whose live layers are drawn band by band
     };
     const Case cases[] = {
-        { "plain theme, every layer", 0, 1.0f, 1.0f, Orvane::adaptiveLoad, 0.3f, true, true, true, true },
-        { "scale 2", 0, 2.0f, 1.0f, Orvane::adaptiveLoad, 0.3f, true, true, true, true },
-        { "glass theme, strongest glow, ultra", 13, 1.0f, 2.0f, Orvane::ultraLoad, 0.0f, true, true, true, true },
-        { "ice theme, no glow, eco", 14, 1.0f, 0.0f, Orvane::ecoLoad, 1.0f, true, true, true, true },
-        { "mandala", 15, 1.0f, 1.0f, Orvane::adaptiveLoad, 0.5f, true, true, true, true },
-        { "curtain and trace only", 12, 1.0f, 1.2f, Orvane::adaptiveLoad, 0.3f, true, false, false, true },
-        { "spectra only", 4, 2.0f, 0.7f, Orvane::adaptiveLoad, 0.8f, false, true, true, false },
+        { "plain theme, every layer", 0, 1.0f, 1.0f, Orvane::adaptiveLoad, 0.3f, true, true, true, true, false },
+        { "scale 2", 0, 2.0f, 1.0f, Orvane::adaptiveLoad, 0.3f, true, true, true, true, false },
+        { "glass theme, strongest glow, ultra", 13, 1.0f, 2.0f, Orvane::ultraLoad, 0.0f, true, true, true, true, false },
+        { "ice theme, no glow, eco", 14, 1.0f, 0.0f, Orvane::ecoLoad, 1.0f, true, true, true, true, false },
+        { "mandala", 15, 1.0f, 1.0f, Orvane::adaptiveLoad, 0.5f, true, true, true, true, false },
+        { "curtain and trace only", 12, 1.0f, 1.2f, Orvane::adaptiveLoad, 0.3f, true, false, false, true, false },
+        { "spectra only", 4, 2.0f, 0.7f, Orvane::adaptiveLoad, 0.8f, false, true, true, false, false },
+        { "large graph, drawn band by band", 0, 1.0f, 1.0f, Orvane::adaptiveLoad, 0.3f, true, true, true, true, true },
+        { "large graph, glass theme, ultra", 13, 1.0f, 1.5f, Orvane::ultraLoad, 0.6f, true, true, true, true, true },
     };
 
     for (const auto& c : cases)
@@ -670,7 +674,8 @@ TEST_F (AnalyzerDrawing, LiveFramesRepaintOnlyWhatMovedAndLookFresh)
         settings.suppressionCurtain = c.curtain;
         settings.visualLoad = c.load;
         processor->getValueTreeState().getParameter (Orvane::parameterId (Orvane::Param::curveSmooth))->setValueNotifyingHost (c.smooth);
-        view->setBounds (0, 0, kViewWidth, kViewHeight);
+        const int width = c.large ? kLargeViewWidth : kViewWidth, height = c.large ? kLargeViewHeight : kViewHeight;
+        view->setBounds (0, 0, width, height);
 
         juce::Image window;
         double nowMs = 1000.0;
@@ -685,7 +690,7 @@ TEST_F (AnalyzerDrawing, LiveFramesRepaintOnlyWhatMovedAndLookFresh)
                 view->repaint();
             }
             if (frame == 20)
-                view->setBounds (0, 0, kViewWidth - 40, kViewHeight + 20);
+                view->setBounds (0, 0, width - 40, height + 20);
 
             const auto bounds = view->getLocalBounds();
             const int w = static_cast<int> (c.scale) * bounds.getWidth(), h = static_cast<int> (c.scale) * bounds.getHeight();
