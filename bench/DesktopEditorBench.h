@@ -23,6 +23,9 @@ public:
     ~Generator() override { stopThread (2000); }
 
     std::atomic<bool> live { false };
+    // The CPU time this thread has used, in ms, as of its last block: the audio's share of the
+    // process, which the window's own share leaves out.
+    std::atomic<double> cpuMs { 0.0 };
 
     void run() override
     {
@@ -39,6 +42,7 @@ public:
             else
                 buffer.clear();
             processor.processBlock (buffer, midi);
+            cpuMs.store (threadCpuMs());
 
             next += blockMs;
             const auto wait = next - juce::Time::getMillisecondCounterHiRes();
