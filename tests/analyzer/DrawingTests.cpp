@@ -20,6 +20,9 @@ bool isNear (juce::Colour actual, juce::Colour expected, int tolerance)
            && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
 }
 
+// A kept layer laid over the square differs from drawing its layers one by one by rounding only.
+constexpr int kForegroundTolerance = 3;
+
 int brightness (juce::Colour c)
 {
     return c.getRed() + c.getGreen() + c.getBlue();
@@ -604,6 +607,78 @@ TEST_F (AnalyzerDrawing, MandalaFramesRepaintOnlyWhatMovedAndLookFresh)
     const auto moving = recorder->take (bounds);
     EXPECT_TRUE (moving.containsRectangle (view->getLocalBounds().withSizeKeepingCentre (8, 8)));
     EXPECT_FALSE (moving.containsRectangle (bounds));
+    host.removeChildComponent (view.get());
+}
+
+// Over the mandala's square the layers between the grid and the nodes are kept once they have
+// held for a frame.
+// After each change of what they show, a window that repaints just the square shows there what
+// a paint of the whole view (which draws them anew) shows, on the frame of the change and after.
+TEST_F (AnalyzerDrawing, KeptForegroundOverTheMandalaLooksFreshAfterEachChange)
+{
+    juce::Component host;
+    auto* recorder = &recordRepaintsInMandalaTheme (host);
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    auto& settings = ProcessorAccess::settings (*processor);
+    settings.liveInputSpectrum = true;
+    settings.processedOutputSpectrum = true;
+    settings.outputPeakTrace = true;
+    settings.suppressionCurtain = true;
+    setNodes ({ makeNode (1, kMidHz, 4.0f), makeNode (2, 4000.0f, -3.0f) });
+
+    const auto bounds = view->getLocalBounds();
+    const auto square = SpectralAnalyzerViewTestAccess::mandalaArea (*view);
+    const auto centre = square.getCentre().toFloat();
+    ASSERT_FALSE (square.isEmpty());
+
+    struct Change
+    {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        { "nothing", [] {} },
+        { "hovered node", [&] { inside().hoverNode = 0; } },
+        { "selected node", [&] { inside().selectedNode = 0; } },
+        { "dragged node", [&] { inside().dragNode = 0; } },
+        { "hovered handle", [&] { inside().dragNode = -1; inside().hoverPart = SpectralAnalyzerView::partRightHandle; } },
+        { "cursor readout", [&] { inside().mouseInPlot = true; inside().mousePos = centre + juce::Point<float> (30.0f, 20.0f); } },
+        { "cursor moved", [&] { inside().mousePos = centre - juce::Point<float> (40.0f, 10.0f); } },
+        { "nodes", [&] { setNodes ({ makeNode (1, 300.0f, -6.0f, 3.0f), makeNode (0, 60.0f, 0.0f) }); } },
+        { "spectra", [&] { inside().displaySnapshot = flatSnapshot (-30.0f, -36.0f, 0.0f); } },
+        { "peak trace", [&] { inside().peakTrace.fill (-20.0f); } },
+        { "curtain", [&] { inside().displaySnapshot.reductionDb.fill (6.0f); } },
+        { "marker", [&] { inside().markers[0] = { true, kMidHz, -20.0f, 0.8f, 1.5f }; } },
+        { "marker fading", [&] { inside().markers[0].lifeSec = 0.4f; } },
+        { "ceiling and sub-500 zone", [&] { settings.adaptiveCeilingDb = -6.0f; settings.sub500AdaptiveFocus = false; } },
+        { "layers off", [&] { settings.liveInputSpectrum = false; settings.suppressionCurtain = false; } },
+        { "eco load", [&] { settings.visualLoad = Orvane::ecoLoad; } },
+        { "glow", [&] { look.glowAmount = 1.8f; } },
+        { "accent", [&] { look.glowColour = juce::Colour (0xff20ff40); } },
+        { "smoothing", [&] { processor->getValueTreeState().getParameter (Orvane::parameterId (Orvane::Param::curveSmooth))->setValueNotifyingHost (0.9f); } },
+        { "font", [&] { look.fontIndex = 7; } },
+    };
+
+    const auto silence = [this] { return inside().displaySnapshot; };
+    juce::Image window (juce::Image::ARGB, kViewWidth, kViewHeight, true);
+    paintInto (window, 1.0f, bounds);
+    recorder->take (bounds);
+    double nowMs = 1000.0;
+    for (const auto& change : changes)
+    {
+        change.apply();
+        // Three frames: the one of the change draws the layers, the next keeps them, the last copies them.
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            nowMs += 1000.0 / 60.0;
+            view->tickDisplayMotion (silence(), nowMs);
+            paintInto (window, 1.0f, recorder->take (bounds));
+            juce::Image whole (juce::Image::ARGB, kViewWidth, kViewHeight, true);
+            paintInto (whole, 1.0f, bounds);
+            ASSERT_LE (worstDifference (window.getClippedImage (square), whole.getClippedImage (square)), kForegroundTolerance)
+                << change.name << ", frame " << frame;
+        }
+    }
     host.removeChildComponent (view.get());
 }
 
