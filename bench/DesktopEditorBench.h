@@ -83,6 +83,7 @@ struct Scenario
 inline const Scenario kScenarios[] = {
     { "silence, 1140x660", 1140, 660, false, true, 3.0 },
     { "live audio, 1140x660", 1140, 660, true, true, 20.0 },
+    { "silence, 1920x1200", 1920, 1200, false, true, 3.0 },
     { "live audio, 1920x1200", 1920, 1200, true, true, 30.0 },
     { "live audio, window hidden", 1140, 660, true, false, 1.0 },
 };

@@ -1,6 +1,6 @@
 // The real window on a display, as a user has it open: the editor in a desktop window with its
 // own frame clock, the processor fed by a generator thread at the audio rate, and the message
-// thread's CPU time measured over each scenario (silence, live audio at two sizes, hidden), and
+// thread's CPU time measured over each scenario (silence and live audio at two sizes, hidden), and
 // the process's but for the generator's. Each figure is printed with its goal beside it, per theme.
 // Usage (under a display, e.g. xvfb-run -s "-screen 0 2560x1600x24"):
 //   editor_cpu_bench [seconds per scenario] [theme ...]   (20 s; themes 0 12 13 14 15 when none given)
