@@ -34,6 +34,18 @@ void addValues (OrvaneTheme::LayerKey& key, const std::array<float, kUiDisplayPo
         key.add (v);
 }
 
+bool holdsAnything (const juce::Image::BitmapData& pixels, int left, int top, int right, int bottom)
+{
+    for (int y = top; y < bottom; ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+        for (int x = left; x < right; ++x)
+            if (row[x].getAlpha() != 0)
+                return true;
+    }
+    return false;
+}
+
 // The tiles of the image with any alpha, row by row, runs of them joined, in view coordinates.
 juce::RectangleList<int> findCovered (const juce::Image& image, juce::Point<int> origin, float scale)
 {
@@ -46,27 +58,19 @@ juce::RectangleList<int> findCovered (const juce::Image& image, juce::Point<int>
         return (box / scale).getSmallestIntegerContainer() + origin;
     };
 
+    const int tiles = (pixels.width + kCoverTile - 1) / kCoverTile;
     for (int top = 0; top < pixels.height; top += kCoverTile)
     {
         const int bottom = std::min (pixels.height, top + kCoverTile);
         int runStart = -1;
-        for (int left = 0; left <= pixels.width; left += kCoverTile)
+        // One step past the last tile ends a run that reaches the right edge.
+        for (int tile = 0; tile <= tiles; ++tile)
         {
-            bool any = false;
-            const int right = std::min (pixels.width, left + kCoverTile);
-            for (int y = top; y < bottom && ! any && left < pixels.width; ++y)
-            {
-                const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
-                for (int x = left; x < right; ++x)
-                    if (row[x].getAlpha() != 0)
-                    {
-                        any = true;
-                        break;
-                    }
-            }
+            const int left = tile * kCoverTile, right = std::min (pixels.width, left + kCoverTile);
+            const bool any = tile < tiles && holdsAnything (pixels, left, top, right, bottom);
             if (any && runStart < 0)
                 runStart = left;
-            if (! any && runStart >= 0)
+            else if (! any && runStart >= 0)
             {
                 covered.addWithoutMerging (toView (runStart, top, std::min (left, pixels.width), bottom));
                 runStart = -1;

@@ -626,10 +626,7 @@ TEST_F (AnalyzerDrawing, KeptForegroundOverTheMandalaLooksFreshAfterEachChange)
     settings.suppressionCurtain = true;
     setNodes ({ makeNode (1, kMidHz, 4.0f), makeNode (2, 4000.0f, -3.0f) });
 
-    const auto bounds = view->getLocalBounds();
-    const auto square = SpectralAnalyzerViewTestAccess::mandalaArea (*view);
-    const auto centre = square.getCentre().toFloat();
-    ASSERT_FALSE (square.isEmpty());
+    const auto centre = SpectralAnalyzerViewTestAccess::mandalaArea (*view).getCentre().toFloat();
 
     struct Change
     {
@@ -659,24 +656,42 @@ TEST_F (AnalyzerDrawing, KeptForegroundOverTheMandalaLooksFreshAfterEachChange)
         { "font", [&] { look.fontIndex = 7; } },
     };
 
-    const auto silence = [this] { return inside().displaySnapshot; };
-    juce::Image window (juce::Image::ARGB, kViewWidth, kViewHeight, true);
-    paintInto (window, 1.0f, bounds);
-    recorder->take (bounds);
-    double nowMs = 1000.0;
-    for (const auto& change : changes)
+    // The view's size, whose square at the second is no whole number of the kept image's tiles
+    // across, and the pixel scale.
+    struct Setup
     {
-        change.apply();
-        // Three frames: the one of the change draws the layers, the next keeps them, the last copies them.
-        for (int frame = 0; frame < 3; ++frame)
+        int width, height;
+        float scale;
+    };
+    const Setup setups[] = { { kViewWidth, kViewHeight, 1.0f }, { kViewWidth - 150, kViewHeight - 101, 1.0f },
+                             { kViewWidth - 150, kViewHeight - 101, 2.0f } };
+
+    const auto silence = [this] { return inside().displaySnapshot; };
+    double nowMs = 1000.0;
+    for (const auto& setup : setups)
+    {
+        view->setSize (setup.width, setup.height);
+        const auto bounds = view->getLocalBounds();
+        const auto square = SpectralAnalyzerViewTestAccess::mandalaArea (*view) * static_cast<int> (setup.scale);
+        const int w = static_cast<int> (setup.scale) * setup.width, h = static_cast<int> (setup.scale) * setup.height;
+        juce::Image window (juce::Image::ARGB, w, h, true);
+        paintInto (window, setup.scale, bounds);
+        recorder->take (bounds);
+
+        for (const auto& change : changes)
         {
-            nowMs += 1000.0 / 60.0;
-            view->tickDisplayMotion (silence(), nowMs);
-            paintInto (window, 1.0f, recorder->take (bounds));
-            juce::Image whole (juce::Image::ARGB, kViewWidth, kViewHeight, true);
-            paintInto (whole, 1.0f, bounds);
-            ASSERT_LE (worstDifference (window.getClippedImage (square), whole.getClippedImage (square)), kForegroundTolerance)
-                << change.name << ", frame " << frame;
+            change.apply();
+            // Three frames: the one of the change draws the layers, the next keeps them, the last copies them.
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                nowMs += 1000.0 / 60.0;
+                view->tickDisplayMotion (silence(), nowMs);
+                paintInto (window, setup.scale, recorder->take (bounds));
+                juce::Image whole (juce::Image::ARGB, w, h, true);
+                paintInto (whole, setup.scale, bounds);
+                ASSERT_LE (worstDifference (window.getClippedImage (square), whole.getClippedImage (square)), kForegroundTolerance)
+                    << change.name << ", frame " << frame << ", view " << setup.width << "x" << setup.height << ", scale " << setup.scale;
+            }
         }
     }
     host.removeChildComponent (view.get());
