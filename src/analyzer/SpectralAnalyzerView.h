@@ -216,7 +216,8 @@ private:
     // nothing but the key (palettes are a fixed table), so they may be drawn on any thread.
     static void paintBackdropLayers (juce::Graphics&, const BackdropKey&);
     // Without alpha where the theme's panel is opaque.
-    static juce::Image drawBackdropLayers (const BackdropKey&);
+    struct BackdropBuilds;
+    static juce::Image drawBackdropLayers (const BackdropKey&, BackdropBuilds&);
     // The grid's text drawn into an image of the key's layers, which completes it.
     static void finishBackdrop (juce::Image&, const BackdropKey&);
     static void paintPanel (juce::Graphics&, const BackdropKey&);
@@ -257,6 +258,9 @@ private:
         std::mutex lock;
         std::array<BackdropKey, 2> wanted;
         std::vector<Finished> finished;
+        // The backdrop under the mandala's glows, kept while only their phase steps on.
+        BackdropKey underGlowsKey;
+        juce::Image underGlows;
 
         bool isWanted (const BackdropKey&) const noexcept;
     };

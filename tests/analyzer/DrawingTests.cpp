@@ -983,3 +983,39 @@ TEST_F (WorkerBackdrop, MandalaGlowStepsRepaintTheViewWhenTheirBackdropComesIn)
     EXPECT_GE (arrivals, 2);
     host.removeChildComponent (view.get());
 }
+
+// The panel under the mandala's glows is kept while only their phase steps on. After each change
+// of what the panel shows, the backdrops of the next glow steps look as a view drawing everything
+// in its paint does.
+TEST_F (WorkerBackdrop, PanelUnderTheMandalaGlowsIsRedrawnAfterEachChange)
+{
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    look.applyTheme (15, OrvaneTheme::getAllThemes()[15].c12);
+    float scale = 1.0f;
+    const auto stepGlowsAndCompare = [&] (const char* what)
+    {
+        for (int step = 0; step < 2; ++step)
+        {
+            paintAt (*view, scale);
+            view->finishBackdropBuilds();
+            EXPECT_LE (differenceFromNewView (scale), kCacheTolerance) << what << ", glow step " << step;
+            inside().animPhase = SpectralAnalyzerViewTestAccess::heldMandalaGlowPhase (inside().animPhase) + 0.3f;
+        }
+    };
+
+    stepGlowsAndCompare ("mandala theme");
+    look.glowColour = juce::Colour (0xff20ff40);
+    stepGlowsAndCompare ("accent");
+    look.glowAmount = 1.7f;
+    stepGlowsAndCompare ("glow");
+    look.fontIndex = 5;
+    stepGlowsAndCompare ("font");
+    view->setSize (kViewWidth - 90, kViewHeight + 30);
+    stepGlowsAndCompare ("size");
+    scale = 2.0f;
+    stepGlowsAndCompare ("display scale 2");
+    lights (false);
+    stepGlowsAndCompare ("lights off");
+    lights (true);
+    stepGlowsAndCompare ("lights on again");
+}
