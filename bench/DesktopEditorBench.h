@@ -23,6 +23,9 @@ public:
     ~Generator() override { stopThread (2000); }
 
     std::atomic<bool> live { false };
+    // The CPU time this thread has used, in ms, as of its last block: the audio's share of the
+    // process, which the window's own share leaves out.
+    std::atomic<double> cpuMs { 0.0 };
 
     void run() override
     {
@@ -39,6 +42,7 @@ public:
             else
                 buffer.clear();
             processor.processBlock (buffer, midi);
+            cpuMs.store (threadCpuMs());
 
             next += blockMs;
             const auto wait = next - juce::Time::getMillisecondCounterHiRes();
@@ -79,6 +83,7 @@ struct Scenario
 inline const Scenario kScenarios[] = {
     { "silence, 1140x660", 1140, 660, false, true, 3.0 },
     { "live audio, 1140x660", 1140, 660, true, true, 20.0 },
+    { "silence, 1920x1200", 1920, 1200, false, true, 3.0 },
     { "live audio, 1920x1200", 1920, 1200, true, true, 30.0 },
     { "live audio, window hidden", 1140, 660, true, false, 1.0 },
 };

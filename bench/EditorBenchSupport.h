@@ -64,6 +64,14 @@ inline double threadCpuMs()
     return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec * 1.0e-6;
 }
 
+// CPU time the whole process has used, in ms: the message thread and the threads it hands work to.
+inline double processCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec * 1.0e-6;
+}
+
 // One block of the tone through the processor.
 inline void runAudioBlock (OrvaneAudioProcessor& processor, SyntheticSource& source, juce::AudioBuffer<float>& buffer)
 {

@@ -1,7 +1,7 @@
 // The real window on a display, as a user has it open: the editor in a desktop window with its
 // own frame clock, the processor fed by a generator thread at the audio rate, and the message
-// thread's CPU time measured over each scenario (silence, live audio at two sizes, hidden).
-// Each figure is printed with its goal beside it, per theme.
+// thread's CPU time measured over each scenario (silence and live audio at two sizes, hidden), and
+// the process's but for the generator's. Each figure is printed with its goal beside it, per theme.
 // Usage (under a display, e.g. xvfb-run -s "-screen 0 2560x1600x24"):
 //   editor_cpu_bench [seconds per scenario] [theme ...]   (20 s; themes 0 12 13 14 15 when none given)
 
@@ -70,6 +70,7 @@ private:
         if (phase == Phase::settling && now - phaseStartMs >= kSettleSeconds * 1000.0)
         {
             cpuStartMs = threadCpuMs();
+            windowCpuStartMs = processCpuMs() - generator.cpuMs.load();
             phaseStartMs = now;
             phase = Phase::measuring;
             return;
@@ -78,11 +79,13 @@ private:
         if (phase == Phase::measuring && now - phaseStartMs >= seconds * 1000.0)
         {
             const auto percent = 100.0 * (threadCpuMs() - cpuStartMs) / (now - phaseStartMs);
+            const auto windowPercent = 100.0 * (processCpuMs() - generator.cpuMs.load() - windowCpuStartMs) / (now - phaseStartMs);
             const auto& s = kScenarios[scenarioIndex];
             const auto met = percent <= s.goalPercent;
             allMet = allMet && met;
-            std::printf ("   %-28s message thread %6.2f %% of a core   goal <= %4.1f %%  %-6s (%3.0f frames/s)\n", s.name, percent,
-                         s.goalPercent, met ? "met" : "MISSED", s.shown ? (double) EditorAccess (*editor).fpsEma : 0.0);
+            std::printf ("   %-28s message thread %6.2f %% of a core   goal <= %4.1f %%  %-6s (%3.0f frames/s)  all but the audio %6.2f %%\n",
+                         s.name, percent, s.goalPercent, met ? "met" : "MISSED", s.shown ? (double) EditorAccess (*editor).fpsEma : 0.0,
+                         windowPercent);
             std::fflush (stdout);
 
             phase = Phase::start;
@@ -108,7 +111,7 @@ private:
     Generator generator { processor };
     Phase phase = Phase::start;
     size_t themeIndex = 0, scenarioIndex = 0;
-    double phaseStartMs = 0.0, cpuStartMs = 0.0;
+    double phaseStartMs = 0.0, cpuStartMs = 0.0, windowCpuStartMs = 0.0;
 };
 } // namespace
 

@@ -37,15 +37,44 @@ bool SpectralAnalyzerView::BackdropBuilds::isWanted (const BackdropKey& key) con
     return key == wanted[0] || key == wanted[1];
 }
 
-juce::Image SpectralAnalyzerView::drawBackdropLayers (const BackdropKey& key)
+juce::Image SpectralAnalyzerView::drawBackdropLayers (const BackdropKey& key, BackdropBuilds& builds)
 {
-    const auto scale = key.pixelScale;
-    juce::Image image (isPanelOpaque (paletteOf (key.themeIndex)) ? juce::Image::RGB : juce::Image::ARGB,
-                       static_cast<int> (std::ceil (static_cast<float> (key.width) * scale)),
-                       static_cast<int> (std::ceil (static_cast<float> (key.height) * scale)), true, juce::SoftwareImageType());
+    const auto drawLayers = [] (const BackdropKey& k)
+    {
+        juce::Image image (isPanelOpaque (paletteOf (k.themeIndex)) ? juce::Image::RGB : juce::Image::ARGB,
+                           static_cast<int> (std::ceil (static_cast<float> (k.width) * k.pixelScale)),
+                           static_cast<int> (std::ceil (static_cast<float> (k.height) * k.pixelScale)), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (k.pixelScale));
+        paintBackdropLayers (g, k);
+        return image;
+    };
+    if (key.mandalaPhase < 0.0f)
+        return drawLayers (key);
+
+    // The mandala's glows step on a few times a second over a panel that stays: the panel is
+    // kept (never written once kept, so any thread may copy it) and the glows drawn over a copy.
+    auto underKey = key;
+    underKey.mandalaPhase = -1.0f;
+    juce::Image under;
+    {
+        const std::lock_guard<std::mutex> hold (builds.lock);
+        if (builds.underGlowsKey == underKey)
+            under = builds.underGlows;
+    }
+    if (under.isNull())
+    {
+        under = drawLayers (underKey);
+        const std::lock_guard<std::mutex> hold (builds.lock);
+        builds.underGlowsKey = underKey;
+        builds.underGlows = under;
+    }
+
+    auto image = under.createCopy();
     juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    paintBackdropLayers (g, key);
+    g.addTransform (juce::AffineTransform::scale (key.pixelScale));
+    paintMandalaGlows (g, AnalyzerGeometry::plotBounds (static_cast<float> (key.width), static_cast<float> (key.height)), key.glowAmount,
+                       key.mandalaPhase);
     return image;
 }
 
@@ -82,7 +111,7 @@ SpectralAnalyzerView::BackdropImage& SpectralAnalyzerView::findBackdrop (const B
     const auto wantsAlpha = ! isPanelOpaque (paletteOf (key.themeIndex));
     if (backdropBuilder == nullptr || shown == nullptr || shown->image.hasAlphaChannel() != wantsAlpha)
     {
-        auto image = drawBackdropLayers (key);
+        auto image = drawBackdropLayers (key, *backdropBuilds);
         finishBackdrop (image, key);
         backdropAwaited = false;
         auto& kept = keepBackdrop (key, std::move (image));
@@ -154,7 +183,7 @@ void SpectralAnalyzerView::requestBackdrop (const BackdropKey& key)
                 if (! builds->isWanted (k))
                     return;
             }
-            auto image = drawBackdropLayers (k);
+            auto image = drawBackdropLayers (k, *builds);
             const std::lock_guard<std::mutex> hold (builds->lock);
             if (builds->isWanted (k))
                 builds->finished.push_back ({ k, std::move (image) });

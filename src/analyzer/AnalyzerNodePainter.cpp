@@ -124,21 +124,35 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
     const float outer = 1.04f * rp;
     const juce::Colour petalColours[] = { h2, h3, h1, h4 };
 
-    for (int i = 0; i < petals; ++i)
-    {
-        const float a = kTwoPi * static_cast<float> (i) / static_cast<float> (petals) + 0.22f * phi;
-        const auto start = pointFromXAxis (c, a, 0.44f * outer);
-        juce::Path petal;
-        petal.startNewSubPath (start);
-        petal.quadraticTo (pointFromXAxis (c, a - 0.16f, 0.78f * outer), pointFromXAxis (c, a, outer));
-        petal.quadraticTo (pointFromXAxis (c, a + 0.16f, 0.78f * outer), start);
-        petal.closeSubPath();
+    // Every petal is the same shape turned about the centre: it and its outline are built once,
+    // pointing along the x axis from the origin, and placed by a rotation.
+    const juce::Point<float> origin;
+    const auto start = pointFromXAxis (origin, 0.0f, 0.44f * outer);
+    juce::Path petal;
+    petal.startNewSubPath (start);
+    petal.quadraticTo (pointFromXAxis (origin, -0.16f, 0.78f * outer), pointFromXAxis (origin, 0.0f, outer));
+    petal.quadraticTo (pointFromXAxis (origin, 0.16f, 0.78f * outer), start);
+    petal.closeSubPath();
+    juce::Path petalOutline;
+    juce::PathStrokeType (1.0f).createStrokedPath (petalOutline, petal, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
 
-        const auto colour = petalColours[i % 4];
+    // The petals of one colour lie far apart, so they are filled and outlined as one path each.
+    constexpr int kPetalColours = 4;
+    for (int first = 0; first < kPetalColours; ++first)
+    {
+        juce::Path fills, outlines;
+        for (int i = first; i < petals; i += kPetalColours)
+        {
+            const float a = kTwoPi * static_cast<float> (i) / static_cast<float> (petals) + 0.22f * phi;
+            const auto place = juce::AffineTransform::rotation (a).translated (c);
+            fills.addPath (petal, place);
+            outlines.addPath (petalOutline, place);
+        }
+        const auto colour = petalColours[first];
         g.setColour (withAlphaFraction (colour, 0.032f * intensity));
-        g.fillPath (petal);
+        g.fillPath (fills);
         g.setColour (withAlphaFraction (colour, 0.115f * intensity));
-        g.strokePath (petal, juce::PathStrokeType (1.0f));
+        g.fillPath (outlines);
     }
 
     const float ringRadius = 0.62f * rp;

@@ -372,8 +372,17 @@ void SpectralAnalyzerView::paint (juce::Graphics& g)
         paintMandala (g, ctx);
         paintGrid (g, ctx);
     }
+    if (! (mandala && paintKeptForeground (g, ctx)))
+        paintForeground (g, ctx);
 
-    if (lit)
+    paintNodes (g, ctx);
+    paintTitle (g, ctx);
+    paintStatusPill (g, ctx);
+}
+
+void SpectralAnalyzerView::paintForeground (juce::Graphics& g, const PaintContext& ctx)
+{
+    if (ctx.lightsOn)
     {
         paintSpectra (g, ctx);
         if (! ctx.settings.sub500AdaptiveFocus)
@@ -387,9 +396,6 @@ void SpectralAnalyzerView::paint (juce::Graphics& g)
 
     paintEqCurve (g, ctx);
     paintCursorReadout (g, ctx);
-    paintNodes (g, ctx);
-    paintTitle (g, ctx);
-    paintStatusPill (g, ctx);
 }
 
 float SpectralAnalyzerView::holdMandalaGlowPhase (float phase) noexcept

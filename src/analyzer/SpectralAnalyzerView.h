@@ -174,6 +174,8 @@ private:
     void paintCurtain (juce::Graphics&, const PaintContext&) const;
     void paintMarkers (juce::Graphics&, const PaintContext&) const;
     void paintEqCurve (juce::Graphics&, const PaintContext&);
+    // The layers between the grid and the nodes: live layers, markers, the EQ curve, the cursor readout.
+    void paintForeground (juce::Graphics&, const PaintContext&);
     // The three wide glows under the mandala over the plot, at the glow amount and phase given;
     // the rest of it moves every frame and is drawn by paintMandala.
     static void paintMandalaGlows (juce::Graphics&, juce::Rectangle<float> plot, float glow, float phase);
@@ -225,7 +227,8 @@ private:
     // nothing but the key (palettes are a fixed table), so they may be drawn on any thread.
     static void paintBackdropLayers (juce::Graphics&, const BackdropKey&);
     // Without alpha where the theme's panel is opaque.
-    static juce::Image drawBackdropLayers (const BackdropKey&);
+    struct BackdropBuilds;
+    static juce::Image drawBackdropLayers (const BackdropKey&, BackdropBuilds&);
     // The grid's text drawn into an image of the key's layers, which completes it.
     static void finishBackdrop (juce::Image&, const BackdropKey&);
     static void paintPanel (juce::Graphics&, const BackdropKey&);
@@ -266,6 +269,9 @@ private:
         std::mutex lock;
         std::array<BackdropKey, 2> wanted;
         std::vector<Finished> finished;
+        // The backdrop under the mandala's glows, kept while only their phase steps on.
+        BackdropKey underGlowsKey;
+        juce::Image underGlows;
 
         bool isWanted (const BackdropKey&) const noexcept;
     };
@@ -326,6 +332,27 @@ private:
     bool takeBuiltEqGlow();
     // The title and the status pill: text, laid out and drawn only when it changes.
     OrvaneTheme::LayerCache titleCache, statusPillCache;
+
+    // A frame of the mandala alone repaints its square, over which the layers between the grid and
+    // the nodes (at silence they stand still) would be drawn anew each time: they are kept in an
+    // image of the square once they have held for a frame, and copied only where it holds
+    // anything. The nodes are drawn directly: their opaque discs and strokes laid over a
+    // transparent image and then over the mandala would differ at their edges by a dozen levels.
+    struct KeptForeground
+    {
+        juce::Image image;
+        std::uint64_t key = 0;
+        juce::Rectangle<int> area;
+        float scale = 0.0f;
+        juce::RectangleList<int> covered; // view coordinates
+    };
+    KeptForeground keptForeground;
+    std::uint64_t lastForegroundKey = 0;
+    // A hash of everything paintForeground reads.
+    std::uint64_t foregroundKey (const PaintContext&) const;
+    // Draws those layers from the kept image when the paint reaches no further than
+    // the mandala's square and they have not changed since the last paint; returns whether it did.
+    bool paintKeptForeground (juce::Graphics&, const PaintContext&);
 
     // The live layers (spectra, peak trace, curtain) in pixels, as a frame last asked to have
     // them shown. Below a spectrum its fill depends on the row alone, above the curtain's edge

@@ -22,6 +22,9 @@ bool isNear (juce::Colour actual, juce::Colour expected, int tolerance)
            && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
 }
 
+// A kept layer laid over the square differs from drawing its layers one by one by rounding only.
+constexpr int kForegroundTolerance = 3;
+
 int brightness (juce::Colour c)
 {
     return c.getRed() + c.getGreen() + c.getBlue();
@@ -609,6 +612,93 @@ TEST_F (AnalyzerDrawing, MandalaFramesRepaintOnlyWhatMovedAndLookFresh)
     host.removeChildComponent (view.get());
 }
 
+// Over the mandala's square the layers between the grid and the nodes are kept once they have
+// held for a frame.
+// After each change of what they show, a window that repaints just the square shows there what
+// a paint of the whole view (which draws them anew) shows, on the frame of the change and after.
+TEST_F (AnalyzerDrawing, KeptForegroundOverTheMandalaLooksFreshAfterEachChange)
+{
+    juce::Component host;
+    auto* recorder = &recordRepaintsInMandalaTheme (host);
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    auto& settings = ProcessorAccess::settings (*processor);
+    settings.liveInputSpectrum = true;
+    settings.processedOutputSpectrum = true;
+    settings.outputPeakTrace = true;
+    settings.suppressionCurtain = true;
+    setNodes ({ makeNode (1, kMidHz, 4.0f), makeNode (2, 4000.0f, -3.0f) });
+
+    const auto centre = SpectralAnalyzerViewTestAccess::mandalaArea (*view).getCentre().toFloat();
+
+    struct Change
+    {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        { "nothing", [] {} },
+        { "hovered node", [&] { inside().hoverNode = 0; } },
+        { "selected node", [&] { inside().selectedNode = 0; } },
+        { "dragged node", [&] { inside().dragNode = 0; } },
+        { "hovered handle", [&] { inside().dragNode = -1; inside().hoverPart = SpectralAnalyzerView::partRightHandle; } },
+        { "cursor readout", [&] { inside().mouseInPlot = true; inside().mousePos = centre + juce::Point<float> (30.0f, 20.0f); } },
+        { "cursor moved", [&] { inside().mousePos = centre - juce::Point<float> (40.0f, 10.0f); } },
+        { "nodes", [&] { setNodes ({ makeNode (1, 300.0f, -6.0f, 3.0f), makeNode (0, 60.0f, 0.0f) }); } },
+        { "spectra", [&] { inside().displaySnapshot = flatSnapshot (-30.0f, -36.0f, 0.0f); } },
+        { "peak trace", [&] { inside().peakTrace.fill (-20.0f); } },
+        { "curtain", [&] { inside().displaySnapshot.reductionDb.fill (6.0f); } },
+        { "marker", [&] { inside().markers[0] = { true, kMidHz, -20.0f, 0.8f, 1.5f }; } },
+        { "marker fading", [&] { inside().markers[0].lifeSec = 0.4f; } },
+        { "ceiling and sub-500 zone", [&] { settings.adaptiveCeilingDb = -6.0f; settings.sub500AdaptiveFocus = false; } },
+        { "layers off", [&] { settings.liveInputSpectrum = false; settings.suppressionCurtain = false; } },
+        { "eco load", [&] { settings.visualLoad = Orvane::ecoLoad; } },
+        { "glow", [&] { look.glowAmount = 1.8f; } },
+        { "accent", [&] { look.glowColour = juce::Colour (0xff20ff40); } },
+        { "smoothing", [&] { processor->getValueTreeState().getParameter (Orvane::parameterId (Orvane::Param::curveSmooth))->setValueNotifyingHost (0.9f); } },
+        { "font", [&] { look.fontIndex = 7; } },
+    };
+
+    // The view's size, whose square at the second is no whole number of the kept image's tiles
+    // across, and the pixel scale.
+    struct Setup
+    {
+        int width, height;
+        float scale;
+    };
+    const Setup setups[] = { { kViewWidth, kViewHeight, 1.0f }, { kViewWidth - 150, kViewHeight - 101, 1.0f },
+                             { kViewWidth - 150, kViewHeight - 101, 2.0f } };
+
+    const auto silence = [this] { return inside().displaySnapshot; };
+    double nowMs = 1000.0;
+    for (const auto& setup : setups)
+    {
+        view->setSize (setup.width, setup.height);
+        const auto bounds = view->getLocalBounds();
+        const auto square = SpectralAnalyzerViewTestAccess::mandalaArea (*view) * static_cast<int> (setup.scale);
+        const int w = static_cast<int> (setup.scale) * setup.width, h = static_cast<int> (setup.scale) * setup.height;
+        juce::Image window (juce::Image::ARGB, w, h, true);
+        paintInto (window, setup.scale, bounds);
+        recorder->take (bounds);
+
+        for (const auto& change : changes)
+        {
+            change.apply();
+            // Three frames: the one of the change draws the layers, the next keeps them, the last copies them.
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                nowMs += 1000.0 / 60.0;
+                view->tickDisplayMotion (silence(), nowMs);
+                paintInto (window, setup.scale, recorder->take (bounds));
+                juce::Image whole (juce::Image::ARGB, w, h, true);
+                paintInto (whole, setup.scale, bounds);
+                ASSERT_LE (worstDifference (window.getClippedImage (square), whole.getClippedImage (square)), kForegroundTolerance)
+                    << change.name << ", frame " << frame << ", view " << setup.width << "x" << setup.height << ", scale " << setup.scale;
+            }
+        }
+    }
+    host.removeChildComponent (view.get());
+}
+
 // A live frame repaints only where the spectra, the peak trace and the curtain moved (and the
 // whole view when what places them changes): a window that repaints just those areas shows
 // what a fresh paint of the whole view shows, frame after frame, whatever the theme, the
@@ -981,4 +1071,40 @@ TEST_F (WorkerBackdrop, MandalaGlowStepsRepaintTheViewWhenTheirBackdropComesIn)
     }
     EXPECT_GE (arrivals, 2);
     host.removeChildComponent (view.get());
+}
+
+// The panel under the mandala's glows is kept while only their phase steps on. After each change
+// of what the panel shows, the backdrops of the next glow steps look as a view drawing everything
+// in its paint does.
+TEST_F (WorkerBackdrop, PanelUnderTheMandalaGlowsIsRedrawnAfterEachChange)
+{
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    look.applyTheme (15, OrvaneTheme::getAllThemes()[15].c12);
+    float scale = 1.0f;
+    const auto stepGlowsAndCompare = [&] (const char* what)
+    {
+        for (int step = 0; step < 2; ++step)
+        {
+            paintAt (*view, scale);
+            view->finishBackdropBuilds();
+            EXPECT_LE (differenceFromNewView (scale), kCacheTolerance) << what << ", glow step " << step;
+            inside().animPhase = SpectralAnalyzerViewTestAccess::heldMandalaGlowPhase (inside().animPhase) + 0.3f;
+        }
+    };
+
+    stepGlowsAndCompare ("mandala theme");
+    look.glowColour = juce::Colour (0xff20ff40);
+    stepGlowsAndCompare ("accent");
+    look.glowAmount = 1.7f;
+    stepGlowsAndCompare ("glow");
+    look.fontIndex = 5;
+    stepGlowsAndCompare ("font");
+    view->setSize (kViewWidth - 90, kViewHeight + 30);
+    stepGlowsAndCompare ("size");
+    scale = 2.0f;
+    stepGlowsAndCompare ("display scale 2");
+    lights (false);
+    stepGlowsAndCompare ("lights off");
+    lights (true);
+    stepGlowsAndCompare ("lights on again");
 }

@@ -32,6 +32,7 @@ struct SpectralAnalyzerViewTestAccess
     juce::TextButton& detectButton = self.detectButton;
     juce::TextButton& freezeButton = self.freezeButton;
     bool& mouseInPlot = self.mouseInPlot;
+    juce::Point<float>& mousePos = self.mousePos;
     int& selectedNode = self.selectedNode;
     int& dragNode = self.dragNode;
     int& hoverNode = self.hoverNode;
@@ -42,6 +43,8 @@ struct SpectralAnalyzerViewTestAccess
     {
         return view.makeStatusLine (view.makePaintContext()).text;
     }
+
+    static juce::Rectangle<int> mandalaArea (const View& view) { return view.getMandalaArea(); }
 
     static float heldMandalaGlowPhase (float phase) { return View::holdMandalaGlowPhase (phase); }
 
