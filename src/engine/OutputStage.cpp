@@ -151,13 +151,15 @@ float OutputStage::applyBallistics (const float* target, int channel, const Ball
     return -deepest;
 }
 
+// The real parts, then the imaginary ones. Both arrays lie a multiple of 4 KiB apart, and the
+// processor first matches a load with the stores before it by the address's low 12 bits: a
+// load of im[k] just after a store to re[k] would wait for that store.
 ORVANE_LANE_CLONES
 void OutputStage::applyGains (const float* gains, float* re, float* im) noexcept
 {
     for (int k = 0; k < kNumBins; ++k)
-    {
         re[k] *= gains[k];
+    for (int k = 0; k < kNumBins; ++k)
         im[k] *= gains[k];
-    }
 }
 } // namespace Orvane::Engine
