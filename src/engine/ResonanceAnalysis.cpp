@@ -231,15 +231,15 @@ void ResonanceAnalysis::computeLevelsAndSums (const Spectra& power) noexcept
     double sumMean = 0.0;
     std::memcpy (prefix, &sums, sizeof (sums));
     meanPrefix[0] = 0.0;
+    Int8 narrow = Orvane::EngineMath::LaneLevels::kAllLanes;
     for (int k0 = 0; k0 < kNumBins; k0 += kWidth)
     {
         store (meanPower + k0, 0.5f * (load (power[0] + k0) + load (power[1] + k0)));
-        levelsOnLanes (power[0] + k0, specDb[0] + k0);
-        levelsOnLanes (power[1] + k0, specDb[1] + k0);
-        levelsOnLanes (meanPower + k0, meanDb + k0);
-        // Bin 0 (DC and Nyquist) is held at the floor.
+        narrow &= levelsOnLanes (power[0] + k0, specDb[0] + k0);
+        narrow &= levelsOnLanes (power[1] + k0, specDb[1] + k0);
+        narrow &= levelsOnLanes (meanPower + k0, meanDb + k0);
         if (k0 == 0)
-            specDb[0][0] = specDb[1][0] = meanDb[0] = kSilentDb;
+            holdBinZeroAtFloor();
 
         for (int k = k0; k < k0 + kWidth; ++k)
         {
@@ -249,6 +249,29 @@ void ResonanceAnalysis::computeLevelsAndSums (const Spectra& power) noexcept
             meanPrefix[k + 1] = sumMean;
         }
     }
+
+    // A power the single-precision level does not take (none in a frame within the loudest
+    // level): every level again in the scalar form, and the mean level's sums after them.
+    if (__builtin_expect (! allSet (narrow), 0))
+    {
+        using Orvane::EngineMath::LaneLevels::scalarLevels;
+        scalarLevels (power[0], specDb[0], kNumBins);
+        scalarLevels (power[1], specDb[1], kNumBins);
+        scalarLevels (meanPower, meanDb, kNumBins);
+        holdBinZeroAtFloor();
+        sumMean = 0.0;
+        for (int k = 0; k < kNumBins; ++k)
+        {
+            sumMean += static_cast<double> (meanDb[k]);
+            meanPrefix[k + 1] = sumMean;
+        }
+    }
+}
+
+// Bin 0 (DC and Nyquist) is held at the floor.
+void ResonanceAnalysis::holdBinZeroAtFloor() noexcept
+{
+    specDb[0][0] = specDb[1][0] = meanDb[0] = kSilentDb;
 }
 
 void ResonanceAnalysis::TransientBaseline::add (float value, int span) noexcept

@@ -85,6 +85,7 @@ private:
     void buildFocusTable (const Tables& tables) noexcept;
     void buildRingBounds (const Tables& tables) noexcept;
     void computeLevelsAndSums (const Spectra& power) noexcept;
+    void holdBinZeroAtFloor() noexcept;
     void trackSpectralFlux (int channel) noexcept;
     void accumulateSpectralFlux (int channel) noexcept;
     float computeTransientAmount (float peakRatio) noexcept;

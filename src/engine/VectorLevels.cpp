@@ -22,9 +22,10 @@ using LaneLevels::levelsOnLanes;
 template <typename Power>
 [[gnu::always_inline]] inline void powersToDbOnLanes (const Power* power, float* levelDb, int count) noexcept
 {
+    Lanes::Int8 narrow = LaneLevels::kAllLanes;
     int k = 0;
     for (; k + Lanes::kWidth <= count; k += Lanes::kWidth)
-        levelsOnLanes (power + k, levelDb + k);
+        narrow &= levelsOnLanes (power + k, levelDb + k);
 
     // The rest on lanes too, padded with silent powers.
     if (const int rest = count - k; rest > 0)
@@ -32,9 +33,12 @@ template <typename Power>
         Power padded[Lanes::kWidth] {};
         float levels[Lanes::kWidth];
         std::copy_n (power + k, rest, padded);
-        levelsOnLanes (padded, levels);
+        narrow &= levelsOnLanes (padded, levels);
         std::copy_n (levels, rest, levelDb + k);
     }
+
+    if (__builtin_expect (! Lanes::allSet (narrow), 0))
+        LaneLevels::scalarLevels (power, levelDb, count);
 }
 
 } // namespace

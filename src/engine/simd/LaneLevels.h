@@ -35,15 +35,26 @@ using Lanes::Int8;
     return __builtin_shufflevector (narrowLow, narrowHigh, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
-// Eight levels; powers the single-precision level does not take (none in a frame that is
-// within the loudest level) are taken one by one in the scalar form.
+// Eight levels, stored, and the lanes whose powers the single-precision level takes (every
+// lane, in a frame within the loudest level). A pass asks once at its end whether every lane
+// did, instead of once per vector, and only where some did not takes its levels again in the
+// scalar form (scalarLevels), which gives the same float wherever the single-precision level
+// applies.
 template <typename Power>
-[[gnu::always_inline]] inline void levelsOnLanes (const Power* power, float* levelDb) noexcept
+[[gnu::always_inline]] inline Int8 levelsOnLanes (const Power* power, float* levelDb) noexcept
 {
     const Float8 x = flooredPowers (power);
     Lanes::store (levelDb, levelOfFlooredPower (x));
-    if (__builtin_expect (! Lanes::allSet (takesNarrowLevel (x)), 0))
-        for (int lane = 0; lane < Lanes::kWidth; ++lane)
-            levelDb[lane] = powerToDb (power[lane]);
+    return takesNarrowLevel (x);
+}
+
+// The lane mask a pass starts from before it gathers levelsOnLanes' answers: all set.
+constexpr Int8 kAllLanes = { -1, -1, -1, -1, -1, -1, -1, -1 };
+
+template <typename Power>
+[[gnu::always_inline]] inline void scalarLevels (const Power* power, float* levelDb, int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+        levelDb[k] = powerToDb (power[k]);
 }
 } // namespace Orvane::EngineMath::LaneLevels
