@@ -231,13 +231,14 @@ void ResonanceAnalysis::computeLevelsAndSums (const Spectra& power) noexcept
     double sumMean = 0.0;
     std::memcpy (prefix, &sums, sizeof (sums));
     meanPrefix[0] = 0.0;
-    Int8 narrow = Orvane::EngineMath::LaneLevels::kAllLanes;
+    namespace LaneLevels = Orvane::EngineMath::LaneLevels;
+    LaneLevels::Unsigned8 highest {};
     for (int k0 = 0; k0 < kNumBins; k0 += kWidth)
     {
         store (meanPower + k0, 0.5f * (load (power[0] + k0) + load (power[1] + k0)));
-        narrow &= levelsOnLanes (power[0] + k0, specDb[0] + k0);
-        narrow &= levelsOnLanes (power[1] + k0, specDb[1] + k0);
-        narrow &= levelsOnLanes (meanPower + k0, meanDb + k0);
+        highest = LaneLevels::higherOf (highest, levelsOnLanes (power[0] + k0, specDb[0] + k0));
+        highest = LaneLevels::higherOf (highest, levelsOnLanes (power[1] + k0, specDb[1] + k0));
+        highest = LaneLevels::higherOf (highest, levelsOnLanes (meanPower + k0, meanDb + k0));
         if (k0 == 0)
             holdBinZeroAtFloor();
 
@@ -252,9 +253,9 @@ void ResonanceAnalysis::computeLevelsAndSums (const Spectra& power) noexcept
 
     // A power the single-precision level does not take (none in a frame within the loudest
     // level): every level again in the scalar form, and the mean level's sums after them.
-    if (__builtin_expect (! allSet (narrow), 0))
+    if (__builtin_expect (! LaneLevels::allNarrow (highest), 0))
     {
-        using Orvane::EngineMath::LaneLevels::scalarLevels;
+        using LaneLevels::scalarLevels;
         scalarLevels (power[0], specDb[0], kNumBins);
         scalarLevels (power[1], specDb[1], kNumBins);
         scalarLevels (meanPower, meanDb, kNumBins);

@@ -22,10 +22,10 @@ using LaneLevels::levelsOnLanes;
 template <typename Power>
 [[gnu::always_inline]] inline void powersToDbOnLanes (const Power* power, float* levelDb, int count) noexcept
 {
-    Lanes::Int8 narrow = LaneLevels::kAllLanes;
+    LaneLevels::Unsigned8 highest {};
     int k = 0;
     for (; k + Lanes::kWidth <= count; k += Lanes::kWidth)
-        narrow &= levelsOnLanes (power + k, levelDb + k);
+        highest = LaneLevels::higherOf (highest, levelsOnLanes (power + k, levelDb + k));
 
     // The rest on lanes too, padded with silent powers.
     if (const int rest = count - k; rest > 0)
@@ -33,11 +33,11 @@ template <typename Power>
         Power padded[Lanes::kWidth] {};
         float levels[Lanes::kWidth];
         std::copy_n (power + k, rest, padded);
-        narrow &= levelsOnLanes (padded, levels);
+        highest = LaneLevels::higherOf (highest, levelsOnLanes (padded, levels));
         std::copy_n (levels, rest, levelDb + k);
     }
 
-    if (__builtin_expect (! Lanes::allSet (narrow), 0))
+    if (__builtin_expect (! LaneLevels::allNarrow (highest), 0))
         LaneLevels::scalarLevels (power, levelDb, count);
 }
 
