@@ -41,18 +41,43 @@ template <typename Power>
         LaneLevels::scalarLevels (power, levelDb, count);
 }
 
+constexpr float kNepersPerDb = 0.115129255f; // ln 10 / 20
+
+// One gain with the whole exponential, which gives the same float as its vector form.
+[[gnu::always_inline]] inline float gainOf (float levelDb) noexcept { return LaneMath::exp (levelDb * kNepersPerDb); }
+
+// The gains' exponents lie far inside the exponential's range (a cut of 72 dB gives about
+// -8.3), so the vectors take it without its range handling, and the pass asks once at its end
+// whether every exponent's size was within this bound (its bits without the sign at most this
+// float's; a NaN's lie above). Only if not are the gains taken again whole, which gives the
+// same float inside the range.
+constexpr float kExponentsWithinRange = -LaneMath::kExpLowest;
+static_assert (kExponentsWithinRange <= LaneMath::kExpHighest);
 } // namespace
 
 ORVANE_LANE_CLONES
 void decibelsToGains (const float* levelDb, float* gain, int count) noexcept
 {
-    constexpr float kNepersPerDb = 0.115129255f; // ln 10 / 20
+    using Unsigned8 = LaneLevels::Unsigned8;
+    constexpr std::uint32_t kMagnitudeBits = 0x7fffffff;
+    Unsigned8 highest {};
     int k = 0;
     for (; k + Lanes::kWidth <= count; k += Lanes::kWidth)
-        Lanes::store (gain + k, LaneMath::exp (Lanes::load (levelDb + k) * kNepersPerDb));
-    // The rest with the same exponential, so that every bin's gain comes from the same arithmetic.
+    {
+        const Lanes::Float8 x = Lanes::load (levelDb + k) * kNepersPerDb;
+        Lanes::store (gain + k, LaneMath::expWithinRange (x));
+        highest = LaneLevels::higherOf (highest, reinterpret_cast<Unsigned8> (LaneMath::bitsOf (x)) & kMagnitudeBits);
+    }
     for (; k < count; ++k)
-        gain[k] = LaneMath::exp (levelDb[k] * kNepersPerDb);
+        gain[k] = gainOf (levelDb[k]);
+
+    const auto bound = static_cast<std::uint32_t> (LaneMath::bitsOf (kExponentsWithinRange));
+    bool withinRange = true;
+    for (int lane = 0; lane < Lanes::kWidth; ++lane)
+        withinRange = withinRange && highest[lane] <= bound;
+    if (__builtin_expect (! withinRange, 0))
+        for (k = 0; k < count; ++k)
+            gain[k] = gainOf (levelDb[k]);
 }
 
 ORVANE_LANE_CLONES
