@@ -672,23 +672,34 @@ void CurveShaping::smoothCurve (float* g, float smooth) noexcept
     const float frac = passesExact - static_cast<float> (passes);
     constexpr int last = kNumBins - 1;
 
+    // The passes go back and forth between the curve and the scratch row (bin 0 is 0 in
+    // both), and the curve takes the last one's result if it lies in the scratch row.
     scratch[0] = 0.0f;
+    const float* from = g;
+    float* to = scratch;
+    const auto finishPass = [&]
+    {
+        to[last] = from[last];
+        from = to;
+        to = to == scratch ? g : scratch;
+    };
 
     for (int pass = 0; pass < passes; ++pass)
     {
         for (int k = 1; k < last; ++k)
-            scratch[k] = 0.25f * g[k - 1] + 0.5f * g[k] + 0.25f * g[k + 1];
-        scratch[last] = g[last];
-        std::copy (scratch, scratch + kNumBins, g);
+            to[k] = 0.25f * from[k - 1] + 0.5f * from[k] + 0.25f * from[k + 1];
+        finishPass();
     }
 
     if (frac > kPartialPassThreshold)
     {
         for (int k = 1; k < last; ++k)
-            scratch[k] = g[k] + (0.25f * g[k - 1] + 0.5f * g[k] + 0.25f * g[k + 1] - g[k]) * frac;
-        scratch[last] = g[last];
-        std::copy (scratch, scratch + kNumBins, g);
+            to[k] = from[k] + (0.25f * from[k - 1] + 0.5f * from[k] + 0.25f * from[k + 1] - from[k]) * frac;
+        finishPass();
     }
+
+    if (from != g)
+        std::copy (from, from + kNumBins, g);
 }
 
 
