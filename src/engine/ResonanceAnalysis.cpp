@@ -691,7 +691,10 @@ void ResonanceAnalysis::computeTargetGains (int channel, float channelWeight, co
     }
 
     if (! markActiveBins (channel))
+    {
+        leaveEveryBinOut (channel);
         return;
+    }
 
     // The reference rings' levels on vector lanes, every bin's; the sharper the setting, the
     // closer the reference moves to the inner ring.
@@ -806,7 +809,8 @@ template <typename Value>
 } // namespace
 
 // Each active bin's cut from its level, persistence and reference, eight bins at a time.
-// Lanes of inactive bins are computed and discarded.
+// Lanes of inactive bins are computed and discarded: those bins take no cut and their
+// persistence decays.
 ORVANE_LANE_CLONES
 void ResonanceAnalysis::decideCuts (int channel, float channelWeight, const FrameControls& fc) noexcept
 {
@@ -838,7 +842,7 @@ void ResonanceAnalysis::decideCuts (int channel, float channelWeight, const Fram
         if (k == 1)
             below[0] = level[1];
         const auto d = scoreBin<Float8> (load (level + k), P, load (referenceDb + k), below, load (level + k + 1), controls, in);
-        store (persist + k, active ? d.persistence : P);
+        store (persist + k, active ? d.persistence : kPersistenceQuietDecay * P);
 
         const Float8 cutDb = unexpandedCut<Float8> (d.kneeInput, controls);
         store (binCutDb + k, cutDb);
@@ -867,13 +871,17 @@ void ResonanceAnalysis::decideCuts (int channel, float channelWeight, const Fram
     {
         const Int8 active = load (activeMask + k);
         const Float8 binCut = cutFrom<Float8> (load (binCutDb + k), controlsOfGroup (binControls[(k - 1) / kControlLanes]), in);
-        store (cut + k, active ? binCut : load (cut + k));
+        store (cut + k, active ? binCut : Float8 {});
     }
 
     for (int k = kVectorEnd; k < kNumBins; ++k)
     {
         if (activeMask[k] == 0)
+        {
+            persist[k] = kPersistenceQuietDecay * persist[k];
+            cut[k] = 0.0f;
             continue;
+        }
 
         const auto controls = controlsOfLane (binControls[(k - 1) / kControlLanes], (k - 1) % kControlLanes);
         const auto d = scoreBin<float> (level[k], persist[k], referenceDb[k], level[k - 1], level[std::min (k, kNumBins - 2) + 1], controls, in);
@@ -882,24 +890,15 @@ void ResonanceAnalysis::decideCuts (int channel, float channelWeight, const Fram
     }
 }
 
-// Quiet bins and bins where the cut is switched off only let their persistence decay; the
-// others are marked. Returns whether any bin takes part. Without branches, on vector lanes:
-// which bins are quiet is as good as random from bin to bin.
+// Marks the bins that take part: those neither quiet nor with the cut switched off (the others
+// only let their persistence decay, in the decision or in leaveEveryBinOut). Returns whether
+// any bin takes part. Without branches, on vector lanes: which bins are quiet is as good as
+// random from bin to bin.
 ORVANE_LANE_CLONES
 bool ResonanceAnalysis::markActiveBins (int channel) noexcept
 {
     using namespace Orvane::Lanes;
-    float* cut = gainDb[channel];
-    float* persist = persistence[channel];
     const float* level = specDb[channel];
-
-    const auto markOne = [&] (int k)
-    {
-        const bool active = ! (level[k] < kQuietBinDb) && binCuts[k] != 0;
-        persist[k] = active ? persist[k] : kPersistenceQuietDecay * persist[k];
-        cut[k] = 0.0f;
-        activeMask[k] = active ? -1 : 0;
-    };
 
     int k = 1;
     Int8 anyActive {};
@@ -907,15 +906,12 @@ bool ResonanceAnalysis::markActiveBins (int channel) noexcept
     {
         const Int8 quiet = load (level + k) < splat (kQuietBinDb);
         const Int8 active = ~quiet & load (binCuts + k);
-        const Float8 P = load (persist + k);
-        store (persist + k, active ? P : kPersistenceQuietDecay * P);
-        store (cut + k, splat (0.0f));
         std::memcpy (activeMask + k, &active, sizeof (active));
         anyActive |= active;
     }
     for (; k < kNumBins; ++k)
     {
-        markOne (k);
+        activeMask[k] = ! (level[k] < kQuietBinDb) && binCuts[k] != 0 ? -1 : 0;
         anyActive[0] |= activeMask[k];
     }
 
@@ -923,5 +919,18 @@ bool ResonanceAnalysis::markActiveBins (int channel) noexcept
         if (anyActive[lane] != 0)
             return true;
     return false;
+}
+
+// With no bin taking part, no bin is cut and every bin's persistence decays.
+ORVANE_LANE_CLONES
+void ResonanceAnalysis::leaveEveryBinOut (int channel) noexcept
+{
+    float* cut = gainDb[channel];
+    float* persist = persistence[channel];
+    for (int k = 1; k < kNumBins; ++k)
+    {
+        persist[k] = kPersistenceQuietDecay * persist[k];
+        cut[k] = 0.0f;
+    }
 }
 } // namespace Orvane::Engine

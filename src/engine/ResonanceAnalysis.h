@@ -97,6 +97,7 @@ private:
     void computeTargetGains (int channel, float channelWeight, const FrameControls& controls) noexcept;
     void decideCuts (int channel, float channelWeight, const FrameControls& controls) noexcept;
     bool markActiveBins (int channel) noexcept;
+    void leaveEveryBinOut (int channel) noexcept;
 
     double sampleRate = 48000.0;
     float specDb[2][kNumBins] {};
