@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 using namespace Orvane::EngineMath;
 
@@ -696,16 +697,12 @@ void ResonanceAnalysis::computeTargetGains (int channel, float channelWeight, co
         return;
     }
 
-    // The reference rings' levels on vector lanes, every bin's; the sharper the setting, the
-    // closer the reference moves to the inner ring.
-    const float s = fc.s;
-    const bool innerShare = s > 0.0f;
+    // The reference rings' levels on vector lanes, every bin's (the inner ring's only where it
+    // has a share); the decision blends them.
     constexpr int kBins = kNumBins - 1;
-    if (innerShare)
+    if (fc.s > 0.0f)
         Orvane::EngineMath::powersToDb (innerPower[channel] + 1, innerDb + 1, kBins);
     Orvane::EngineMath::powersToDb (outerPower[channel] + 1, outerDb + 1, kBins);
-    for (int k = 1; k < kNumBins; ++k)
-        referenceDb[k] = innerShare ? outerDb[k] + (innerDb[k] - outerDb[k]) * s : outerDb[k];
 
     decideCuts (channel, channelWeight, fc);
 }
@@ -746,6 +743,25 @@ template <typename Group>
 {
     using Orvane::Lanes::load;
     return { load (g.emphasis), load (g.dipTerm), load (g.boostTerm), load (g.knee), load (g.depth), load (g.slope), load (g.weight), load (g.notch), load (g.cap) };
+}
+
+// The reference level of a bin: the sharper the setting, the closer it moves from the outer
+// ring's level to the inner ring's. At sharpness 0 it is the outer ring's alone (the inner
+// ring's level is not taken then).
+template <typename Value>
+[[gnu::always_inline]] inline Value valueAt (const float* source) noexcept
+{
+    if constexpr (std::is_same_v<Value, float>)
+        return *source;
+    else
+        return Orvane::Lanes::load (source);
+}
+
+template <typename Value>
+[[gnu::always_inline]] inline Value referenceLevel (const float* innerDb, const float* outerDb, int k, float s) noexcept
+{
+    const Value outer = valueAt<Value> (outerDb + k);
+    return s > 0.0f ? outer + (valueAt<Value> (innerDb + k) - outer) * s : outer;
 }
 
 // The decision in two halves, each run over the whole spectrum in turn: a pass through one
@@ -841,7 +857,7 @@ void ResonanceAnalysis::decideCuts (int channel, float channelWeight, const Fram
         Float8 below = load (level + k - 1);
         if (k == 1)
             below[0] = level[1];
-        const auto d = scoreBin<Float8> (load (level + k), P, load (referenceDb + k), below, load (level + k + 1), controls, in);
+        const auto d = scoreBin<Float8> (load (level + k), P, referenceLevel<Float8> (innerDb, outerDb, k, fc.s), below, load (level + k + 1), controls, in);
         store (persist + k, active ? d.persistence : kPersistenceQuietDecay * P);
 
         const Float8 cutDb = unexpandedCut<Float8> (d.kneeInput, controls);
@@ -884,7 +900,7 @@ void ResonanceAnalysis::decideCuts (int channel, float channelWeight, const Fram
         }
 
         const auto controls = controlsOfLane (binControls[(k - 1) / kControlLanes], (k - 1) % kControlLanes);
-        const auto d = scoreBin<float> (level[k], persist[k], referenceDb[k], level[k - 1], level[std::min (k, kNumBins - 2) + 1], controls, in);
+        const auto d = scoreBin<float> (level[k], persist[k], referenceLevel<float> (innerDb, outerDb, k, fc.s), level[k - 1], level[std::min (k, kNumBins - 2) + 1], controls, in);
         cut[k] = cutFrom<float> (expandOne (unexpandedCut<float> (d.kneeInput, controls), binDip[k]), controls, in);
         persist[k] = d.persistence;
     }

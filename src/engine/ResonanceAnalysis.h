@@ -183,10 +183,8 @@ private:
     float meanPower[kNumBins] {};       // both channels' mean power, and its level, for the
     float meanDb[kNumBins] {};          // analyzer snapshot and the detector
     // Per bin: -1 where the bin takes part (all bits set, a lane mask), else 0 (also which bins
-    // rise for the flux and which are the detector's candidates); and the reference level of
-    // the sharpness-weighted rings.
+    // rise for the flux and which are the detector's candidates).
     int activeMask[kNumBins] {};
-    float referenceDb[kNumBins] {};
     // Within the decision: each bin's cut in dB before and after the expansion, and the bins
     // the expansion takes, as a lane mask and as a list.
     float binCutDb[kNumBins] {};
