@@ -149,10 +149,15 @@ void SpectralResonanceEngine::prepareTables (const Orvane::Parameters& parameter
 }
 
 
-// The stages that follow the framing's rate and tables.
+// The stages and the followers' coefficients that follow the framing's rate and tables.
 void SpectralResonanceEngine::prepareStages()
 {
     analysis.prepare (framing.getSampleRate(), analysisTables());
+
+    const auto rate = static_cast<float> (framing.getSampleRate());
+    followerCoefficients.fastCoef = std::exp (-1.0f / (kFastEnvelopeSeconds * rate));
+    followerCoefficients.slowCoef = std::exp (-1.0f / (kSlowEnvelopeSeconds * rate));
+    followerCoefficients.powerCoef = std::exp (-1.0f / (kPowerSmoothingSeconds * rate));
 }
 
 void SpectralResonanceEngine::reset()
@@ -186,12 +191,8 @@ Orvane::Engine::ResonanceAnalysis::Tables SpectralResonanceEngine::analysisTable
 
 SpectralResonanceEngine::BlockControls SpectralResonanceEngine::computeBlockControls (const Orvane::Parameters& parameters) const noexcept
 {
-    const auto rate = static_cast<float> (framing.getSampleRate());
-
     BlockControls block;
-    block.fastCoef = std::exp (-1.0f / (kFastEnvelopeSeconds * rate));
-    block.slowCoef = std::exp (-1.0f / (kSlowEnvelopeSeconds * rate));
-    block.powerCoef = std::exp (-1.0f / (kPowerSmoothingSeconds * rate));
+    static_cast<FollowerCoefficients&> (block) = followerCoefficients;
     block.mixAmount = clamp01 (parameters.mix);
     block.deltaAmount = parameters.mixTelemetry != 0 ? 1.0f : block.mixAmount;
     block.autoGain = parameters.autoGain;
