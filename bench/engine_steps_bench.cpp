@@ -6,7 +6,8 @@
 // gentle nodes and a low cut, the guard protecting); and the values of the slowest factory
 // program, Mud Cleaner (the widest spread of the programs, mid/side, strong link).
 // Each step is repeated on the same input; the fastest and the median repeat are printed (the
-// fastest is the step's own cost, the median adds what a shared machine adds).
+// fastest is the step's own cost, the median adds what a shared machine adds). Last, the
+// per-sample work alone (a block holding no frame) and a whole block holding a frame.
 // Usage: engine_steps_bench [repeats] [heaviest|program|mud]   (default 400, heaviest)
 
 #include "../tests/engine/EngineTestSupport.h"
@@ -173,6 +174,21 @@ int main (int argc, char** argv)
     auto smoothingOnly = parameters;
     smoothingOnly.sharpness = 1.0f;
     print ("  dilation and smoothing alone", timeRepeats (repeats, restoreLinked, [&] { Access::shapeCurves (*engine, smoothingOnly); }));
+
+    // The sample loop alone: 448 samples just after a frame, so that none runs within them
+    // (blocks of 64 samples bring the hop counter round to a frame first).
+    constexpr int kAlignBlock = 64;
+    juce::AudioBuffer<float> alignBlock (2, kAlignBlock), sampleLoopBlock (2, kBlock - kAlignBlock);
+    const auto alignToFrame = [&]
+    {
+        do
+        {
+            fillBlock (alignBlock, random, sampleIndex);
+            engine->processBlock (alignBlock, parameters);
+        } while (engine->getHopCounter() != 0);
+        fillBlock (sampleLoopBlock, random, sampleIndex);
+    };
+    print ("448 samples holding no frame", timeRepeats (repeats, alignToFrame, [&] { engine->processBlock (sampleLoopBlock, parameters); }));
 
     print ("whole 512-sample block holding a frame", timeRepeats (repeats, [&] { fillBlock (buffer, random, sampleIndex); },
                                                                    [&] { engine->processBlock (buffer, parameters); }));

@@ -185,36 +185,42 @@ namespace Wide = Orvane::Simd::Wide;
 constexpr int kTapsBetweenChecks = 4;
 } // namespace
 
-void CurveShaping::countNonZeroCuts (const float* curve) noexcept
+// The curve into the padded row (bin 0 as 0), counting its cuts in the same pass: per group of
+// eight bins, how many are not 0 and the deepest.
+void CurveShaping::loadAndCountCuts (const float* curve) noexcept
 {
     if (wideLanes)
     {
-        countNonZeroCutsWide (curve);
-        return;
+        loadAndCountCutsWide (curve);
     }
-
-    cutCount[0] = 0;
-    for (int group = 0; group < kCutGroups; ++group)
+    else
     {
-        int count = 0;
-        float deepest = 0.0f;
-        for (int lane = 0; lane < kLanes; ++lane)
+        cutCount[0] = 0;
+        for (int group = 0; group < kCutGroups; ++group)
         {
-            count += curve[group * kLanes + lane] != 0.0f ? 1 : 0;
-            deepest = std::min (deepest, curve[group * kLanes + lane]);
+            int count = 0;
+            float deepest = 0.0f;
+            for (int lane = 0; lane < kLanes; ++lane)
+            {
+                count += curve[group * kLanes + lane] != 0.0f ? 1 : 0;
+                deepest = std::min (deepest, curve[group * kLanes + lane]);
+            }
+            cutCount[group + 1] = cutCount[group] + count;
+            groupDeepest[group] = deepest;
         }
-        cutCount[group + 1] = cutCount[group] + count;
-        groupDeepest[group] = deepest;
+        std::copy (curve, curve + kNumBins, paddedCurve + kCurvePad);
     }
+    paddedCurve[kCurvePad] = 0.0f;
 }
 
 ORVANE_WIDE_LANES
-void CurveShaping::countNonZeroCutsWide (const float* curve) noexcept
+void CurveShaping::loadAndCountCutsWide (const float* curve) noexcept
 {
     cutCount[0] = 0;
     for (int group = 0; group < kCutGroups; ++group)
     {
         const Wide::Floats cuts = Wide::load (curve + group * kLanes);
+        Wide::store (paddedCurve + kCurvePad + group * kLanes, cuts);
         cutCount[group + 1] = cutCount[group] + Wide::countNonZero (cuts);
         groupDeepest[group] = std::min (Wide::lowestLane (cuts), 0.0f);
     }
@@ -247,12 +253,6 @@ bool CurveShaping::passBlockThroughIfUncut (int k0, int halfWidth) noexcept
     const float* curve = paddedCurve + kCurvePad;
     std::copy (curve + k0, curve + k0 + kBlock, shapedCurve + k0);
     return true;
-}
-
-void CurveShaping::loadPaddedCurve (const float* curve) noexcept
-{
-    std::copy (curve, curve + kNumBins, paddedCurve + kCurvePad);
-    paddedCurve[kCurvePad] = 0.0f;
 }
 
 void CurveShaping::updateSpreadWidths (float sigma) noexcept
@@ -323,10 +323,9 @@ void CurveShaping::spreadCurve (float* g, int channel, float sigma) noexcept
 // A curve with no cut stays as it is; otherwise the blocks are shaped from a padded copy.
 void CurveShaping::runBlockPass (float* g, int channel, float amount, BlockPass wide, BlockPass generic) noexcept
 {
-    countNonZeroCuts (g);
+    loadAndCountCuts (g);
     if (cutCount[kCutGroups] == 0)
         return;
-    loadPaddedCurve (g);
     (this->*(wideLanes ? wide : generic)) (channel, amount);
     std::copy (shapedCurve + 1, shapedCurve + kNumBins, g + 1);
 }
@@ -672,23 +671,34 @@ void CurveShaping::smoothCurve (float* g, float smooth) noexcept
     const float frac = passesExact - static_cast<float> (passes);
     constexpr int last = kNumBins - 1;
 
+    // The passes go back and forth between the curve and the scratch row (bin 0 is 0 in
+    // both), and the curve takes the last one's result if it lies in the scratch row.
     scratch[0] = 0.0f;
+    const float* from = g;
+    float* to = scratch;
+    const auto finishPass = [&]
+    {
+        to[last] = from[last];
+        from = to;
+        to = to == scratch ? g : scratch;
+    };
 
     for (int pass = 0; pass < passes; ++pass)
     {
         for (int k = 1; k < last; ++k)
-            scratch[k] = 0.25f * g[k - 1] + 0.5f * g[k] + 0.25f * g[k + 1];
-        scratch[last] = g[last];
-        std::copy (scratch, scratch + kNumBins, g);
+            to[k] = 0.25f * from[k - 1] + 0.5f * from[k] + 0.25f * from[k + 1];
+        finishPass();
     }
 
     if (frac > kPartialPassThreshold)
     {
         for (int k = 1; k < last; ++k)
-            scratch[k] = g[k] + (0.25f * g[k - 1] + 0.5f * g[k] + 0.25f * g[k + 1] - g[k]) * frac;
-        scratch[last] = g[last];
-        std::copy (scratch, scratch + kNumBins, g);
+            to[k] = from[k] + (0.25f * from[k - 1] + 0.5f * from[k] + 0.25f * from[k + 1] - from[k]) * frac;
+        finishPass();
     }
+
+    if (from != g)
+        std::copy (from, from + kNumBins, g);
 }
 
 

@@ -57,10 +57,9 @@ private:
     void dilateBlocksWide (int channel, float smooth) noexcept;
     void updateSpreadWidths (float sigma) noexcept;
     void updateDilationWidths (float smooth) noexcept;
-    void loadPaddedCurve (const float* curve) noexcept;
     void smoothCurve (float* curve, float smooth) noexcept;
-    void countNonZeroCuts (const float* curve) noexcept;
-    void countNonZeroCutsWide (const float* curve) noexcept;
+    void loadAndCountCuts (const float* curve) noexcept;
+    void loadAndCountCutsWide (const float* curve) noexcept;
     bool hasCutWithin (int low, int high) const noexcept;
     float deepestCutWithin (int low, int high) const noexcept;
 

@@ -51,7 +51,7 @@ void OutputStage::reset() noexcept
 float OutputStage::process (const Orvane::Parameters& parameters, const FrameControls& controls, const Curves& targetGainDb, const float* binFreq,
                             float* const (&re)[2], float* const (&im)[2]) noexcept
 {
-    const BallisticsCoefficients coefficients = computeBallistics (parameters, controls);
+    const BallisticsCoefficients coefficients = currentBallistics (parameters, controls);
     if (controls.soloIndex >= 0)
         updateAuditionBand (parameters, controls.soloIndex, binFreq);
     // The audition band replaces the suppression gains for the audio only; the ballistics
@@ -70,33 +70,57 @@ float OutputStage::process (const Orvane::Parameters& parameters, const FrameCon
     return frameReduction;
 }
 
-OutputStage::BallisticsCoefficients OutputStage::computeBallistics (const Orvane::Parameters& parameters, const FrameControls& fc) noexcept
+// The coefficients the attack and release knobs give at this frame rate, before the transient
+// guard adjusts them.
+OutputStage::BallisticsCoefficients OutputStage::knobBallistics (const BallisticsKey& key) noexcept
 {
     BallisticsCoefficients coefficients;
 
-    const float a = clamp01 ((parameters.attackMs - kAttackKnobMinimumMs) / kAttackKnobSpanMs);
+    const float a = clamp01 ((key.attackMs - kAttackKnobMinimumMs) / kAttackKnobSpanMs);
     if (a > kInstantAttack)
     {
         const float attackSeconds = kAttackBaseSeconds + kAttackSpanSeconds * std::pow (a, kAttackCurve);
         if (attackSeconds > kShortestTimeSeconds)
-            coefficients.attack = std::exp (-1.0f / (attackSeconds * fc.frameRate));
+            coefficients.attack = std::exp (-1.0f / (attackSeconds * key.frameRate));
     }
 
-    const float r = (parameters.releaseMs - kReleaseKnobMinimumMs) / kReleaseKnobSpanMs;
+    const float r = (key.releaseMs - kReleaseKnobMinimumMs) / kReleaseKnobSpanMs;
     const float releaseSeconds = r < 0.0f ? kReleaseBaseSeconds : kReleaseBaseSeconds + kReleaseSpanSeconds * std::pow (std::min (r, 1.0f), kReleaseCurve);
-    const float releaseFrames = (1.0f + kReleaseSmoothStretch * clamp01 (parameters.curveSmooth)) * releaseSeconds * fc.frameRate;
+    const float releaseFrames = (1.0f + kReleaseSmoothStretch * clamp01 (key.curveSmooth)) * releaseSeconds * key.frameRate;
     coefficients.release = std::exp (-1.0f / std::max (releaseFrames, kShortestReleaseFrames));
+    return coefficients;
+}
 
-    // A pushed guard speeds the attack during transients; a protecting guard slows the attack
-    // and speeds the release so that transients pass.
+// A pushed guard speeds the attack during transients; a protecting guard slows the attack and
+// speeds the release so that transients pass.
+OutputStage::BallisticsCoefficients OutputStage::guardedBallistics (BallisticsCoefficients coefficients, const FrameControls& fc) noexcept
+{
     const float T = fc.transient;
     if (fc.push > kPushThreshold)
         coefficients.attack *= 1.0f - 0.96f * fc.push * T;
     else
         coefficients.attack = std::clamp (coefficients.attack + 0.95f * fc.protect * T * (1.0f - coefficients.attack), 0.0f, kSlowestProtectedAttack);
     coefficients.release *= 1.0f - 0.97f * fc.protect * T;
-
     return coefficients;
+}
+
+OutputStage::BallisticsCoefficients OutputStage::computeBallistics (const Orvane::Parameters& parameters, const FrameControls& fc) noexcept
+{
+    return guardedBallistics (knobBallistics (ballisticsKeyOf (parameters, fc)), fc);
+}
+
+// The knobs' coefficients are kept while the knobs and the frame rate stay the same: their
+// powers and exponentials would otherwise run every frame.
+OutputStage::BallisticsCoefficients OutputStage::currentBallistics (const Orvane::Parameters& parameters, const FrameControls& fc) noexcept
+{
+    const BallisticsKey key = ballisticsKeyOf (parameters, fc);
+    if (! (keptBallisticsValid && key == keptBallisticsKey))
+    {
+        keptBallistics = knobBallistics (key);
+        keptBallisticsKey = key;
+        keptBallisticsValid = true;
+    }
+    return guardedBallistics (keptBallistics, fc);
 }
 
 void OutputStage::updateAuditionBand (const Orvane::Parameters& parameters, int soloIndex, const float* binFreq) noexcept
@@ -151,13 +175,15 @@ float OutputStage::applyBallistics (const float* target, int channel, const Ball
     return -deepest;
 }
 
+// The real parts, then the imaginary ones. Both arrays lie a multiple of 4 KiB apart, and the
+// processor first matches a load with the stores before it by the address's low 12 bits: a
+// load of im[k] just after a store to re[k] would wait for that store.
 ORVANE_LANE_CLONES
 void OutputStage::applyGains (const float* gains, float* re, float* im) noexcept
 {
     for (int k = 0; k < kNumBins; ++k)
-    {
         re[k] *= gains[k];
+    for (int k = 0; k < kNumBins; ++k)
         im[k] *= gains[k];
-    }
 }
 } // namespace Orvane::Engine

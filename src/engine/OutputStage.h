@@ -4,6 +4,8 @@
 #include "engine/FrameControls.h"
 #include "engine/FrameLayout.h"
 
+#include <tuple>
+
 struct SpectralResonanceEngineTestAccess;
 
 namespace Orvane::Engine
@@ -36,7 +38,22 @@ private:
         float attack = 0.0f, release = 0.0f;
     };
 
+    // What the knobs' coefficients follow.
+    struct BallisticsKey
+    {
+        float attackMs = 0.0f, releaseMs = 0.0f, curveSmooth = 0.0f, frameRate = 0.0f;
+        auto tie() const noexcept { return std::tie (attackMs, releaseMs, curveSmooth, frameRate); }
+        bool operator== (const BallisticsKey& other) const noexcept { return tie() == other.tie(); }
+    };
+
+    static BallisticsKey ballisticsKeyOf (const Orvane::Parameters& parameters, const FrameControls& controls) noexcept
+    {
+        return { parameters.attackMs, parameters.releaseMs, parameters.curveSmooth, controls.frameRate };
+    }
+    static BallisticsCoefficients knobBallistics (const BallisticsKey& key) noexcept;
+    static BallisticsCoefficients guardedBallistics (BallisticsCoefficients coefficients, const FrameControls& controls) noexcept;
     static BallisticsCoefficients computeBallistics (const Orvane::Parameters& parameters, const FrameControls& controls) noexcept;
+    BallisticsCoefficients currentBallistics (const Orvane::Parameters& parameters, const FrameControls& controls) noexcept;
     void updateAuditionBand (const Orvane::Parameters& parameters, int soloIndex, const float* binFreq) noexcept;
     float applyBallistics (const float* target, int channel, const BallisticsCoefficients& coefficients) noexcept;
     void applyGains (const float* gains, float* re, float* im) noexcept;
@@ -44,5 +61,8 @@ private:
     float gainLin[kNumBins] {};
     float smoothGainDb[2][kNumBins] {};
     float auditionGain[kNumBins] {};
+    BallisticsCoefficients keptBallistics {};
+    BallisticsKey keptBallisticsKey {};
+    bool keptBallisticsValid = false;
 };
 } // namespace Orvane::Engine

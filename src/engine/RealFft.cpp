@@ -1,5 +1,7 @@
 #include "engine/RealFft.h"
 
+#include "engine/simd/Platform.h"
+
 #include <fftw3.h>
 
 #include <mutex>
@@ -74,6 +76,9 @@ void RealFft::forward (const float* frame, float* re, float* im) noexcept
     forwardFromTime (re, im);
 }
 
+// The packing loops take the AVX2 copy where the processor has it: twice the lanes for the
+// scaling and the (de)interleaving of every bin.
+ORVANE_LANE_CLONES
 void RealFft::forwardFromTime (float* re, float* im) noexcept
 {
     fftwf_execute (static_cast<fftwf_plan> (forwardPlan));
@@ -96,6 +101,7 @@ void RealFft::inverse (const float* re, const float* im, float* frame) noexcept
         frame[n] = timeBuffer[n];
 }
 
+ORVANE_LANE_CLONES
 void RealFft::inverseToTime (const float* re, const float* im) noexcept
 {
     // FFTW's unnormalised inverse of X gives 2048 * x, so the doubled packed spectrum gives

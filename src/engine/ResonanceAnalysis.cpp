@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 using namespace Orvane::EngineMath;
 
@@ -231,15 +232,16 @@ void ResonanceAnalysis::computeLevelsAndSums (const Spectra& power) noexcept
     double sumMean = 0.0;
     std::memcpy (prefix, &sums, sizeof (sums));
     meanPrefix[0] = 0.0;
+    namespace LaneLevels = Orvane::EngineMath::LaneLevels;
+    LaneLevels::Unsigned8 highest {};
     for (int k0 = 0; k0 < kNumBins; k0 += kWidth)
     {
         store (meanPower + k0, 0.5f * (load (power[0] + k0) + load (power[1] + k0)));
-        levelsOnLanes (power[0] + k0, specDb[0] + k0);
-        levelsOnLanes (power[1] + k0, specDb[1] + k0);
-        levelsOnLanes (meanPower + k0, meanDb + k0);
-        // Bin 0 (DC and Nyquist) is held at the floor.
+        highest = LaneLevels::higherOf (highest, levelsOnLanes (power[0] + k0, specDb[0] + k0));
+        highest = LaneLevels::higherOf (highest, levelsOnLanes (power[1] + k0, specDb[1] + k0));
+        highest = LaneLevels::higherOf (highest, levelsOnLanes (meanPower + k0, meanDb + k0));
         if (k0 == 0)
-            specDb[0][0] = specDb[1][0] = meanDb[0] = kSilentDb;
+            holdBinZeroAtFloor();
 
         for (int k = k0; k < k0 + kWidth; ++k)
         {
@@ -249,6 +251,29 @@ void ResonanceAnalysis::computeLevelsAndSums (const Spectra& power) noexcept
             meanPrefix[k + 1] = sumMean;
         }
     }
+
+    // A power the single-precision level does not take (none in a frame within the loudest
+    // level): every level again in the scalar form, and the mean level's sums after them.
+    if (__builtin_expect (! LaneLevels::allNarrow (highest), 0))
+    {
+        using LaneLevels::scalarLevels;
+        scalarLevels (power[0], specDb[0], kNumBins);
+        scalarLevels (power[1], specDb[1], kNumBins);
+        scalarLevels (meanPower, meanDb, kNumBins);
+        holdBinZeroAtFloor();
+        sumMean = 0.0;
+        for (int k = 0; k < kNumBins; ++k)
+        {
+            sumMean += static_cast<double> (meanDb[k]);
+            meanPrefix[k + 1] = sumMean;
+        }
+    }
+}
+
+// Bin 0 (DC and Nyquist) is held at the floor.
+void ResonanceAnalysis::holdBinZeroAtFloor() noexcept
+{
+    specDb[0][0] = specDb[1][0] = meanDb[0] = kSilentDb;
 }
 
 void ResonanceAnalysis::TransientBaseline::add (float value, int span) noexcept
@@ -667,18 +692,17 @@ void ResonanceAnalysis::computeTargetGains (int channel, float channelWeight, co
     }
 
     if (! markActiveBins (channel))
+    {
+        leaveEveryBinOut (channel);
         return;
+    }
 
-    // The reference rings' levels on vector lanes, every bin's; the sharper the setting, the
-    // closer the reference moves to the inner ring.
-    const float s = fc.s;
-    const bool innerShare = s > 0.0f;
+    // The reference rings' levels on vector lanes, every bin's (the inner ring's only where it
+    // has a share); the decision blends them.
     constexpr int kBins = kNumBins - 1;
-    if (innerShare)
+    if (fc.s > 0.0f)
         Orvane::EngineMath::powersToDb (innerPower[channel] + 1, innerDb + 1, kBins);
     Orvane::EngineMath::powersToDb (outerPower[channel] + 1, outerDb + 1, kBins);
-    for (int k = 1; k < kNumBins; ++k)
-        referenceDb[k] = innerShare ? outerDb[k] + (innerDb[k] - outerDb[k]) * s : outerDb[k];
 
     decideCuts (channel, channelWeight, fc);
 }
@@ -719,6 +743,25 @@ template <typename Group>
 {
     using Orvane::Lanes::load;
     return { load (g.emphasis), load (g.dipTerm), load (g.boostTerm), load (g.knee), load (g.depth), load (g.slope), load (g.weight), load (g.notch), load (g.cap) };
+}
+
+// The reference level of a bin: the sharper the setting, the closer it moves from the outer
+// ring's level to the inner ring's. At sharpness 0 it is the outer ring's alone (the inner
+// ring's level is not taken then).
+template <typename Value>
+[[gnu::always_inline]] inline Value valueAt (const float* source) noexcept
+{
+    if constexpr (std::is_same_v<Value, float>)
+        return *source;
+    else
+        return Orvane::Lanes::load (source);
+}
+
+template <typename Value>
+[[gnu::always_inline]] inline Value referenceLevel (const float* innerDb, const float* outerDb, int k, float s) noexcept
+{
+    const Value outer = valueAt<Value> (outerDb + k);
+    return s > 0.0f ? outer + (valueAt<Value> (innerDb + k) - outer) * s : outer;
 }
 
 // The decision in two halves, each run over the whole spectrum in turn: a pass through one
@@ -782,7 +825,8 @@ template <typename Value>
 } // namespace
 
 // Each active bin's cut from its level, persistence and reference, eight bins at a time.
-// Lanes of inactive bins are computed and discarded.
+// Lanes of inactive bins are computed and discarded: those bins take no cut and their
+// persistence decays.
 ORVANE_LANE_CLONES
 void ResonanceAnalysis::decideCuts (int channel, float channelWeight, const FrameControls& fc) noexcept
 {
@@ -813,8 +857,8 @@ void ResonanceAnalysis::decideCuts (int channel, float channelWeight, const Fram
         Float8 below = load (level + k - 1);
         if (k == 1)
             below[0] = level[1];
-        const auto d = scoreBin<Float8> (load (level + k), P, load (referenceDb + k), below, load (level + k + 1), controls, in);
-        store (persist + k, active ? d.persistence : P);
+        const auto d = scoreBin<Float8> (load (level + k), P, referenceLevel<Float8> (innerDb, outerDb, k, fc.s), below, load (level + k + 1), controls, in);
+        store (persist + k, active ? d.persistence : kPersistenceQuietDecay * P);
 
         const Float8 cutDb = unexpandedCut<Float8> (d.kneeInput, controls);
         store (binCutDb + k, cutDb);
@@ -843,39 +887,34 @@ void ResonanceAnalysis::decideCuts (int channel, float channelWeight, const Fram
     {
         const Int8 active = load (activeMask + k);
         const Float8 binCut = cutFrom<Float8> (load (binCutDb + k), controlsOfGroup (binControls[(k - 1) / kControlLanes]), in);
-        store (cut + k, active ? binCut : load (cut + k));
+        store (cut + k, active ? binCut : Float8 {});
     }
 
     for (int k = kVectorEnd; k < kNumBins; ++k)
     {
         if (activeMask[k] == 0)
+        {
+            persist[k] = kPersistenceQuietDecay * persist[k];
+            cut[k] = 0.0f;
             continue;
+        }
 
         const auto controls = controlsOfLane (binControls[(k - 1) / kControlLanes], (k - 1) % kControlLanes);
-        const auto d = scoreBin<float> (level[k], persist[k], referenceDb[k], level[k - 1], level[std::min (k, kNumBins - 2) + 1], controls, in);
+        const auto d = scoreBin<float> (level[k], persist[k], referenceLevel<float> (innerDb, outerDb, k, fc.s), level[k - 1], level[std::min (k, kNumBins - 2) + 1], controls, in);
         cut[k] = cutFrom<float> (expandOne (unexpandedCut<float> (d.kneeInput, controls), binDip[k]), controls, in);
         persist[k] = d.persistence;
     }
 }
 
-// Quiet bins and bins where the cut is switched off only let their persistence decay; the
-// others are marked. Returns whether any bin takes part. Without branches, on vector lanes:
-// which bins are quiet is as good as random from bin to bin.
+// Marks the bins that take part: those neither quiet nor with the cut switched off (the others
+// only let their persistence decay, in the decision or in leaveEveryBinOut). Returns whether
+// any bin takes part. Without branches, on vector lanes: which bins are quiet is as good as
+// random from bin to bin.
 ORVANE_LANE_CLONES
 bool ResonanceAnalysis::markActiveBins (int channel) noexcept
 {
     using namespace Orvane::Lanes;
-    float* cut = gainDb[channel];
-    float* persist = persistence[channel];
     const float* level = specDb[channel];
-
-    const auto markOne = [&] (int k)
-    {
-        const bool active = ! (level[k] < kQuietBinDb) && binCuts[k] != 0;
-        persist[k] = active ? persist[k] : kPersistenceQuietDecay * persist[k];
-        cut[k] = 0.0f;
-        activeMask[k] = active ? -1 : 0;
-    };
 
     int k = 1;
     Int8 anyActive {};
@@ -883,15 +922,12 @@ bool ResonanceAnalysis::markActiveBins (int channel) noexcept
     {
         const Int8 quiet = load (level + k) < splat (kQuietBinDb);
         const Int8 active = ~quiet & load (binCuts + k);
-        const Float8 P = load (persist + k);
-        store (persist + k, active ? P : kPersistenceQuietDecay * P);
-        store (cut + k, splat (0.0f));
         std::memcpy (activeMask + k, &active, sizeof (active));
         anyActive |= active;
     }
     for (; k < kNumBins; ++k)
     {
-        markOne (k);
+        activeMask[k] = ! (level[k] < kQuietBinDb) && binCuts[k] != 0 ? -1 : 0;
         anyActive[0] |= activeMask[k];
     }
 
@@ -899,5 +935,18 @@ bool ResonanceAnalysis::markActiveBins (int channel) noexcept
         if (anyActive[lane] != 0)
             return true;
     return false;
+}
+
+// With no bin taking part, no bin is cut and every bin's persistence decays.
+ORVANE_LANE_CLONES
+void ResonanceAnalysis::leaveEveryBinOut (int channel) noexcept
+{
+    float* cut = gainDb[channel];
+    float* persist = persistence[channel];
+    for (int k = 1; k < kNumBins; ++k)
+    {
+        persist[k] = kPersistenceQuietDecay * persist[k];
+        cut[k] = 0.0f;
+    }
 }
 } // namespace Orvane::Engine

@@ -85,6 +85,7 @@ private:
     void buildFocusTable (const Tables& tables) noexcept;
     void buildRingBounds (const Tables& tables) noexcept;
     void computeLevelsAndSums (const Spectra& power) noexcept;
+    void holdBinZeroAtFloor() noexcept;
     void trackSpectralFlux (int channel) noexcept;
     void accumulateSpectralFlux (int channel) noexcept;
     float computeTransientAmount (float peakRatio) noexcept;
@@ -96,6 +97,7 @@ private:
     void computeTargetGains (int channel, float channelWeight, const FrameControls& controls) noexcept;
     void decideCuts (int channel, float channelWeight, const FrameControls& controls) noexcept;
     bool markActiveBins (int channel) noexcept;
+    void leaveEveryBinOut (int channel) noexcept;
 
     double sampleRate = 48000.0;
     float specDb[2][kNumBins] {};
@@ -181,10 +183,8 @@ private:
     float meanPower[kNumBins] {};       // both channels' mean power, and its level, for the
     float meanDb[kNumBins] {};          // analyzer snapshot and the detector
     // Per bin: -1 where the bin takes part (all bits set, a lane mask), else 0 (also which bins
-    // rise for the flux and which are the detector's candidates); and the reference level of
-    // the sharpness-weighted rings.
+    // rise for the flux and which are the detector's candidates).
     int activeMask[kNumBins] {};
-    float referenceDb[kNumBins] {};
     // Within the decision: each bin's cut in dB before and after the expansion, and the bins
     // the expansion takes, as a lane mask and as a list.
     float binCutDb[kNumBins] {};

@@ -149,10 +149,15 @@ void SpectralResonanceEngine::prepareTables (const Orvane::Parameters& parameter
 }
 
 
-// The stages that follow the framing's rate and tables.
+// The stages and the followers' coefficients that follow the framing's rate and tables.
 void SpectralResonanceEngine::prepareStages()
 {
     analysis.prepare (framing.getSampleRate(), analysisTables());
+
+    const auto rate = static_cast<float> (framing.getSampleRate());
+    followerCoefficients.fastCoef = std::exp (-1.0f / (kFastEnvelopeSeconds * rate));
+    followerCoefficients.slowCoef = std::exp (-1.0f / (kSlowEnvelopeSeconds * rate));
+    followerCoefficients.powerCoef = std::exp (-1.0f / (kPowerSmoothingSeconds * rate));
 }
 
 void SpectralResonanceEngine::reset()
@@ -186,12 +191,8 @@ Orvane::Engine::ResonanceAnalysis::Tables SpectralResonanceEngine::analysisTable
 
 SpectralResonanceEngine::BlockControls SpectralResonanceEngine::computeBlockControls (const Orvane::Parameters& parameters) const noexcept
 {
-    const auto rate = static_cast<float> (framing.getSampleRate());
-
     BlockControls block;
-    block.fastCoef = std::exp (-1.0f / (kFastEnvelopeSeconds * rate));
-    block.slowCoef = std::exp (-1.0f / (kSlowEnvelopeSeconds * rate));
-    block.powerCoef = std::exp (-1.0f / (kPowerSmoothingSeconds * rate));
+    static_cast<FollowerCoefficients&> (block) = followerCoefficients;
     block.mixAmount = clamp01 (parameters.mix);
     block.deltaAmount = parameters.mixTelemetry != 0 ? 1.0f : block.mixAmount;
     block.autoGain = parameters.autoGain;
@@ -357,6 +358,7 @@ float autoGainShare (bool applies, float dryPower, float wetPower) noexcept
 // over the input (a fast follower that jumps most of the way up at once and a slow one, whose
 // ratio marks a transient once the signal is above a floor), the dry and wet power followers
 // and the automatic gain's glide, kept per sample for the mix.
+ORVANE_LANE_CLONES
 void SpectralResonanceEngine::followRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept
 {
     const float* inL = framing.input (0) + run.ring;
@@ -386,8 +388,11 @@ void SpectralResonanceEngine::followRun (const SampleRun& run, const BlockContro
         const Float4 rising = kFastEnvelopeRiseKeep * fast + (1.0f - kFastEnvelopeRiseKeep) * level;
         fast = fast < level ? rising : falling;
         s.slowEnv = block.slowCoef * s.slowEnv + (1.0f - block.slowCoef) * x;
-        if (fast[0] > kTransientFloor)
-            s.transientPeakRatio = std::max (s.transientPeakRatio, fast[0] / std::max (s.slowEnv, kSlowEnvelopeFloor));
+        // Below the floor the ratio counts as 0, which never raises the peak (at least 0): the
+        // peak then stays in a register, where a conditional update would keep it in memory
+        // and add a store and a load to its chain from one sample to the next.
+        const float ratio = fast[0] / std::max (s.slowEnv, kSlowEnvelopeFloor);
+        s.transientPeakRatio = std::max (s.transientPeakRatio, fast[0] > kTransientFloor ? ratio : 0.0f);
 
         s.dryPower = block.powerCoef * s.dryPower + powerShare * (dryL[i] * dryL[i] + dryR[i] * dryR[i]);
         s.wetPower = block.powerCoef * s.wetPower + powerShare * (wetL[i] * wetL[i] + wetR[i] * wetR[i]);

@@ -78,10 +78,15 @@ public:
 private:
     friend struct SpectralResonanceEngineTestAccess;
 
-    // Per-block values of the normal path.
-    struct BlockControls
+    // The per-sample followers' coefficients, which follow the rate alone.
+    struct FollowerCoefficients
     {
         float fastCoef = 0.0f, slowCoef = 0.0f, powerCoef = 0.0f;
+    };
+
+    // Per-block values of the normal path.
+    struct BlockControls : FollowerCoefficients
+    {
         float mixAmount = 1.0f;
         float deltaAmount = 1.0f;
         bool anySolo = false;
@@ -150,6 +155,7 @@ private:
     // frame.
     float fastEnv = 0.0001f, slowEnv = 0.0001f, transientPeakRatio = 0.0f;
     float dryPower = 0.0001f, wetPower = 0.0001f, autoGainLevel = 1.0f;
+    FollowerCoefficients followerCoefficients;
     // The analyzer snapshot and detector (AnalyzerSnapshot.cpp).
     Orvane::Engine::AnalyzerSnapshot analyzerSnapshot;
 

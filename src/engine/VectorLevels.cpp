@@ -22,9 +22,10 @@ using LaneLevels::levelsOnLanes;
 template <typename Power>
 [[gnu::always_inline]] inline void powersToDbOnLanes (const Power* power, float* levelDb, int count) noexcept
 {
+    LaneLevels::Unsigned8 highest {};
     int k = 0;
     for (; k + Lanes::kWidth <= count; k += Lanes::kWidth)
-        levelsOnLanes (power + k, levelDb + k);
+        highest = LaneLevels::higherOf (highest, levelsOnLanes (power + k, levelDb + k));
 
     // The rest on lanes too, padded with silent powers.
     if (const int rest = count - k; rest > 0)
@@ -32,23 +33,51 @@ template <typename Power>
         Power padded[Lanes::kWidth] {};
         float levels[Lanes::kWidth];
         std::copy_n (power + k, rest, padded);
-        levelsOnLanes (padded, levels);
+        highest = LaneLevels::higherOf (highest, levelsOnLanes (padded, levels));
         std::copy_n (levels, rest, levelDb + k);
     }
+
+    if (__builtin_expect (! LaneLevels::allNarrow (highest), 0))
+        LaneLevels::scalarLevels (power, levelDb, count);
 }
 
+constexpr float kNepersPerDb = 0.115129255f; // ln 10 / 20
+
+// One gain with the whole exponential, which gives the same float as its vector form.
+[[gnu::always_inline]] inline float gainOf (float levelDb) noexcept { return LaneMath::exp (levelDb * kNepersPerDb); }
+
+// The gains' exponents lie far inside the exponential's range (a cut of 72 dB gives about
+// -8.3), so the vectors take it without its range handling, and the pass asks once at its end
+// whether every exponent's size was within this bound (its bits without the sign at most this
+// float's; a NaN's lie above). Only if not are the gains taken again whole, which gives the
+// same float inside the range.
+constexpr float kExponentsWithinRange = -LaneMath::kExpLowest;
+static_assert (kExponentsWithinRange <= LaneMath::kExpHighest);
 } // namespace
 
 ORVANE_LANE_CLONES
 void decibelsToGains (const float* levelDb, float* gain, int count) noexcept
 {
-    constexpr float kNepersPerDb = 0.115129255f; // ln 10 / 20
+    using Unsigned8 = LaneLevels::Unsigned8;
+    constexpr std::uint32_t kMagnitudeBits = 0x7fffffff;
+    Unsigned8 highest {};
     int k = 0;
     for (; k + Lanes::kWidth <= count; k += Lanes::kWidth)
-        Lanes::store (gain + k, LaneMath::exp (Lanes::load (levelDb + k) * kNepersPerDb));
-    // The rest with the same exponential, so that every bin's gain comes from the same arithmetic.
+    {
+        const Lanes::Float8 x = Lanes::load (levelDb + k) * kNepersPerDb;
+        Lanes::store (gain + k, LaneMath::expWithinRange (x));
+        highest = LaneLevels::higherOf (highest, reinterpret_cast<Unsigned8> (LaneMath::bitsOf (x)) & kMagnitudeBits);
+    }
     for (; k < count; ++k)
-        gain[k] = LaneMath::exp (levelDb[k] * kNepersPerDb);
+        gain[k] = gainOf (levelDb[k]);
+
+    const auto bound = static_cast<std::uint32_t> (LaneMath::bitsOf (kExponentsWithinRange));
+    bool withinRange = true;
+    for (int lane = 0; lane < Lanes::kWidth; ++lane)
+        withinRange = withinRange && highest[lane] <= bound;
+    if (__builtin_expect (! withinRange, 0))
+        for (k = 0; k < count; ++k)
+            gain[k] = gainOf (levelDb[k]);
 }
 
 ORVANE_LANE_CLONES

@@ -48,6 +48,12 @@ struct SpectralResonanceEngineTestAccess
     static float* smoothGainDb (Engine& e, int c) { return e.outputStage.smoothGainDb[c]; }
     static float* persistence (Engine& e, int c) { return e.analysis.persistence[c]; }
     static float* specDb (Engine& e, int c) { return e.analysis.specDb[c]; }
+    static float* power (Engine& e, int c) { return e.framing.power[c]; }
+    static const float* meanDb (const Engine& e) { return e.analysis.meanDb; }
+    static const double* meanPrefix (const Engine& e) { return e.analysis.meanPrefix; }
+    // The levels of both channels and of their mean, and the running sums, of the power
+    // spectra as they stand.
+    static void takeLevels (Engine& e) { e.analysis.computeLevelsAndSums (e.framing.power); }
     static float autoGainLevel (const Engine& e) { return e.autoGainLevel; }
     static float transientHold (const Engine& e) { return e.analysis.transientHold; }
     static int holdFrames (const Engine& e) { return e.analysis.holdFrames; }

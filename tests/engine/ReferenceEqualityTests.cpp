@@ -167,7 +167,8 @@ TEST (ReferenceEquality, TablesPreparedAheadMatchThePlainForm)
 }
 
 // Nodes moving, appearing and switching type while audio runs, and the controls the engine
-// keeps tables for (sharpness, smoothing, depth) changing with them: the kept tables follow.
+// keeps tables or coefficients for (sharpness, smoothing, depth, attack and release) changing
+// with them: the kept tables and coefficients follow.
 TEST (ReferenceEquality, ChangingNodesAndControlsMatchThePlainForm)
 {
     const StereoSignal input = testSignal (kFrames * kBlock);
@@ -183,6 +184,8 @@ TEST (ReferenceEquality, ChangingNodesAndControlsMatchThePlainForm)
         p.sharpness = frame < 10 ? 0.0f : 0.02f * f;
         p.curveSmooth = 0.05f * f;
         p.depth = 1.0f + 0.05f * f;
+        p.attackMs = 1.0f + 3.0f * f;
+        p.releaseMs = frame % 3 == 0 ? 40.0f : 20.0f + 15.0f * f;
         p.sub500AdaptiveFocus = frame < 12;
     });
 }

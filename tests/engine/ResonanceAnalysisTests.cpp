@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <random>
+#include <utility>
 
 using namespace EngineTest;
 
@@ -349,4 +352,39 @@ TEST_F (ResonanceAnalysis, LowestBinIsCutLikeItsNeighboursOnNoise)
     above /= 2 * kSettledFrames;
     EXPECT_LT (above, -0.5) << "the test needs the bins above to be cut";
     EXPECT_GT (lowest, above - 0.5);
+}
+
+// The levels pass asks once at its end whether every power took the single-precision level:
+// where some did not (not finite, negative, beyond the float range), every level of the frame
+// is still the scalar form's, and the mean level's sums follow those levels.
+TEST_F (ResonanceAnalysis, LevelsOfPowersOutsideTheFloatRangeAreTheScalarForms)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<int, float>> oddPowers { { 3, kInfinity }, { 40, std::numeric_limits<float>::quiet_NaN() },
+                                                         { 41, -2.0f }, { 700, std::numeric_limits<float>::max() }, { 1023, 0.0f } };
+    for (const auto& [bin, value] : oddPowers)
+    {
+        SCOPED_TRACE (bin);
+        std::mt19937 random (5);
+        std::uniform_real_distribution<float> spread (0.0f, 1.0e6f);
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < kBins; ++k)
+                EngineAccess::power (*engine, c)[k] = k == 0 ? 0.0f : spread (random);
+        EngineAccess::power (*engine, 0)[bin] = value;
+        EngineAccess::takeLevels (*engine);
+
+        const auto sameFloat = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (a)) == 0; };
+        double meanSum = 0.0;
+        for (int k = 0; k < kBins; ++k)
+        {
+            const float p0 = EngineAccess::power (*engine, 0)[k], p1 = EngineAccess::power (*engine, 1)[k];
+            const float expected[] { Orvane::EngineMath::powerToDb (p0), Orvane::EngineMath::powerToDb (p1), Orvane::EngineMath::powerToDb (0.5f * (p0 + p1)) };
+            const float levels[] { EngineAccess::specDb (*engine, 0)[k], EngineAccess::specDb (*engine, 1)[k], EngineAccess::meanDb (*engine)[k] };
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE (sameFloat (levels[i], k == 0 ? Orvane::EngineMath::kSilentDb : expected[i])) << "bin " << k << ", level " << i;
+            meanSum += static_cast<double> (levels[2]);
+            const double prefix = EngineAccess::meanPrefix (*engine)[k + 1];
+            EXPECT_TRUE (std::memcmp (&prefix, &meanSum, sizeof (prefix)) == 0) << "bin " << k;
+        }
+    }
 }

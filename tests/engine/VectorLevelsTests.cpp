@@ -1,5 +1,6 @@
 #include "engine/EngineMath.h"
 #include "engine/VectorLevels.h"
+#include "engine/simd/LaneMath.h"
 
 #include <gtest/gtest.h>
 
@@ -174,4 +175,28 @@ TEST (VectorLevels, GainsFollowTheExponentialClosely)
         ASSERT_NEAR (gains[i], exact, 3.0e-7 * exact) << levels[i] << " dB";
     }
     EXPECT_EQ (gains.back(), 1.0f);
+}
+
+// The gains' vectors leave out the exponential's range handling and ask once per pass whether
+// every exponent lay within it: with levels beyond it anywhere in the pass (or NaN), every gain
+// is still the whole exponential's, to the last bit.
+TEST (VectorLevels, GainsBeyondTheExponentialsRangeAreTheWholeExponentials)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    for (const float odd : { -1000.0f, 1000.0f, 755.7f, -kInfinity, kInfinity, std::numeric_limits<float>::quiet_NaN() })
+    {
+        SCOPED_TRACE (odd);
+        std::vector<float> levels;
+        for (float db = -80.0f; db <= 6.0f; db += 0.37f)
+            levels.push_back (db);
+        levels[levels.size() / 2] = odd;
+        std::vector<float> gains (levels.size());
+        Orvane::EngineMath::decibelsToGains (levels.data(), gains.data(), static_cast<int> (levels.size()));
+
+        for (size_t i = 0; i < levels.size(); ++i)
+        {
+            const float expected = Orvane::LaneMath::exp (levels[i] * 0.115129255f);
+            ASSERT_EQ (std::memcmp (&gains[i], &expected, sizeof (float)), 0) << levels[i] << " dB: " << gains[i] << " for " << expected;
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "engine/EngineMath.h"
 #include "engine/simd/LaneVectors.h"
 
+#include <cstdint>
 #include <cstring>
 
 // Eight levels at a time on vector lanes, for the functions that take levels in a pass of
@@ -35,15 +36,43 @@ using Lanes::Int8;
     return __builtin_shufflevector (narrowLow, narrowHigh, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
-// Eight levels; powers the single-precision level does not take (none in a frame that is
-// within the loudest level) are taken one by one in the scalar form.
+// Where a floored power's bits lie above the smallest normal float's, counted without sign:
+// below kNarrowSpan exactly for the powers the single-precision level takes (the largest
+// float lies at kNarrowSpan - 1; zero and subnormal powers wrap round to the top, and negative,
+// infinite and NaN ones lie above it).
+using Unsigned8 = std::uint32_t __attribute__ ((vector_size (32)));
+constexpr std::uint32_t kSmallestNormalBits = 0x00800000;
+constexpr std::uint32_t kNarrowSpan = 0x7f000000;
+
+// Eight levels, stored, and where their floored powers lie (as above). A pass keeps the
+// highest of these and asks once at its end (allNarrow) whether every power took the
+// single-precision level, instead of once per vector; only where some did not does it take
+// its levels again in the scalar form (scalarLevels), which gives the same float wherever the
+// single-precision level applies.
 template <typename Power>
-[[gnu::always_inline]] inline void levelsOnLanes (const Power* power, float* levelDb) noexcept
+[[gnu::always_inline]] inline Unsigned8 levelsOnLanes (const Power* power, float* levelDb) noexcept
 {
     const Float8 x = flooredPowers (power);
     Lanes::store (levelDb, levelOfFlooredPower (x));
-    if (__builtin_expect (! Lanes::allSet (takesNarrowLevel (x)), 0))
-        for (int lane = 0; lane < Lanes::kWidth; ++lane)
-            levelDb[lane] = powerToDb (power[lane]);
+    Unsigned8 bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits - kSmallestNormalBits;
+}
+
+[[gnu::always_inline]] inline Unsigned8 higherOf (const Unsigned8& a, const Unsigned8& b) noexcept { return Lanes::max (a, b); }
+
+[[gnu::always_inline]] inline bool allNarrow (const Unsigned8& highest) noexcept
+{
+    bool narrow = true;
+    for (int lane = 0; lane < Lanes::kWidth; ++lane)
+        narrow = narrow && highest[lane] < kNarrowSpan;
+    return narrow;
+}
+
+template <typename Power>
+[[gnu::always_inline]] inline void scalarLevels (const Power* power, float* levelDb, int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+        levelDb[k] = powerToDb (power[k]);
 }
 } // namespace Orvane::EngineMath::LaneLevels

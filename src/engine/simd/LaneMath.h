@@ -186,20 +186,28 @@ template <typename Value>
     return select (x > highest, splat<Value> (std::numeric_limits<float>::infinity()), select (x != x, x, result));
 }
 
-// e^x: x = n ln 2 + r with |r| <= ln 2 / 2 (ln 2 in two parts, so that r is exact), e^r from
-// its minimax polynomial, 2^n written into the exponent. Below -87 it gives 0 and above 88
-// infinity, close to where the float range ends.
+// The exponential's range: below kExpLowest it gives 0 and above kExpHighest infinity, close to
+// where the float range ends.
+constexpr float kExpLowest = -87.0f, kExpHighest = 88.0f;
+
+// e^x for x in [kExpLowest, kExpHighest]: x = n ln 2 + r with |r| <= ln 2 / 2 (ln 2 in two
+// parts, so that r is exact), e^r from its minimax polynomial, 2^n written into the exponent.
 template <typename Value>
-[[gnu::always_inline]] inline Value exp (const Value& x) noexcept
+[[gnu::always_inline]] inline Value expWithinRange (const Value& x) noexcept
 {
     constexpr float kLn2HighPart = 0.693359375f;
     constexpr float kLn2LowPart = -2.12194440e-4f;
-    constexpr float kLowest = -87.0f, kHighest = 88.0f;
 
-    const Value clamped = clampedToRange (x, kLowest, kHighest);
-    const Value n = (clamped * kLog2OfE + kRoundingShift) - kRoundingShift;
-    const Value r = (clamped - n * kLn2HighPart) - n * kLn2LowPart;
-    return outsideRange (x, expOfReduced (r) * powerOfTwo (n), kLowest, kHighest);
+    const Value n = (x * kLog2OfE + kRoundingShift) - kRoundingShift;
+    const Value r = (x - n * kLn2HighPart) - n * kLn2LowPart;
+    return expOfReduced (r) * powerOfTwo (n);
+}
+
+// e^x for any x: 0 below the range, infinity above it, NaN for NaN.
+template <typename Value>
+[[gnu::always_inline]] inline Value exp (const Value& x) noexcept
+{
+    return outsideRange (x, expWithinRange (clampedToRange (x, kExpLowest, kExpHighest)), kExpLowest, kExpHighest);
 }
 
 // The power below serves the expansion, whose cuts need far fewer digits than a float holds
