@@ -10,6 +10,9 @@
 #include <dlfcn.h>
 #include <memory>
 
+using namespace Orvane;
+using namespace Orvane::Ui;
+
 namespace OrvaneBench
 {
 inline constexpr int kBlockSize = 512;

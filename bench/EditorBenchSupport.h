@@ -13,6 +13,9 @@
 #include <cmath>
 #include <ctime>
 
+using namespace Orvane;
+using namespace Orvane::Ui;
+
 namespace OrvaneBench
 {
 inline constexpr double kSampleRate = 48000.0;

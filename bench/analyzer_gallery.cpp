@@ -16,6 +16,9 @@
 #include <cmath>
 #include <iostream>
 
+using namespace Orvane;
+using namespace Orvane::Ui;
+
 namespace
 {
 constexpr int kViewWidth = 922;

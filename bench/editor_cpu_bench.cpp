@@ -12,6 +12,9 @@
 #include <functional>
 #include <vector>
 
+using namespace Orvane;
+using namespace Orvane::Ui;
+
 namespace
 {
 using namespace OrvaneBench;

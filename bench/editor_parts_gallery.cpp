@@ -42,10 +42,10 @@ void paintButtonAt (juce::Graphics& g, ButtonType& button, int x, int y, bool hi
 
 juce::Image renderButtons (OrvaneTheme::HardwareLookAndFeel& look)
 {
-    Orvane::GlowSwatchButton glow;
+    Orvane::Ui::GlowSwatchButton glow;
     glow.setSize (84, 30);
     glow.swatchColour = look.glowColour;
-    Orvane::LavaLampBypassButton bypass;
+    Orvane::Ui::LavaLampBypassButton bypass;
     bypass.setSize (84, 30);
 
     return render (520, 170, look.getCurrentPalette().c1, [&] (juce::Graphics& g)
@@ -95,7 +95,7 @@ int main (int argc, char** argv)
 
         writePng (renderButtons (look), folder.getChildFile ("buttons" + suffix));
 
-        Orvane::GlowPickerPopup picker (juce::Colour (0xffff6b1a), {}, "Tron glow color");
+        Orvane::Ui::GlowPickerPopup picker (juce::Colour (0xffff6b1a), {}, "Tron glow color");
         picker.setLookAndFeel (&look);
         writePng (picker.createComponentSnapshot (picker.getLocalBounds(), true, static_cast<float> (kScale)),
                   folder.getChildFile ("colour_picker" + suffix));
@@ -106,7 +106,7 @@ int main (int argc, char** argv)
         for (const auto* state : { "", "_new", "_confirm_delete" })
         {
             const juce::String name (state);
-            Orvane::SavePresetPopup dialog (name == "_new" ? juce::String() : juce::String ("MY ORVA PRESET"), presetFolder, {}, {});
+            Orvane::Ui::SavePresetPopup dialog (name == "_new" ? juce::String() : juce::String ("MY ORVA PRESET"), presetFolder, {}, {});
             dialog.setLookAndFeel (&look);
             if (name == "_confirm_delete")
                 dialog.getDeleteButton().onClick();

@@ -6,6 +6,9 @@
 
 #include <iostream>
 
+using namespace Orvane;
+using namespace Orvane::Ui;
+
 namespace
 {
 using namespace OrvaneBench;

@@ -45,6 +45,8 @@
 #include <string>
 #include <vector>
 
+using namespace Orvane;
+
 namespace
 {
 constexpr double kRate = 48000.0;

@@ -28,12 +28,12 @@ int main()
 
     juce::Image field;
     std::cout << "lava field 76x38:      "
-              << microsecondsPerRun ([&] (int i) { Orvane::LavaLampBypassButton::renderLavaField (field, kFrameStep * static_cast<float> (i)); })
+              << microsecondsPerRun ([&] (int i) { Orvane::Ui::LavaLampBypassButton::renderLavaField (field, kFrameStep * static_cast<float> (i)); })
               << " us\n";
 
     for (const auto& [width, height] : { std::pair { 84, 30 }, std::pair { 240, 90 } })
     {
-        Orvane::LavaLampBypassButton button;
+        Orvane::Ui::LavaLampBypassButton button;
         button.setSize (width, height);
         button.lavaActive = true;
         juce::Image target (juce::Image::ARGB, width + 40, height + 40, true, juce::SoftwareImageType());

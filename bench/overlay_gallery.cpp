@@ -12,6 +12,8 @@
 
 #include <iostream>
 
+using namespace Orvane::Ui;
+
 namespace
 {
 using OrvaneBench::writePng;

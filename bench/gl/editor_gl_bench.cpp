@@ -20,6 +20,9 @@
 #include <utility>
 #include <vector>
 
+using namespace Orvane;
+using namespace Orvane::Ui;
+
 namespace
 {
 using namespace OrvaneBench;

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace Orvane::Ui
+{
 using namespace AnalyzerPaint;
 
 bool AnalyzerPaint::isPanelOpaque (const OrvaneTheme::ThemePalette& palette) noexcept
@@ -275,3 +277,4 @@ bool SpectralAnalyzerView::finishBackdropBuilds()
     repaintWholeView();
     return true;
 }
+} // namespace Orvane::Ui

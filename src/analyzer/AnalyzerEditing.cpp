@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace Orvane::Ui
+{
 namespace
 {
 // Dot search radii: a press or double-click grabs a little further than hover shows, the
@@ -312,3 +314,4 @@ void SpectralAnalyzerView::mouseWheelMove (const juce::MouseEvent& e, const juce
     processor.updateEqNode (n, node, true);
     commitEdit();
 }
+} // namespace Orvane::Ui

@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-namespace AnalyzerGeometry
+namespace Orvane::Ui::AnalyzerGeometry
 {
 namespace
 {
@@ -162,4 +162,4 @@ WidthHandles widthHandles (const Orvane::EqTargetNode& node, juce::Rectangle<flo
 
     return { left, right };
 }
-} // namespace AnalyzerGeometry
+} // namespace Orvane::Ui::AnalyzerGeometry

@@ -7,7 +7,7 @@
 // The graph's plot rectangle and its value-to-pixel mappings. Everything that places or
 // reads a point of the graph (hit tests, gestures, painting) goes through these, so a dot is
 // always drawn exactly where it is grabbed.
-namespace AnalyzerGeometry
+namespace Orvane::Ui::AnalyzerGeometry
 {
 constexpr float kPlotLeft = 46.0f;
 constexpr float kPlotTop = 32.0f;
@@ -86,4 +86,4 @@ struct WidthHandles
 };
 float handleSpreadFactor (float q) noexcept;
 WidthHandles widthHandles (const Orvane::EqTargetNode& node, juce::Rectangle<float> plot) noexcept;
-} // namespace AnalyzerGeometry
+} // namespace Orvane::Ui::AnalyzerGeometry

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace Orvane::Ui
+{
 namespace
 {
 // The image is copied only over the tiles that hold anything: a translucent pixel costs a blend
@@ -144,3 +146,4 @@ bool SpectralAnalyzerView::paintKeptForeground (juce::Graphics& g, const PaintCo
                                             .translated (static_cast<float> (area.getX()), static_cast<float> (area.getY())));
     return true;
 }
+} // namespace Orvane::Ui

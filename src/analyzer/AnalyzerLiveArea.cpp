@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Orvane::Ui
+{
 using namespace AnalyzerPaint;
 
 namespace
@@ -216,3 +218,4 @@ void SpectralAnalyzerView::repaintWholeView()
     shownLive = makeLiveCurves();
     repaint();
 }
+} // namespace Orvane::Ui

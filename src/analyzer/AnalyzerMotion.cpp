@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Orvane::Ui
+{
 namespace
 {
 constexpr float kSilenceDb = -90.0f;
@@ -359,3 +361,4 @@ void SpectralAnalyzerView::freezeClicked()
     lastMotionMs = juce::Time::getMillisecondCounterHiRes();
     repaint();
 }
+} // namespace Orvane::Ui

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Orvane::Ui
+{
 using namespace AnalyzerPaint;
 using OrvaneTheme::pointFromXAxis;
 
@@ -442,7 +444,7 @@ void SpectralAnalyzerView::paintStatusPill (juce::Graphics& g, const PaintContex
     statusPillCache.draw (g, box, key.get(), [&] (juce::Graphics& cg)
     {
         const auto font = ctx.look.makeSafeFittedFont (text, maxWidth - 14.0f, 16.0f, 8.4f);
-        const float textWidth = OrvaneCompat::getSingleLineTextWidth (font, text);
+        const float textWidth = Orvane::Compat::getSingleLineTextWidth (font, text);
         const float pillWidth = std::min (textWidth + 18.0f, maxWidth);
         const juce::Rectangle<float> pill (ctx.width - 10.0f - pillWidth, kPillTop, pillWidth, kPillHeight);
 
@@ -457,3 +459,4 @@ void SpectralAnalyzerView::paintStatusPill (juce::Graphics& g, const PaintContex
                            juce::Justification::centred, 1, 0.0f);
     });
 }
+} // namespace Orvane::Ui

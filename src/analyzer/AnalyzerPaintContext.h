@@ -9,6 +9,8 @@
 
 #include <array>
 
+namespace Orvane::Ui
+{
 // Everything one paint reads, gathered once at its start so that every layer draws from the
 // same look state, settings and node set.
 struct SpectralAnalyzerView::PaintContext
@@ -97,3 +99,4 @@ struct ColumnBands
 void drawFittedLabel (juce::Graphics& g, const juce::String& text, float x, float y, float w, float h,
                       float size, juce::Justification justification);
 } // namespace AnalyzerPaint
+} // namespace Orvane::Ui

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Orvane::Ui
+{
 namespace AnalyzerPaint
 {
 juce::Colour withAlphaFraction (juce::Colour colour, float alpha) noexcept
@@ -1035,3 +1037,4 @@ bool SpectralAnalyzerView::takeBuiltEqGlow()
         repaint (eqCurveOutline.area);
     return true;
 }
+} // namespace Orvane::Ui

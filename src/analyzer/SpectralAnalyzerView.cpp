@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace Orvane::Ui
+{
 namespace
 {
 constexpr juce::uint32 kFreezeOnArgb = 0xff00d8ff;
@@ -252,3 +254,4 @@ std::pair<juce::String, juce::String> SpectralAnalyzerView::getHoverInfoAt (juce
              "Double-click to add a node. Move cursor for live Hz/dB coordinates. Top-down curtain shows real-time "
              "psychoacoustic suppression." };
 }
+} // namespace Orvane::Ui

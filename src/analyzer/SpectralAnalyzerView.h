@@ -13,8 +13,15 @@
 #include <utility>
 #include <vector>
 
+namespace Orvane
+{
 class OrvaneAudioProcessor;
+} // namespace Orvane
 
+struct SpectralAnalyzerViewTestAccess;
+
+namespace Orvane::Ui
+{
 namespace AnalyzerPaint
 {
 struct ColumnBands;
@@ -112,7 +119,7 @@ public:
     bool finishBackdropBuilds();
 
 private:
-    friend struct SpectralAnalyzerViewTestAccess;
+    friend struct ::SpectralAnalyzerViewTestAccess;
 
     OrvaneAudioProcessor& processor;
 
@@ -387,3 +394,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralAnalyzerView)
 };
+} // namespace Orvane::Ui

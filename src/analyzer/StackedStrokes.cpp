@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace AnalyzerPaint
+namespace Orvane::Ui::AnalyzerPaint
 {
 namespace
 {
@@ -227,4 +227,4 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
     g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale)
                                        .translated ((float) area.getX() / scale, (float) area.getY() / scale));
 }
-} // namespace AnalyzerPaint
+} // namespace Orvane::Ui::AnalyzerPaint

@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace AnalyzerPaint
+namespace Orvane::Ui::AnalyzerPaint
 {
 // One translucent stroke of a stack: its half width and its colour, alpha included.
 struct StrokeLayer
@@ -19,4 +19,4 @@ struct StrokeLayer
 // of a pixel's cover on slopes: for translucent layers such as glows, pixels agree with drawing
 // the layers one by one within a few levels.
 void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const StrokeLayer* layers, int numLayers);
-} // namespace AnalyzerPaint
+} // namespace Orvane::Ui::AnalyzerPaint

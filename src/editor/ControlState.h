@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace Orvane
+namespace Orvane::Ui
 {
 inline constexpr float kUnusableControlAlpha = 0.4f;
 
@@ -13,4 +13,4 @@ inline void setControlUsable (juce::Component& control, bool usable)
     control.setEnabled (usable);
     control.setAlpha (usable ? 1.0f : kUnusableControlAlpha);
 }
-} // namespace Orvane
+} // namespace Orvane::Ui

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace Orvane
+namespace Orvane::Ui
 {
 namespace
 {
@@ -308,4 +308,4 @@ void LavaLampBypassButton::renderLavaField (juce::Image& image, float phase)
         }
     }
 }
-} // namespace Orvane
+} // namespace Orvane::Ui

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace Orvane
+namespace Orvane::Ui
 {
 // The GLOW key: a glass key with a round swatch of the glow colour. The editor keeps the
 // swatch in step with the glow colour.
@@ -46,4 +46,4 @@ private:
 
     juce::Image lavaImage;
 };
-} // namespace Orvane
+} // namespace Orvane::Ui

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace Orvane
+namespace Orvane::Ui
 {
 namespace
 {
@@ -60,4 +60,4 @@ bool exportDiagnosticReport (OrvaneAudioProcessor& processor)
     juce::SystemClipboard::copyTextToClipboard (report);
     return written;
 }
-} // namespace Orvane
+} // namespace Orvane::Ui

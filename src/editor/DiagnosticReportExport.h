@@ -6,7 +6,7 @@
 
 // COPY REPORT: the diagnostic report with a block describing the plug-in's state, saved as a
 // time-stamped text file in the diagnostics folder and put on the clipboard. Message thread.
-namespace Orvane
+namespace Orvane::Ui
 {
 // The plug-in state block handed to the report builder: seven lines, the last without a line end.
 juce::String makePluginStateBlock (OrvaneAudioProcessor& processor);
@@ -19,4 +19,4 @@ juce::String makeDiagnosticReportFileName (juce::Time localTime);
 // clipboard with its "\n" line ends. The clipboard copy happens even when the file cannot be
 // written; the result says whether the file was, so the caller never claims a save that failed.
 bool exportDiagnosticReport (OrvaneAudioProcessor& processor);
-} // namespace Orvane
+} // namespace Orvane::Ui

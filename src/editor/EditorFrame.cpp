@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace Orvane::Ui
+{
 namespace
 {
 constexpr double kMsPerSecond = 1000.0;
@@ -338,3 +340,4 @@ bool OrvaneAudioProcessorEditor::isWindowHidden (double nowMs)
     }
     return windowMinimised;
 }
+} // namespace Orvane::Ui

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace Orvane::Ui
+{
 namespace
 {
 constexpr int kRestMs = 220;
@@ -348,3 +350,4 @@ HoverInfo OrvaneAudioProcessorEditor::resolveHoverInfo (juce::Point<int> p) cons
 
     return {};
 }
+} // namespace Orvane::Ui

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace Orvane::Ui
+{
 namespace
 {
 constexpr int kRowTop = 16;
@@ -181,3 +183,4 @@ void OrvaneAudioProcessorEditor::parentHierarchyChanged()
 
     fitWindowToWorkArea (display->userArea, chrome);
 }
+} // namespace Orvane::Ui

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace Orvane::Ui
+{
 namespace
 {
 using OrvaneTheme::ThemePalette;
@@ -620,3 +622,4 @@ juce::Rectangle<int> OrvaneAudioProcessorEditor::getGainReadoutGlowArea() const
     const juce::Point<float> centre (box.getX() + kReadoutGlowX, box.getY() + kReadoutGlowY);
     return juce::Rectangle<float> (centre, centre).expanded (kReadoutGlowRadius).getSmallestIntegerContainer();
 }
+} // namespace Orvane::Ui

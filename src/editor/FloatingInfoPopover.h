@@ -4,6 +4,10 @@
 
 #include <utility>
 
+struct FloatingInfoPopoverTestAccess;
+
+namespace Orvane::Ui
+{
 // (title, body) of a help bubble; an empty title means there is nothing to show.
 using HoverInfo = std::pair<juce::String, juce::String>;
 
@@ -23,7 +27,7 @@ public:
     void hidePopover();
 
 private:
-    friend struct FloatingInfoPopoverTestAccess;
+    friend struct ::FloatingInfoPopoverTestAccess;
 
     juce::String title;
     juce::String body;
@@ -46,3 +50,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FloatingInfoPopover)
 };
+} // namespace Orvane::Ui

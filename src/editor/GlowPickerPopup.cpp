@@ -4,7 +4,7 @@
 #include "theme/FontCatalogue.h"
 #include "theme/HardwareLookAndFeel.h"
 
-namespace Orvane
+namespace Orvane::Ui
 {
 namespace
 {
@@ -90,4 +90,4 @@ void launchColourPicker (juce::Component& anchor, juce::Component& parent, const
     auto popup = std::make_unique<GlowPickerPopup> (current, guardedByComponent<juce::Colour> (parent, std::move (receiver)), title);
     juce::CallOutBox::launchAsynchronously (std::move (popup), getAreaInParent (parent, anchor), &parent);
 }
-} // namespace Orvane
+} // namespace Orvane::Ui

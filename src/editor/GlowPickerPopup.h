@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-namespace Orvane
+namespace Orvane::Ui
 {
 // The colour picker of the glow, wordmark and logo colours: eight preset swatches above a
 // colour selector. Every change is reported at once; there is no OK or Cancel.
@@ -49,4 +49,4 @@ private:
 // caller's part.
 void launchColourPicker (juce::Component& anchor, juce::Component& parent, const juce::String& title,
                          juce::Colour current, GlowPickerPopup::ColourAction receiver);
-} // namespace Orvane
+} // namespace Orvane::Ui

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace Orvane
+namespace Orvane::Ui
 {
 // The action wrapped so that it runs only while the owner component still exists: popups in
 // call-out boxes can outlive the window that opened them.
@@ -24,4 +24,4 @@ inline juce::Rectangle<int> getAreaInParent (juce::Component& parent, const juce
 {
     return parent.getLocalArea (anchor.getParentComponent(), anchor.getBounds());
 }
-} // namespace Orvane
+} // namespace Orvane::Ui

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace Orvane::Ui
+{
 namespace
 {
 constexpr std::array<Orvane::Param, OrvaneAudioProcessorEditor::kNumKnobs> kKnobParameters {
@@ -349,7 +351,7 @@ void OrvaneAudioProcessorEditor::refreshUndoRedoButtons()
 
     for (auto [button, enabled] : { std::pair<juce::TextButton*, bool> { &undoButton, canUndo }, { &redoButton, canRedo } })
     {
-        Orvane::setControlUsable (*button, enabled);
+        Orvane::Ui::setControlUsable (*button, enabled);
         button->repaint();
     }
 }
@@ -358,8 +360,8 @@ void OrvaneAudioProcessorEditor::setProgramSelection (int program)
 {
     lastProgram = program;
     initButton.setToggleState (false, juce::dontSendNotification);
-    if (program >= 0 && program < Orvane::kNumFactoryPresetItems)
-        presetBox.setSelectedId (program + Orvane::kFirstFactoryPresetItemId, juce::dontSendNotification);
+    if (program >= 0 && program < Orvane::Ui::kNumFactoryPresetItems)
+        presetBox.setSelectedId (program + Orvane::Ui::kFirstFactoryPresetItemId, juce::dontSendNotification);
     else if (program == OrvaneAudioProcessor::kInitProgram)
         presetBox.setSelectedId (0, juce::dontSendNotification);
     initButton.repaint();
@@ -454,7 +456,7 @@ void OrvaneAudioProcessorEditor::openBrandColorPicker (juce::Component& anchor, 
                                                        std::function<void (juce::Colour)> receiver)
 {
     popover.hidePopover();
-    Orvane::launchColourPicker (anchor, *this, title, current, std::move (receiver));
+    Orvane::Ui::launchColourPicker (anchor, *this, title, current, std::move (receiver));
 }
 
 void OrvaneAudioProcessorEditor::openGlowColorPicker()
@@ -522,18 +524,18 @@ void OrvaneAudioProcessorEditor::setHoverGuidanceFromTips()
 
 bool OrvaneAudioProcessorEditor::exportDiagnostics()
 {
-    return Orvane::exportDiagnosticReport (audioProcessor);
+    return Orvane::Ui::exportDiagnosticReport (audioProcessor);
 }
 
 //==============================================================================
 void OrvaneAudioProcessorEditor::refreshUserPresetCombo (const juce::String& selectName)
 {
-    userPresetItems = Orvane::refreshUserPresetCombo (presetBox, audioProcessor, selectName);
+    userPresetItems = Orvane::Ui::refreshUserPresetCombo (presetBox, audioProcessor, selectName);
 }
 
 void OrvaneAudioProcessorEditor::onPresetMenuChanged()
 {
-    const auto program = Orvane::runPresetMenuChoice (presetBox, audioProcessor, userPresetItems);
+    const auto program = Orvane::Ui::runPresetMenuChoice (presetBox, audioProcessor, userPresetItems);
     if (! program.has_value())
         return;
 
@@ -548,8 +550,8 @@ void OrvaneAudioProcessorEditor::openSaveUserPresetPopup()
     popover.hidePopover();
     // DELETE removes the very file behind the selected item, also where another file's name
     // differs from it only in letter case.
-    const auto selectedFile = Orvane::getSelectedUserPresetFile (presetBox, userPresetItems);
-    Orvane::launchSavePresetPopup (saveButton, *this, Orvane::getSelectedUserPresetName (presetBox, userPresetItems),
+    const auto selectedFile = Orvane::Ui::getSelectedUserPresetFile (presetBox, userPresetItems);
+    Orvane::Ui::launchSavePresetPopup (saveButton, *this, Orvane::Ui::getSelectedUserPresetName (presetBox, userPresetItems),
                                    audioProcessor.getUserPresetsDirectory(),
                                    [this] (const juce::String& name) { saveUserPreset (name); },
                                    [this, selectedFile] (const juce::String&) { deleteUserPreset (selectedFile); });
@@ -557,7 +559,7 @@ void OrvaneAudioProcessorEditor::openSaveUserPresetPopup()
 
 void OrvaneAudioProcessorEditor::saveUserPreset (const juce::String& name)
 {
-    if (! Orvane::writeUserPresetFile (audioProcessor, name))
+    if (! Orvane::Ui::writeUserPresetFile (audioProcessor, name))
         return;
 
     refreshUserPresetCombo (name);
@@ -567,6 +569,7 @@ void OrvaneAudioProcessorEditor::saveUserPreset (const juce::String& name)
 
 void OrvaneAudioProcessorEditor::deleteUserPreset (const juce::File& file)
 {
-    if (Orvane::removeUserPresetFile (audioProcessor, file))
+    if (Orvane::Ui::removeUserPresetFile (audioProcessor, file))
         refreshUserPresetCombo ({});
 }
+} // namespace Orvane::Ui

@@ -19,6 +19,8 @@
 
 struct OrvaneAudioProcessorEditorTestAccess;
 
+namespace Orvane::Ui
+{
 // The colours of the two accented knobs, derived from the glow colour so that the depth knob
 // always stands apart from it and the mix knob sits at a fixed hue distance.
 struct KnobAccentColours
@@ -137,12 +139,12 @@ private:
     juce::TextButton undoButton { "UNDO" };
     juce::TextButton redoButton { "REDO" };
     juce::ComboBox themeBox;
-    Orvane::GlowSwatchButton glowButton;
+    Orvane::Ui::GlowSwatchButton glowButton;
     juce::Slider glowSlider;
     juce::TextButton hardButton { "HARD" };
     juce::TextButton deltaButton { "DELTA" };
     juce::TextButton autoButton { "AUTO" };
-    Orvane::LavaLampBypassButton bypassButton;
+    Orvane::Ui::LavaLampBypassButton bypassButton;
     juce::TextButton initButton { "INIT" };
     juce::ComboBox presetBox;
     juce::TextButton saveButton { "SAVE" };
@@ -278,3 +280,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneAudioProcessorEditor)
 };
+} // namespace Orvane::Ui

@@ -2,7 +2,7 @@
 
 #include "editor/UserPresetFiles.h"
 
-namespace Orvane
+namespace Orvane::Ui
 {
 namespace
 {
@@ -95,4 +95,4 @@ juce::String getSelectedUserPresetName (const juce::ComboBox& presetBox, const U
     const auto name = file.getFileNameWithoutExtension();
     return presetBox.getText() == name.toUpperCase() ? presetBox.getText() : name;
 }
-} // namespace Orvane
+} // namespace Orvane::Ui

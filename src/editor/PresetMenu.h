@@ -7,7 +7,7 @@
 #include <optional>
 
 // The presets menu: six factory presets and the user's preset files in one combo box.
-namespace Orvane
+namespace Orvane::Ui
 {
 inline constexpr int kFirstFactoryPresetItemId = 1;
 inline constexpr int kNumFactoryPresetItems = 6;
@@ -36,4 +36,4 @@ juce::File getSelectedUserPresetFile (const juce::ComboBox& presetBox, const Use
 // The name the save dialog starts with: the selected user preset's shown name (its own name
 // where the shown one carries a number to tell it from a twin), else empty.
 juce::String getSelectedUserPresetName (const juce::ComboBox& presetBox, const UserPresetItems& items);
-} // namespace Orvane
+} // namespace Orvane::Ui

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace Orvane
+namespace Orvane::Ui
 {
 namespace
 {
@@ -230,4 +230,4 @@ void launchSavePresetPopup (juce::Component& anchor, juce::Component& parent, co
                                                     guardedByComponent<const juce::String&> (parent, std::move (onDelete)));
     juce::CallOutBox::launchAsynchronously (std::move (popup), getAreaInParent (parent, anchor), &parent);
 }
-} // namespace Orvane
+} // namespace Orvane::Ui

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace Orvane
+namespace Orvane::Ui
 {
 // The SAVE button's dialog, shown in a call-out box: a name field, SAVE PRESET and DELETE
 // (the latter only for a selected user preset). Overwriting an existing preset and deleting
@@ -84,4 +84,4 @@ juce::String shortenInTheMiddle (const juce::String& text, const juce::Font& fon
 // while the parent still exists.
 void launchSavePresetPopup (juce::Component& anchor, juce::Component& parent, const juce::String& initialName,
                             const juce::File& presetFolder, SavePresetPopup::NameAction onSave, SavePresetPopup::NameAction onDelete);
-} // namespace Orvane
+} // namespace Orvane::Ui

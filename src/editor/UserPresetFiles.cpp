@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace Orvane
+namespace Orvane::Ui
 {
 namespace
 {
@@ -140,4 +140,4 @@ bool removeUserPresetFile (OrvaneAudioProcessor& processor, const juce::File& fi
 {
     return isPresetOfFolder (file, processor.getUserPresetsDirectory()) && file.deleteFile();
 }
-} // namespace Orvane
+} // namespace Orvane::Ui

@@ -8,7 +8,7 @@
 // name, found by name without regard to letter case (the presets menu shows names upper-cased).
 // A preset holds the host parameters and the twelve nodes; never the settings, the theme or
 // Power Bypass. Message thread only.
-namespace Orvane
+namespace Orvane::Ui
 {
 inline constexpr int kMaxPresetNameLength = 48;
 // A preset of ours is a few kilobytes; anything far larger is not one and is not read.
@@ -48,4 +48,4 @@ juce::File userPresetFileToWrite (const juce::File& folder, const juce::String& 
 bool removeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& name);
 // The same for one file, which must be a preset file directly in the folder.
 bool removeUserPresetFile (OrvaneAudioProcessor& processor, const juce::File& file);
-} // namespace Orvane
+} // namespace Orvane::Ui

@@ -13,10 +13,10 @@
 
 #include <cmath>
 
+namespace Orvane::Ui
+{
 namespace
 {
-using namespace OrvaneOverlays;
-
 constexpr int kMaxOverlayWidth = 1032, kCardSideMargin = 72, kMinWideOverlay = 752, kSmallCardWidth = 680;
 constexpr int kMaxOverlayHeight = 812, kCardVerticalMargin = 52, kMinTallOverlay = 482, kSmallCardHeight = 430;
 
@@ -43,11 +43,11 @@ constexpr float kTabLabelSize = 9.8f;
 juce::Image decodePortrait()
 {
    #if ORVANE_HAS_PORTRAIT
-    if (OrvaneBinary::portrait_jpg == nullptr || OrvaneBinary::portrait_jpgSize <= 0)
+    if (Orvane::Binary::portrait_jpg == nullptr || Orvane::Binary::portrait_jpgSize <= 0)
         return {};
 
     // The stream reads the embedded bytes in place; the first format that knows them decodes.
-    juce::MemoryInputStream stream (OrvaneBinary::portrait_jpg, (size_t) OrvaneBinary::portrait_jpgSize, false);
+    juce::MemoryInputStream stream (Orvane::Binary::portrait_jpg, (size_t) Orvane::Binary::portrait_jpgSize, false);
     return juce::ImageFileFormat::loadFrom (stream);
    #else
     return {};
@@ -220,3 +220,4 @@ void ManualAboutOverlay::paint (juce::Graphics& g)
     OrvaneTheme::drawSafeFittedText (g, "SCROLL TO READ  |  PRESS ESC OR CLICK OUTSIDE TO CLOSE",
                                      { cx + 20, bottom - 24, cw - 40, 16 }, kFooterSize, true, juce::Justification::centred);
 }
+} // namespace Orvane::Ui

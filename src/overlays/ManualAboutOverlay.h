@@ -6,6 +6,10 @@
 #include <memory>
 #include <tuple>
 
+struct ManualAboutOverlayTestAccess;
+
+namespace Orvane::Ui
+{
 // The built-in documentation: a glass card over the dimmed window with three tabs (the
 // operating manual, the product and its developer) and a vertically scrolling page. It holds
 // no settings and changes nothing outside itself. Message thread only.
@@ -145,7 +149,7 @@ public:
     juce::Rectangle<int> getCardBounds() const;
 
 private:
-    friend struct ManualAboutOverlayTestAccess;
+    friend struct ::ManualAboutOverlayTestAccess;
 
     Tab currentTab = operatingManual;
     juce::TextButton closeButton;
@@ -158,3 +162,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ManualAboutOverlay)
 };
+} // namespace Orvane::Ui

@@ -7,9 +7,11 @@
 
 #include <cmath>
 
+namespace Orvane::Ui
+{
 namespace
 {
-using OrvaneOverlays::whiteAlpha;
+using Orvane::Ui::whiteAlpha;
 using juce::Colour;
 
 // ---------------------------------------------------------------------------------------------
@@ -770,3 +772,4 @@ int ManualAboutOverlay::ContentCanvas::paintAboutDeveloper (juce::Graphics& g, i
 
     return f + footerHeight;
 }
+} // namespace Orvane::Ui

@@ -3,7 +3,7 @@
 #include "theme/DrawingHelpers.h"
 #include "theme/HardwareLookAndFeel.h"
 
-namespace OrvaneOverlays
+namespace Orvane::Ui
 {
 namespace
 {
@@ -78,4 +78,4 @@ void paintHairline (juce::Graphics& g, int y, int x0, int x1, juce::Colour colou
     g.setColour (colour);
     g.fillRect (x0, y, x1 - x0, 1);
 }
-} // namespace OrvaneOverlays
+} // namespace Orvane::Ui

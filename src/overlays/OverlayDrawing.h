@@ -6,7 +6,7 @@
 
 // Drawing shared by the settings panel and the manual overlay: both are a frosted glass card
 // floating over a dimmed window.
-namespace OrvaneOverlays
+namespace Orvane::Ui
 {
 // White with the given alpha byte, the colour of every hairline, stripe and outline on the cards.
 inline juce::Colour whiteAlpha (juce::uint8 alpha) noexcept
@@ -49,4 +49,4 @@ void paintCardFrame (juce::Graphics& g, juce::Rectangle<int> card);
 
 // A one-pixel hairline from x0 to x1, drawn only when that span is positive.
 void paintHairline (juce::Graphics& g, int y, int x0, int x1, juce::Colour colour);
-} // namespace OrvaneOverlays
+} // namespace Orvane::Ui

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace Orvane::Ui
+{
 namespace
 {
 using namespace SettingsOverlayTables;
@@ -301,3 +303,4 @@ SettingsOverlay::StatusLine SettingsOverlay::getStatusLine() const
     return { "HEALTH: OK  |  " + juce::String (uiRefreshHz) + " HZ  |  PEAK DSP: " + juce::String (peak) + " US",
              kHealthGrey };
 }
+} // namespace Orvane::Ui

@@ -8,6 +8,10 @@
 #include <functional>
 #include <utility>
 
+struct SettingsOverlayTestAccess;
+
+namespace Orvane::Ui
+{
 // The settings panel: a glass card over the dimmed window that edits a working copy of the
 // user settings, reports every edit at once to its owner, shows a one-line diagnostics status
 // and offers COPY REPORT and OPEN LOGS. The editor owns it, opens it, reloads its settings at
@@ -70,7 +74,7 @@ public:
     juce::String statusMessage;
 
 private:
-    friend struct SettingsOverlayTestAccess;
+    friend struct ::SettingsOverlayTestAccess;
 
     juce::TextButton closeButton;
     std::array<MoltenGlassToggle, numFlagRows> onToggles;
@@ -112,3 +116,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsOverlay)
 };
+} // namespace Orvane::Ui

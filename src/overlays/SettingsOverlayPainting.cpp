@@ -7,10 +7,10 @@
 #include "theme/HardwareLookAndFeel.h"
 #include "theme/ThemePalettes.h"
 
+namespace Orvane::Ui
+{
 namespace
 {
-using namespace OrvaneOverlays;
-
 const juce::Colour kBackdrop { 0x52050810 };
 constexpr std::array<ShadowLayer, 4> kShadow { { { 9.6f, 0x09 }, { 7.2f, 0x12 }, { 4.8f, 0x1b }, { 2.4f, 0x24 } } };
 const juce::Colour kCardTop { 0xda182132 };
@@ -172,3 +172,4 @@ void SettingsOverlay::MoltenGlassToggle::paintButton (juce::Graphics& g, bool ov
     OrvaneTheme::drawSafeFittedText (g, label, { 4, 2 + (down ? 1 : 0), getWidth() - 7, getHeight() - 4 },
                                      kPillLabelSize, true, juce::Justification::centred);
 }
+} // namespace Orvane::Ui

@@ -6,7 +6,7 @@
 #include <utility>
 
 // The settings panel's fixed texts and the mapping of its rows onto the settings record.
-namespace SettingsOverlayTables
+namespace Orvane::Ui::SettingsOverlayTables
 {
 inline constexpr int kBlendRow = 7;
 inline constexpr int kBallisticsRow = 8;
@@ -120,4 +120,4 @@ inline constexpr std::array<HelpText, 14> kRowHelp { {
     { "MIX METER & DELTA BEHAVIOR",
       "GR + DELTA = MIX SCALES BOTH GR METER & DELTA OUTPUT | GR ONLY = MIX SCALES GR METER, DELTA ALWAYS 100% WET | AUDIO ONLY = FULL DETECTOR METER & DELTA, MIX BLENDS AUDIO ONLY." },
 } };
-} // namespace SettingsOverlayTables
+} // namespace Orvane::Ui::SettingsOverlayTables

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace SettingsRowGlyphs
+namespace Orvane::Ui::SettingsRowGlyphs
 {
 namespace
 {
@@ -265,4 +265,4 @@ void drawRowGlyph (juce::Graphics& g, int row, juce::Rectangle<float> box, const
         default: break;
     }
 }
-} // namespace SettingsRowGlyphs
+} // namespace Orvane::Ui::SettingsRowGlyphs

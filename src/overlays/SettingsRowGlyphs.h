@@ -5,7 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 // The small pictures at the start of each settings row, showing the row's current value.
-namespace SettingsRowGlyphs
+namespace Orvane::Ui::SettingsRowGlyphs
 {
 inline constexpr float kGlyphWidth = 18.0f;
 inline constexpr float kGlyphHeight = 16.0f;
@@ -20,4 +20,4 @@ struct GlyphColours
 // Draws the glyph of a row (0…13) into its 18 × 16 box.
 void drawRowGlyph (juce::Graphics& g, int row, juce::Rectangle<float> box, const Orvane::Settings& settings,
                    const GlyphColours& colours);
-} // namespace SettingsRowGlyphs
+} // namespace Orvane::Ui::SettingsRowGlyphs

@@ -3,6 +3,8 @@
 
 #include <optional>
 
+namespace Orvane
+{
 namespace
 {
 // How often the message thread looks for automation of the EQ parameters: well inside one
@@ -191,3 +193,4 @@ void OrvaneAudioProcessor::followCoreParameters()
 void OrvaneAudioProcessor::CoreParameterFollower::start() { startTimer (kCoreFollowIntervalMs); }
 
 void OrvaneAudioProcessor::CoreParameterFollower::timerCallback() { processor.followCoreParameters(); }
+} // namespace Orvane

@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+namespace Orvane
+{
 namespace
 {
 constexpr const char* kPresetNames[OrvaneAudioProcessor::kNumPrograms] = {
@@ -83,3 +85,4 @@ void OrvaneAudioProcessor::applyInitPreset()
     settleSwitchParameters();
     resetNodesFromCoreApvts();
 }
+} // namespace Orvane

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <condition_variable>
 
+namespace Orvane
+{
 struct MessageThreadHold::Rendezvous
 {
     enum class Stage { asked, parked, released, abandoned };
@@ -54,3 +56,4 @@ MessageThreadHold::~MessageThreadHold()
     rendezvous->stage = Rendezvous::Stage::released;
     rendezvous->changed.notify_all();
 }
+} // namespace Orvane

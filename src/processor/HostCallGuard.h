@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+namespace Orvane
+{
 // Hosts may change the program and save or restore the state from a thread of their own,
 // while the window, the node follower and undo read and write the same nodes, settings and
 // members on the message thread. A host call made on another thread therefore first holds
@@ -47,3 +49,4 @@ private:
     std::unique_lock<std::recursive_mutex> hostCallLock;
     MessageThreadHold messageThread;
 };
+} // namespace Orvane

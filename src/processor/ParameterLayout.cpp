@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+namespace Orvane
+{
 namespace
 {
 std::unique_ptr<juce::RangedAudioParameter> makeParameter (const Orvane::ParameterSpec& spec)
@@ -43,3 +45,4 @@ void OrvaneAudioProcessor::settleSwitchParameters()
             parameter->setValueNotifyingHost (settled);
     }
 }
+} // namespace Orvane

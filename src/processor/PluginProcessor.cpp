@@ -3,6 +3,8 @@
 #include "diagnostics/DiagnosticsEngine.h"
 #include "editor/PluginEditor.h"
 
+namespace Orvane
+{
 namespace
 {
 constexpr float kSwitchThreshold = 0.5f;
@@ -122,7 +124,7 @@ juce::AudioProcessorParameter* OrvaneAudioProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* OrvaneAudioProcessor::createEditor()
 {
-    return new OrvaneAudioProcessorEditor (*this);
+    return new Ui::OrvaneAudioProcessorEditor (*this);
 }
 
 bool OrvaneAudioProcessor::hasEditor() const { return true; }
@@ -138,8 +140,9 @@ bool OrvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     const bool monoOrStereo = output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
     return input == output && monoOrStereo;
 }
+} // namespace Orvane
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new OrvaneAudioProcessor();
+    return new Orvane::OrvaneAudioProcessor();
 }

@@ -19,6 +19,8 @@
 
 struct OrvaneAudioProcessorTestAccess;
 
+namespace Orvane
+{
 class OrvaneAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -215,3 +217,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneAudioProcessor)
 };
+} // namespace Orvane

@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+namespace Orvane
+{
 namespace
 {
 const juce::Identifier kIdProperty { "id" };
@@ -82,3 +84,4 @@ void OrvaneAudioProcessor::resetUndoHistory()
 {
     undoHistory.reset (captureUndoSnapshot());
 }
+} // namespace Orvane

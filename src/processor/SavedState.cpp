@@ -9,6 +9,8 @@
 #include <map>
 #include <optional>
 
+namespace Orvane
+{
 namespace
 {
 constexpr juce::uint32 kStateMagic = 0x21324356; // "VC2!"
@@ -610,3 +612,4 @@ juce::File OrvaneAudioProcessor::getUserPresetsDirectory() const
         folder.createDirectory();
     return folder;
 }
+} // namespace Orvane

@@ -22,7 +22,6 @@ float auditionBlendAmountFor (int auditionBlend) noexcept
         return kFullBlendAmount;
     return kBalancedBlendAmount;
 }
-} // namespace Orvane
 
 void OrvaneAudioProcessor::setSettings (const Orvane::Settings& newSettings)
 {
@@ -31,3 +30,4 @@ void OrvaneAudioProcessor::setSettings (const Orvane::Settings& newSettings)
 
     Orvane::DiagnosticsEngine::getInstance().logBreadcrumb ("Updated Settings");
 }
+} // namespace Orvane

@@ -190,7 +190,7 @@ juce::Font makeFont (int index, float height, bool bold)
     const auto& entry = fonts[(size_t) i];
     const auto style = (bold && entry.hasBold) ? "Bold" : "Regular";
 
-    auto font = OrvaneCompat::makeFontFromName (resolveInstalledFamily (i), style, height);
+    auto font = Orvane::Compat::makeFontFromName (resolveInstalledFamily (i), style, height);
     font.setHorizontalScale (entry.horizontalScale);
     font.setExtraKerningFactor (entry.extraKerning);
     return font;

@@ -116,7 +116,7 @@ juce::Font HardwareLookAndFeel::makeSafeFittedFont (const juce::String& text, fl
 
     if (maxWidth > kMinimumMeasuredWidth && text.isNotEmpty())
     {
-        const auto width = OrvaneCompat::getSingleLineTextWidth (font, text);
+        const auto width = Orvane::Compat::getSingleLineTextWidth (font, text);
         const auto available = juce::jmax (maxWidth - kFitMargin, kMinimumMeasuredWidth);
 
         if (width > available && width > kNegligibleTextWidth)

@@ -228,7 +228,7 @@ void drawDimmerScale (juce::Graphics& g, const HardwareLookAndFeel& lf, const Kn
     const juce::String centreLabel ("100%");
     const auto size = juce::jmin (kDimmerCentreLabelMaximumSize, juce::jmax (kDimmerScaleSize * lf.uiTextScale, kMinimumFontHeight));
     auto font = OrvaneFonts::makeFont (lf.fontIndex, size, true);
-    const auto labelWidth = OrvaneCompat::getSingleLineTextWidth (font, centreLabel);
+    const auto labelWidth = Orvane::Compat::getSingleLineTextWidth (font, centreLabel);
 
     if (labelWidth > kDimmerCentreLabelWidth)
         font = OrvaneFonts::makeFont (lf.fontIndex, juce::jmax (size * kDimmerCentreLabelWidth / labelWidth, kMinimumFontHeight), true);

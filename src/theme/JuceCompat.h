@@ -5,7 +5,7 @@
 // Stand-ins for the JUCE 8 text calls that JUCE 7.0.5 lacks. Everything in the theme kit that
 // builds a font or measures a line of text goes through here, so a move to JUCE 8 touches
 // only this file.
-namespace OrvaneCompat
+namespace Orvane::Compat
 {
 // JUCE 8's font construction from options (family name, style name, height). JUCE clamps the
 // height to its own limits, as it does for font options.
@@ -22,4 +22,4 @@ inline float getSingleLineTextWidth (const juce::Font& font, const juce::String&
     glyphs.addLineOfText (font, text, 0.0f, 0.0f);
     return glyphs.getBoundingBox (0, -1, true).getWidth();
 }
-} // namespace OrvaneCompat
+} // namespace Orvane::Compat

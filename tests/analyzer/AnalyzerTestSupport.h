@@ -13,6 +13,9 @@
 
 #include <memory>
 
+using namespace Orvane;
+using namespace Orvane::Ui;
+
 namespace AnalyzerTest
 {
 // A view 856 × 460 has the plot (46, 32, 800, 400): round numbers for hand-computed positions.

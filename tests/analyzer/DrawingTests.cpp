@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+using namespace Orvane::Ui;
 using namespace AnalyzerTest;
 
 namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Orvane;
+using namespace Orvane::Ui;
 using namespace AnalyzerTest;
 
 namespace

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+using namespace Orvane::Ui;
 using namespace AnalyzerTest;
 using namespace AnalyzerGeometry;
 

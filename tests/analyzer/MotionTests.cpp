@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+using namespace Orvane;
+using namespace Orvane::Ui;
 using namespace AnalyzerTest;
 
 namespace

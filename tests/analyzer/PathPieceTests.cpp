@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Orvane::Ui;
 using namespace AnalyzerPaint;
 
 namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+using namespace Orvane::Ui;
 using AnalyzerPaint::StrokeLayer;
 
 namespace

@@ -8,6 +8,8 @@
 #include <pthread.h>
 #include <string>
 
+using namespace Orvane;
+
 // Every test here crashes or installs handlers in a forked child only, so the test program
 // itself never carries the crash handler and each child installs it afresh.
 namespace

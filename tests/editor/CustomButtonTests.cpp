@@ -40,7 +40,7 @@ struct CustomButtonTest : ::testing::Test
 
 TEST_F (CustomButtonTest, TheGlowKeyShowsItsSwatchColour)
 {
-    Orvane::GlowSwatchButton button;
+    Orvane::Ui::GlowSwatchButton button;
     button.setSize (80, 30);
     button.swatchColour = juce::Colour (0xff00e5ff);
     EXPECT_EQ (button.getName(), "GLOW");
@@ -59,7 +59,7 @@ TEST_F (CustomButtonTest, TheGlowKeyShowsItsSwatchColour)
 
 TEST_F (CustomButtonTest, PressingTheGlowKeyFlipsItsFaceAndLiftsItsShadow)
 {
-    Orvane::GlowSwatchButton button;
+    Orvane::Ui::GlowSwatchButton button;
     button.setSize (80, 30);
 
     const auto up = paintButton (button, false, false);
@@ -78,7 +78,7 @@ TEST_F (CustomButtonTest, PressingTheGlowKeyFlipsItsFaceAndLiftsItsShadow)
 
 TEST_F (CustomButtonTest, TheSwatchGlowsOnlyWithTheGlowTurnedUp)
 {
-    Orvane::GlowSwatchButton button;
+    Orvane::Ui::GlowSwatchButton button;
     button.setSize (80, 30);
 
     const auto glowing = paintButton (button, false, false);
@@ -91,8 +91,8 @@ TEST_F (CustomButtonTest, TheSwatchGlowsOnlyWithTheGlowTurnedUp)
 
 TEST_F (CustomButtonTest, TinyButtonsDrawWithoutFailing)
 {
-    Orvane::GlowSwatchButton glow;
-    Orvane::LavaLampBypassButton lava;
+    Orvane::Ui::GlowSwatchButton glow;
+    Orvane::Ui::LavaLampBypassButton lava;
     for (const auto& [w, h] : { std::pair { 2, 30 }, std::pair { 80, 2 }, std::pair { 0, 0 }, std::pair { 3, 3 } })
     {
         glow.setSize (w, h);
@@ -108,7 +108,7 @@ TEST_F (CustomButtonTest, TinyButtonsDrawWithoutFailing)
 
 TEST_F (CustomButtonTest, TheBypassKeyIsPlainGlassUnlessTheLavaIsOn)
 {
-    Orvane::LavaLampBypassButton button;
+    Orvane::Ui::LavaLampBypassButton button;
     button.setSize (80, 30);
     EXPECT_EQ (button.getButtonText(), "BYPASS");
 
@@ -133,7 +133,7 @@ TEST_F (CustomButtonTest, TheBypassKeyIsPlainGlassUnlessTheLavaIsOn)
 
 TEST_F (CustomButtonTest, TheLavaGlowsEvenWithTheGlowTurnedDown)
 {
-    Orvane::LavaLampBypassButton button;
+    Orvane::Ui::LavaLampBypassButton button;
     button.setSize (80, 30);
     button.lavaActive = true;
 
@@ -158,13 +158,13 @@ TEST_F (CustomButtonTest, GlowsFadeOutInsideTheKeys)
     {
         shared.applyTheme (theme, juce::Colour (0xffffa024));
 
-        Orvane::GlowSwatchButton swatch;
+        Orvane::Ui::GlowSwatchButton swatch;
         swatch.setSize (80, 30);
         // The plain key's drop shadow below the face is no glow; the top and sides count.
         EXPECT_LE (OrvaneThemeTest::alphaAround (paintButton (swatch, false, false, margin), bounds, margin, false), 2)
             << "theme " << theme;
 
-        Orvane::LavaLampBypassButton lava;
+        Orvane::Ui::LavaLampBypassButton lava;
         lava.setSize (80, 30);
         lava.lavaActive = true;
         for (const auto phase : { 0.0f, 1.4f })
@@ -201,9 +201,9 @@ juce::Colour referenceLava (int j, int i, double t)
 TEST_F (CustomButtonTest, TheLavaFieldFollowsItsPhaseAlone)
 {
     juce::Image first, second, later;
-    Orvane::LavaLampBypassButton::renderLavaField (first, 1.7f);
-    Orvane::LavaLampBypassButton::renderLavaField (second, 1.7f);
-    Orvane::LavaLampBypassButton::renderLavaField (later, 2.9f);
+    Orvane::Ui::LavaLampBypassButton::renderLavaField (first, 1.7f);
+    Orvane::Ui::LavaLampBypassButton::renderLavaField (second, 1.7f);
+    Orvane::Ui::LavaLampBypassButton::renderLavaField (later, 2.9f);
 
     ASSERT_EQ (first.getWidth(), 76);
     ASSERT_EQ (first.getHeight(), 38);
@@ -218,7 +218,7 @@ TEST_F (CustomButtonTest, TheLavaFieldFollowsItsPhaseAlone)
 
     // An image of another size is replaced by one of the field's size.
     juce::Image wrong (juce::Image::ARGB, 10, 10, true);
-    Orvane::LavaLampBypassButton::renderLavaField (wrong, 0.0f);
+    Orvane::Ui::LavaLampBypassButton::renderLavaField (wrong, 0.0f);
     EXPECT_EQ (wrong.getBounds(), first.getBounds());
 }
 } // namespace

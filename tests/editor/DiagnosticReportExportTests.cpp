@@ -27,7 +27,7 @@ struct ReportExportTest : OrvaneTest::ProcessorTest
 
 TEST_F (ReportExportTest, TheStateBlockOfAFreshProcessor)
 {
-    EXPECT_EQ (Orvane::makePluginStateBlock (*processor),
+    EXPECT_EQ (Orvane::Ui::makePluginStateBlock (*processor),
                "Theme Index:   0\n"
                "Glow Level:    100%\n"
                "Active Nodes:  4 / 12\n"
@@ -52,7 +52,7 @@ TEST_F (ReportExportTest, TheStateBlockFollowsTheState)
     setParameter (Orvane::Param::hostBypass, 1.0f);
     setParameter (Orvane::Param::bypass, 1.0f);
 
-    const auto lines = juce::StringArray::fromLines (Orvane::makePluginStateBlock (*processor));
+    const auto lines = juce::StringArray::fromLines (Orvane::Ui::makePluginStateBlock (*processor));
     ASSERT_EQ (lines.size(), 7);
     EXPECT_EQ (lines[0], "Theme Index:   7");
     EXPECT_EQ (lines[1], "Glow Level:    13%");
@@ -66,19 +66,19 @@ TEST_F (ReportExportTest, TheStateBlockFollowsTheState)
 TEST_F (ReportExportTest, TheFileNameIsTheLocalTimeToTheSecond)
 {
     const juce::Time time (2026, 11, 16, 9, 5, 7, 999, true);
-    EXPECT_EQ (Orvane::makeDiagnosticReportFileName (time), "Orvane_Diagnostic_20261216_090507.txt");
+    EXPECT_EQ (Orvane::Ui::makeDiagnosticReportFileName (time), "Orvane_Diagnostic_20261216_090507.txt");
 }
 
 TEST_F (ReportExportTest, TheReportGoesToAFileAndTheClipboardAlike)
 {
     const auto before = juce::Time::getCurrentTime();
-    ASSERT_TRUE (Orvane::exportDiagnosticReport (*processor));
+    ASSERT_TRUE (Orvane::Ui::exportDiagnosticReport (*processor));
     const auto after = juce::Time::getCurrentTime();
 
     const auto files = reports();
     ASSERT_EQ (files.size(), 1);
     const auto name = files[0].getFileName();
-    EXPECT_TRUE (name == Orvane::makeDiagnosticReportFileName (before) || name == Orvane::makeDiagnosticReportFileName (after)) << name;
+    EXPECT_TRUE (name == Orvane::Ui::makeDiagnosticReportFileName (before) || name == Orvane::Ui::makeDiagnosticReportFileName (after)) << name;
 
     juce::MemoryBlock bytes;
     ASSERT_TRUE (files[0].loadFileAsData (bytes));
@@ -86,12 +86,12 @@ TEST_F (ReportExportTest, TheReportGoesToAFileAndTheClipboardAlike)
     EXPECT_FALSE (fileText.startsWith (juce::String::fromUTF8 ("\xef\xbb\xbf")));
 
     const auto clipboard = juce::SystemClipboard::getTextFromClipboard();
-    EXPECT_TRUE (clipboard.contains (Orvane::makePluginStateBlock (*processor)));
+    EXPECT_TRUE (clipboard.contains (Orvane::Ui::makePluginStateBlock (*processor)));
     EXPECT_FALSE (clipboard.contains ("\r"));
     EXPECT_EQ (fileText, clipboard.replace ("\n", "\r\n"));
 
     // A second export within the second replaces the file rather than adding one.
-    Orvane::exportDiagnosticReport (*processor);
+    Orvane::Ui::exportDiagnosticReport (*processor);
     EXPECT_LE (reports().size(), 2);
 }
 
@@ -104,7 +104,7 @@ TEST_F (ReportExportTest, AnUnwritableFolderStillFillsTheClipboardAndSaysSo)
     setenv ("XDG_STATE_HOME", blocker.getFullPathName().toRawUTF8(), 1);
 
     juce::SystemClipboard::copyTextToClipboard ("old");
-    const auto written = Orvane::exportDiagnosticReport (*processor);
+    const auto written = Orvane::Ui::exportDiagnosticReport (*processor);
 
     setenv ("XDG_STATE_HOME", previous.toRawUTF8(), 1);
     blocker.deleteFile();

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Orvane::Ui;
+
 namespace
 {
 using OrvaneEditorTest::ScopedLookState;

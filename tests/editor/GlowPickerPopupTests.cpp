@@ -10,12 +10,12 @@ struct GlowPickerTest : ::testing::Test
 {
     std::vector<juce::Colour> reported;
 
-    std::unique_ptr<Orvane::GlowPickerPopup> open (juce::Colour initial)
+    std::unique_ptr<Orvane::Ui::GlowPickerPopup> open (juce::Colour initial)
     {
-        return std::make_unique<Orvane::GlowPickerPopup> (initial, [this] (juce::Colour c) { reported.push_back (c); }, "Tron glow color");
+        return std::make_unique<Orvane::Ui::GlowPickerPopup> (initial, [this] (juce::Colour c) { reported.push_back (c); }, "Tron glow color");
     }
 
-    static void deliverChanges (Orvane::GlowPickerPopup& popup) { popup.getSelector().dispatchPendingMessages(); }
+    static void deliverChanges (Orvane::Ui::GlowPickerPopup& popup) { popup.getSelector().dispatchPendingMessages(); }
 };
 
 TEST_F (GlowPickerTest, SwatchesSitInARowAboveTheSelector)
@@ -25,7 +25,7 @@ TEST_F (GlowPickerTest, SwatchesSitInARowAboveTheSelector)
     EXPECT_EQ (popup->getHeight(), 306);
 
     const juce::uint32 presets[] = { 0xffffa024, 0xff00e5ff, 0xffff2e63, 0xff10e898, 0xffb56bff, 0xffff6b1a, 0xfff5c842, 0xffe8f7ff };
-    for (int k = 0; k < Orvane::GlowPickerPopup::kNumPresets; ++k)
+    for (int k = 0; k < Orvane::Ui::GlowPickerPopup::kNumPresets; ++k)
     {
         auto& swatch = popup->getSwatchButton (k);
         EXPECT_EQ (swatch.getBounds(), juce::Rectangle<int> (10 + 32 * k, 26, 28, 22)) << k;
@@ -35,7 +35,7 @@ TEST_F (GlowPickerTest, SwatchesSitInARowAboveTheSelector)
     }
     EXPECT_EQ (popup->getSelector().getBounds(), juce::Rectangle<int> (10, 56, 252, 242));
     // Colour at the top, sliders and colour space; no alpha, not editable as text.
-    EXPECT_EQ (Orvane::GlowPickerPopup::kSelectorOptions, 0x1a);
+    EXPECT_EQ (Orvane::Ui::GlowPickerPopup::kSelectorOptions, 0x1a);
 }
 
 TEST_F (GlowPickerTest, EveryChangeIsReportedOpaqueAndAnUnchangedColourNotAtAll)
@@ -71,7 +71,7 @@ TEST_F (GlowPickerTest, ThePickerOpensOverTheAnchorAndGoesQuietWithItsWindow)
     anchor.setBounds (100, 40, 60, 24);
 
     int received = 0;
-    Orvane::launchColourPicker (anchor, *window, "Quenmark logo color", juce::Colour (0xffb56bff), [&received] (juce::Colour) { ++received; });
+    Orvane::Ui::launchColourPicker (anchor, *window, "Quenmark logo color", juce::Colour (0xffb56bff), [&received] (juce::Colour) { ++received; });
 
     juce::CallOutBox* box = nullptr;
     for (auto* child : window->getChildren())
@@ -79,9 +79,9 @@ TEST_F (GlowPickerTest, ThePickerOpensOverTheAnchorAndGoesQuietWithItsWindow)
             box = found;
     ASSERT_NE (box, nullptr);
 
-    Orvane::GlowPickerPopup* popup = nullptr;
+    Orvane::Ui::GlowPickerPopup* popup = nullptr;
     for (auto* child : box->getChildren())
-        if (auto* found = dynamic_cast<Orvane::GlowPickerPopup*> (child))
+        if (auto* found = dynamic_cast<Orvane::Ui::GlowPickerPopup*> (child))
             popup = found;
     ASSERT_NE (popup, nullptr);
     EXPECT_EQ (popup->title, "Quenmark logo color");

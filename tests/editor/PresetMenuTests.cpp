@@ -32,13 +32,13 @@ std::vector<MenuEntry> entriesOf (juce::ComboBox& box)
 struct PresetMenuTest : PresetTest
 {
     juce::ComboBox box;
-    Orvane::UserPresetItems items;
+    Orvane::Ui::UserPresetItems items;
 
-    void refresh (const juce::String& selectName = {}) { items = Orvane::refreshUserPresetCombo (box, *processor, selectName); }
+    void refresh (const juce::String& selectName = {}) { items = Orvane::Ui::refreshUserPresetCombo (box, *processor, selectName); }
     std::optional<int> choose (int itemId)
     {
         box.setSelectedId (itemId, juce::dontSendNotification);
-        return Orvane::runPresetMenuChoice (box, *processor, items);
+        return Orvane::Ui::runPresetMenuChoice (box, *processor, items);
     }
 };
 
@@ -61,7 +61,7 @@ TEST_F (PresetMenuTest, WithoutUserPresetsTheMenuEndsWithTheDisabledPlaceholder)
     EXPECT_TRUE (entries[8].heading);
     EXPECT_EQ (entries[8].text, "USER PRESETS");
     EXPECT_EQ (entries[9].text, "(NO SAVED USER PRESETS)");
-    EXPECT_EQ (entries[9].id, Orvane::kNoUserPresetsItemId);
+    EXPECT_EQ (entries[9].id, Orvane::Ui::kNoUserPresetsItemId);
     EXPECT_FALSE (entries[9].enabled);
     EXPECT_EQ (box.getSelectedId(), 0);
 }
@@ -69,7 +69,7 @@ TEST_F (PresetMenuTest, WithoutUserPresetsTheMenuEndsWithTheDisabledPlaceholder)
 TEST_F (PresetMenuTest, UserPresetsFollowInPathOrderUpperCased)
 {
     for (const auto* name : { "zeta", "Alpha Wide", "mid (2)" })
-        ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, name));
+        ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, name));
 
     refresh();
     const auto entries = entriesOf (box);
@@ -84,8 +84,8 @@ TEST_F (PresetMenuTest, UserPresetsFollowInPathOrderUpperCased)
 
 TEST_F (PresetMenuTest, ARebuildSelectsTheNamedPresetOrKeepsAFactorySelection)
 {
-    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "Alpha"));
-    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "Beta"));
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "Alpha"));
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "Beta"));
 
     refresh();
     box.setSelectedId (3, juce::dontSendNotification);
@@ -106,8 +106,8 @@ TEST_F (PresetMenuTest, ARebuildSelectsTheNamedPresetOrKeepsAFactorySelection)
     EXPECT_EQ (box.getSelectedId(), 2);
 
     // Without presets the factory selection survives too.
-    ASSERT_TRUE (Orvane::removeUserPresetFile (*processor, "ALPHA"));
-    ASSERT_TRUE (Orvane::removeUserPresetFile (*processor, "BETA"));
+    ASSERT_TRUE (Orvane::Ui::removeUserPresetFile (*processor, "ALPHA"));
+    ASSERT_TRUE (Orvane::Ui::removeUserPresetFile (*processor, "BETA"));
     refresh();
     EXPECT_EQ (box.getSelectedId(), 2);
 }
@@ -118,7 +118,7 @@ TEST_F (PresetMenuTest, ChoosingAFactoryPresetLoadsItWithAnUndoPoint)
     box.setSelectedId (4, juce::dontSendNotification);
     const auto entries = ProcessorAccess::undoHistory (*processor).size();
 
-    const auto program = Orvane::runPresetMenuChoice (box, *processor, items);
+    const auto program = Orvane::Ui::runPresetMenuChoice (box, *processor, items);
     ASSERT_TRUE (program.has_value());
     EXPECT_EQ (*program, 3);
     EXPECT_EQ (processor->getCurrentProgram(), 3);
@@ -128,70 +128,70 @@ TEST_F (PresetMenuTest, ChoosingAFactoryPresetLoadsItWithAnUndoPoint)
 TEST_F (PresetMenuTest, ChoosingAUserPresetLoadsItAndARefusedOneChangesNothing)
 {
     setParameter (Orvane::Param::depth, 0.4f);
-    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "Good"));
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "Good"));
     writePreset ("Bad.orvapreset", "not a preset");
     setParameter (Orvane::Param::depth, 1.2f);
     refresh();
 
     box.setSelectedId (101, juce::dontSendNotification); // GOOD (BAD sorts first)
     ASSERT_EQ (box.getText(), "GOOD");
-    const auto program = Orvane::runPresetMenuChoice (box, *processor, items);
+    const auto program = Orvane::Ui::runPresetMenuChoice (box, *processor, items);
     ASSERT_TRUE (program.has_value());
     EXPECT_EQ (*program, -1);
     EXPECT_NEAR (plain (Orvane::Param::depth), 0.4f, 1.0e-4f);
 
     box.setSelectedId (100, juce::dontSendNotification);
     const auto entries = ProcessorAccess::undoHistory (*processor).size();
-    EXPECT_FALSE (Orvane::runPresetMenuChoice (box, *processor, items).has_value());
+    EXPECT_FALSE (Orvane::Ui::runPresetMenuChoice (box, *processor, items).has_value());
     EXPECT_NEAR (plain (Orvane::Param::depth), 0.4f, 1.0e-4f);
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entries);
     EXPECT_EQ (box.getSelectedId(), 100);
 
     box.setSelectedId (0, juce::dontSendNotification);
-    EXPECT_FALSE (Orvane::runPresetMenuChoice (box, *processor, items).has_value());
+    EXPECT_FALSE (Orvane::Ui::runPresetMenuChoice (box, *processor, items).has_value());
 }
 
 TEST_F (PresetMenuTest, TheSaveDialogStartsFromTheSelectedUserPreset)
 {
-    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "Mine"));
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "Mine"));
     refresh();
 
     box.setSelectedId (1, juce::dontSendNotification);
-    EXPECT_EQ (Orvane::getSelectedUserPresetName (box, items), "");
+    EXPECT_EQ (Orvane::Ui::getSelectedUserPresetName (box, items), "");
     box.setSelectedId (100, juce::dontSendNotification);
-    EXPECT_EQ (Orvane::getSelectedUserPresetName (box, items), "MINE");
+    EXPECT_EQ (Orvane::Ui::getSelectedUserPresetName (box, items), "MINE");
 
     // Deleting it from the dialog, as the editor wires it, asks first, then removes the file
     // and the item.
-    const auto file = Orvane::getSelectedUserPresetFile (box, items);
-    Orvane::SavePresetPopup popup (Orvane::getSelectedUserPresetName (box, items), folder, {},
+    const auto file = Orvane::Ui::getSelectedUserPresetFile (box, items);
+    Orvane::Ui::SavePresetPopup popup (Orvane::Ui::getSelectedUserPresetName (box, items), folder, {},
                                    [this, file] (const juce::String&)
                                    {
-                                       if (Orvane::removeUserPresetFile (*processor, file))
+                                       if (Orvane::Ui::removeUserPresetFile (*processor, file))
                                            refresh();
                                    });
     popup.getDeleteButton().triggerClick();
     OrvaneTest::runMessageLoopFor (20);
     EXPECT_TRUE (presetFile ("Mine.orvapreset").exists());
-    EXPECT_EQ (popup.getMode(), Orvane::SavePresetPopup::Mode::confirmDelete);
+    EXPECT_EQ (popup.getMode(), Orvane::Ui::SavePresetPopup::Mode::confirmDelete);
 
     popup.getSaveButton().triggerClick();
     OrvaneTest::runMessageLoopUntil ([this] { return ! presetFile ("Mine.orvapreset").exists(); });
     EXPECT_FALSE (presetFile ("Mine.orvapreset").exists());
     EXPECT_EQ (box.getSelectedId(), 0);
-    EXPECT_EQ (entriesOf (box)[9].id, Orvane::kNoUserPresetsItemId);
+    EXPECT_EQ (entriesOf (box)[9].id, Orvane::Ui::kNoUserPresetsItemId);
 }
 
 TEST_F (PresetMenuTest, NamesThatDifferOnlyInLetterCaseAreToldApartAndEachLoadsItsOwnFile)
 {
     // Two files on a case-sensitive file system, saved with different depths.
     setParameter (Orvane::Param::depth, 0.3f);
-    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "MIX"));
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "MIX"));
     setParameter (Orvane::Param::depth, 1.5f);
     ASSERT_TRUE (presetFile ("MIX.orvapreset").copyFileTo (presetFile ("Mix.orvapreset")));
     // A save under a name prefers the file of exactly that name.
-    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "Mix"));
-    ASSERT_EQ (Orvane::findUserPresetFiles (folder).size(), 2);
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "Mix"));
+    ASSERT_EQ (Orvane::Ui::findUserPresetFiles (folder).size(), 2);
 
     refresh();
     const auto entries = entriesOf (box);
@@ -209,20 +209,20 @@ TEST_F (PresetMenuTest, NamesThatDifferOnlyInLetterCaseAreToldApartAndEachLoadsI
     // name and deletes that file.
     refresh ("Mix");
     EXPECT_EQ (box.getSelectedId(), 101);
-    EXPECT_EQ (Orvane::getSelectedUserPresetName (box, items), "Mix");
-    EXPECT_EQ (Orvane::getSelectedUserPresetFile (box, items), presetFile ("Mix.orvapreset"));
+    EXPECT_EQ (Orvane::Ui::getSelectedUserPresetName (box, items), "Mix");
+    EXPECT_EQ (Orvane::Ui::getSelectedUserPresetFile (box, items), presetFile ("Mix.orvapreset"));
     refresh ("MIX");
     EXPECT_EQ (box.getSelectedId(), 100);
 
     box.setSelectedId (101, juce::dontSendNotification);
-    ASSERT_TRUE (Orvane::removeUserPresetFile (*processor, Orvane::getSelectedUserPresetFile (box, items)));
+    ASSERT_TRUE (Orvane::Ui::removeUserPresetFile (*processor, Orvane::Ui::getSelectedUserPresetFile (box, items)));
     EXPECT_TRUE (presetFile ("MIX.orvapreset").exists());
     EXPECT_FALSE (presetFile ("Mix.orvapreset").exists());
 
     // A file outside the folder is never deleted through a menu item.
     const auto outside = folder.getParentDirectory().getChildFile ("Other.orvapreset");
     ASSERT_TRUE (outside.replaceWithText ("x"));
-    EXPECT_FALSE (Orvane::removeUserPresetFile (*processor, outside));
+    EXPECT_FALSE (Orvane::Ui::removeUserPresetFile (*processor, outside));
     EXPECT_TRUE (outside.deleteFile());
 }
 
@@ -240,9 +240,9 @@ struct SaveDialogTest : ::testing::Test
         OrvaneTest::runMessageLoopFor (10);
     }
 
-    std::unique_ptr<Orvane::SavePresetPopup> open (const juce::String& initialName)
+    std::unique_ptr<Orvane::Ui::SavePresetPopup> open (const juce::String& initialName)
     {
-        return std::make_unique<Orvane::SavePresetPopup> (initialName, folder,
+        return std::make_unique<Orvane::Ui::SavePresetPopup> (initialName, folder,
                                                           [this] (const juce::String& n) { saved.add (n); },
                                                           [this] (const juce::String& n) { deleted.add (n); });
     }
@@ -295,7 +295,7 @@ TEST_F (SaveDialogTest, OverwritingAndDeletingAskFirstAndADoubleClickAnswersCanc
     // was cancels, and the name can be changed.
     auto popup = open ("TAKEN");
     press (popup->getSaveButton());
-    EXPECT_EQ (popup->getMode(), Orvane::SavePresetPopup::Mode::confirmOverwrite);
+    EXPECT_EQ (popup->getMode(), Orvane::Ui::SavePresetPopup::Mode::confirmOverwrite);
     EXPECT_EQ (popup->getTitle(), "REPLACE EXISTING PRESET?");
     EXPECT_EQ (popup->getSaveButton().getButtonText(), "CANCEL");
     EXPECT_EQ (popup->getDeleteButton().getButtonText(), "OVERWRITE");
@@ -303,7 +303,7 @@ TEST_F (SaveDialogTest, OverwritingAndDeletingAskFirstAndADoubleClickAnswersCanc
     popup->getNameField().onReturnKey();
     EXPECT_TRUE (saved.isEmpty());
     press (popup->getSaveButton());
-    EXPECT_EQ (popup->getMode(), Orvane::SavePresetPopup::Mode::naming);
+    EXPECT_EQ (popup->getMode(), Orvane::Ui::SavePresetPopup::Mode::naming);
     EXPECT_TRUE (saved.isEmpty());
 
     // Confirmed, it saves.
@@ -320,11 +320,11 @@ TEST_F (SaveDialogTest, OverwritingAndDeletingAskFirstAndADoubleClickAnswersCanc
     // DELETE asks; a second click where DELETE was cancels; the confirming button is the left.
     auto doomed = open ("TAKEN");
     press (doomed->getDeleteButton());
-    EXPECT_EQ (doomed->getMode(), Orvane::SavePresetPopup::Mode::confirmDelete);
+    EXPECT_EQ (doomed->getMode(), Orvane::Ui::SavePresetPopup::Mode::confirmDelete);
     EXPECT_EQ (doomed->getTitle(), "DELETE THIS PRESET?");
     EXPECT_EQ (doomed->getDeleteButton().getButtonText(), "CANCEL");
     press (doomed->getDeleteButton());
-    EXPECT_EQ (doomed->getMode(), Orvane::SavePresetPopup::Mode::naming);
+    EXPECT_EQ (doomed->getMode(), Orvane::Ui::SavePresetPopup::Mode::naming);
     EXPECT_TRUE (deleted.isEmpty());
     press (doomed->getDeleteButton());
     press (doomed->getSaveButton());
@@ -359,29 +359,29 @@ TEST_F (SaveDialogTest, TheFolderLineShowsTheWholeFolderOrShortensItsMiddle)
     // The usual folder fits whole; the dialog grows for it as far as it must.
     auto popup = open ({});
     EXPECT_EQ (popup->getFolderLine(), "SAVED IN ~/Music/QuenmarkAudio/Orvane/UserPresets");
-    EXPECT_GE (popup->getWidth(), Orvane::SavePresetPopup::kWidth);
-    EXPECT_LE (popup->getWidth(), Orvane::SavePresetPopup::kMaxWidth);
+    EXPECT_GE (popup->getWidth(), Orvane::Ui::SavePresetPopup::kWidth);
+    EXPECT_LE (popup->getWidth(), Orvane::Ui::SavePresetPopup::kMaxWidth);
 
     // A long folder keeps both ends, with the middle left out.
     const juce::File deep ("/mnt/storage/audio-production/shared-libraries/QuenmarkAudio/Orvane/UserPresets");
-    Orvane::SavePresetPopup deepPopup ({}, deep, {}, {});
+    Orvane::Ui::SavePresetPopup deepPopup ({}, deep, {}, {});
     const auto line = deepPopup.getFolderLine();
-    EXPECT_EQ (deepPopup.getWidth(), Orvane::SavePresetPopup::kMaxWidth);
+    EXPECT_EQ (deepPopup.getWidth(), Orvane::Ui::SavePresetPopup::kMaxWidth);
     EXPECT_TRUE (line.startsWith ("SAVED IN /mnt")) << line;
     EXPECT_TRUE (line.endsWith ("Orvane/UserPresets")) << line;
     EXPECT_TRUE (line.contains (juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6")))) << line;
 
     const juce::Font font (14.0f);
     for (const auto width : { 40.0f, 120.0f, 300.0f })
-        EXPECT_LE (font.getStringWidthFloat (Orvane::shortenInTheMiddle (deep.getFullPathName(), font, width)), width) << width;
-    EXPECT_EQ (Orvane::shortenInTheMiddle ("short", font, 300.0f), "short");
+        EXPECT_LE (font.getStringWidthFloat (Orvane::Ui::shortenInTheMiddle (deep.getFullPathName(), font, width)), width) << width;
+    EXPECT_EQ (Orvane::Ui::shortenInTheMiddle ("short", font, 300.0f), "short");
 }
 
 TEST_F (SaveDialogTest, ItsActionsDoNothingOnceTheWindowIsGone)
 {
     int calls = 0;
     auto window = std::make_unique<juce::Component>();
-    const auto action = Orvane::guardedByComponent<const juce::String&> (*window, [&calls] (const juce::String&) { ++calls; });
+    const auto action = Orvane::Ui::guardedByComponent<const juce::String&> (*window, [&calls] (const juce::String&) { ++calls; });
 
     action ("a");
     window.reset();
@@ -391,8 +391,8 @@ TEST_F (SaveDialogTest, ItsActionsDoNothingOnceTheWindowIsGone)
 
 TEST_F (SaveDialogTest, TheDialogIsThemedAndNamesTheRealFolder)
 {
-    EXPECT_EQ (Orvane::describePresetFolder (folder), "~/Music/QuenmarkAudio/Orvane/UserPresets");
-    EXPECT_EQ (Orvane::describePresetFolder (juce::File ("/srv/presets")), "/srv/presets");
+    EXPECT_EQ (Orvane::Ui::describePresetFolder (folder), "~/Music/QuenmarkAudio/Orvane/UserPresets");
+    EXPECT_EQ (Orvane::Ui::describePresetFolder (juce::File ("/srv/presets")), "/srv/presets");
 
     auto& shared = OrvaneTheme::getSharedLookAndFeel();
     for (int theme = 0; theme < OrvaneTheme::numThemes; ++theme)

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+using namespace Orvane;
+
 namespace
 {
 using namespace OrvaneEditorTest;
@@ -28,7 +30,7 @@ TEST (PresetFileName, KeepsOnlyTheAllowedCharactersTrimmedAndShort)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (Orvane::sanitizePresetFilename (c.typed), c.expected) << c.typed;
+        EXPECT_EQ (Orvane::Ui::sanitizePresetFilename (c.typed), c.expected) << c.typed;
 }
 
 struct UserPresetFileTest : PresetTest
@@ -77,13 +79,13 @@ TEST_F (UserPresetFileTest, ASavedPresetLoadsBackParametersAndNodes)
     makeDistinctState();
     const auto savedValues = observe().values;
     const auto savedNodes = processor->getEqNodes();
-    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "My Orva Preset"));
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "My Orva Preset"));
 
     processor->applyStudioPreset (2);
     processor->commitUndoPoint();
     const auto entriesBefore = ProcessorAccess::undoHistory (*processor).size();
 
-    ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "MY ORVA PRESET"));
+    ASSERT_TRUE (Orvane::Ui::readUserPresetFile (*processor, "MY ORVA PRESET"));
     EXPECT_EQ (observe().values, savedValues);
     EXPECT_TRUE (OrvaneTest::sameNodes (processor->getEqNodes(), savedNodes));
     EXPECT_TRUE (OrvaneTest::sameNodes (processor->getPublishedNodes(), savedNodes));
@@ -92,7 +94,7 @@ TEST_F (UserPresetFileTest, ASavedPresetLoadsBackParametersAndNodes)
     EXPECT_EQ (ProcessorAccess::undoIndex (*processor), static_cast<int> (entriesBefore));
 
     // Loading the same preset again changes nothing and so adds no undo entry.
-    ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "my orva preset"));
+    ASSERT_TRUE (Orvane::Ui::readUserPresetFile (*processor, "my orva preset"));
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entriesBefore + 1);
 
     // The EQ follower must not pull the loaded core nodes back to older parameter values.
@@ -103,7 +105,7 @@ TEST_F (UserPresetFileTest, ASavedPresetLoadsBackParametersAndNodes)
 TEST_F (UserPresetFileTest, TheFileIsTheParameterTreeWithNameAndNodes)
 {
     makeDistinctState();
-    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "  Bright / Mix: Wide!  "));
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "  Bright / Mix: Wide!  "));
 
     const auto file = presetFile ("Bright  Mix Wide.orvapreset");
     ASSERT_TRUE (file.existsAsFile());
@@ -139,30 +141,30 @@ TEST_F (UserPresetFileTest, TheFileIsTheParameterTreeWithNameAndNodes)
 
 TEST_F (UserPresetFileTest, ANameIsOneFileWhateverItsLetterCase)
 {
-    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "My Orva Preset"));
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "My Orva Preset"));
     setParameter (Orvane::Param::depth, 0.6f);
-    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "My Orva Preset"));
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "My Orva Preset"));
     // The save dialog offers the menu's upper-cased name for a selected preset.
     setParameter (Orvane::Param::depth, 0.8f);
-    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "MY ORVA PRESET"));
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "MY ORVA PRESET"));
 
-    const auto files = Orvane::findUserPresetFiles (folder);
+    const auto files = Orvane::Ui::findUserPresetFiles (folder);
     ASSERT_EQ (files.size(), 1);
     EXPECT_EQ (files[0].getFileName(), "My Orva Preset.orvapreset");
 
     setParameter (Orvane::Param::depth, 0.1f);
-    ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "MY ORVA PRESET"));
+    ASSERT_TRUE (Orvane::Ui::readUserPresetFile (*processor, "MY ORVA PRESET"));
     EXPECT_NEAR (plain (Orvane::Param::depth), 0.8f, 1.0e-4f);
 }
 
 TEST_F (UserPresetFileTest, NamesThatLeaveNothingSaveNothing)
 {
     for (const auto* name : { "****", "   ", "", "../..", "/" })
-        EXPECT_FALSE (Orvane::writeUserPresetFile (*processor, name)) << name;
-    EXPECT_TRUE (Orvane::findUserPresetFiles (folder).isEmpty());
+        EXPECT_FALSE (Orvane::Ui::writeUserPresetFile (*processor, name)) << name;
+    EXPECT_TRUE (Orvane::Ui::findUserPresetFiles (folder).isEmpty());
 
     // Whatever the name, the file lands directly in the folder.
-    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "../../outside"));
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "../../outside"));
     EXPECT_TRUE (presetFile ("outside.orvapreset").existsAsFile());
     EXPECT_FALSE (folder.getParentDirectory().getChildFile ("outside.orvapreset").exists());
 }
@@ -171,7 +173,7 @@ TEST_F (UserPresetFileTest, AFailedWriteReportsFailure)
 {
     // A folder where the preset file would go cannot be replaced by it.
     ASSERT_TRUE (presetFile ("Blocked.orvapreset").createDirectory());
-    EXPECT_FALSE (Orvane::writeUserPresetFile (*processor, "Blocked"));
+    EXPECT_FALSE (Orvane::Ui::writeUserPresetFile (*processor, "Blocked"));
     EXPECT_TRUE (presetFile ("Blocked.orvapreset").isDirectory());
 }
 
@@ -180,10 +182,10 @@ TEST_F (UserPresetFileTest, PowerBypassIsNeverLoaded)
     for (const auto savedPower : { 0.0f, 1.0f })
     {
         setParameter (Orvane::Param::hostBypass, savedPower);
-        ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "Power"));
+        ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "Power"));
 
         setParameter (Orvane::Param::hostBypass, 1.0f - savedPower);
-        ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "POWER"));
+        ASSERT_TRUE (Orvane::Ui::readUserPresetFile (*processor, "POWER"));
         EXPECT_EQ (plain (Orvane::Param::hostBypass), 1.0f - savedPower);
     }
 }
@@ -194,7 +196,7 @@ TEST_F (UserPresetFileTest, APresetWithoutNodesRebuildsThemFromTheEqParameters)
     writePreset ("No Nodes.orvapreset",
                  documentWith ("OrvaneState", "<PARAM id=\"bell1Freq\" value=\"1500\"/><PARAM id=\"bell1Gain\" value=\"6\"/>"));
 
-    ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "NO NODES"));
+    ASSERT_TRUE (Orvane::Ui::readUserPresetFile (*processor, "NO NODES"));
     EXPECT_NEAR (processor->getEqNodes()[1].freq, 1500.0f, 0.5f);
     EXPECT_NEAR (processor->getEqNodes()[1].gain, 6.0f, 1.0e-3f);
     for (int i = 0; i < OrvaneAudioProcessor::kNumCoreNodes; ++i)
@@ -206,7 +208,7 @@ TEST_F (UserPresetFileTest, APresetWithoutNodesRebuildsThemFromTheEqParameters)
 TEST_F (UserPresetFileTest, TheRootIsMatchedWithoutLetterCaseAndSoIsTheExtension)
 {
     writePreset ("Lower.ORVAPRESET", documentWith ("orvanestate", "<PARAM id=\"depth\" value=\"0.42\"/>"));
-    ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "LOWER"));
+    ASSERT_TRUE (Orvane::Ui::readUserPresetFile (*processor, "LOWER"));
     EXPECT_NEAR (plain (Orvane::Param::depth), 0.42f, 1.0e-4f);
 }
 
@@ -218,7 +220,7 @@ TEST_F (UserPresetFileTest, NonFiniteAndUnknownValuesNeverReachTheParameters)
                                               "<PARAM id=\"attackMs\" value=\"-inf\"/><PARAM id=\"sharpness\" value=\"1e9\"/>"
                                               "<PARAM id=\"noSuchParameter\" value=\"3\"/>"));
 
-    ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "DAMAGED"));
+    ASSERT_TRUE (Orvane::Ui::readUserPresetFile (*processor, "DAMAGED"));
     for (auto* parameter : processor->getParameters())
         EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (32);
 
@@ -236,7 +238,7 @@ TEST_F (UserPresetFileTest, RefusedFilesChangeNothing)
     processor->commitUndoPoint();
 
     const auto valid = documentWith ("OrvaneState", "<PARAM id=\"depth\" value=\"10\"/>");
-    auto huge = valid.replace ("<PARAM", juce::String::repeatedString (" ", static_cast<int> (Orvane::kMaxUserPresetFileBytes)) + "<PARAM");
+    auto huge = valid.replace ("<PARAM", juce::String::repeatedString (" ", static_cast<int> (Orvane::Ui::kMaxUserPresetFileBytes)) + "<PARAM");
 
     const struct { const char* name; juce::String text; } cases[] = {
         { "Other Root", documentWith ("SomethingElse", "<PARAM id=\"depth\" value=\"10\"/>") },
@@ -264,7 +266,7 @@ TEST_F (UserPresetFileTest, RefusedFilesChangeNothing)
     for (const auto* name : { "OTHER ROOT", "NOT XML", "EMPTY", "CUT OFF", "ENTITIES", "DEEP", "HUGE", "BINARY", "FOLDER",
                               "PIPE", "ZERO", "MISSING", "" })
     {
-        EXPECT_FALSE (Orvane::readUserPresetFile (*processor, name)) << name;
+        EXPECT_FALSE (Orvane::Ui::readUserPresetFile (*processor, name)) << name;
         EXPECT_TRUE (observe() == before) << name;
     }
 }
@@ -275,27 +277,27 @@ TEST_F (UserPresetFileTest, TheShownNameLoadsItsOwnFileEvenWhenTheNameRuleWouldC
     writePreset ("Caf.orvapreset", documentWith ("OrvaneState", "<PARAM id=\"depth\" value=\"0.11\"/>"));
     writePreset (juce::String::fromUTF8 ("Caf\xc3\xa9.orvapreset"), documentWith ("OrvaneState", "<PARAM id=\"depth\" value=\"0.99\"/>"));
 
-    ASSERT_TRUE (Orvane::readUserPresetFile (*processor, juce::String::fromUTF8 ("Caf\xc3\xa9").toUpperCase()));
+    ASSERT_TRUE (Orvane::Ui::readUserPresetFile (*processor, juce::String::fromUTF8 ("Caf\xc3\xa9").toUpperCase()));
     EXPECT_NEAR (plain (Orvane::Param::depth), 0.99f, 1.0e-4f);
-    ASSERT_TRUE (Orvane::readUserPresetFile (*processor, "CAF"));
+    ASSERT_TRUE (Orvane::Ui::readUserPresetFile (*processor, "CAF"));
     EXPECT_NEAR (plain (Orvane::Param::depth), 0.11f, 1.0e-4f);
 }
 
 TEST_F (UserPresetFileTest, DeletingRemovesOnlyThatPresetFile)
 {
-    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "Keep"));
-    ASSERT_TRUE (Orvane::writeUserPresetFile (*processor, "Drop Me"));
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "Keep"));
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "Drop Me"));
     const auto before = observe();
 
-    EXPECT_TRUE (Orvane::removeUserPresetFile (*processor, "DROP ME"));
+    EXPECT_TRUE (Orvane::Ui::removeUserPresetFile (*processor, "DROP ME"));
     EXPECT_FALSE (presetFile ("Drop Me.orvapreset").exists());
     EXPECT_TRUE (presetFile ("Keep.orvapreset").existsAsFile());
     EXPECT_TRUE (observe() == before);
 
-    EXPECT_FALSE (Orvane::removeUserPresetFile (*processor, "DROP ME"));
-    EXPECT_FALSE (Orvane::removeUserPresetFile (*processor, ""));
+    EXPECT_FALSE (Orvane::Ui::removeUserPresetFile (*processor, "DROP ME"));
+    EXPECT_FALSE (Orvane::Ui::removeUserPresetFile (*processor, ""));
     ASSERT_TRUE (presetFile ("Folder.orvapreset").createDirectory());
-    EXPECT_FALSE (Orvane::removeUserPresetFile (*processor, "FOLDER"));
+    EXPECT_FALSE (Orvane::Ui::removeUserPresetFile (*processor, "FOLDER"));
     EXPECT_TRUE (presetFile ("Folder.orvapreset").isDirectory());
 }
 
@@ -308,7 +310,7 @@ TEST_F (UserPresetFileTest, OnlyPresetFilesDirectlyInTheFolderAreListedInPathOrd
     ASSERT_TRUE (folder.getChildFile ("sub/Nested.orvapreset").replaceWithText ("x"));
     ASSERT_EQ (mkfifo (presetFile ("Pipe.orvapreset").getFullPathName().toRawUTF8(), 0600), 0);
 
-    const auto files = Orvane::findUserPresetFiles (folder);
+    const auto files = Orvane::Ui::findUserPresetFiles (folder);
     ASSERT_EQ (files.size(), 2);
     EXPECT_EQ (files[0].getFileName(), "A first.OrvaPreset");
     EXPECT_EQ (files[1].getFileName(), "b second.orvapreset");

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+using namespace Orvane;
 using namespace TestSignals;
 
 namespace

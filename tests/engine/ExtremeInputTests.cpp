@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+using namespace Orvane;
 using namespace TestSignals;
 
 namespace

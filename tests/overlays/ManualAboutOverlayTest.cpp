@@ -2,6 +2,7 @@
 
 #include "overlays/ManualAboutOverlay.h"
 
+using namespace Orvane::Ui;
 using namespace OrvaneOverlayTest;
 
 namespace

@@ -2,6 +2,7 @@
 
 #include "overlays/SettingsOverlay.h"
 
+using namespace Orvane::Ui;
 using namespace OrvaneOverlayTest;
 
 namespace

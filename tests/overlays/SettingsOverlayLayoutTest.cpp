@@ -3,6 +3,7 @@
 #include "overlays/SettingsOverlay.h"
 #include "theme/DrawingHelpers.h"
 
+using namespace Orvane::Ui;
 using namespace OrvaneOverlayTest;
 
 namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+using namespace Orvane::Ui;
 using namespace OrvaneOverlayTest;
 
 namespace

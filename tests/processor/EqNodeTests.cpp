@@ -4,6 +4,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace Orvane;
+
 namespace
 {
 using OrvaneTest::makeNode;

@@ -3,6 +3,8 @@
 #include "diagnostics/DiagnosticsEngine.h"
 #include "support/AllocationCounter.h"
 
+using namespace Orvane;
+
 namespace
 {
 struct ParameterCase

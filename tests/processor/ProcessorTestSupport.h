@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Orvane;
+
 namespace juce
 {
 // JUCE's own step of its Linux message loop. The build does not permit modal loops, so

@@ -9,6 +9,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using namespace Orvane;
+
 namespace
 {
 using OrvaneTest::makeNode;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+using namespace Orvane;
+
 namespace
 {
 // A host may set a switch to any normalised value; the parameter keeps the number it was
@@ -90,8 +92,8 @@ const RestoreKind kRestoreKinds[] = {
       [] (OrvaneAudioProcessor& p, const juce::MemoryBlock&) { ASSERT_TRUE (p.redoStep()); }, true, false },
     { "comparison slot", [] (OrvaneAudioProcessor& p, juce::MemoryBlock&) { p.copyToBothComparisonSlots(); },
       [] (OrvaneAudioProcessor& p, const juce::MemoryBlock&) { p.switchComparisonSlot(); }, true, false },
-    { "user preset", [] (OrvaneAudioProcessor& p, juce::MemoryBlock&) { ASSERT_TRUE (Orvane::writeUserPresetFile (p, "Switches")); },
-      [] (OrvaneAudioProcessor& p, const juce::MemoryBlock&) { ASSERT_TRUE (Orvane::readUserPresetFile (p, "Switches")); }, true, false },
+    { "user preset", [] (OrvaneAudioProcessor& p, juce::MemoryBlock&) { ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (p, "Switches")); },
+      [] (OrvaneAudioProcessor& p, const juce::MemoryBlock&) { ASSERT_TRUE (Orvane::Ui::readUserPresetFile (p, "Switches")); }, true, false },
 };
 
 TEST_F (SwitchRestoreTest, EverySwitchIsExactlyOffOrOnAfterEachKindOfRestoreAndTheHostIsTold)

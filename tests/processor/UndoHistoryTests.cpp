@@ -1,5 +1,7 @@
 #include "ProcessorTestSupport.h"
 
+using namespace Orvane;
+
 namespace
 {
 using OrvaneTest::makeNode;

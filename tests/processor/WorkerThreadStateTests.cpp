@@ -4,6 +4,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace Orvane;
+
 namespace
 {
 constexpr double kSampleRate = 48000.0;

@@ -3,6 +3,8 @@
 #include "analyzer/AnalyzerPaintContext.h"
 #include "analyzer/SpectralAnalyzerView.h"
 
+using namespace Orvane::Ui;
+
 // Test-only window on the analyzer view: its display and gesture state, named as the view
 // names it, and single steps of its drawing for the tests that check one on its own. Shared
 // by the tests and the galleries.

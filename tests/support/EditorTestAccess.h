@@ -2,6 +2,8 @@
 
 #include "editor/PluginEditor.h"
 
+using namespace Orvane::Ui;
+
 // Test-only window on the hover bubble: what it shows and where its arrow points.
 struct FloatingInfoPopoverTestAccess
 {
@@ -32,12 +34,12 @@ struct OrvaneAudioProcessorEditorTestAccess
     juce::TextButton& undoButton = self.undoButton;
     juce::TextButton& redoButton = self.redoButton;
     juce::ComboBox& themeBox = self.themeBox;
-    Orvane::GlowSwatchButton& glowButton = self.glowButton;
+    Orvane::Ui::GlowSwatchButton& glowButton = self.glowButton;
     juce::Slider& glowSlider = self.glowSlider;
     juce::TextButton& hardButton = self.hardButton;
     juce::TextButton& deltaButton = self.deltaButton;
     juce::TextButton& autoButton = self.autoButton;
-    Orvane::LavaLampBypassButton& bypassButton = self.bypassButton;
+    Orvane::Ui::LavaLampBypassButton& bypassButton = self.bypassButton;
     juce::TextButton& initButton = self.initButton;
     juce::ComboBox& presetBox = self.presetBox;
     juce::TextButton& saveButton = self.saveButton;

@@ -3,6 +3,8 @@
 #include "overlays/ManualAboutOverlay.h"
 #include "overlays/SettingsOverlay.h"
 
+using namespace Orvane::Ui;
+
 // Test-only windows on the two overlays' controls, named as the overlays name them, to click
 // one or check where the layout put it. Shared by the tests and the galleries.
 struct SettingsOverlayTestAccess

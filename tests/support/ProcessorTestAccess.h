@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace Orvane;
+
 // Test-only window on the processor's own state: the working node set and the settings
 // record to set up a case directly, the undo history and the comparison slots as stored, and
 // the node exchange's waiting set. Shared by the tests and the galleries.

@@ -163,7 +163,7 @@ TEST (SafeFittedFont, TooWideTextShrinksToFit)
         SCOPED_TRACE (fontIndex);
         const juce::String text ("RESONANCE SUPPRESSION");
         const auto full = lf.makeSafeFittedFont (text, 1000.0f, 20.0f, 9.6f);
-        const auto fullWidth = OrvaneCompat::getSingleLineTextWidth (full, text);
+        const auto fullWidth = Orvane::Compat::getSingleLineTextWidth (full, text);
 
         // Text that fits keeps its height.
         EXPECT_FLOAT_EQ (lf.makeSafeFittedFont (text, fullWidth + 3.0f, 20.0f, 9.6f).getHeight(), full.getHeight());
@@ -172,7 +172,7 @@ TEST (SafeFittedFont, TooWideTextShrinksToFit)
         const auto maxWidth = fullWidth / 2.0f + 2.0f;
         const auto half = lf.makeSafeFittedFont (text, maxWidth, 20.0f, 9.6f);
         EXPECT_NEAR (half.getHeight(), full.getHeight() / 2.0f, 0.05f * full.getHeight());
-        EXPECT_LE (OrvaneCompat::getSingleLineTextWidth (half, text), maxWidth - 2.0f + 0.5f);
+        EXPECT_LE (Orvane::Compat::getSingleLineTextWidth (half, text), maxWidth - 2.0f + 0.5f);
 
         // Never below the floor, however narrow the box.
         EXPECT_FLOAT_EQ (lf.makeSafeFittedFont (text, 10.0f, 20.0f, 9.6f).getHeight(), 5.5f);
