@@ -71,8 +71,7 @@ UiSnapshot makeSnapshot (float wobble)
 
 void placeNodes (OrvaneAudioProcessor& processor)
 {
-    auto set = [&processor] (int slot, int type, float freq, float gain, float q, bool solo = false)
-    {
+    auto set = [&processor] (int slot, int type, float freq, float gain, float q, bool solo = false) {
         Orvane::EqTargetNode node;
         node.active = true;
         node.type = static_cast<Orvane::EqNodeType> (type);
@@ -176,8 +175,7 @@ int main (int argc, char** argv)
         AnalyzerViewAccess (view).selectedNode = 2;
         render (view, folder.getChildFile ("solo_precision.png"), 1.0f);
 
-        const auto timePaint = [&view] (const char* label)
-        {
+        const auto timePaint = [&view] (const char* label) {
             juce::Image image (juce::Image::ARGB, kViewWidth, kViewHeight, true);
             juce::Graphics g (image);
             const auto start = juce::Time::getMillisecondCounterHiRes();

@@ -157,16 +157,14 @@ std::vector<Hitch> measureHitches (Rig& rig, int theme, Size size)
     // A new window background or graph backdrop is drawn off the message thread: the frames
     // that take them in repaint what they show, and each is a hitch of its own (waiting for the
     // drawing is not). They may come in over a few frames; the slowest of those counts.
-    const auto arrival = [&] (const char* name)
-    {
+    const auto arrival = [&] (const char* name) {
         EditorAccess (*rig.editor).waitForBackgroundBuilds();
         double slowest = 0.0;
         for (int f = 0; f < kArrivalFrames; ++f)
             slowest = std::max (slowest, rig.frame());
         hitches.push_back ({ name, slowest });
     };
-    const auto add = [&] (const char* name, const std::function<void()>& change)
-    {
+    const auto add = [&] (const char* name, const std::function<void()>& change) {
         for (int f = 0; f < 3; ++f)
             rig.frame();
         hitches.push_back ({ name, rig.operation (change) });
@@ -174,8 +172,7 @@ std::vector<Hitch> measureHitches (Rig& rig, int theme, Size size)
     };
 
     // A drag's steps stretch the old background; once the size holds, it is drawn anew.
-    const auto settle = [&]
-    {
+    const auto settle = [&] {
         double slowest = 0.0;
         for (int f = 0; f < 30; ++f)
             slowest = std::max (slowest, rig.frame());
@@ -194,8 +191,7 @@ std::vector<Hitch> measureHitches (Rig& rig, int theme, Size size)
     const auto other = theme == 0 ? 1 : 0;
     add ("theme change", [&] { rig.editor->applyVisualTheme (other, OrvaneTheme::getAllThemes()[(size_t) other].c12); });
     add ("theme change", [&] { rig.editor->applyVisualTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12); });
-    add ("settings change", [&]
-    {
+    add ("settings change", [&] {
         auto settings = rig.processor.getSettings();
         settings.outputPeakTrace = ! settings.outputPeakTrace;
         rig.editor->applySettings (settings);
@@ -222,7 +218,8 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI gui;
     std::printf ("Window cost per theme: message-thread CPU ms, software renderer, %d frames, live audio, visual load ADAPTIVE\n", frames);
     std::printf ("frame = motion step + rendering of what it invalidated; hitch = operation + its frame + its rendering,\n"
-                 "then the slowest of the %d frames that take in what was drawn for it off the message thread\n\n", kArrivalFrames);
+                 "then the slowest of the %d frames that take in what was drawn for it off the message thread\n\n",
+                 kArrivalFrames);
 
     bool allMet = true;
     for (const auto theme : themes)
@@ -232,7 +229,7 @@ int main (int argc, char** argv)
         std::printf ("%2d %s\n", theme, name);
 
         std::array<std::array<double, 2>, 2> frameMs {}; // [size][scale]
-        std::array<Hitch, 2> worst {};                    // per scale
+        std::array<Hitch, 2> worst {};                   // per scale
         for (int s = 0; s < 2; ++s)
         {
             const auto displayScale = s == 0 ? 1.0f : 2.0f;
@@ -262,8 +259,7 @@ int main (int argc, char** argv)
             }
         }
 
-        const auto line = [&] (const char* what, double value, double goal, const char* unit)
-        {
+        const auto line = [&] (const char* what, double value, double goal, const char* unit) {
             const auto met = value <= goal;
             allMet = allMet && met;
             std::printf ("   %-44s %8.2f %-2s  goal <= %5.1f %-2s  %s\n", what, value, unit, goal, unit, verdict (met));

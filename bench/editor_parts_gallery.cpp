@@ -48,8 +48,7 @@ juce::Image renderButtons (OrvaneTheme::HardwareLookAndFeel& look)
     Orvane::Ui::LavaLampBypassButton bypass;
     bypass.setSize (84, 30);
 
-    return render (520, 170, look.getCurrentPalette().c1, [&] (juce::Graphics& g)
-    {
+    return render (520, 170, look.getCurrentPalette().c1, [&] (juce::Graphics& g) {
         for (const auto lights : { true, false })
         {
             look.lightsOn = lights;

@@ -57,7 +57,7 @@ constexpr double kSettleSeconds = 5.0;
 constexpr double kToneBandOctaves = 1.0 / 6.0;
 constexpr double kNoiseLowHz = 40.0;
 constexpr double kNoiseHighHz = 16000.0;
-constexpr float kNoiseRms = 0.06f;   // about -24 dBFS
+constexpr float kNoiseRms = 0.06f; // about -24 dBFS
 constexpr float kToneAmplitude = 0.05f;
 constexpr double kNearWorstFraction = 0.999;
 const double kToneHz[] { 700.0, 2500.0, 6200.0 };
@@ -66,9 +66,9 @@ struct Setting
 {
     std::string key;
     std::string name;
-    int program = -1;          // a program to select first, or -1 for the processor's defaults
+    int program = -1; // a program to select first, or -1 for the processor's defaults
     bool heaviest = false;
-    float depth = -1.0f;       // written after the program when not negative
+    float depth = -1.0f; // written after the program when not negative
     float transientGuard = -1.0f;
 };
 
@@ -320,8 +320,7 @@ Figures medianOfRepeats (int repeats, Run&& runOnce)
     for (int r = 0; r < repeats; ++r)
         all.push_back (runOnce());
 
-    const auto medianOf = [&all] (double Figures::*member)
-    {
+    const auto medianOf = [&all] (double Figures::*member) {
         std::vector<double> values;
         for (const auto& f : all)
             values.push_back (f.*member);

@@ -126,7 +126,8 @@ int main (int argc, char** argv)
     const bool program = argc > 2 && std::string (argv[2]) == "program";
     auto engine = EngineTest::makeEngine (kRate);
     const bool mud = argc > 2 && std::string (argv[2]) == "mud";
-    auto parameters = program ? programLike() : mud ? mudCleaner() : heaviest();
+    auto parameters = program ? programLike() : mud ? mudCleaner()
+                                                    : heaviest();
     engine->prepareTables (parameters);
 
     juce::AudioBuffer<float> buffer (2, kBlock);
@@ -145,26 +146,30 @@ int main (int argc, char** argv)
     Access::linkChannels (*engine, parameters);
     for (int c = 0; c < 2; ++c)
         std::copy_n (Access::gainDb (*engine, c), kBins, linked[c].data());
-    const auto restoreLinked = [&]
-    {
+    const auto restoreLinked = [&] {
         for (int c = 0; c < 2; ++c)
             std::copy_n (linked[c].data(), kBins, Access::gainDb (*engine, c));
     };
 
-    std::printf ("%s settings, one analysis frame's steps, %d repeats (us)\n", program ? "program-like" : mud ? "Mud Cleaner" : "heaviest", repeats);
+    std::printf ("%s settings, one analysis frame's steps, %d repeats (us)\n", program ? "program-like" : mud ? "Mud Cleaner"
+                                                                                                              : "heaviest",
+                 repeats);
     std::printf ("%-46s %8s %8s\n", "step", "fastest", "median");
     const auto print = [] (const char* name, Timing t) { std::printf ("%-46s %8.1f %8.1f\n", name, t.fastest, t.median); };
 
-    print ("per-bin decision, both channels", timeRepeats (repeats, [] {}, [&] { Access::runTargetGains (*engine, parameters); }));
+    print ("per-bin decision, both channels", timeRepeats (
+                                                  repeats, [] {}, [&] { Access::runTargetGains (*engine, parameters); }));
     const float setFreq = parameters.nodes[2].freq;
     float moved = setFreq;
-    print ("per-bin decision after a node moved", timeRepeats (repeats, [&] { moved = moved == setFreq ? setFreq + 100.0f : setFreq; parameters.nodes[2].freq = moved; },
-                                                             [&] { Access::runTargetGains (*engine, parameters); }));
+    print ("per-bin decision after a node moved", timeRepeats (
+                                                      repeats, [&] { moved = moved == setFreq ? setFreq + 100.0f : setFreq; parameters.nodes[2].freq = moved; },
+                                                      [&] { Access::runTargetGains (*engine, parameters); }));
     parameters.nodes[2].freq = setFreq;
     const float setDepth = parameters.depth;
     float depth = setDepth;
-    print ("per-bin decision after the depth moved", timeRepeats (repeats, [&] { depth = depth == setDepth ? setDepth - 0.01f : setDepth; parameters.depth = depth; },
-                                                                [&] { Access::runTargetGains (*engine, parameters); }));
+    print ("per-bin decision after the depth moved", timeRepeats (
+                                                         repeats, [&] { depth = depth == setDepth ? setDepth - 0.01f : setDepth; parameters.depth = depth; },
+                                                         [&] { Access::runTargetGains (*engine, parameters); }));
     parameters.depth = setDepth;
     print ("curve shaping, both channels", timeRepeats (repeats, restoreLinked, [&] { Access::shapeCurves (*engine, parameters); }));
     auto spreadOnly = parameters;
@@ -179,8 +184,7 @@ int main (int argc, char** argv)
     // (blocks of 64 samples bring the hop counter round to a frame first).
     constexpr int kAlignBlock = 64;
     juce::AudioBuffer<float> alignBlock (2, kAlignBlock), sampleLoopBlock (2, kBlock - kAlignBlock);
-    const auto alignToFrame = [&]
-    {
+    const auto alignToFrame = [&] {
         do
         {
             fillBlock (alignBlock, random, sampleIndex);
@@ -190,7 +194,8 @@ int main (int argc, char** argv)
     };
     print ("448 samples holding no frame", timeRepeats (repeats, alignToFrame, [&] { engine->processBlock (sampleLoopBlock, parameters); }));
 
-    print ("whole 512-sample block holding a frame", timeRepeats (repeats, [&] { fillBlock (buffer, random, sampleIndex); },
-                                                                   [&] { engine->processBlock (buffer, parameters); }));
+    print ("whole 512-sample block holding a frame", timeRepeats (
+                                                         repeats, [&] { fillBlock (buffer, random, sampleIndex); },
+                                                         [&] { engine->processBlock (buffer, parameters); }));
     return 0;
 }

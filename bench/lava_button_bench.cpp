@@ -38,8 +38,7 @@ int main()
         button.lavaActive = true;
         juce::Image target (juce::Image::ARGB, width + 40, height + 40, true, juce::SoftwareImageType());
 
-        const auto us = microsecondsPerRun ([&] (int i)
-        {
+        const auto us = microsecondsPerRun ([&] (int i) {
             button.lavaPhase = kFrameStep * static_cast<float> (i);
             juce::Graphics g (target);
             g.setOrigin (20, 20);

@@ -144,15 +144,10 @@ void drawButtonsSection (juce::Graphics& g, Widgets& w, const ThemePalette& p)
         bool highlighted, down;
         const char* note;
     };
-    const Shown row1[] = { { &w.autoButton, false, false, "off" },     { &w.autoButton, true, false, "hover" },
-                           { &w.autoButton, true, true, "pressed" },   { &w.bypassButton, false, false, "on" },
-                           { &w.bypassButton, true, true, "on pressed" } };
-    const Shown row2[] = { { &w.initButton, false, true, "momentary held" }, { &w.initButton, false, false, "momentary" },
-                           { &w.deltaButton, false, false, "delta on" },     { &w.deltaOffButton, false, false, "delta off" },
-                           { &w.longButton, false, false, "long text" } };
+    const Shown row1[] = { { &w.autoButton, false, false, "off" }, { &w.autoButton, true, false, "hover" }, { &w.autoButton, true, true, "pressed" }, { &w.bypassButton, false, false, "on" }, { &w.bypassButton, true, true, "on pressed" } };
+    const Shown row2[] = { { &w.initButton, false, true, "momentary held" }, { &w.initButton, false, false, "momentary" }, { &w.deltaButton, false, false, "delta on" }, { &w.deltaOffButton, false, false, "delta off" }, { &w.longButton, false, false, "long text" } };
 
-    auto drawRow = [&] (const Shown* row, int y)
-    {
+    auto drawRow = [&] (const Shown* row, int y) {
         for (int i = 0; i < 5; ++i)
         {
             const auto x = 52 + i * 100;
@@ -375,8 +370,7 @@ void drawBrandSection (juce::Graphics& g, Controls& c, const ThemePalette& p)
     c.logo.shimmer = 1.6f;
     c.tribalLogo.shimmer = 4.0f;
     // Each mark where it always stood; its component reaches past it by its glow room.
-    const auto markAt = [&] (juce::Component& mark, int x, int y)
-    { paintAt (g, mark, x + mark.getX(), y + mark.getY()); };
+    const auto markAt = [&] (juce::Component& mark, int x, int y) { paintAt (g, mark, x + mark.getX(), y + mark.getY()); };
     markAt (c.wordmark, 52, 55);
     markAt (c.altWordmark, 186, 55);
     markAt (c.logo, 322, 58);
@@ -413,8 +407,7 @@ void drawKnobSection (juce::Graphics& g, Controls& c, const ThemePalette& p)
                                          { 522, 302, 14, 0.5, nullptr, "14", -1.0f },
                                          { 552, 306, 5, 0.5, nullptr, "5", -1.0f } };
 
-    const auto show = [&] (const Controls::KnobShown& k)
-    {
+    const auto show = [&] (const Controls::KnobShown& k) {
         const auto fill = k.role == Roles::isDepthKnob ? depth : (k.role == Roles::isMixKnob ? mix : lf.glowColour);
         c.paintKnob (g, k, fill);
         caption (g, k.note, { k.x - 8, k.y + k.size + 2, k.size + 16, 12 }, muted, juce::Justification::centred);
@@ -538,8 +531,7 @@ juce::String scaleName (float scale)
 
 juce::String fileNameFor (const juce::String& page, int themeIndex, bool lightsOn, float scale)
 {
-    const auto name = juce::String (getAllThemes()[(size_t) themeIndex].name).toLowerCase()
-                          .retainCharacters ("abcdefghijklmnopqrstuvwxyz ").trim().replace (" ", "-");
+    const auto name = juce::String (getAllThemes()[(size_t) themeIndex].name).toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz ").trim().replace (" ", "-");
     return page + "-" + juce::String (themeIndex).paddedLeft ('0', 2) + "-" + name + (lightsOn ? "-lights-on-" : "-lights-off-")
          + scaleName (scale) + ".png";
 }

@@ -51,8 +51,7 @@ double xServerMs()
     const auto* pid = std::getenv ("XVFB_PID");
     if (pid == nullptr)
         return 0.0;
-    const auto fields = juce::StringArray::fromTokens (juce::File (juce::String ("/proc/") + pid + "/stat").loadFileAsString()
-                                                           .fromLastOccurrenceOf (")", false, false), " ", "");
+    const auto fields = juce::StringArray::fromTokens (juce::File (juce::String ("/proc/") + pid + "/stat").loadFileAsString().fromLastOccurrenceOf (")", false, false), " ", "");
     if (fields.size() < 14)
         return 0.0;
     return (fields[11].getDoubleValue() + fields[12].getDoubleValue()) * 1000.0 / (double) sysconf (_SC_CLK_TCK);
@@ -272,7 +271,7 @@ void measure (double seconds, const std::vector<int>& themes)
                                                rendererName (gl));
                                   std::fflush (stdout);
                               },
-                              0.0 });
+                               0.0 });
             for (const auto& s : kScenarios)
             {
                 steps.push_back ({ [&window, &s] {
@@ -280,7 +279,7 @@ void measure (double seconds, const std::vector<int>& themes)
                                       window.editor->setSize (s.width, s.height);
                                       window.generator.live = s.live;
                                   },
-                                  kSettleSeconds });
+                                   kSettleSeconds });
                 steps.push_back ({ begin, seconds });
                 steps.push_back ({ [&, s] {
                                       const auto elapsed = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
@@ -290,7 +289,7 @@ void measure (double seconds, const std::vector<int>& themes)
                                       printRow (s.name, cpu, elapsed, s.shown ? (double) EditorAccess (*window.editor).fpsEma : 0.0,
                                                 (window.counter.frames.load() - framesAtStart) / elapsed);
                                   },
-                                  0.0 });
+                                   0.0 });
             }
 
             // Hitches at rest at the default size: the extra CPU over the second after each,
@@ -310,7 +309,7 @@ void measure (double seconds, const std::vector<int>& themes)
                                   window.generator.live = false;
                                   std::printf ("   hitches at rest, 1140x660: extra CPU over %.0f s after each\n", kHitchWindowSeconds);
                               },
-                              kSettleSeconds });
+                               kSettleSeconds });
             for (const auto& h : hitches)
             {
                 steps.push_back ({ [&window, &sequence, &start, &startMs, h] {
@@ -320,13 +319,13 @@ void measure (double seconds, const std::vector<int>& themes)
                                       startMs = juce::Time::getMillisecondCounterHiRes();
                                       h.change (window);
                                   },
-                                  kHitchWindowSeconds });
+                                   kHitchWindowSeconds });
                 steps.push_back ({ [&, h] {
                                       const auto elapsed = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
                                       printHitch (h.name, (sampleCpu() - start) - scaled (restRate, elapsed), sequence.takeLongestGapMs(),
                                                   window.counter.takeLongestGapMs());
                                   },
-                                  0.3 });
+                                   0.3 });
             }
         }
     }

@@ -41,8 +41,7 @@ bool SpectralAnalyzerView::BackdropBuilds::isWanted (const BackdropKey& key) con
 
 juce::Image SpectralAnalyzerView::drawBackdropLayers (const BackdropKey& key, BackdropBuilds& builds)
 {
-    const auto drawLayers = [] (const BackdropKey& k)
-    {
+    const auto drawLayers = [] (const BackdropKey& k) {
         juce::Image image (isPanelOpaque (paletteOf (k.themeIndex)) ? juce::Image::RGB : juce::Image::ARGB,
                            static_cast<int> (std::ceil (static_cast<float> (k.width) * k.pixelScale)),
                            static_cast<int> (std::ceil (static_cast<float> (k.height) * k.pixelScale)), true, juce::SoftwareImageType());
@@ -150,8 +149,7 @@ void SpectralAnalyzerView::requestBackdrop (const BackdropKey& key)
     if (backdropBuilder == nullptr)
         return;
 
-    const auto isKept = [this] (const BackdropKey& k)
-    {
+    const auto isKept = [this] (const BackdropKey& k) {
         for (const auto& b : backdrops)
             if (b.image.isValid() && b.key == k)
                 return true;
@@ -178,8 +176,7 @@ void SpectralAnalyzerView::requestBackdrop (const BackdropKey& key)
     // A drawing asked for and overtaken by another before it starts is skipped; one that ends
     // for a key no longer wanted is dropped. The job reads nothing but its key.
     for (const auto& k : toDraw)
-        backdropBuilder->addJob ([builds = backdropBuilds, k]
-        {
+        backdropBuilder->addJob ([builds = backdropBuilds, k] {
             {
                 const std::lock_guard<std::mutex> hold (builds->lock);
                 if (! builds->isWanted (k))

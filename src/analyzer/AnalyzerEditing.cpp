@@ -46,10 +46,10 @@ Orvane::EqNodeType nextNodeType (Orvane::EqNodeType type) noexcept
 {
     switch (type)
     {
-        case Orvane::EqNodeType::bell:      return Orvane::EqNodeType::highShelf;
+        case Orvane::EqNodeType::bell: return Orvane::EqNodeType::highShelf;
         case Orvane::EqNodeType::highShelf: return Orvane::EqNodeType::lowCut;
         case Orvane::EqNodeType::lowCut:
-        default:                            return Orvane::EqNodeType::bell;
+        default: return Orvane::EqNodeType::bell;
     }
 }
 } // namespace
@@ -210,7 +210,7 @@ void SpectralAnalyzerView::mouseDrag (const juce::MouseEvent& e)
     {
         const float dx = std::abs (e.position.x - AnalyzerGeometry::freqToX (node.freq, plot));
         const float octaves = AnalyzerGeometry::kPlotOctaves / std::max (plot.getWidth(), 1.0f)
-                              * std::max (dx, kMinHandleDistance);
+                            * std::max (dx, kMinHandleDistance);
         node.q = clampQ (kHalfBandwidthQ / std::max (octaves, kMinHandleOctaves));
     }
     else if (e.mods.isAltDown())

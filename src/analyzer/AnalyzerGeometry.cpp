@@ -80,7 +80,7 @@ float displayPointFreq (int index) noexcept
 juce::Point<float> nodeDot (const Orvane::EqTargetNode& node, juce::Rectangle<float> plot) noexcept
 {
     const float y = node.type == Orvane::EqNodeType::lowCut ? plot.getY() + 0.5f * plot.getHeight()
-                                                    : gainToY (node.gain, plot);
+                                                            : gainToY (node.gain, plot);
     return { freqToX (node.freq, plot), y };
 }
 

@@ -53,8 +53,7 @@ juce::RectangleList<int> findCovered (const juce::Image& image, juce::Point<int>
 {
     juce::RectangleList<int> covered;
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-    const auto toView = [&] (int x0, int y0, int x1, int y1)
-    {
+    const auto toView = [&] (int x0, int y0, int x1, int y1) {
         const auto box = juce::Rectangle<float>::leftTopRightBottom (static_cast<float> (x0), static_cast<float> (y0),
                                                                      static_cast<float> (x1), static_cast<float> (y1));
         return (box / scale).getSmallestIntegerContainer() + origin;

@@ -73,8 +73,7 @@ SpectralAnalyzerView::LiveCurves SpectralAnalyzerView::makeLiveCurves() const
     if (! ctx.lightsOn)
         return live;
 
-    const auto ys = [] (const Points& points, Curve& out)
-    {
+    const auto ys = [] (const Points& points, Curve& out) {
         for (size_t i = 0; i < kUiDisplayPoints; ++i)
             out[i] = points[i].y;
     };
@@ -141,8 +140,7 @@ int SpectralAnalyzerView::findLiveChanges (const LiveCurves& from, const LiveCur
         // The points whose curve pieces, widened by the pad, can reach into this band.
         const auto range = [&] (float pad) { return pointsReaching (plot, static_cast<float> (x0), static_cast<float> (x1), pad); };
 
-        const auto addSpectrum = [&] (const Curve& a, const Curve& b, bool changedHere, int lo, int hi)
-        {
+        const auto addSpectrum = [&] (const Curve& a, const Curve& b, bool changedHere, int lo, int hi) {
             if (! changedHere)
                 return;
             const auto s = extentOf (a, b, lo, hi);

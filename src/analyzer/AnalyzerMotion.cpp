@@ -267,9 +267,9 @@ bool SpectralAnalyzerView::moveDisplayToward (const UiSnapshot& target, float dt
         moveToward (displaySnapshot.reductionDb[i], redFallVel[i], target.reductionDb[i], riseK, dt, reductionFall);
 
         changed = changed || std::abs (displaySnapshot.inputDb[i] - oldInput) > kVisibleLevelChangeDb
-                  || std::abs (output - oldOutput) > kVisibleLevelChangeDb
-                  || std::abs (peakTrace[i] - oldTrace) > kVisibleLevelChangeDb
-                  || std::abs (displaySnapshot.reductionDb[i] - oldReduction) > kVisibleReductionChangeDb;
+               || std::abs (output - oldOutput) > kVisibleLevelChangeDb
+               || std::abs (peakTrace[i] - oldTrace) > kVisibleLevelChangeDb
+               || std::abs (displaySnapshot.reductionDb[i] - oldReduction) > kVisibleReductionChangeDb;
     }
 
     return changed;
@@ -339,8 +339,8 @@ bool SpectralAnalyzerView::updateMarkers (float dt)
         }
 
         slot->freqHz = slot->lifeSec > kMarkerSmoothLifeSec
-                           ? kMarkerFreqKeep * slot->freqHz + (1.0f - kMarkerFreqKeep) * peak.freqHz
-                           : peak.freqHz;
+                         ? kMarkerFreqKeep * slot->freqHz + (1.0f - kMarkerFreqKeep) * peak.freqHz
+                         : peak.freqHz;
         slot->active = true;
         slot->levelDb = std::max (peak.levelDb, slot->levelDb - kMarkerLevelDropDb);
         slot->strength = std::max (peak.strength, kMarkerStrengthKeep * slot->strength);

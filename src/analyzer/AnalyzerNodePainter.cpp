@@ -174,8 +174,7 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
     }
 
     const float squareRadius = 0.36f * rp;
-    const auto strokeSquare = [&] (float alpha, juce::Colour colour)
-    {
+    const auto strokeSquare = [&] (float alpha, juce::Colour colour) {
         juce::Path square;
         square.startNewSubPath (pointFromXAxis (c, alpha, squareRadius));
         for (int j = 1; j < 4; ++j)
@@ -213,7 +212,7 @@ void SpectralAnalyzerView::paintCursorReadout (juce::Graphics& g, const PaintCon
 
     const auto tagColour = ctx.lightsOn ? ctx.accent : juce::Colour (0xff4b5563);
     const auto textColour = OrvaneTheme::perceivedBrightness (tagColour) > kReadableBrightness ? juce::Colour (0xff0b0d12)
-                                                                                                 : juce::Colours::white;
+                                                                                               : juce::Colours::white;
 
     // Frequency tag under the plot, pointing up at the cursor line.
     const float left = mx - 21.0f, top = py + h + 2.0f;
@@ -288,8 +287,7 @@ void SpectralAnalyzerView::paintNodeControls (juce::Graphics& g, int slot, const
         }
     }
 
-    const auto drawNodeHandle = [&] (juce::Point<float> centre, bool hot)
-    {
+    const auto drawNodeHandle = [&] (juce::Point<float> centre, bool hot) {
         const float r = hot ? 5.2f : (precision ? 4.8f : 4.0f);
 
         if (glow > OrvaneTheme::kNoGlowAmount && ! eco)
@@ -389,8 +387,7 @@ OrvaneTheme::LayerKey textKey (const OrvaneTheme::HardwareLookAndFeel& look, boo
 void SpectralAnalyzerView::paintTitle (juce::Graphics& g, const PaintContext& ctx)
 {
     const juce::Rectangle<int> box { 12, 2, 192, 24 };
-    titleCache.draw (g, box, textKey (ctx.look, ctx.lightsOn).get(), [&] (juce::Graphics& cg)
-    {
+    titleCache.draw (g, box, textKey (ctx.look, ctx.lightsOn).get(), [&] (juce::Graphics& cg) {
         cg.setColour (juce::Colour (ctx.lightsOn ? 0xcccbd5e1 : 0x59cbd5e1));
         OrvaneTheme::drawSafeFittedText (cg, "SPECTRAL EQ  //  20 HZ - 20 KHZ", box, 8.8f, true, juce::Justification::centredLeft);
     });
@@ -413,7 +410,7 @@ SpectralAnalyzerView::StatusLine SpectralAnalyzerView::makeStatusLine (const Pai
 {
     const int n = dragNode >= 0 ? dragNode : (hoverNode >= 0 ? hoverNode : selectedNode);
     const bool showsNode = static_cast<unsigned> (n) < static_cast<unsigned> (Orvane::kNumEqNodes)
-                           && ctx.parameters.nodes[static_cast<size_t> (n)].active;
+                        && ctx.parameters.nodes[static_cast<size_t> (n)].active;
 
     if (! ctx.lightsOn)
         return { ctx.powerBypass ? "POWER OFF  //  AUDIO PASSTHROUGH" : "BYPASSED  //  STANDBY MODE", juce::Colour (0xff6b7280) };
@@ -441,8 +438,7 @@ void SpectralAnalyzerView::paintStatusPill (juce::Graphics& g, const PaintContex
                          .getSmallestIntegerContainer();
     const auto key = textKey (ctx.look, ctx.lightsOn).add (text).add (colour).add (ctx.width);
 
-    statusPillCache.draw (g, box, key.get(), [&] (juce::Graphics& cg)
-    {
+    statusPillCache.draw (g, box, key.get(), [&] (juce::Graphics& cg) {
         const auto font = ctx.look.makeSafeFittedFont (text, maxWidth - 14.0f, 16.0f, 8.4f);
         const float textWidth = Orvane::Compat::getSingleLineTextWidth (font, text);
         const float pillWidth = std::min (textWidth + 18.0f, maxWidth);

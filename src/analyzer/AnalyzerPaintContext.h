@@ -20,10 +20,10 @@ struct SpectralAnalyzerView::PaintContext
     Orvane::Settings settings;
     Orvane::Parameters parameters;
     bool lightsOn;
-    float glow;              // the glow amount g, 0…2
+    float glow; // the glow amount g, 0…2
     juce::Colour accent;
     juce::Colour secondaryAccent;
-    float smooth;            // the smoothing knob, 0…1
+    float smooth; // the smoothing knob, 0…1
     bool powerBypass;
     float width, height;
     juce::Rectangle<float> plot;

@@ -32,8 +32,7 @@ void applySmoothingPasses (Values& values, float amount) noexcept
     const int fullPasses = static_cast<int> (std::floor (passes));
     const float partial = passes - static_cast<float> (fullPasses);
 
-    const auto smoothed = [] (const Values& v)
-    {
+    const auto smoothed = [] (const Values& v) {
         Values out = v;
         for (size_t i = 1; i < kLast; ++i)
             out[i] = 0.25f * v[i - 1] + 0.5f * v[i] + 0.25f * v[i + 1];
@@ -77,8 +76,7 @@ juce::Path joinSmoothed (const Points& points, float t, int first, int last)
 
     // Segment j runs from where segment j - 1 ends to between points j - 1 and j, bent at
     // point j - 1; the first starts at point 0 and the last is followed by a line to the end.
-    const auto segmentEnd = [&] (int j)
-    {
+    const auto segmentEnd = [&] (int j) {
         const auto corner = at (j - 1);
         return corner + ((corner + at (j)) * 0.5f - corner) * t;
     };
@@ -149,8 +147,8 @@ constexpr float kMinEqJoin = 0.25f;
 
 struct GlowLayers
 {
-    int count = 0;      // layers beyond the innermost one; none at ECO load or without glow
-    float base = 0.0f;  // the widest layer's extra width, in stroke widths
+    int count = 0;     // layers beyond the innermost one; none at ECO load or without glow
+    float base = 0.0f; // the widest layer's extra width, in stroke widths
 };
 
 constexpr int kMostGlowLayers = 11;
@@ -174,8 +172,7 @@ void strokeVitalGlowLine (juce::Graphics& g, const juce::Path& path, juce::Colou
                           Orvane::VisualLoadMode mode, float width)
 {
     const float c = juce::jlimit (0.0f, kStrongestGlow, glow);
-    const auto stroke = [&g, &path] (float strokeWidth)
-    {
+    const auto stroke = [&g, &path] (float strokeWidth) {
         g.strokePath (path, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     };
 
@@ -277,10 +274,10 @@ float eqCurveDb (float f, const Orvane::EqNodeArray& nodes) noexcept
 
         switch (node.type)
         {
-            case Orvane::EqNodeType::lowCut:    sum += kLowCutDepthDb * (1.0f - Orvane::lowCutGate (f, node)); break;
-            case Orvane::EqNodeType::bell:      sum += Orvane::bellBiasDb (f, node); break;
+            case Orvane::EqNodeType::lowCut: sum += kLowCutDepthDb * (1.0f - Orvane::lowCutGate (f, node)); break;
+            case Orvane::EqNodeType::bell: sum += Orvane::bellBiasDb (f, node); break;
             case Orvane::EqNodeType::highShelf: sum += Orvane::shelfBiasDb (f, node); break;
-            default:                            break;
+            default: break;
         }
     }
 
@@ -422,8 +419,7 @@ void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext&
                             ctx.glow, ctx.look.fontIndex, ctx.look.uiTextScale, withGrid, glowPhase };
     const int imageWidth = static_cast<int> (std::ceil (static_cast<float> (key.width) * scale));
     const int imageHeight = static_cast<int> (std::ceil (static_cast<float> (key.height) * scale));
-    const auto paintLayers = [&] (juce::Graphics& target)
-    {
+    const auto paintLayers = [&] (juce::Graphics& target) {
         paintBackdropLayers (target, key);
         if (withGrid)
             paintGridLabels (target, ctx.plot, ctx.lightsOn);
@@ -441,9 +437,9 @@ void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext&
 
     // Until the key's own comes in, the one shown is stretched over the view.
     const auto placement = chosen->key == key
-        ? juce::AffineTransform::scale (1.0f / scale)
-        : juce::AffineTransform::scale (static_cast<float> (key.width) / static_cast<float> (chosen->image.getWidth()),
-                                        static_cast<float> (key.height) / static_cast<float> (chosen->image.getHeight()));
+                             ? juce::AffineTransform::scale (1.0f / scale)
+                             : juce::AffineTransform::scale (static_cast<float> (key.width) / static_cast<float> (chosen->image.getWidth()),
+                                                             static_cast<float> (key.height) / static_cast<float> (chosen->image.getHeight()));
     juce::Graphics::ScopedSaveState quality (g);
     if (! (chosen->key == key))
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
@@ -537,8 +533,7 @@ struct GainLine
     const char* label;
     bool zero;
 };
-const GainLine kGainLines[] = { { 0.0f, "+12", false }, { 0.25f, "+6", false }, { 0.5f, "0 DB", true },
-                                { 0.75f, "-6", false }, { 1.0f, "-12", false } };
+const GainLine kGainLines[] = { { 0.0f, "+12", false }, { 0.25f, "+6", false }, { 0.5f, "0 DB", true }, { 0.75f, "-6", false }, { 1.0f, "-12", false } };
 
 float gainLineY (const GainLine& line, juce::Rectangle<float> plot) noexcept
 {
@@ -575,8 +570,7 @@ void SpectralAnalyzerView::paintGridLines (juce::Graphics& g, juce::Rectangle<fl
 void SpectralAnalyzerView::paintGridLabels (juce::Graphics& g, juce::Rectangle<float> plot, bool lit)
 {
     // Over the mandala only the area it turns in repaints: text outside it is not laid out.
-    const auto label = [&g] (const char* text, juce::Rectangle<float> box, float size, juce::Justification justification)
-    {
+    const auto label = [&g] (const char* text, juce::Rectangle<float> box, float size, juce::Justification justification) {
         if (g.clipRegionIntersects (box.getSmallestIntegerContainer()))
             drawFittedLabel (g, text, box.getX(), box.getY(), box.getWidth(), box.getHeight(), size, justification);
     };
@@ -608,8 +602,7 @@ void SpectralAnalyzerView::paintSpectra (juce::Graphics& g, const PaintContext& 
     };
     std::array<Spectrum, 2> spectra;
     size_t count = 0;
-    const auto spectrum = [&] (const Values& values, juce::Colour fillTop, juce::Colour fillBottom, juce::Colour line, float thickness)
-    { spectra[count++] = { spectrumPoints (values, ctx.smooth, plot), verticalGradient (plot, fillTop, fillBottom), line, thickness }; };
+    const auto spectrum = [&] (const Values& values, juce::Colour fillTop, juce::Colour fillBottom, juce::Colour line, float thickness) { spectra[count++] = { spectrumPoints (values, ctx.smooth, plot), verticalGradient (plot, fillTop, fillBottom), line, thickness }; };
 
     const auto secondary = ctx.secondaryAccent;
 
@@ -622,8 +615,7 @@ void SpectralAnalyzerView::paintSpectra (juce::Graphics& g, const PaintContext& 
                   withAlphaByte (juce::Colours::white, 0xdb), kOutputLineWidth);
 
     const float join = spectrumJoin (ctx.smooth);
-    drawBandByBand (g, liveBands(), getLocalBounds(), [&] (juce::Rectangle<int> band)
-    {
+    drawBandByBand (g, liveBands(), getLocalBounds(), [&] (juce::Rectangle<int> band) {
         const auto [first, last] = pointsReaching (plot, static_cast<float> (band.getX()), static_cast<float> (band.getRight()),
                                                    kSpectrumLineReach);
         for (size_t k = 0; k < count; ++k)
@@ -779,8 +771,7 @@ void SpectralAnalyzerView::paintCurtain (juce::Graphics& g, const PaintContext& 
     const auto belowTop = juce::Rectangle<float> (plot.getX(), plot.getY() + 1.0f, plot.getWidth(), std::max (plot.getHeight() - 1.0f, 0.0f))
                               .toNearestInt();
 
-    drawBandByBand (g, liveBands(), getLocalBounds(), [&] (juce::Rectangle<int> band)
-    {
+    drawBandByBand (g, liveBands(), getLocalBounds(), [&] (juce::Rectangle<int> band) {
         const auto [first, last] = pointsReaching (plot, static_cast<float> (band.getX()), static_cast<float> (band.getRight()),
                                                    curtainEdgeReach (glow, mode));
         const auto curve = joinSmoothed (shape.points, join, first, last);
@@ -800,8 +791,7 @@ void SpectralAnalyzerView::paintMarkers (juce::Graphics& g, const PaintContext& 
     const auto isShown = [] (const DetectorMarker& marker) { return marker.active && marker.lifeSec > 0.0f; };
     const auto diamondSize = [] (const DetectorMarker& marker) { return 4.6f + 1.8f * marker.strength; };
     // How far down the plot a marker's level puts it.
-    const auto levelShare = [] (const DetectorMarker& marker)
-    { return juce::jlimit (0.08f, 0.88f, marker.levelDb / AnalyzerGeometry::kSpectrumFloorDb); };
+    const auto levelShare = [] (const DetectorMarker& marker) { return juce::jlimit (0.08f, 0.88f, marker.levelDb / AnalyzerGeometry::kSpectrumFloorDb); };
 
     // Each label above its diamond, then moved apart from the labels of close neighbours.
     std::array<juce::Rectangle<float>, kNumMarkers> labels;
@@ -957,8 +947,7 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
     // Drawn at the origin of the outline's area; reads nothing but what it holds, so it may run on
     // the worker.
     const auto origin = outline.area.getPosition();
-    auto painter = [path, plot, accent = ctx.accent, glow = ctx.glow, load, origin] (juce::Graphics& cg)
-    {
+    auto painter = [path, plot, accent = ctx.accent, glow = ctx.glow, load, origin] (juce::Graphics& cg) {
         cg.setOrigin (-origin);
         const float a = std::min (0.15f * glow + 0.13f, 0.5f);
         juce::ColourGradient fill = verticalGradient (plot, withAlphaFraction (accent, a), withAlphaFraction (accent, 0.72f * a));
@@ -985,8 +974,7 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
                 return;
             eqGlowBuilds->wanted = lookKey;
         }
-        backdropBuilder->addJob ([builds = eqGlowBuilds, lookKey, drawnFor, size, scale, painter]
-        {
+        backdropBuilder->addJob ([builds = eqGlowBuilds, lookKey, drawnFor, size, scale, painter] {
             {
                 const std::lock_guard<std::mutex> hold (builds->lock);
                 if (builds->wanted != lookKey)

@@ -143,8 +143,7 @@ int SpectralAnalyzerView::findNodeSubPartAt (juce::Point<float> p, int slot, juc
     // be dragged away from it once selected or hovered.
     const auto handles = AnalyzerGeometry::widthHandles (node, plot);
     const float dotDistance = p.getDistanceFrom (dot);
-    const auto onHandle = [&] (float handleX)
-    {
+    const auto onHandle = [&] (float handleX) {
         const float distance = p.getDistanceFrom ({ handleX, dot.y });
         return distance <= AnalyzerGeometry::kHandleHitRadius && distance <= dotDistance;
     };
@@ -185,9 +184,9 @@ void SpectralAnalyzerView::mouseMove (const juce::MouseEvent& e)
         case partRightHandle: setMouseCursor (juce::MouseCursor::LeftRightResizeCursor); break;
         case partSolo:
         case partBypass:
-        case partDelete:      setMouseCursor (juce::MouseCursor::PointingHandCursor); break;
-        case partDot:         setMouseCursor (juce::MouseCursor::DraggingHandCursor); break;
-        default:              setMouseCursor (juce::MouseCursor()); break;
+        case partDelete: setMouseCursor (juce::MouseCursor::PointingHandCursor); break;
+        case partDot: setMouseCursor (juce::MouseCursor::DraggingHandCursor); break;
+        default: setMouseCursor (juce::MouseCursor()); break;
     }
 
     repaint();

@@ -100,8 +100,7 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
 
     // Everything the widest stroke's antialiased edge can touch, in device pixels.
     const float reach = widest * scale + 1.0f;
-    const auto area = (path.getBounds() * scale).expanded (reach).getSmallestIntegerContainer().getIntersection (
-        (g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer());
+    const auto area = (path.getBounds() * scale).expanded (reach).getSmallestIntegerContainer().getIntersection ((g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer());
     if (area.isEmpty())
         return;
 
@@ -132,7 +131,7 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
 
         for (int band = x0 / kBandWidth; band <= (x1 - 1) / kBandWidth; ++band)
             bandRows[(size_t) band] = bandRows[(size_t) band].isEmpty() ? juce::Range<int> (y0, y1)
-                                                                         : bandRows[(size_t) band].getUnionWith ({ y0, y1 });
+                                                                        : bandRows[(size_t) band].getUnionWith ({ y0, y1 });
 
         for (int y = y0; y < y1; ++y)
         {
@@ -140,8 +139,7 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
             const float py = (float) y + 0.5f - sy;
             const float pyDy = py * dy;
             const float firstPx = (float) x0 + 0.5f - sx;
-            const auto nearestOnSegment = [&] (auto px)
-            {
+            const auto nearestOnSegment = [&] (auto px) {
                 auto t = (px * dx + pyDy) * inv;
                 t = t > 0.0f ? t : 0.0f;
                 t = t < 1.0f ? t : 1.0f;
@@ -178,8 +176,7 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
     };
     static thread_local std::array<KeptProfile, 2> kept; // each thread that draws keeps its own
     static thread_local size_t nextToReplace = 0;
-    const auto sameStack = [&] (const KeptProfile& k)
-    {
+    const auto sameStack = [&] (const KeptProfile& k) {
         if (k.scale != scale || k.layers.size() != (size_t) numLayers)
             return false;
         for (int i = 0; i < numLayers; ++i)

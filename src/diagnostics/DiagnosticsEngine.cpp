@@ -45,12 +45,12 @@ const char* crashSignalName (int sig) noexcept
 {
     switch (sig)
     {
-        case SIGILL:  return "SIGILL (Illegal instruction)";
+        case SIGILL: return "SIGILL (Illegal instruction)";
         case SIGABRT: return "SIGABRT (Abort / Assertion)";
-        case SIGFPE:  return "SIGFPE (Floating-point exception)";
-        case SIGBUS:  return "SIGBUS (Bus error)";
+        case SIGFPE: return "SIGFPE (Floating-point exception)";
+        case SIGBUS: return "SIGBUS (Bus error)";
         case SIGSEGV: return "SIGSEGV (Invalid memory access)";
-        default:      return "UNKNOWN SIGNAL";
+        default: return "UNKNOWN SIGNAL";
     }
 }
 
@@ -118,7 +118,8 @@ void restorePreviousAction (int sig) noexcept
         }
         else
         {
-            struct sigaction fallback {};
+            struct sigaction fallback
+            {};
             fallback.sa_handler = SIG_DFL;
             sigemptyset (&fallback.sa_mask);
             ::sigaction (sig, &fallback, nullptr);
@@ -177,7 +178,8 @@ void storeCrashFilePath (const juce::File& file)
 // that name, a pipe or a device is never opened or quoted.
 bool isNonEmptyTraceFile (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) && info.st_size > 0;
 }
 
@@ -190,7 +192,8 @@ juce::String readQuotedTrace (const juce::File& file)
 
     juce::MemoryBlock bytes;
     juce::int64 start = 0;
-    struct stat info {};
+    struct stat info
+    {};
     if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
     {
         start = std::max<juce::int64> (0, info.st_size - kMaxQuotedTraceBytes);
@@ -297,14 +300,16 @@ juce::String DiagnosticsEngine::generateDiagnosticReport (const juce::String& pl
            << "Runtime Errs:  " << runtimeErrors << "\n";
 
     if (pluginState.isNotEmpty())
-        report << "\n--- Plugin State ---\n" << pluginState << "\n";
+        report << "\n--- Plugin State ---\n"
+               << pluginState << "\n";
 
     report << "\n--- Recent Action Breadcrumbs ---\n";
     for (const auto& crumb : getBreadcrumbs())
         report << "  " << crumb << "\n";
 
     if (hasPreviousCrashReport())
-        report << "\n--- Previous Captured Crash Trace ---\n" << readQuotedTrace (getCrashFile()) << "\n";
+        report << "\n--- Previous Captured Crash Trace ---\n"
+               << readQuotedTrace (getCrashFile()) << "\n";
     else
         report << "\n--- Crash Status ---\nNo crash traces recorded.\n";
 
@@ -324,7 +329,8 @@ void DiagnosticsEngine::installCrashHandler()
 
     for (std::size_t i = 0; i < kNumCrashSignals; ++i)
     {
-        struct sigaction action {};
+        struct sigaction action
+        {};
         action.sa_handler = orvaneCrashSignalHandler;
         sigemptyset (&action.sa_mask);
         action.sa_flags = SA_ONSTACK;

@@ -36,9 +36,9 @@ public:
     // The lava field at a phase into the image (re-created when missing or of another size).
     static void renderLavaField (juce::Image& image, float phase);
 
-    bool lavaActive = false;  // bypass on, power bypass off
-    bool powerOff = false;    // the power bypass parameter is on
-    float lavaPhase = 0.0f;   // animation time, advanced by the editor's frame
+    bool lavaActive = false; // bypass on, power bypass off
+    bool powerOff = false;   // the power bypass parameter is on
+    float lavaPhase = 0.0f;  // animation time, advanced by the editor's frame
 
 private:
     void paintPlainKey (juce::Graphics& g, bool highlighted, bool down);

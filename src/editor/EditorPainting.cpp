@@ -316,8 +316,7 @@ void OrvaneAudioProcessorEditor::requestBackground (const BackgroundKey& key)
 
     // A drawing asked for and overtaken by another before it starts is skipped; one that ends
     // for a key no longer wanted is dropped.
-    backgroundBuilder->addJob ([builds = backgroundBuilds, key]
-    {
+    backgroundBuilder->addJob ([builds = backgroundBuilds, key] {
         {
             const std::lock_guard<std::mutex> hold (builds->lock);
             if (! (builds->wanted == key))
@@ -379,20 +378,18 @@ void OrvaneAudioProcessorEditor::paintStaticLayer (juce::Graphics& g, const Them
         g.reduceClipRegion (corners);
         g.fillAll (P.c0);
     }
-    OrvaneTheme::fillRoundedVerticalGradient (g, juce::ColourGradient (P.c1, kChassisInset, kChassisInset, P.c2, kChassisInset,
-                                                                       chassis.getBottom(), false),
+    OrvaneTheme::fillRoundedVerticalGradient (g, juce::ColourGradient (P.c1, kChassisInset, kChassisInset, P.c2, kChassisInset, chassis.getBottom(), false),
                                               chassis, kChassisCorner);
 
     {
-        const auto drawTexture = [&]
-        {
+        const auto drawTexture = [&] {
             switch (P.renderMode)
             {
-                case OrvaneTheme::carbonRender:  drawCarbonWeave (g, chassis); break;
-                case OrvaneTheme::glassRender:   drawLiquidGlass (g, chassis); break;
-                case OrvaneTheme::iceRender:     drawIce (g, chassis); break;
+                case OrvaneTheme::carbonRender: drawCarbonWeave (g, chassis); break;
+                case OrvaneTheme::glassRender: drawLiquidGlass (g, chassis); break;
+                case OrvaneTheme::iceRender: drawIce (g, chassis); break;
                 case OrvaneTheme::mandalaRender: drawMandala (g, chassis); break;
-                default:                         drawScanLines (g, chassis, 2, P.isLight ? blackAlpha (0x03) : whiteAlpha (0x03)); break;
+                default: drawScanLines (g, chassis, 2, P.isLight ? blackAlpha (0x03) : whiteAlpha (0x03)); break;
             }
         };
 
@@ -523,8 +520,8 @@ void OrvaneAudioProcessorEditor::paintMeterScales (juce::Graphics& g, const Them
     }
 
     const auto grColour = look.lightsOn
-        ? OrvaneTheme::ensureReadableText (OrvaneTheme::getGrMeterAccentColour (look.glowColour, P), P.c2, 0.46f)
-        : label;
+                            ? OrvaneTheme::ensureReadableText (OrvaneTheme::getGrMeterAccentColour (look.glowColour, P), P.c2, 0.46f)
+                            : label;
     g.setColour (grColour);
     for (size_t k = 0; k < kGrMarkTexts.size(); ++k)
     {
@@ -553,8 +550,7 @@ void OrvaneAudioProcessorEditor::paintKnobLabels (juce::Graphics& g, const Theme
     const auto lit = look.lightsOn;
 
     const auto drawKnobLabel = [&] (juce::Rectangle<int> knob, const juce::String& name, const juce::String& value,
-                                    juce::Colour accent, bool primary)
-    {
+                                    juce::Colour accent, bool primary) {
         const auto cx = knob.getX() + knob.getWidth() / 2;
         const auto lw = juce::jmin (primary ? 88 : 82, labelWidth);
 

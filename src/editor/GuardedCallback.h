@@ -11,8 +11,7 @@ namespace Orvane::Ui
 template <typename Argument>
 std::function<void (Argument)> guardedByComponent (juce::Component& owner, std::function<void (Argument)> action)
 {
-    return [safeOwner = juce::Component::SafePointer<juce::Component> (&owner), action = std::move (action)] (Argument value)
-    {
+    return [safeOwner = juce::Component::SafePointer<juce::Component> (&owner), action = std::move (action)] (Argument value) {
         if (safeOwner != nullptr && action)
             action (value);
     };

@@ -83,10 +83,8 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
 
     wordmark.textColour = juce::Colour (audioProcessor.getLook().getOrvaTextArgb());
     wordmark.repaint();
-    wordmark.onRightClick = [this]
-    {
-        openBrandColorPicker (wordmark, "ORVANE TEXT COLOR", juce::Colour (audioProcessor.getLook().getOrvaTextArgb()), [this] (juce::Colour c)
-        {
+    wordmark.onRightClick = [this] {
+        openBrandColorPicker (wordmark, "ORVANE TEXT COLOR", juce::Colour (audioProcessor.getLook().getOrvaTextArgb()), [this] (juce::Colour c) {
             audioProcessor.getLook().setOrvaTextArgb (c.getARGB());
             wordmark.textColour = c;
             wordmark.repaint();
@@ -98,10 +96,8 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
     logoButton.logoColour = juce::Colour (audioProcessor.getLook().getLogoArgb());
     logoButton.repaint();
     logoButton.onStyleChanged = [this] (int style) { audioProcessor.getLook().setLogoStyle (style > 0 ? 1 : 0); };
-    logoButton.onRightClick = [this]
-    {
-        openBrandColorPicker (logoButton, "QUENMARK LOGO COLOR", juce::Colour (audioProcessor.getLook().getLogoArgb()), [this] (juce::Colour c)
-        {
+    logoButton.onRightClick = [this] {
+        openBrandColorPicker (logoButton, "QUENMARK LOGO COLOR", juce::Colour (audioProcessor.getLook().getLogoArgb()), [this] (juce::Colour c) {
             audioProcessor.getLook().setLogoArgb (c.getARGB());
             logoButton.logoColour = c;
             logoButton.repaint();
@@ -210,8 +206,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
     // only while a button holds the focus.
     setWantsKeyboardFocus (true);
 
-    vblankAttachment = std::make_unique<juce::VBlankAttachment> (this, [this]
-    {
+    vblankAttachment = std::make_unique<juce::VBlankAttachment> (this, [this] {
         onDisplayRefresh (juce::Time::getMillisecondCounterHiRes());
     });
 
@@ -246,8 +241,7 @@ void OrvaneAudioProcessorEditor::setupModeToggle (juce::Button& button, juce::Co
     button.setColour (juce::TextButton::buttonOnColourId, onColour);
     // The parameter attachment reports host automation, presets and undo as clicks too;
     // only the user's own click is an edit to record.
-    button.onClick = [this, &button]
-    {
+    button.onClick = [this, &button] {
         if (isUserClick (button))
             commitUndoAndRefresh();
     };
@@ -461,8 +455,7 @@ void OrvaneAudioProcessorEditor::openBrandColorPicker (juce::Component& anchor, 
 
 void OrvaneAudioProcessorEditor::openGlowColorPicker()
 {
-    openBrandColorPicker (glowButton, "TRON GLOW COLOR", juce::Colour (audioProcessor.getLook().getGlowArgb()), [this] (juce::Colour c)
-    {
+    openBrandColorPicker (glowButton, "TRON GLOW COLOR", juce::Colour (audioProcessor.getLook().getGlowArgb()), [this] (juce::Colour c) {
         applyVisualTheme (audioProcessor.getLook().getThemeIndex(), c);
     });
 }
@@ -551,10 +544,11 @@ void OrvaneAudioProcessorEditor::openSaveUserPresetPopup()
     // DELETE removes the very file behind the selected item, also where another file's name
     // differs from it only in letter case.
     const auto selectedFile = Orvane::Ui::getSelectedUserPresetFile (presetBox, userPresetItems);
-    Orvane::Ui::launchSavePresetPopup (saveButton, *this, Orvane::Ui::getSelectedUserPresetName (presetBox, userPresetItems),
-                                   audioProcessor.getUserPresetsDirectory(),
-                                   [this] (const juce::String& name) { saveUserPreset (name); },
-                                   [this, selectedFile] (const juce::String&) { deleteUserPreset (selectedFile); });
+    Orvane::Ui::launchSavePresetPopup (
+        saveButton, *this, Orvane::Ui::getSelectedUserPresetName (presetBox, userPresetItems),
+        audioProcessor.getUserPresetsDirectory(),
+        [this] (const juce::String& name) { saveUserPreset (name); },
+        [this, selectedFile] (const juce::String&) { deleteUserPreset (selectedFile); });
 }
 
 void OrvaneAudioProcessorEditor::saveUserPreset (const juce::String& name)

@@ -99,8 +99,8 @@ juce::String SavePresetPopup::getTitle() const
     switch (mode)
     {
         case Mode::confirmOverwrite: return "REPLACE EXISTING PRESET?";
-        case Mode::confirmDelete:    return "DELETE THIS PRESET?";
-        case Mode::naming:           break;
+        case Mode::confirmDelete: return "DELETE THIS PRESET?";
+        case Mode::naming: break;
     }
     return "SAVE USER PRESET";
 }

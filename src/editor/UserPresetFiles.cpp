@@ -23,7 +23,7 @@ bool isRegularFile (const juce::File& file)
 bool isPresetOfFolder (const juce::File& file, const juce::File& folder)
 {
     return file.getParentDirectory() == folder && file.getFileExtension().equalsIgnoreCase (OrvaneAudioProcessor::kUserPresetExtension)
-           && isRegularFile (file);
+        && isRegularFile (file);
 }
 } // namespace
 

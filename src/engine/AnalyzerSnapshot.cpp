@@ -152,7 +152,7 @@ int AnalyzerSnapshot::listCandidates (const Inputs& inputs) noexcept
         const float f = binFreq[k];
         const float m = meanDb[k];
         const bool qualifies = ! (f < kDetectorLowestHz) & ! (f > kDetectorHighestHz) & ! (m < kDetectorFloorDb) & ! (meanDb[k - 1] > m)
-                               & ! (meanDb[k + 1] > m);
+                             & ! (meanDb[k + 1] > m);
         candidate[k] = qualifies ? -1 : 0;
     }
     return Orvane::LaneLists::listSetLanes (candidate, kDetectorFirstBin, kDetectorLastBin - kDetectorFirstBin + 1, inputs.candidateList);
@@ -182,7 +182,7 @@ void AnalyzerSnapshot::detectResonances (UiSnapshot& snapshot, const Inputs& inp
         const int hi = surroundHigh[k];
         const auto surround = static_cast<float> ((meanPrefix[hi + 1] - meanPrefix[lo]) / static_cast<double> (std::max (hi - lo, 0) + 1));
         const float score = (m - surround) + kDetectorWeightShare * binWeightDb[k]
-                            + kDetectorPersistenceGain * 0.5f * (persistence[0][k] + persistence[1][k]);
+                          + kDetectorPersistenceGain * 0.5f * (persistence[0][k] + persistence[1][k]);
         if (score < kDetectorScoreOnset)
             continue;
 

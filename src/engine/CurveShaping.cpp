@@ -52,8 +52,8 @@ constexpr int kGroups = 4;
 constexpr int kBlock = kLanes * kGroups;
 using Orvane::Lanes::broadcast;
 using Orvane::Lanes::load;
-using Orvane::Lanes::store;
 using Orvane::Lanes::splat;
+using Orvane::Lanes::store;
 
 int roundedHalfWidth (float width, int maximum) noexcept
 {
@@ -418,7 +418,7 @@ struct SpreadSlideStretch
     const int ka = a.k + i, kb = b.k + i;
     const Double4 mean = (0.5 * (pair.sum + pair.real)) * Double4 { at.reciprocal[ka], at.reciprocal[ka], at.reciprocal[kb], at.reciprocal[kb] };
     const Double4 kept = pair.negativeCount == noCount ? none : mean;
-    const auto means = __builtin_convertvector (kept, Orvane::Lanes::Float4);
+    const auto means = __builtin_convertvector(kept, Orvane::Lanes::Float4);
     at.mean[ka] = means[0];
     at.mean[ka + at.secondChannel] = means[1];
     at.mean[kb] = means[2];
@@ -482,8 +482,7 @@ void CurveShaping::slideSpreadMeans() noexcept
     SpreadPlace places[kPlaces] {};
     int nextRun = 0;
 
-    const auto startNextRun = [&] (int place)
-    {
+    const auto startNextRun = [&] (int place) {
         const SpreadRun& run = spreadRuns[nextRun++];
         const SpreadStart start = startSpreadRun (pairedCurves + kCurvePad, run.first, run.halfWidth, spreadCosine[run.halfWidth], spreadSine[run.halfWidth]);
         SpreadSlidePair& pair = pairs[place / 2];
@@ -502,8 +501,7 @@ void CurveShaping::slideSpreadMeans() noexcept
         }
         places[place] = { run.first, run.end, h, true };
     };
-    const auto copyPlace = [&] (int place, int from)
-    {
+    const auto copyPlace = [&] (int place, int from) {
         const SpreadSlidePair& source = pairs[from / 2];
         SpreadSlidePair& pair = pairs[place / 2];
         for (int channel = 0; channel < 2; ++channel)
@@ -676,8 +674,7 @@ void CurveShaping::smoothCurve (float* g, float smooth) noexcept
     scratch[0] = 0.0f;
     const float* from = g;
     float* to = scratch;
-    const auto finishPass = [&]
-    {
+    const auto finishPass = [&] {
         to[last] = from[last];
         from = to;
         to = to == scratch ? g : scratch;
@@ -710,8 +707,8 @@ namespace
 // deepest cut within the block's reach (see kTapsBetweenChecks).
 template <typename TaperRow>
 [[gnu::always_inline]] ORVANE_WIDE_LANES inline void deepestTaperedCutsWide (const float* curve, int k0, const int* halfWidth,
-                                                                                           float deepestInReach, TaperRow&& taperRow,
-                                                                                           Wide::Floats (&centre)[kGroups], Wide::Floats (&deepest)[kGroups]) noexcept
+                                                                             float deepestInReach, TaperRow&& taperRow,
+                                                                             Wide::Floats (&centre)[kGroups], Wide::Floats (&deepest)[kGroups]) noexcept
 {
     for (int group = 0; group < kGroups; ++group)
     {

@@ -19,7 +19,8 @@ template <typename Value>
 void raiseToMaximum (std::atomic<Value>& target, Value candidate) noexcept
 {
     auto current = target.load (std::memory_order_relaxed);
-    while (candidate > current && ! target.compare_exchange_weak (current, candidate, std::memory_order_relaxed)) {}
+    while (candidate > current && ! target.compare_exchange_weak (current, candidate, std::memory_order_relaxed))
+    {}
 }
 
 // Levels are read on the doubled forward-transform scale: 20 log10 2048 below it is 0 dBFS
@@ -106,7 +107,7 @@ inline float powerToDb (double power) noexcept
 // lanes, so that the engine's lanes and the tests' plain form give the same float.
 using Lanes::Double4;
 inline float narrowed (double x) noexcept { return static_cast<float> (x); }
-[[gnu::always_inline]] inline Lanes::Float4 narrowed (const Double4& x) noexcept { return __builtin_convertvector (x, Lanes::Float4); }
+[[gnu::always_inline]] inline Lanes::Float4 narrowed (const Double4& x) noexcept { return __builtin_convertvector(x, Lanes::Float4); }
 
 template <typename Wide, typename Narrow>
 [[gnu::always_inline]] inline Narrow ringMeanPower (const Wide& excess, const Narrow& bins) noexcept

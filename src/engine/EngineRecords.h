@@ -19,7 +19,7 @@ enum class EqNodeType : int
 constexpr bool isKnownNodeType (EqNodeType type) noexcept
 {
     return static_cast<int> (type) >= static_cast<int> (EqNodeType::lowCut)
-           && static_cast<int> (type) <= static_cast<int> (EqNodeType::highShelf);
+        && static_cast<int> (type) <= static_cast<int> (EqNodeType::highShelf);
 }
 
 // One EQ target node. The editing clamps belong to the processor; the engine accepts any

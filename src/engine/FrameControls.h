@@ -7,8 +7,8 @@ struct FrameControls
 {
     bool msMode = false;
     float frameRate = 0.0f;
-    float s = 0.0f;                // clamped sharpness
-    float transient = 0.0f;        // held transient amount T
+    float s = 0.0f;         // clamped sharpness
+    float transient = 0.0f; // held transient amount T
     float protect = 0.0f, push = 0.0f;
     float transientDepth = 1.0f, transientBoost = 0.0f;
     float d0 = 0.0f, depthGain = 0.0f, ceiling = 0.0f, floorCap = 0.0f, threshold = 0.0f;

@@ -58,7 +58,11 @@ int halfWidthBins (const NeighbourhoodWidth& width, float erbHz, float binHz)
 void readInputPair (const float* left, const float* right, int i, float& inL, float& inR, std::int64_t& repairs) noexcept
 {
     inL = left[i];
-    if (! std::isfinite (inL)) { inL = 0.0f; ++repairs; }
+    if (! std::isfinite (inL))
+    {
+        inL = 0.0f;
+        ++repairs;
+    }
 
     if (right == nullptr)
     {
@@ -67,7 +71,11 @@ void readInputPair (const float* left, const float* right, int i, float& inL, fl
     }
 
     inR = right[i];
-    if (! std::isfinite (inR)) { inR = 0.0f; ++repairs; }
+    if (! std::isfinite (inR))
+    {
+        inR = 0.0f;
+        ++repairs;
+    }
 }
 } // namespace
 
@@ -94,8 +102,7 @@ void Framing::prepare (double newSampleRate) noexcept
         binWeightDb[k] = psychoacousticWeightDb (f);
 
         const float erb = 24.7f * (4.37f * f / 1000.0f + 1.0f);
-        const auto setBounds = [k, erb, binHz] (const NeighbourhoodWidth& width, int& low, int& high)
-        {
+        const auto setBounds = [k, erb, binHz] (const NeighbourhoodWidth& width, int& low, int& high) {
             const int half = halfWidthBins (width, erb, binHz);
             low = std::max (k - half, 1);
             high = std::min (k + half, kNumBins - 1);
@@ -146,8 +153,7 @@ void Framing::gatherFrame (float* destination, int channel, float sideSign, bool
     const float* left = inRing[0];
     const float* right = inRing[1];
 
-    const auto gatherRun = [&] (int from, int to, int ringStart)
-    {
+    const auto gatherRun = [&] (int from, int to, int ringStart) {
         if (msMode)
             for (int j = from; j < to; ++j)
                 destination[j] = (left[ringStart + j - from] + sideSign * right[ringStart + j - from]) * kSqrtHalf * taper[j];

@@ -104,7 +104,7 @@ private:
     // are all 1 comes back from the transform pair as the input times this.
     float passThroughWindow[kFftSize] {};
     float binFreq[kNumBins] {};
-    float binLog2Hz[kNumBins] {};      // as the node shapes take it
+    float binLog2Hz[kNumBins] {}; // as the node shapes take it
     float binWeightDb[kNumBins] {};
     int surroundLow[kNumBins] {}, surroundHigh[kNumBins] {};
     int innerLow[kNumBins] {}, innerHigh[kNumBins] {};

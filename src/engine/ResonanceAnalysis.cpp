@@ -172,8 +172,7 @@ void ResonanceAnalysis::accumulateSpectralFlux (int channel) noexcept
     int* rising = activeMask;
 
     using namespace Orvane::Lanes;
-    const auto markOne = [level, previous, rising] (int k)
-    {
+    const auto markOne = [level, previous, rising] (int k) {
         const bool isActive = level[k] > kFluxActiveDb;
         rising[k] = isActive && level[k] - previous[k] > kFluxRiseDb ? -1 : 0;
         return isActive ? 1 : 0;
@@ -446,8 +445,7 @@ void ResonanceAnalysis::buildRingBounds (const Tables& tables) noexcept
         const int coreLow = std::max (k, kCoreHalfWidth + 1) - kCoreHalfWidth;
         const int coreHigh = std::min (k, kNumBins - 1 - kCoreHalfWidth) + kCoreHalfWidth;
         const int coreCount = coreHigh - coreLow + 1;
-        const auto ring = [k, coreCount] (int low, int high, int minimumReach, int& lowBound, int& endBound, float& bins)
-        {
+        const auto ring = [k, coreCount] (int low, int high, int minimumReach, int& lowBound, int& endBound, float& bins) {
             const int clampedLow = std::max (std::min (low, k - minimumReach), 1);
             const int clampedHigh = std::min (std::max (high, k + minimumReach), kNumBins - 1);
             lowBound = kSumsPerBin * clampedLow;
@@ -561,7 +559,10 @@ template <typename Value>
 }
 
 template <typename Value>
-[[gnu::always_inline]] inline Value squared (const Value& x) noexcept { return x * x; }
+[[gnu::always_inline]] inline Value squared (const Value& x) noexcept
+{
+    return x * x;
+}
 
 template <typename Value>
 [[gnu::always_inline]] inline BinControlValues<Value> binControlValuesFor (const Value& bias, const BinControlInputs& in) noexcept
@@ -596,8 +597,7 @@ void ResonanceAnalysis::updateBinControls (const FrameControls& fc, const float*
 
     // Eight bins at a time, a group of the table per vector; the last group's eighth lane lies
     // beyond the spectrum, so its inputs are taken through a padded copy.
-    const auto buildGroup = [&] (int group, const float* bias, const float* focus, const float* weightDb, int count)
-    {
+    const auto buildGroup = [&] (int group, const float* bias, const float* focus, const float* weightDb, int count) {
         const auto c = binControlValuesFor (load (bias), in);
         BinControlGroup& controls = binControls[group];
         store (controls.emphasis, 0.55f * load (weightDb));

@@ -158,8 +158,8 @@ private:
     };
     BinControlKey binControlKey {};
     bool binControlsValid = false;
-    int binCuts[kNumBins] {};           // -1 (a lane mask), or 0 where a boost or depth 0 switches the cut off
-    bool anyBinCuts = false;            // whether any bin's cut is left on
+    int binCuts[kNumBins] {}; // -1 (a lane mask), or 0 where a boost or depth 0 switches the cut off
+    bool anyBinCuts = false;  // whether any bin's cut is left on
     float binDip[kNumBins] {};
     // The rest in groups of eight bins from bin 1 (group g holds bins 8g + 1 .. 8g + 8; the
     // last group's last lane lies beyond the spectrum), one lane per bin, so that the decision
@@ -172,16 +172,16 @@ private:
         float emphasis[kControlLanes], dipTerm[kControlLanes], boostTerm[kControlLanes]; // 0.55, 1.1 and 1.25 times
         float knee[kControlLanes];
         float depth[kControlLanes];
-        float slope[kControlLanes];     // (1 + 0.11 dip) * slope / (1 + 0.1 boost)
-        float weight[kControlLanes];    // focus weight times boost attenuation
+        float slope[kControlLanes];  // (1 + 0.11 dip) * slope / (1 + 0.1 boost)
+        float weight[kControlLanes]; // focus weight times boost attenuation
         float notch[kControlLanes];
         float cap[kControlLanes];
     };
     BinControlGroup binControls[kControlGroups] {};
     // The rising bins of the flux and the detector's candidates, listed.
     int activeBin[kNumBins] {};
-    float meanPower[kNumBins] {};       // both channels' mean power, and its level, for the
-    float meanDb[kNumBins] {};          // analyzer snapshot and the detector
+    float meanPower[kNumBins] {}; // both channels' mean power, and its level, for the
+    float meanDb[kNumBins] {};    // analyzer snapshot and the detector
     // Per bin: -1 where the bin takes part (all bits set, a lane mask), else 0 (also which bins
     // rise for the flux and which are the detector's candidates).
     int activeMask[kNumBins] {};

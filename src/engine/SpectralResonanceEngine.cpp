@@ -90,7 +90,11 @@ struct RepairTally
 
     [[gnu::always_inline]] float repair (float x) noexcept
     {
-        if (! isFinite (x)) { x = 0.0f; ++repairs; }
+        if (! isFinite (x))
+        {
+            x = 0.0f;
+            ++repairs;
+        }
         peak = std::max (peak, std::abs (x));
         return x;
     }
@@ -410,8 +414,7 @@ ORVANE_LANE_CLONES
 void SpectralResonanceEngine::mixOutputRun (float* left, float* right, const SampleRun& run, const BlockControls& block, BlockTotals& totals) noexcept
 {
     using namespace Orvane::Lanes;
-    const auto mix = [&block] (const auto& dry, const auto& wet, const auto& autoGain)
-    {
+    const auto mix = [&block] (const auto& dry, const auto& wet, const auto& autoGain) {
         using Value = std::decay_t<decltype (dry)>;
         if (block.anySolo)
             return Value { wet };
@@ -506,4 +509,3 @@ bool SpectralResonanceEngine::spectraWithinLoudest() const noexcept
         within = within && outside[lane] == 0;
     return within;
 }
-

@@ -5,10 +5,10 @@
 #include "theme/HardwareLookAndFeel.h"
 
 #if __has_include("BinaryData.h")
- #include "BinaryData.h"
- #define ORVANE_HAS_PORTRAIT 1
+#include "BinaryData.h"
+#define ORVANE_HAS_PORTRAIT 1
 #else
- #define ORVANE_HAS_PORTRAIT 0
+#define ORVANE_HAS_PORTRAIT 0
 #endif
 
 #include <cmath>
@@ -42,16 +42,16 @@ constexpr float kTabLabelSize = 9.8f;
 
 juce::Image decodePortrait()
 {
-   #if ORVANE_HAS_PORTRAIT
+#if ORVANE_HAS_PORTRAIT
     if (Orvane::Binary::portrait_jpg == nullptr || Orvane::Binary::portrait_jpgSize <= 0)
         return {};
 
     // The stream reads the embedded bytes in place; the first format that knows them decodes.
     juce::MemoryInputStream stream (Orvane::Binary::portrait_jpg, (size_t) Orvane::Binary::portrait_jpgSize, false);
     return juce::ImageFileFormat::loadFrom (stream);
-   #else
+#else
     return {};
-   #endif
+#endif
 }
 } // namespace
 

@@ -11,18 +11,45 @@ namespace Orvane::Ui
 {
 namespace
 {
-using Orvane::Ui::whiteAlpha;
 using juce::Colour;
+using Orvane::Ui::whiteAlpha;
 
 // ---------------------------------------------------------------------------------------------
 // Page texts.
 
-struct Step { const char* number; const char* title; const char* body; };
-struct KnobNote { const char* knob; const char* role; const char* advice; };
-struct Recipe { const char* source; const char* settings; };
-struct Advantage { const char* title; const char* paragraph; };
-struct ComparisonRow { const char* category; const char* orvane; const char* competitors; };
-struct Pillar { const char* title; const char* text; };
+struct Step
+{
+    const char* number;
+    const char* title;
+    const char* body;
+};
+struct KnobNote
+{
+    const char* knob;
+    const char* role;
+    const char* advice;
+};
+struct Recipe
+{
+    const char* source;
+    const char* settings;
+};
+struct Advantage
+{
+    const char* title;
+    const char* paragraph;
+};
+struct ComparisonRow
+{
+    const char* category;
+    const char* orvane;
+    const char* competitors;
+};
+struct Pillar
+{
+    const char* title;
+    const char* text;
+};
 
 constexpr Step kSteps[] = {
     { "01", "START BIT-TRANSPARENT (INIT)",
@@ -218,7 +245,7 @@ constexpr int kPageBottomMargin = 16;
 // The texts of a table's cards, each laid out by `layOut`, and the height each card needs.
 template <typename Row, size_t count, typename LayOut>
 std::pair<std::vector<ManualAboutOverlay::ContentCanvas::HeadedText>, std::vector<int>> layOutCards (const Row (&rows)[count],
-                                                                                                  LayOut&& layOut)
+                                                                                                     LayOut&& layOut)
 {
     std::pair<std::vector<ManualAboutOverlay::ContentCanvas::HeadedText>, std::vector<int>> cards;
     for (const auto& row : rows)
@@ -398,9 +425,11 @@ int ManualAboutOverlay::ContentCanvas::drawSectionBanner (juce::Graphics& g, int
     g.fillRoundedRectangle (12.0f, (float) y + 2.0f, 3.5f, 18.0f, 2.0f);
 
     const auto kickerExtra = drawWholeLine (g, kicker.toUpperCase(), { 22, y, width - 10, kickerHeight },
-                                            makeCatalogueFont (9.2f, true), accent.brighter (0.2f)) - kickerHeight;
+                                            makeCatalogueFont (9.2f, true), accent.brighter (0.2f))
+                           - kickerHeight;
     const auto titleExtra = drawWholeLine (g, title.toUpperCase(), { 22, y + 12 + kickerExtra, width - 10, titleHeight },
-                                           makeCatalogueFont (13.0f, true), whiteAlpha (0xf5)) - titleHeight;
+                                           makeCatalogueFont (13.0f, true), whiteAlpha (0xf5))
+                          - titleHeight;
     const auto extra = kickerExtra + titleExtra;
 
     if (width > 0)
@@ -442,8 +471,7 @@ int ManualAboutOverlay::ContentCanvas::paintOperatingManual (juce::Graphics& g, 
     constexpr HeadedCardRule stepRule { 44, 10, 54, 16, 12, 32, 24, 10.6f };
     const auto stepWidth = kStepGrid.columnWidth (W, narrow);
     const auto stepTitleFont = makeCatalogueFont (10.0f, true);
-    const auto [stepTexts, stepHeights] = layOutCards (kSteps, [&] (const Step& step)
-    { return layoutHeadedText (stepRule, step.title, stepTitleFont, step.body, kBodyText, stepWidth); });
+    const auto [stepTexts, stepHeights] = layOutCards (kSteps, [&] (const Step& step) { return layoutHeadedText (stepRule, step.title, stepTitleFont, step.body, kBodyText, stepWidth); });
 
     const auto steps = kStepGrid.place (stepHeights, W, narrow, b);
     for (size_t k = 0; k < steps.size(); ++k)
@@ -576,8 +604,7 @@ int ManualAboutOverlay::ContentCanvas::paintAboutPlugin (juce::Graphics& g, int 
     constexpr HeadedCardRule advRule { 11, 8, 22, 16, 11, 27, 22, 10.2f };
     const auto advWidth = kStepGrid.columnWidth (W, narrow);
     const auto advTitleFont = makeCatalogueFont (9.4f, true);
-    const auto [advTexts, advHeights] = layOutCards (kAdvs, [&] (const Advantage& adv)
-    { return layoutHeadedText (advRule, adv.title, advTitleFont, adv.paragraph, kBodyText, advWidth); });
+    const auto [advTexts, advHeights] = layOutCards (kAdvs, [&] (const Advantage& adv) { return layoutHeadedText (advRule, adv.title, advTitleFont, adv.paragraph, kBodyText, advWidth); });
 
     const auto advs = kStepGrid.place (advHeights, W, narrow, b);
     for (size_t k = 0; k < advs.size(); ++k)
@@ -606,7 +633,11 @@ int ManualAboutOverlay::ContentCanvas::paintAboutPlugin (juce::Graphics& g, int 
     const auto categoryFont = makeCatalogueFont (8.6f, true);
     const auto orvaneFont = makeBodyFont (9.6f, true);
     const auto othersFont = makeBodyFont (9.5f, false);
-    struct TableRow { TextLines category, orvane, others; int height; };
+    struct TableRow
+    {
+        TextLines category, orvane, others;
+        int height;
+    };
     std::vector<TableRow> rows;
     const auto rowsTop = t + 28 + headerExtra;
     auto rowsExtra = 0;
@@ -644,8 +675,7 @@ int ManualAboutOverlay::ContentCanvas::paintAboutPlugin (juce::Graphics& g, int 
         }
 
         // Each cell's lines are centred in the row's box, as one- and two-line cells always were.
-        const auto cellBox = [&row, y] (const TextLines& cell, int x, int width)
-        {
+        const auto cellBox = [&row, y] (const TextLines& cell, int x, int width) {
             const auto boxHeight = row.height - cellPadding;
             return juce::Rectangle<int> (x, y + 2 + (boxHeight - cell.getHeight()) / 2, width, cellLineHeight);
         };
@@ -743,8 +773,7 @@ int ManualAboutOverlay::ContentCanvas::paintAboutDeveloper (juce::Graphics& g, i
     const auto pillarMinHeight = stackPillars ? 84 : 122;
     const auto pillarGap = stackPillars ? 8 : 10;
     const auto pillarTitleFont = makeCatalogueFont (9.6f, true);
-    const auto [pillarTexts, pillarHeights] = layOutCards (kPillars, [&] (const Pillar& pillar)
-    { return layoutHeadedText (pillarRule, pillar.title, pillarTitleFont, pillar.text, kSoftText, pillarWidth); });
+    const auto [pillarTexts, pillarHeights] = layOutCards (kPillars, [&] (const Pillar& pillar) { return layoutHeadedText (pillarRule, pillar.title, pillarTitleFont, pillar.text, kSoftText, pillarWidth); });
     auto rowHeight = pillarMinHeight;
     for (const auto height : pillarHeights)
         rowHeight = juce::jmax (rowHeight, height);

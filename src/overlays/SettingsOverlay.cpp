@@ -45,10 +45,14 @@ int ceilingItemFor (float ceilingDb) noexcept
 {
     // Thresholds halfway between the offered values, so a stored value between two of them
     // shows the nearer; a NaN fails every test and lands on the last item.
-    if (ceilingDb > -4.5f) return 1;
-    if (ceilingDb > -8.0f) return 2;
-    if (ceilingDb > -12.0f) return 3;
-    if (ceilingDb > -16.0f) return 4;
+    if (ceilingDb > -4.5f)
+        return 1;
+    if (ceilingDb > -8.0f)
+        return 2;
+    if (ceilingDb > -12.0f)
+        return 3;
+    if (ceilingDb > -16.0f)
+        return 4;
     return 5;
 }
 } // namespace
@@ -79,8 +83,7 @@ SettingsOverlay::SettingsOverlay()
     }
 
     const auto choiceRows = getChoiceRows();
-    const auto setupChoiceRow = [this] (const ChoiceRow& choiceRow)
-    {
+    const auto setupChoiceRow = [this] (const ChoiceRow& choiceRow) {
         for (int k = 0; k < numChoices; ++k)
         {
             const auto field = choiceRow.field;
@@ -95,8 +98,7 @@ SettingsOverlay::SettingsOverlay()
 
     for (int id = 1; id <= numCeilingChoices; ++id)
         ceilingCombo.addItem (kCeilingItems[(size_t) id - 1], id);
-    ceilingCombo.onChange = [this]
-    {
+    ceilingCombo.onChange = [this] {
         const auto index = juce::jlimit (0, numCeilingChoices - 1, ceilingCombo.getSelectedId() - 1);
         settings.adaptiveCeilingDb = kCeilingValues[(size_t) index];
         settingsEdited();
@@ -106,8 +108,7 @@ SettingsOverlay::SettingsOverlay()
     const auto& fonts = OrvaneFonts::getAllFonts();
     for (int i = 0; i < OrvaneFonts::numFonts; ++i)
         typefaceCombo.addItem (fonts[(size_t) i].displayName, i + 1);
-    typefaceCombo.onChange = [this]
-    {
+    typefaceCombo.onChange = [this] {
         settings.fontIndex = juce::jlimit (0, Orvane::kMaxFontIndex, typefaceCombo.getSelectedId() - 1);
         settingsEdited();
     };
@@ -116,14 +117,12 @@ SettingsOverlay::SettingsOverlay()
     for (size_t c = 3; c < choiceRows.size(); ++c)
         setupChoiceRow (choiceRows[c]);
 
-    setupToggleBtn (copyReportButton, "COPY REPORT", [this]
-    {
+    setupToggleBtn (copyReportButton, "COPY REPORT", [this] {
         const auto saved = onCopyDiagnostics && onCopyDiagnostics();
         statusMessage = saved ? juce::String (kCopiedMessage) : juce::String();
         repaint();
     });
-    setupToggleBtn (openLogsButton, "OPEN LOGS", [this]
-    {
+    setupToggleBtn (openLogsButton, "OPEN LOGS", [this] {
         const auto folder = Orvane::DiagnosticsEngine::getInstance().getDiagnosticsDirectory();
         if (revealFolder)
             revealFolder (folder);

@@ -170,7 +170,7 @@ void ballistics (juce::Graphics& g, const Grid& at, int mode, const GlyphColours
     if (mode <= 0)
         fall.quadraticTo (at (14, 2.5f), at (16.5f, 13.5f)); // silky: holds, then sinks slowly
     else if (mode == 1)
-        fall.quadraticTo (at (6, 12), at (16.5f, 13.5f));    // musical: an even decay
+        fall.quadraticTo (at (6, 12), at (16.5f, 13.5f)); // musical: an even decay
     else
     {
         fall.lineTo (at (5, 12)); // snappy: drops at once

@@ -91,7 +91,7 @@ void OrvaneAudioProcessor::updateEqNode (int index, const Orvane::EqTargetNode& 
                                                                  static_cast<int> (node.type)));
     stored.freq = juce::jlimit (Orvane::kMinNodeHz, Orvane::kMaxNodeHz, node.freq);
     stored.gain = stored.type == Orvane::EqNodeType::lowCut ? 0.0f
-                                                    : juce::jlimit (-Orvane::kMaxNodeGainDb, Orvane::kMaxNodeGainDb, node.gain);
+                                                            : juce::jlimit (-Orvane::kMaxNodeGainDb, Orvane::kMaxNodeGainDb, node.gain);
     stored.q = juce::jlimit (Orvane::kMinNodeQ, Orvane::kMaxNodeQ, node.q);
 
     if (stored.solo)
@@ -160,8 +160,7 @@ void OrvaneAudioProcessor::followCoreParameters()
     for (int slot = 0; slot < kNumCoreNodes; ++slot)
     {
         const auto& core = kCoreSlots[slot];
-        const auto changed = [this] (std::optional<Orvane::Param> parameter)
-        {
+        const auto changed = [this] (std::optional<Orvane::Param> parameter) {
             return parameter.has_value() && rawValue (*parameter) != followedCoreValues[followedIndex (*parameter)];
         };
 

@@ -5,7 +5,13 @@ namespace Orvane
 namespace
 {
 constexpr const char* kPresetNames[OrvaneAudioProcessor::kNumPrograms] = {
-    "Master Orva", "Vocal Velvet", "Harsh Synth", "Cymbal Smooth", "Mud Cleaner", "Acoustic Polish", "Init (Transparent)",
+    "Master Orva",
+    "Vocal Velvet",
+    "Harsh Synth",
+    "Cymbal Smooth",
+    "Mud Cleaner",
+    "Acoustic Polish",
+    "Init (Transparent)",
 };
 
 constexpr int kNumFactoryPresets = 6;
@@ -22,13 +28,30 @@ struct PresetValue
 
 // Written first by every factory preset.
 constexpr PresetValue kCommonPresetValues[] = {
-    { Param::curveSmooth, 0.35f }, { Param::autoGain, kOn }, { Param::deltaListen, kOff }, { Param::bypass, kOff }, { Param::mix, 1.0f },
+    { Param::curveSmooth, 0.35f },
+    { Param::autoGain, kOn },
+    { Param::deltaListen, kOff },
+    { Param::bypass, kOff },
+    { Param::mix, 1.0f },
 };
 
 constexpr Param kPresetParameters[] = {
-    Param::depth, Param::sharpness, Param::selectivity, Param::transientGuard, Param::attackMs, Param::releaseMs,
-    Param::stereoLink, Param::msBalance, Param::hardMode, Param::lowCutHz, Param::bell1Freq, Param::bell1Gain,
-    Param::bell2Freq, Param::bell2Gain, Param::highShelfHz, Param::highShelfGain,
+    Param::depth,
+    Param::sharpness,
+    Param::selectivity,
+    Param::transientGuard,
+    Param::attackMs,
+    Param::releaseMs,
+    Param::stereoLink,
+    Param::msBalance,
+    Param::hardMode,
+    Param::lowCutHz,
+    Param::bell1Freq,
+    Param::bell1Gain,
+    Param::bell2Freq,
+    Param::bell2Gain,
+    Param::highShelfHz,
+    Param::highShelfGain,
 };
 constexpr int kNumPresetParameters = static_cast<int> (std::size (kPresetParameters));
 

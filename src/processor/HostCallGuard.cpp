@@ -7,7 +7,13 @@ namespace Orvane
 {
 struct MessageThreadHold::Rendezvous
 {
-    enum class Stage { asked, parked, released, abandoned };
+    enum class Stage
+    {
+        asked,
+        parked,
+        released,
+        abandoned
+    };
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -26,8 +32,7 @@ MessageThreadHold::MessageThreadHold()
 
     // Runs on the message thread: parks it until the host call is done, unless the call has
     // given up waiting already.
-    const auto posted = juce::MessageManager::callAsync ([shared]
-    {
+    const auto posted = juce::MessageManager::callAsync ([shared] {
         std::unique_lock<std::mutex> lock (shared->mutex);
         if (shared->stage == Stage::abandoned)
             return;

@@ -38,8 +38,8 @@ private:
     std::array<EqNodeArray, kNumSets> sets {};
     // The set waiting in the exchange, with kSetFresh while the audio thread has not taken it.
     std::atomic<int> waitingSet { 1 };
-    int readSet = 0;            // audio thread
-    int fillSet = 2;            // message thread
-    int lastPublishedSet = 1;   // message thread
+    int readSet = 0;          // audio thread
+    int fillSet = 2;          // message thread
+    int lastPublishedSet = 1; // message thread
 };
 } // namespace Orvane

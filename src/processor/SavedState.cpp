@@ -457,8 +457,7 @@ juce::ValueTree OrvaneAudioProcessor::copyKnownParameters (const juce::ValueTree
 
     // The last PARAM that names a parameter wins, as the parameter tree would apply them. One
     // pass finds it, so a document with thousands of children costs no more than reading it.
-    const auto knownId = [this] (const juce::ValueTree& child)
-    {
+    const auto knownId = [this] (const juce::ValueTree& child) {
         const auto id = child.getProperty (kIdProperty).toString();
         return child.hasType (kParameterType) && apvts.getParameter (id) != nullptr ? id : juce::String();
     };

@@ -22,13 +22,13 @@ struct Settings
     bool sub500AdaptiveFocus = true;
     bool notchAuditionInvert = false;
     bool precisionScrollQ = false;
-    int auditionBlend = 1;      // 0 SUBTLE, 1 BALANCED, 2 FULL
-    int ballistics = 2;         // 0 SILKY, 1 MUSICAL, 2 SNAPPY
+    int auditionBlend = 1; // 0 SUBTLE, 1 BALANCED, 2 FULL
+    int ballistics = 2;    // 0 SILKY, 1 MUSICAL, 2 SNAPPY
     int visualLoad = VisualLoadMode::adaptiveLoad;
     float adaptiveCeilingDb = -14.0f;
     int fontIndex = 0;
-    int depthOverdrive = 0;     // 0 2X UNLOCK, 1 CEILING CAP, 2 EARLY 2X
-    int mixTelemetry = 0;       // 0 GR + DELTA, 1 GR ONLY, 2 AUDIO ONLY
+    int depthOverdrive = 0; // 0 2X UNLOCK, 1 CEILING CAP, 2 EARLY 2X
+    int mixTelemetry = 0;   // 0 GR + DELTA, 1 GR ONLY, 2 AUDIO ONLY
 };
 
 constexpr float kMinAdaptiveCeilingDb = -18.0f;

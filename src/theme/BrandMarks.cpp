@@ -185,8 +185,7 @@ void drawCyberSigil (juce::Graphics& g, const LogoLook& look, juce::Point<float>
     look.drawShape (g, hexagon, true, 1.35f);
 
     // The Q's bowl, open at the lower right where the tail leaves it.
-    look.drawShape (g, makePolyline (c, r, { { 0.14f, 0.40f }, { -0.26f, 0.40f }, { -0.46f, 0.0f }, { -0.26f, -0.40f },
-                                             { 0.26f, -0.40f }, { 0.46f, 0.0f }, { 0.34f, 0.24f } }, false),
+    look.drawShape (g, makePolyline (c, r, { { 0.14f, 0.40f }, { -0.26f, 0.40f }, { -0.46f, 0.0f }, { -0.26f, -0.40f }, { 0.26f, -0.40f }, { 0.46f, 0.0f }, { 0.34f, 0.24f } }, false),
                     false, 1.45f);
     look.drawShape (g, makePolyline (c, r, { { -0.04f, 0.04f }, { 0.16f, 0.04f }, { 0.44f, 0.46f } }, false), false, 1.45f);
 }
@@ -286,7 +285,7 @@ bool OrvaneWordmark::isGlyphPathStale() const
 {
     const auto& lf = OrvaneTheme::getSharedLookAndFeel();
     return glyphPath.isEmpty() || cachedFontIndex != lf.fontIndex
-           || std::abs (cachedTextScale - lf.uiTextScale) > kTextScaleTolerance;
+        || std::abs (cachedTextScale - lf.uiTextScale) > kTextScaleTolerance;
 }
 
 void OrvaneWordmark::showShimmer (float phase)
@@ -306,9 +305,20 @@ void OrvaneWordmark::paint (juce::Graphics& g)
     const auto pulse = lf.lightsOn ? shimmerWave (kWordmarkShimmerRate * shimmer) : 0.0f;
     const auto bounds = glyphPath.getBounds();
     const auto key = OrvaneTheme::LayerKey()
-                         .add (getWidth()).add (getHeight()).add (pulse).add (lf.lightsOn).add (hovered).add (altColourOn)
-                         .add (textColour).add (lf.themeIndex).add (lf.fontIndex).add (lf.uiTextScale)
-                         .add (bounds.getX()).add (bounds.getY()).add (bounds.getWidth()).add (bounds.getHeight())
+                         .add (getWidth())
+                         .add (getHeight())
+                         .add (pulse)
+                         .add (lf.lightsOn)
+                         .add (hovered)
+                         .add (altColourOn)
+                         .add (textColour)
+                         .add (lf.themeIndex)
+                         .add (lf.fontIndex)
+                         .add (lf.uiTextScale)
+                         .add (bounds.getX())
+                         .add (bounds.getY())
+                         .add (bounds.getWidth())
+                         .add (bounds.getHeight())
                          .get();
 
     images.draw (g, getLocalBounds(), key, [this, pulse] (juce::Graphics& ig) { paintMark (ig, pulse); });
@@ -424,8 +434,16 @@ void LogoButton::paint (juce::Graphics& g)
     const auto& lf = OrvaneTheme::getSharedLookAndFeel();
     const auto pulse = shimmerWave (shimmer);
     const auto key = OrvaneTheme::LayerKey()
-                         .add (getWidth()).add (getHeight()).add (pulse).add (lf.lightsOn).add (lf.glowAmount).add (style)
-                         .add (logoColour).add (lf.themeIndex).add (lf.fontIndex).add (lf.uiTextScale)
+                         .add (getWidth())
+                         .add (getHeight())
+                         .add (pulse)
+                         .add (lf.lightsOn)
+                         .add (lf.glowAmount)
+                         .add (style)
+                         .add (logoColour)
+                         .add (lf.themeIndex)
+                         .add (lf.fontIndex)
+                         .add (lf.uiTextScale)
                          .get();
 
     images.draw (g, getLocalBounds(), key, [this, pulse] (juce::Graphics& ig) { paintMark (ig, pulse); });
@@ -451,8 +469,7 @@ void LogoButton::paintMark (juce::Graphics& g, float pulse)
     const juce::Rectangle<int> nameBox (juce::roundToInt (x0), 1, juce::roundToInt (textWidth), juce::roundToInt (nameHeight));
     g.setFont (lf.makeSafeFittedFont (kMakerName, textWidth, nameHeight, kMakerNameSize));
 
-    const auto subtitleColour = [&] (juce::Colour colour, juce::uint8 alpha)
-    {
+    const auto subtitleColour = [&] (juce::Colour colour, juce::uint8 alpha) {
         return ensureReadableText (colour, look.background, 0.42f).withAlpha (alpha);
     };
 
@@ -466,8 +483,7 @@ void LogoButton::paintMark (juce::Graphics& g, float pulse)
         if (look.glows())
         {
             g.setColour (look.colour.withAlpha (0.65f * juce::jmin (t * (0.22f * p + 0.14f), 0.65f)));
-            const juce::Point<int> offsets[] = { { juce::roundToInt (x0 - 1.0f), 1 }, { juce::roundToInt (x0 + 1.0f), 1 },
-                                                 { juce::roundToInt (x0), 0 }, { juce::roundToInt (x0), 2 } };
+            const juce::Point<int> offsets[] = { { juce::roundToInt (x0 - 1.0f), 1 }, { juce::roundToInt (x0 + 1.0f), 1 }, { juce::roundToInt (x0), 0 }, { juce::roundToInt (x0), 2 } };
             for (const auto& o : offsets)
                 g.drawText (kMakerName, nameBox.withPosition (o), juce::Justification::centredLeft, false);
         }

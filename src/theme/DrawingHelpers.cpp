@@ -168,8 +168,7 @@ juce::Colour ensureReadableText (juce::Colour text, juce::Colour background, flo
     const bool moveTowardDark = backgroundBrightness > kDarkBackgroundLimit;
     const auto target = moveTowardDark ? kReadableDarkTarget : juce::Colours::white;
 
-    const auto goalMet = [&] (juce::Colour candidate)
-    {
+    const auto goalMet = [&] (juce::Colour candidate) {
         const auto difference = perceivedBrightness (candidate) - backgroundBrightness;
         return (moveTowardDark ? -difference : difference) >= minimumDifference;
     };
@@ -272,8 +271,7 @@ void drawChassisScrew (juce::Graphics& g, float centreX, float centreY, const Th
 
 void drawDeckWell (juce::Graphics& g, juce::Rectangle<float> area, const ThemePalette& palette, float cornerSize)
 {
-    const auto verticalGradient = [&area] (juce::Colour top, juce::Colour bottom)
-    {
+    const auto verticalGradient = [&area] (juce::Colour top, juce::Colour bottom) {
         return juce::ColourGradient (top, area.getX(), area.getY(), bottom, area.getX(), area.getBottom(), false);
     };
 

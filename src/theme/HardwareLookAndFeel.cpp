@@ -274,7 +274,7 @@ void HardwareLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rect
                                              const juce::Drawable* icon, const juce::Colour* textColour)
 {
     const auto background = findColour (isHighlighted ? juce::PopupMenu::highlightedBackgroundColourId
-                                                       : juce::PopupMenu::backgroundColourId);
+                                                      : juce::PopupMenu::backgroundColourId);
     const auto requested = textColour != nullptr ? *textColour
                                                  : findColour (isHighlighted ? juce::PopupMenu::highlightedTextColourId
                                                                              : juce::PopupMenu::textColourId);

@@ -81,12 +81,12 @@ public:
                          float rotaryStartAngle, float rotaryEndAngle, juce::Slider&);
 
     // Live look state, read directly by every painter.
-    int themeIndex = 0;                   // 0…15; written by applyTheme only
+    int themeIndex = 0;                     // 0…15; written by applyTheme only
     juce::Colour glowColour { 0xffffa024 }; // the user's accent; written by applyTheme only
-    bool lightsOn = true;                 // false while bypassed: painters dim everything
-    float glowAmount = 1.0f;              // glow intensity 0…2
-    int fontIndex = 0;                    // typeface catalogue index 0…99
-    float uiTextScale = 1.5f;             // multiplier of fitted and menu text sizes
+    bool lightsOn = true;                   // false while bypassed: painters dim everything
+    float glowAmount = 1.0f;                // glow intensity 0…2
+    int fontIndex = 0;                      // typeface catalogue index 0…99
+    float uiTextScale = 1.5f;               // multiplier of fitted and menu text sizes
 
 private:
     // Whether a button shows its "on" face: only with the lights on, and for momentary

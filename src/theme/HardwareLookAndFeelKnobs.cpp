@@ -85,8 +85,7 @@ struct BodyShadow
     float grow;
     juce::uint8 alphaLight, alphaDark;
 };
-constexpr BodyShadow kBodyShadows[] = { { kBodyShadowGrowth, 0x04, 0x07 }, { 2.0f, 0x08, 0x0e }, { 1.5f, 0x0b, 0x15 },
-                                        { 1.0f, 0x0f, 0x1d }, { 0.5f, 0x13, 0x24 } };
+constexpr BodyShadow kBodyShadows[] = { { kBodyShadowGrowth, 0x04, 0x07 }, { 2.0f, 0x08, 0x0e }, { 1.5f, 0x0b, 0x15 }, { 1.0f, 0x0f, 0x1d }, { 0.5f, 0x13, 0x24 } };
 
 struct CapColours
 {
@@ -130,18 +129,18 @@ struct Knob
 {
     const ThemePalette& palette;
     bool lightsOn;
-    float glow;          // the look's glow amount
-    float position;      // 0…1
+    float glow;     // the look's glow amount
+    float position; // 0…1
     float start, end, valueAngle;
     juce::Point<float> centre;
-    float radius;        // half the knob area's smaller side
+    float radius; // half the knob area's smaller side
     bool compact;
     bool dimmer;
     bool pressed, hovered;
     KnobKind kind;
     float overdrive;
     juce::Colour overdriveColour;
-    juce::Colour arc;    // the accent, moved toward the overdrive colour
+    juce::Colour arc; // the accent, moved toward the overdrive colour
     float glowBoost;
     juce::Rectangle<float> box; // the slider's box: what is drawn past it is cut off
 
@@ -180,8 +179,7 @@ juce::Rectangle<int> onWholeDevicePixels (juce::Rectangle<int> area, juce::Point
 {
     constexpr int maximumGrowth = 8; // covers every scale whose fraction has a denominator up to 8
     constexpr double tolerance = 1.0e-3;
-    const auto grownTo = [scale] (int start)
-    {
+    const auto grownTo = [scale] (int start) {
         for (int growth = 0; growth < maximumGrowth; ++growth)
         {
             const auto device = (double) (start - growth) * (double) scale;
@@ -221,7 +219,7 @@ void drawDimmerScale (juce::Graphics& g, const HardwareLookAndFeel& lf, const Kn
     const auto surface = getDeckSurfaceColour (k.palette);
     const auto muted = ensureReadableText (k.palette.c8, surface, 0.38f).withAlpha (k.lightsOn ? (juce::uint8) 0xeb : (juce::uint8) 0x66);
     const auto text = k.lightsOn ? ensureReadableText (k.palette.isLight ? k.palette.c7 : k.arc.interpolatedWith (juce::Colours::white, 0.4f),
-                                                      surface, 0.46f)
+                                                       surface, 0.46f)
                                  : muted;
 
     // "100%" keeps the catalogue font at a fixed size unless it is too wide for its slot.
@@ -352,11 +350,10 @@ void forEachValueArcGlow (const Knob& k, Function&& function)
 void drawFullValueArcGlow (juce::Graphics& g, const Knob& k)
 {
     const auto arc = makeArc (k.centre, valueArcRadius (k), k.start, k.end);
-    forEachValueArcGlow (k, [&] (juce::Colour colour, float width)
-                         {
-                             g.setColour (colour);
-                             g.strokePath (arc, roundStroke (width));
-                         });
+    forEachValueArcGlow (k, [&] (juce::Colour colour, float width) {
+        g.setColour (colour);
+        g.strokePath (arc, roundStroke (width));
+    });
 }
 
 // The value arc: its glow is the part of the kept full-scale glow up to the value (round start
@@ -383,16 +380,15 @@ void drawValueArc (juce::Graphics& g, const Knob& k, const std::function<void()>
         }
 
         const auto end = k.centre.getPointOnCircumference (radius, k.valueAngle);
-        forEachValueArcGlow (k, [&] (juce::Colour colour, float width)
-                             {
-                                 // The half disc beyond the radial line through the value.
-                                 juce::Path cap;
-                                 cap.addCentredArc (end.x, end.y, width / 2.0f, width / 2.0f, 0.0f, k.valueAngle,
-                                                    k.valueAngle + juce::MathConstants<float>::pi, true);
-                                 cap.closeSubPath();
-                                 g.setColour (colour);
-                                 g.fillPath (cap);
-                             });
+        forEachValueArcGlow (k, [&] (juce::Colour colour, float width) {
+            // The half disc beyond the radial line through the value.
+            juce::Path cap;
+            cap.addCentredArc (end.x, end.y, width / 2.0f, width / 2.0f, 0.0f, k.valueAngle,
+                               k.valueAngle + juce::MathConstants<float>::pi, true);
+            cap.closeSubPath();
+            g.setColour (colour);
+            g.fillPath (cap);
+        });
     }
 
     const auto& style = k.compact ? kCompactArc : kFullArc;
@@ -446,11 +442,13 @@ CapColours capColours (const Knob& k)
     switch (k.kind)
     {
         case KnobKind::mix:
-            if (mandala) return { juce::Colour (0xff2c0c54), juce::Colour (0xff090118) };
+            if (mandala)
+                return { juce::Colour (0xff2c0c54), juce::Colour (0xff090118) };
             return light ? CapColours { juce::Colour (0xff4a5160), juce::Colour (0xff1c2029) }
                          : CapColours { juce::Colour (0xff394252), juce::Colour (0xff12161f) };
         case KnobKind::depth:
-            if (mandala) return { juce::Colour (0xff0d2b1d), juce::Colour (0xff04120c) };
+            if (mandala)
+                return { juce::Colour (0xff0d2b1d), juce::Colour (0xff04120c) };
             return light ? CapColours { juce::Colour (0xff424a4f), juce::Colour (0xff1a1f24) }
                          : CapColours { juce::Colour (0xff333b42), juce::Colour (0xff11161b) };
         case KnobKind::plain:
@@ -674,20 +672,27 @@ void HardwareLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
 {
     // Everything the drawing reads, so that an unchanged knob is a copy of its kept image.
     const auto key = LayerKey()
-                         .add (width).add (height)
-                         .add (sliderPosProportional).add (rotaryStartAngle).add (rotaryEndAngle)
+                         .add (width)
+                         .add (height)
+                         .add (sliderPosProportional)
+                         .add (rotaryStartAngle)
+                         .add (rotaryEndAngle)
                          .add (slider.findColour (juce::Slider::rotarySliderFillColourId))
                          .add (Roles::hasRole (slider, Roles::isGlowDimmer))
                          .add (Roles::hasRole (slider, Roles::isDepthKnob))
                          .add (Roles::hasRole (slider, Roles::isMixKnob))
-                         .add (slider.isMouseButtonDown()).add (slider.isMouseOverOrDragging())
-                         .add (themeIndex).add (lightsOn).add (glowAmount).add (fontIndex).add (uiTextScale)
+                         .add (slider.isMouseButtonDown())
+                         .add (slider.isMouseOverOrDragging())
+                         .add (themeIndex)
+                         .add (lightsOn)
+                         .add (glowAmount)
+                         .add (fontIndex)
+                         .add (uiTextScale)
                          .get();
 
     const auto area = onWholeDevicePixels (juce::Rectangle<int> (x, y, width, height).expanded (kKnobOverhang),
                                            windowOffsetOf (slider), g.getInternalContext().getPhysicalPixelScaleFactor());
-    knobImages.draw (g, area, key, [&] (juce::Graphics& ig)
-                     { drawRotaryKnob (ig, x, y, width, height, sliderPosProportional, rotaryStartAngle, rotaryEndAngle, slider); });
+    knobImages.draw (g, area, key, [&] (juce::Graphics& ig) { drawRotaryKnob (ig, x, y, width, height, sliderPosProportional, rotaryStartAngle, rotaryEndAngle, slider); });
 }
 
 void HardwareLookAndFeel::drawRotaryKnob (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
@@ -744,10 +749,8 @@ void HardwareLookAndFeel::drawRotaryKnob (juce::Graphics& g, int x, int y, int w
     // The layers that never move (track, metal body and cap, glass) are kept as images per knob
     // size, variant and theme; everything lit or turning is drawn between them.
     const auto windowOffset = windowOffsetOf (slider);
-    const auto drawKept = [&] (KeptLayer layer, juce::Rectangle<float> bounds, auto&& paintLayer, std::uint64_t lookKey = 0)
-    {
-        const auto key = LayerKey().add ((int) layer).add (x).add (y).add (width).add (height).add (dimmer).add ((int) kind)
-                             .add (rotaryStartAngle).add (rotaryEndAngle).add (themeIndex).add (lookKey).get();
+    const auto drawKept = [&] (KeptLayer layer, juce::Rectangle<float> bounds, auto&& paintLayer, std::uint64_t lookKey = 0) {
+        const auto key = LayerKey().add ((int) layer).add (x).add (y).add (width).add (height).add (dimmer).add ((int) kind).add (rotaryStartAngle).add (rotaryEndAngle).add (themeIndex).add (lookKey).get();
         const auto keptArea = onWholeDevicePixels (bounds.getSmallestIntegerContainer(), windowOffset,
                                                    g.getInternalContext().getPhysicalPixelScaleFactor());
         knobLayers.draw (g, keptArea, key, [&] (juce::Graphics& lg) { paintLayer (lg); });
@@ -760,22 +763,21 @@ void HardwareLookAndFeel::drawRotaryKnob (juce::Graphics& g, int x, int y, int w
         drawLedRing (g, k);
 
     // The full-scale glow of this colour and strength is kept; a turning knob shows part of it.
-    drawValueArc (g, k, [&]
-                  {
-                      const auto glowLook = LayerKey().add (k.arc).add (k.glow).add (k.glowBoost).get();
-                      drawKept (KeptLayer::fullValueArcGlow, area.expanded ((float) kKnobOverhang),
-                                [&] (juce::Graphics& lg) { drawFullValueArcGlow (lg, k); }, glowLook);
-                  });
+    drawValueArc (g, k, [&] {
+        const auto glowLook = LayerKey().add (k.arc).add (k.glow).add (k.glowBoost).get();
+        drawKept (
+            KeptLayer::fullValueArcGlow, area.expanded ((float) kKnobOverhang),
+            [&] (juce::Graphics& lg) { drawFullValueArcGlow (lg, k); }, glowLook);
+    });
 
     const auto shadowReach = bodyRadius + kBodyShadowGrowth;
     const juce::Rectangle<float> bodyBounds (k.centre.x - shadowReach, k.centre.y - shadowReach,
                                              2.0f * shadowReach + kShadowDropXPerGrowth * kBodyShadowGrowth,
                                              2.0f * shadowReach + kShadowDropYPerGrowth * kBodyShadowGrowth);
-    drawKept (KeptLayer::bodyAndCap, bodyBounds.expanded (1.0f), [&] (juce::Graphics& lg)
-              {
-                  drawBody (lg, k, bodyRadius);
-                  drawCap (lg, k, capCentre, capRadius);
-              });
+    drawKept (KeptLayer::bodyAndCap, bodyBounds.expanded (1.0f), [&] (juce::Graphics& lg) {
+        drawBody (lg, k, bodyRadius);
+        drawCap (lg, k, capCentre, capRadius);
+    });
 
     if (mandalaDrawn)
         drawMandala (g, k, capCentre, capRadius);
@@ -783,8 +785,7 @@ void HardwareLookAndFeel::drawRotaryKnob (juce::Graphics& g, int x, int y, int w
     if (k.hasAccentRing())
         drawAccentRing (g, k, capCentre, capRadius);
 
-    drawKept (KeptLayer::glass, juce::Rectangle<float> (capCentre, capCentre).expanded (capRadius + 1.0f), [&] (juce::Graphics& lg)
-              { drawGlassAndSpecular (lg, k, capCentre, capRadius, mandalaDrawn); });
+    drawKept (KeptLayer::glass, juce::Rectangle<float> (capCentre, capCentre).expanded (capRadius + 1.0f), [&] (juce::Graphics& lg) { drawGlassAndSpecular (lg, k, capCentre, capRadius, mandalaDrawn); });
 
     drawKnobPointer (g, k, capCentre, capRadius);
 }

@@ -33,11 +33,10 @@ void LayerCache::draw (juce::Graphics& g, juce::Rectangle<int> area, std::uint64
     const auto placedKey = LayerKey().add (newKey).add (area.getX()).add (area.getY()).get();
     const auto origin = area.getPosition();
 
-    drawAt (g, origin, { area.getWidth(), area.getHeight() }, placedKey, [&painter, origin] (juce::Graphics& ig)
-            {
-                ig.setOrigin (-origin);
-                painter (ig);
-            });
+    drawAt (g, origin, { area.getWidth(), area.getHeight() }, placedKey, [&painter, origin] (juce::Graphics& ig) {
+        ig.setOrigin (-origin);
+        painter (ig);
+    });
 }
 
 void LayerCache::drawAt (juce::Graphics& g, juce::Point<int> topLeft, juce::Point<int> newSize, std::uint64_t newKey,

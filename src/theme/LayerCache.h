@@ -22,7 +22,10 @@ public:
     LayerKey& add (juce::Colour value) noexcept { return add ((std::uint64_t) value.getARGB()); }
     LayerKey& add (const juce::String& value) noexcept { return add ((std::uint64_t) value.hashCode64()); }
     template <typename Enum, std::enable_if_t<std::is_enum_v<Enum>, int> = 0>
-    LayerKey& add (Enum value) noexcept { return add (static_cast<int> (value)); }
+    LayerKey& add (Enum value) noexcept
+    {
+        return add (static_cast<int> (value));
+    }
     // Every field of a record's tie(), in order.
     template <typename... Fields>
     LayerKey& addAll (const std::tuple<Fields...>& fields) noexcept

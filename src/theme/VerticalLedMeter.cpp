@@ -270,8 +270,7 @@ private:
 
         const juce::Point<int> topLeft (juce::roundToInt (s.x + s.width / 2.0f - half), juce::roundToInt (s.y + s.height / 2.0f - half));
         jassert (sprites != nullptr);
-        spriteFor (key).image.drawAt (g, topLeft, { side, side }, key, [&] (juce::Graphics& ig)
-                                      { drawSoftRadialGlow (ig, half, half, radius, s.colour, alpha); });
+        spriteFor (key).image.drawAt (g, topLeft, { side, side }, key, [&] (juce::Graphics& ig) { drawSoftRadialGlow (ig, half, half, radius, s.colour, alpha); });
     }
 
     // The kept glow of this look, or a slot no glow of this frame uses yet.
@@ -556,13 +555,12 @@ void VerticalLedMeter::paintBackground (juce::Graphics& g)
     g.drawLine (5.5f, m.bh + 0.5f, m.bw - 3.5f, m.bh + 0.5f, 1.0f);
 
     // Every segment unlit; the lit ones are drawn over them each frame.
-    forEachSegment (mode, m, [&] (int, int i, juce::Rectangle<float> r)
-                    { paintUnlitSegment (g, { r.getX(), r.getY(), r.getWidth(), r.getHeight(), segmentColour (mode, i, reductionColour), false, false }, lightsOn); });
+    forEachSegment (mode, m, [&] (int, int i, juce::Rectangle<float> r) { paintUnlitSegment (g, { r.getX(), r.getY(), r.getWidth(), r.getHeight(), segmentColour (mode, i, reductionColour), false, false }, lightsOn); });
 
     // The label strip lies below the body, clear of everything drawn over it later.
     const auto labelColour = lightsOn && mode == Mode::gainReduction
-                                 ? ensureReadableText (reductionColour, palette.c2, 0.42f)
-                                 : ensureReadableText (palette.c8, palette.c2, 0.40f).withAlpha (lightsOn ? 1.0f : 0.45f);
+                               ? ensureReadableText (reductionColour, palette.c2, 0.42f)
+                               : ensureReadableText (palette.c8, palette.c2, 0.40f).withAlpha (lightsOn ? 1.0f : 0.45f);
     g.setColour (labelColour);
     drawSafeFittedText (g, label, { 0, getHeight() - m.labelHeight, getWidth(), m.labelHeight }, kLabelTextSize, true,
                         juce::Justification::centred);
@@ -571,8 +569,7 @@ void VerticalLedMeter::paintBackground (juce::Graphics& g)
 void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry& m, juce::Colour reductionColour, float glowAmount)
 {
     const auto reduction = mode == Mode::gainReduction;
-    const auto segmentAt = [&] (int i, juce::Rectangle<float> r, bool isPeak)
-    {
+    const auto segmentAt = [&] (int i, juce::Rectangle<float> r, bool isPeak) {
         // Every other lit segment glows: half the cost, and the same look at every size.
         return Segment { r.getX(), r.getY(), r.getWidth(), r.getHeight(), segmentColour (mode, i, reductionColour),
                          isPeak, isPeak || i % 2 == 0 };
@@ -588,11 +585,10 @@ void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry&
         const auto n = litSegments (level[c]);
         const auto peakIndex = peakSegment (peak[c]);
 
-        forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r)
-                        {
-                            if (segmentChannel == channel && i == peakIndex)
-                                peaks.add (g, segmentAt (i, r, true), glowAmount);
-                        });
+        forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r) {
+            if (segmentChannel == channel && i == peakIndex)
+                peaks.add (g, segmentAt (i, r, true), glowAmount);
+        });
 
         if (n <= 0)
             continue;
@@ -617,41 +613,36 @@ void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry&
             {
                 juce::Graphics::ScopedSaveState state (g);
                 g.reduceClipRegion (litSide (deepRow));
-                litGlows[c].draw (g, getLocalBounds(), glowKey, [&] (juce::Graphics& cg)
-                                  {
-                                      LitSegments all (&glowSprites);
-                                      forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r)
-                                                      {
-                                                          if (segmentChannel == channel)
-                                                              all.add (cg, segmentAt (i, r, false), glowAmount, false);
-                                                      });
-                                  });
+                litGlows[c].draw (g, getLocalBounds(), glowKey, [&] (juce::Graphics& cg) {
+                    LitSegments all (&glowSprites);
+                    forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r) {
+                        if (segmentChannel == channel)
+                            all.add (cg, segmentAt (i, r, false), glowAmount, false);
+                    });
+                });
             }
 
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (unlitSide (deepRow));
-            forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r)
-                            {
-                                const auto nearTheEnd = std::abs (r.getCentreY() - (float) cutRow) < 2.0f * (float) reach + m.sh;
-                                if (segmentChannel == channel && i < n && i != peakIndex && nearTheEnd)
-                                    glows.add (g, segmentAt (i, r, false), glowAmount, false);
-                            });
+            forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r) {
+                const auto nearTheEnd = std::abs (r.getCentreY() - (float) cutRow) < 2.0f * (float) reach + m.sh;
+                if (segmentChannel == channel && i < n && i != peakIndex && nearTheEnd)
+                    glows.add (g, segmentAt (i, r, false), glowAmount, false);
+            });
         }
 
         // The bar itself is the kept image of the fully lit column, cut at the bar's end.
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (litSide (cutRow));
         const auto litColumnKey = LayerKey().add (getWidth()).add (getHeight()).add ((int) mode).add (reductionColour).get();
-        litColumns[c].draw (g, getLocalBounds(), litColumnKey, [&] (juce::Graphics& cg)
-                            {
-                                LitSegments column (nullptr);
-                                forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r)
-                                                {
-                                                    if (segmentChannel == channel)
-                                                        column.add (cg, segmentAt (i, r, false), 0.0f);
-                                                });
-                                column.fill (cg);
-                            });
+        litColumns[c].draw (g, getLocalBounds(), litColumnKey, [&] (juce::Graphics& cg) {
+            LitSegments column (nullptr);
+            forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r) {
+                if (segmentChannel == channel)
+                    column.add (cg, segmentAt (i, r, false), 0.0f);
+            });
+            column.fill (cg);
+        });
     }
 
     peaks.fill (g);
@@ -670,8 +661,15 @@ void VerticalLedMeter::paint (juce::Graphics& g)
     const auto body = m.body();
 
     const auto backgroundKey = LayerKey()
-                                   .add (getWidth()).add (getHeight()).add ((int) mode).add (label).add (lf.themeIndex)
-                                   .add (lightsOn).add (reductionColour).add (lf.fontIndex).add (lf.uiTextScale)
+                                   .add (getWidth())
+                                   .add (getHeight())
+                                   .add ((int) mode)
+                                   .add (label)
+                                   .add (lf.themeIndex)
+                                   .add (lightsOn)
+                                   .add (reductionColour)
+                                   .add (lf.fontIndex)
+                                   .add (lf.uiTextScale)
                                    .get();
     backgrounds.draw (g, getLocalBounds(), backgroundKey, [this] (juce::Graphics& bg) { paintBackground (bg); });
 
@@ -681,8 +679,7 @@ void VerticalLedMeter::paint (juce::Graphics& g)
 
     // Glass: the shade and the slowly swaying sheen are kept as one image; the moving band, the
     // level glow and the gloss are drawn over it each frame.
-    const auto glassClip = [&m]
-    {
+    const auto glassClip = [&m] {
         juce::Path glass;
         glass.addRoundedRectangle (1.8f, 1.8f, juce::jmax (m.bw - 1.6f, 0.0f), juce::jmax (m.bh - 1.6f, 0.0f), 4.0f);
         return glass;
@@ -690,11 +687,10 @@ void VerticalLedMeter::paint (juce::Graphics& g)
 
     const auto sway = sheenSway (glassPhase);
     const auto sheenKey = LayerKey().add (getWidth()).add (getHeight()).add (lightsOn).add (sway).get();
-    sheen.draw (g, getLocalBounds(), sheenKey, [&] (juce::Graphics& sg)
-                {
-                    sg.reduceClipRegion (glassClip);
-                    paintShadeAndSheen (sg, m, sway, lightsOn);
-                });
+    sheen.draw (g, getLocalBounds(), sheenKey, [&] (juce::Graphics& sg) {
+        sg.reduceClipRegion (glassClip);
+        paintShadeAndSheen (sg, m, sway, lightsOn);
+    });
 
     {
         juce::Graphics::ScopedSaveState state (g);
@@ -790,14 +786,12 @@ bool VerticalLedMeter::repaintWhatChanged()
     const auto glowAmount = getSharedLookAndFeel().glowAmount;
     const auto reach = (float) LitSegments::glowSide (m.sh, mode == Mode::gainReduction ? m.iw : m.columnWidth, glowAmount) / 2.0f + 1.0f;
 
-    const auto addRows = [&] (float top, float bottom)
-    {
+    const auto addRows = [&] (float top, float bottom) {
         const auto first = (int) std::floor (top) - 1;
         areas.add ({ 0, first, getWidth(), (int) std::ceil (bottom) + 1 - first });
     };
     // The segments between two indices (either way round) and whatever glows off them.
-    const auto addSegments = [&] (int from, int to, float margin)
-    {
+    const auto addSegments = [&] (int from, int to, float margin) {
         const auto a = segmentTop (mode, m, juce::jlimit (0, numSegments - 1, from));
         const auto b = segmentTop (mode, m, juce::jlimit (0, numSegments - 1, to));
         addRows (juce::jmin (a, b) - margin, juce::jmax (a, b) + m.sh + margin);

@@ -66,9 +66,9 @@ private:
     ChannelPair level { 0.0f, 0.0f };
     ChannelPair releaseVelocity { 0.0f, 0.0f }; // level units per second
     ChannelPair peak { 0.0f, 0.0f };
-    ChannelPair peakHold { 0.0f, 0.0f };        // seconds the marker still holds
+    ChannelPair peakHold { 0.0f, 0.0f }; // seconds the marker still holds
     ChannelPair peakFallVelocity { 0.0f, 0.0f };
-    double lastUpdateMs = 0.0;                  // 0 = no update yet
+    double lastUpdateMs = 0.0; // 0 = no update yet
     bool lastLightsOn = true;
     float glassPhase = 0.0f;
     float clickFlash = 0.0f;
@@ -88,7 +88,6 @@ public:
     using GlowSprites = std::array<GlowSprite, 6>;
 
 private:
-
     // The gain-reduction meter draws, and is decided by, its left channel only.
     int drawnChannels() const;
     bool isStillLit() const;

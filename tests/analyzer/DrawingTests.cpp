@@ -19,8 +19,8 @@ constexpr int kZeroDbY = 232;
 bool isNear (juce::Colour actual, juce::Colour expected, int tolerance)
 {
     return std::abs (actual.getRed() - expected.getRed()) <= tolerance
-           && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
-           && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
+        && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
+        && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
 }
 
 // A kept layer laid over the square differs from drawing its layers one by one by rounding only.
@@ -114,8 +114,7 @@ TEST_F (AnalyzerDrawing, SpectraAndCurtainShowOnlyWithTheLightsOnAndTheirSetting
     ProcessorAccess::settings (*processor).suppressionCurtain = true;
     inside().displaySnapshot = flatSnapshot (-21.0f, -30.0f, 9.0f);
 
-    const auto empty = [this]
-    {
+    const auto empty = [this] {
         const auto saved = inside().displaySnapshot;
         inside().displaySnapshot = flatSnapshot (-90.0f, -90.0f, 0.0f);
         const auto image = render();
@@ -286,8 +285,7 @@ TEST_F (AnalyzerDrawing, GainLabelsStayClearOfANodeOnTheLeftEdge)
 TEST_F (AnalyzerDrawing, LabelsOfCloseMarkersDoNotCoverEachOther)
 {
     // Bright text pixels of the labels above the diamonds (-30 dB: y = 174.9, diamond top 169.4).
-    const auto labelText = [] (const juce::Image& image)
-    {
+    const auto labelText = [] (const juce::Image& image) {
         std::vector<juce::Point<int>> points;
         for (int y = 32; y < 168; ++y)
             for (int x = 46; x < kViewWidth - 10; ++x)
@@ -295,8 +293,7 @@ TEST_F (AnalyzerDrawing, LabelsOfCloseMarkersDoNotCoverEachOther)
                     points.push_back ({ x, y });
         return points;
     };
-    const auto showOnly = [this] (std::initializer_list<float> freqs)
-    {
+    const auto showOnly = [this] (std::initializer_list<float> freqs) {
         inside().markers = {};
         size_t slot = 0;
         for (const auto hz : freqs)
@@ -370,8 +367,7 @@ TEST_F (AnalyzerDrawing, EqCurveFollowsTheAppliedNodes)
 TEST_F (AnalyzerDrawing, CachedBackdropFollowsThemeLightsAndSize)
 {
     auto& look = OrvaneTheme::getSharedLookAndFeel();
-    const auto wellAt = [] (int theme, float y, float height)
-    {
+    const auto wellAt = [] (int theme, float y, float height) {
         const auto& palette = OrvaneTheme::getAllThemes()[static_cast<size_t> (theme)];
         return palette.c3.interpolatedWith (palette.c4, (y + 0.5f) / height);
     };
@@ -421,8 +417,7 @@ TEST_F (AnalyzerDrawing, KeptLayersFollowTheirInputs)
 
     // After each change the view, whose kept images were drawn before it, paints exactly what
     // a new view with nothing kept paints.
-    const auto matchesNewView = [&] (const char* what)
-    {
+    const auto matchesNewView = [&] (const char* what) {
         render();
         SpectralAnalyzerView fresh (*processor);
         fresh.setBounds (view->getBounds());
@@ -505,8 +500,7 @@ TEST_F (AnalyzerDrawing, KeptStatusPillAndTitleFollowTheirText)
     const auto pillArea = juce::Rectangle<int> (kViewWidth - 10 - (kViewWidth - 346), 5, kViewWidth - 346, 18);
     const auto titleArea = juce::Rectangle<int> (12, 2, 192, 24);
     const auto hint = render();
-    const auto same = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-    {
+    const auto same = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area) {
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
                 if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
@@ -540,8 +534,7 @@ TEST_F (AnalyzerDrawing, HeldMandalaGlowsLookLikeTheExactOnes)
 {
     const auto hold = [] (float phase) { return SpectralAnalyzerViewTestAccess::heldMandalaGlowPhase (phase); };
     // The phase farthest from the one held for it, to a thousandth.
-    const auto lastHeldAlike = [&] (float phase)
-    {
+    const auto lastHeldAlike = [&] (float phase) {
         constexpr float kProbe = 0.001f;
         constexpr int kMaxProbes = 100000;
         for (int i = 0; i < kMaxProbes && hold (phase + kProbe) == hold (phase); ++i)
@@ -666,8 +659,7 @@ TEST_F (AnalyzerDrawing, KeptForegroundOverTheMandalaLooksFreshAfterEachChange)
         int width, height;
         float scale;
     };
-    const Setup setups[] = { { kViewWidth, kViewHeight, 1.0f }, { kViewWidth - 150, kViewHeight - 101, 1.0f },
-                             { kViewWidth - 150, kViewHeight - 101, 2.0f } };
+    const Setup setups[] = { { kViewWidth, kViewHeight, 1.0f }, { kViewWidth - 150, kViewHeight - 101, 1.0f }, { kViewWidth - 150, kViewHeight - 101, 2.0f } };
 
     const auto silence = [this] { return inside().displaySnapshot; };
     double nowMs = 1000.0;
@@ -717,8 +709,7 @@ TEST_F (AnalyzerDrawing, LiveFramesRepaintOnlyWhatMovedAndLookFresh)
 
     // Moving spectra over noise, a curtain with a few deep cuts and a peak trace that holds.
     juce::Random random (7);
-    const auto liveSnapshot = [&random] (int frame)
-    {
+    const auto liveSnapshot = [&random] (int frame) {
         UiSnapshot s;
         for (size_t i = 0; i < kUiDisplayPoints; ++i)
         {
@@ -889,8 +880,7 @@ TEST_F (WorkerBackdrop, PaintsAsAViewWithoutWorkerOnceItsBackdropComesIn)
 {
     auto& look = OrvaneTheme::getSharedLookAndFeel();
     float scale = 1.0f;
-    const auto expectSameOnceIn = [&] (const char* what, bool drawnOffThread = true)
-    {
+    const auto expectSameOnceIn = [&] (const char* what, bool drawnOffThread = true) {
         const auto meanwhile = differenceFromNewView (scale);
         if (drawnOffThread)
         {
@@ -953,8 +943,7 @@ TEST_F (WorkerBackdrop, EqCurveGlowOfANewLookComesInFromTheWorker)
         view->finishBackdropBuilds();
         ASSERT_LE (differenceFromNewView (scale), kCacheTolerance) << scale;
 
-        const auto newLook = [&] (const char* what, bool offThread, const std::function<void()>& change)
-        {
+        const auto newLook = [&] (const char* what, bool offThread, const std::function<void()>& change) {
             change();
             EXPECT_GT (differenceFromNewView (scale), kCacheTolerance) << what << " at " << scale;
             EXPECT_EQ (SpectralAnalyzerViewTestAccess (*view).eqGlowAwaited(), offThread) << what << " at " << scale;
@@ -984,8 +973,7 @@ TEST_F (WorkerBackdrop, NewLookRepaintsTheWholeViewOnceItsBackdropIsInOrAfterAWh
     host.setVisible (true);
     host.addAndMakeVisible (*view);
     const auto bounds = view->getLocalBounds();
-    const auto paintAsked = [&]
-    {
+    const auto paintAsked = [&] {
         const auto areas = recorder->take (bounds);
         juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
         juce::Graphics g (image);
@@ -1032,8 +1020,7 @@ TEST_F (WorkerBackdrop, MandalaGlowStepsRepaintTheViewWhenTheirBackdropComesIn)
 
     const auto bounds = view->getLocalBounds();
     juce::Image window (juce::Image::ARGB, kViewWidth, kViewHeight, true);
-    const auto paintAreas = [&]
-    {
+    const auto paintAreas = [&] {
         const auto areas = recorder->take (bounds);
         for (const auto& r : areas)
             window.clear (r);
@@ -1082,8 +1069,7 @@ TEST_F (WorkerBackdrop, PanelUnderTheMandalaGlowsIsRedrawnAfterEachChange)
     auto& look = OrvaneTheme::getSharedLookAndFeel();
     look.applyTheme (15, OrvaneTheme::getAllThemes()[15].c12);
     float scale = 1.0f;
-    const auto stepGlowsAndCompare = [&] (const char* what)
-    {
+    const auto stepGlowsAndCompare = [&] (const char* what) {
         for (int step = 0; step < 2; ++step)
         {
             paintAt (*view, scale);

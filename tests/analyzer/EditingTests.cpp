@@ -324,8 +324,7 @@ TEST_F (AnalyzerEditing, DoubleClickResetsADotOrAddsABell)
 // carrying the released button.
 TEST_F (AnalyzerEditing, DoubleClicksOnMiniBarsOrWithTheRightButtonAddNoStrayBell)
 {
-    const auto doubleClick = [this] (juce::Point<float> at, juce::ModifierKeys mods)
-    {
+    const auto doubleClick = [this] (juce::Point<float> at, juce::ModifierKeys mods) {
         for (int clicks = 1; clicks <= 2; ++clicks)
         {
             view->mouseDown (event (at, mods, clicks));
@@ -333,8 +332,7 @@ TEST_F (AnalyzerEditing, DoubleClicksOnMiniBarsOrWithTheRightButtonAddNoStrayBel
         }
         view->mouseDoubleClick (event (at, mods, 2));
     };
-    const auto activeCount = [this]
-    {
+    const auto activeCount = [this] {
         return std::count_if (processor->getEqNodes().begin(), processor->getEqNodes().end(), [] (const auto& n) { return n.active; });
     };
 

@@ -82,8 +82,7 @@ TEST (AnalyzerLabels, NodeLabelsBySlotAndType)
         int slot, type;
         const char* label;
     };
-    const Case cases[] = { { 0, 0, "SUB" }, { 1, 1, "F1" }, { 2, 1, "F2" }, { 3, 2, "AIR" }, { 5, 1, "N6" },
-                           { 0, 1, "N1" },  { 3, 0, "S4" }, { 11, 2, "H12" }, { 1, 2, "H2" }, { 7, 9, "N8" } };
+    const Case cases[] = { { 0, 0, "SUB" }, { 1, 1, "F1" }, { 2, 1, "F2" }, { 3, 2, "AIR" }, { 5, 1, "N6" }, { 0, 1, "N1" }, { 3, 0, "S4" }, { 11, 2, "H12" }, { 1, 2, "H2" }, { 7, 9, "N8" } };
 
     for (const auto& c : cases)
         EXPECT_EQ (SpectralAnalyzerView::getNodeLabel (c.slot, makeNode (c.type, 1000.0f, 0.0f)), juce::String (c.label))
@@ -97,8 +96,7 @@ TEST (AnalyzerLabels, ShortFrequencyText)
         float hz;
         const char* text;
     };
-    const Case cases[] = { { 12500.0f, "12.5k" }, { 10000.0f, "10.0k" }, { 9999.6f, "10.00k" }, { 1234.0f, "1.23k" },
-                           { 1000.0f, "1.00k" }, { 999.4f, "999" },      { 99.5f, "100" },       { 20.0f, "20" } };
+    const Case cases[] = { { 12500.0f, "12.5k" }, { 10000.0f, "10.0k" }, { 9999.6f, "10.00k" }, { 1234.0f, "1.23k" }, { 1000.0f, "1.00k" }, { 999.4f, "999" }, { 99.5f, "100" }, { 20.0f, "20" } };
 
     for (const auto& c : cases)
         EXPECT_EQ (SpectralAnalyzerView::formatFreqShort (c.hz), juce::String (c.text)) << c.hz;
@@ -146,9 +144,7 @@ TEST_F (AnalyzerHitTest, MiniBarButtonsStayInsideThePlotAtItsEdges)
         Orvane::EqTargetNode node;
         const char* where;
     };
-    const Case cases[] = { { makeNode (0, 20.0f, 0.0f), "low cut at 20 Hz" },  { makeNode (1, 20000.0f, 12.0f), "bell at 20 kHz, top" },
-                           { makeNode (1, 20.0f, -12.0f), "bell at 20 Hz, bottom" }, { makeNode (2, 24.0f, 6.0f), "shelf near 20 Hz" },
-                           { makeNode (1, 1000.0f, 0.0f), "bell mid-plot" } };
+    const Case cases[] = { { makeNode (0, 20.0f, 0.0f), "low cut at 20 Hz" }, { makeNode (1, 20000.0f, 12.0f), "bell at 20 kHz, top" }, { makeNode (1, 20.0f, -12.0f), "bell at 20 Hz, bottom" }, { makeNode (2, 24.0f, 6.0f), "shelf near 20 Hz" }, { makeNode (1, 1000.0f, 0.0f), "bell mid-plot" } };
     const auto r = AnalyzerGeometry::kMiniBarButtonRadius;
 
     for (const auto& c : cases)

@@ -68,8 +68,7 @@ TEST (StackedStrokes, LookLikeTheStrokesDrawnOneByOne)
         juce::Rectangle<int> clip;
     };
     // The glow of the graph's curves: seven or eleven layers, at glow amounts 1 and 2.
-    const auto glowStack = [&] (int layers, float amount, float base)
-    {
+    const auto glowStack = [&] (int layers, float amount, float base) {
         std::vector<StrokeLayer> stack;
         for (int k = layers; k >= 0; --k)
         {
@@ -91,8 +90,7 @@ TEST (StackedStrokes, LookLikeTheStrokesDrawnOneByOne)
     const auto path = testCurve ((float) kWidth, (float) kHeight);
     for (const auto& c : cases)
     {
-        const auto render = [&] (bool stacked)
-        {
+        const auto render = [&] (bool stacked) {
             juce::Image image (juce::Image::ARGB, (int) c.scale * kWidth, (int) c.scale * kHeight, true, juce::SoftwareImageType());
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (c.scale));

@@ -65,11 +65,11 @@ TEST_F (CrashHandler, InvalidAccessLeavesTraceAndReachesEarlierHandler)
     int pipeEnds[2];
     ASSERT_EQ (::pipe2 (pipeEnds, O_CLOEXEC), 0);
 
-    const auto status = runInChild ([&]
-    {
+    const auto status = runInChild ([&] {
         requireFreshProcess();
         gHostHandlerPipe = pipeEnds[1];
-        struct sigaction host {};
+        struct sigaction host
+        {};
         host.sa_handler = hostCrashHandler;
         sigemptyset (&host.sa_mask);
         ::sigaction (SIGSEGV, &host, nullptr);
@@ -115,8 +115,7 @@ TEST_F (CrashHandler, NamesEachFatalSignal)
     {
         SCOPED_TRACE (name);
         crashTraceFile().deleteRecursively();
-        const auto status = runInChild ([sig = sig]
-        {
+        const auto status = runInChild ([sig = sig] {
             requireFreshProcess();
             DiagnosticsEngine::getInstance().installCrashHandler();
             ::raise (sig);
@@ -153,8 +152,7 @@ void* overflowTheStack (void*)
 TEST_F (CrashHandler, StackOverflowStillLeavesTrace)
 {
     constexpr std::size_t kThreadStackBytes = 256 * 1024;
-    const auto status = runInChild ([]
-    {
+    const auto status = runInChild ([] {
         requireFreshProcess();
         pthread_attr_t attributes;
         pthread_attr_init (&attributes);
@@ -175,8 +173,7 @@ TEST_F (CrashHandler, StackOverflowStillLeavesTrace)
 // The signal handler's copy of the latest breadcrumb holds at most 255 bytes.
 TEST_F (CrashHandler, TraceCutsALongBreadcrumb)
 {
-    const auto status = runInChild ([]
-    {
+    const auto status = runInChild ([] {
         requireFreshProcess();
         auto& diagnostics = DiagnosticsEngine::getInstance();
         diagnostics.installCrashHandler();
@@ -197,11 +194,8 @@ TEST_F (CrashHandler, TraceCutsALongBreadcrumb)
 TEST_F (CrashHandler, OverlongFolderDisablesTheTrace)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto deepStateHome = home.getChildFile (juce::String::repeatedString ("d", 200)).getChildFile (juce::String::repeatedString ("e", 200))
-                                   .getChildFile (juce::String::repeatedString ("f", 200)).getChildFile (juce::String::repeatedString ("g", 200))
-                                   .getChildFile (juce::String::repeatedString ("h", 200));
-    const auto status = runInChild ([&]
-    {
+    const auto deepStateHome = home.getChildFile (juce::String::repeatedString ("d", 200)).getChildFile (juce::String::repeatedString ("e", 200)).getChildFile (juce::String::repeatedString ("f", 200)).getChildFile (juce::String::repeatedString ("g", 200)).getChildFile (juce::String::repeatedString ("h", 200));
+    const auto status = runInChild ([&] {
         requireFreshProcess();
         ::setenv ("XDG_STATE_HOME", deepStateHome.getFullPathName().toRawUTF8(), 1);
         DiagnosticsEngine::getInstance().installCrashHandler();
@@ -218,20 +212,21 @@ TEST_F (CrashHandler, OverlongFolderDisablesTheTrace)
 
 TEST_F (CrashHandler, TwoProcessorsInstallOnceAndLogTwice)
 {
-    const auto status = runInChild ([]
-    {
+    const auto status = runInChild ([] {
         requireFreshProcess();
         auto& diagnostics = DiagnosticsEngine::getInstance();
         diagnostics.logBreadcrumb ("before the processors");
 
         OrvaneAudioProcessor first;
         EXPECT_TRUE (diagnostics.crashHandlerInstalled.load());
-        struct sigaction current {};
+        struct sigaction current
+        {};
         ::sigaction (SIGSEGV, nullptr, &current);
         EXPECT_NE (current.sa_handler, SIG_DFL) << "the first processor installed no handler";
 
         // Anything the second construction installed would replace this stand-in.
-        struct sigaction standIn {};
+        struct sigaction standIn
+        {};
         standIn.sa_handler = hostCrashHandler;
         sigemptyset (&standIn.sa_mask);
         ::sigaction (SIGSEGV, &standIn, nullptr);

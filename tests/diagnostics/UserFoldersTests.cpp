@@ -51,7 +51,11 @@ TEST_F (UserFoldersTest, AHomeThatIsNotAbsoluteFallsBackToTheAccountsHome)
         const char* stateHome;
     };
     const Case cases[] = {
-        { "", nullptr }, { "relative/home", nullptr }, { nullptr, nullptr }, { "", "relative/state" }, { ".", "" },
+        { "", nullptr },
+        { "relative/home", nullptr },
+        { nullptr, nullptr },
+        { "", "relative/state" },
+        { ".", "" },
     };
 
     for (const auto& c : cases)

@@ -13,8 +13,7 @@ using namespace OrvaneEditorTest;
 template <typename ButtonType>
 juce::Image paintButton (ButtonType& button, bool highlighted, bool down, int margin = 0)
 {
-    return renderImage (button.getWidth() + 2 * margin, button.getHeight() + 2 * margin, [&] (juce::Graphics& g)
-    {
+    return renderImage (button.getWidth() + 2 * margin, button.getHeight() + 2 * margin, [&] (juce::Graphics& g) {
         g.setOrigin (margin, margin);
         button.paintButton (g, highlighted, down);
     });
@@ -68,8 +67,7 @@ TEST_F (CustomButtonTest, PressingTheGlowKeyFlipsItsFaceAndLiftsItsShadow)
     EXPECT_LT (brightness (down.getPixelAt (60, 3)), brightness (down.getPixelAt (60, 26)));
 
     // Below the face (which ends at y = 29) only the shadow reaches: to 30.4 up, 29.5 down.
-    const auto tall = [&] (bool isDown)
-    {
+    const auto tall = [&] (bool isDown) {
         return renderImage (80, 34, [&] (juce::Graphics& g) { button.paintButton (g, false, isDown); });
     };
     EXPECT_GT (tall (false).getPixelAt (60, 30).getAlpha(), 40);
@@ -190,11 +188,30 @@ juce::Colour referenceLava (int j, int i, double t)
     const auto s = q * q * (3.0 - 2.0 * q);
 
     double r, g, bl;
-    if (s < 0.28)       { const auto k = s / 0.28;          r = 0.55 + 0.45 * k; g = 0.08 + 0.18 * k; bl = 0.02 + 0.02 * k; }
-    else if (s < 0.68)  { const auto k = (s - 0.28) / 0.4;  r = 1.0; g = 0.26 + 0.5 * k;  bl = 0.04 + 0.16 * k; }
-    else                { const auto k = (s - 0.68) / 0.32; r = 1.0; g = 0.76 + 0.22 * k; bl = 0.2 + 0.68 * k; }
+    if (s < 0.28)
+    {
+        const auto k = s / 0.28;
+        r = 0.55 + 0.45 * k;
+        g = 0.08 + 0.18 * k;
+        bl = 0.02 + 0.02 * k;
+    }
+    else if (s < 0.68)
+    {
+        const auto k = (s - 0.28) / 0.4;
+        r = 1.0;
+        g = 0.26 + 0.5 * k;
+        bl = 0.04 + 0.16 * k;
+    }
+    else
+    {
+        const auto k = (s - 0.68) / 0.32;
+        r = 1.0;
+        g = 0.76 + 0.22 * k;
+        bl = 0.2 + 0.68 * k;
+    }
 
-    const auto byte = [] (double f) { return static_cast<juce::uint8> (f <= 0 ? 0 : f >= 1 ? 255 : std::lround (255 * f)); };
+    const auto byte = [] (double f) { return static_cast<juce::uint8> (f <= 0 ? 0 : f >= 1 ? 255
+                                                                                           : std::lround (255 * f)); };
     return juce::Colour (byte (r), byte (g), byte (bl));
 }
 

@@ -32,8 +32,8 @@ struct PresetTest : OrvaneTest::ProcessorTest
 };
 
 // The drawing probes and the scoped look state are the theme tests' own.
-using OrvaneThemeTest::renderImage;
 using OrvaneThemeTest::channelDistance;
 using OrvaneThemeTest::imagesEqual;
+using OrvaneThemeTest::renderImage;
 using OrvaneThemeTest::ScopedLookState;
 } // namespace OrvaneEditorTest

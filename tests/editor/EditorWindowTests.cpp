@@ -99,18 +99,30 @@ TEST_F (EditorTest, LayoutAtTheInitialSizeMatchesTheFixedRectangles)
     const std::vector<std::pair<juce::Component*, Rect>> expected {
         { &inside().wordmark, QuenmarkBrand::kWordmarkGlowRoom.addedTo (Rect (38, 12, 122, 35)) },
         { &inside().logoButton, QuenmarkBrand::kLogoGlowRoom.addedTo (Rect (166, 15, 138, 28)) },
-        { &inside().undoButton, { 521, 16, 42, 26 } },    { &inside().redoButton, { 566, 16, 42, 26 } },
-        { &inside().themeBox, { 613, 16, 152, 26 } },     { &inside().glowButton, { 770, 16, 54, 26 } },
-        { &inside().glowSlider, { 826, 12, 70, 35 } },    { &inside().hardButton, { 900, 16, 40, 26 } },
-        { &inside().deltaButton, { 944, 16, 58, 26 } },   { &inside().autoButton, { 1006, 16, 42, 26 } },
-        { &inside().bypassButton, { 1052, 16, 54, 26 } }, { &inside().initButton, { 38, 52, 50, 23 } },
-        { &inside().presetBox, { 94, 52, 250, 23 } },     { &inside().saveButton, { 349, 52, 50, 23 } },
-        { &inside().abButton, { 407, 52, 58, 23 } },      { &inside().copyAbButton, { 469, 52, 42, 23 } },
-        { &inside().manualButton, { 904, 52, 66, 23 } },  { &inside().tipsButton, { 975, 52, 48, 23 } },
-        { &inside().settingsButton, { 1028, 52, 74, 23 } }, { &inside().analyzerView, { 30, 90, 922, 392 } },
-        { &inside().inMeter, { 983, 118, 28, 364 } },     { &inside().grMeter, { 1032, 118, 26, 364 } },
-        { &inside().outMeter, { 1062, 118, 28, 364 } },   { &inside().knobs[0], { 44, 502, 94, 94 } },
-        { &inside().settingsOverlay, { 0, 0, 1140, 660 } }, { &inside().manualOverlay, { 0, 0, 1140, 660 } },
+        { &inside().undoButton, { 521, 16, 42, 26 } },
+        { &inside().redoButton, { 566, 16, 42, 26 } },
+        { &inside().themeBox, { 613, 16, 152, 26 } },
+        { &inside().glowButton, { 770, 16, 54, 26 } },
+        { &inside().glowSlider, { 826, 12, 70, 35 } },
+        { &inside().hardButton, { 900, 16, 40, 26 } },
+        { &inside().deltaButton, { 944, 16, 58, 26 } },
+        { &inside().autoButton, { 1006, 16, 42, 26 } },
+        { &inside().bypassButton, { 1052, 16, 54, 26 } },
+        { &inside().initButton, { 38, 52, 50, 23 } },
+        { &inside().presetBox, { 94, 52, 250, 23 } },
+        { &inside().saveButton, { 349, 52, 50, 23 } },
+        { &inside().abButton, { 407, 52, 58, 23 } },
+        { &inside().copyAbButton, { 469, 52, 42, 23 } },
+        { &inside().manualButton, { 904, 52, 66, 23 } },
+        { &inside().tipsButton, { 975, 52, 48, 23 } },
+        { &inside().settingsButton, { 1028, 52, 74, 23 } },
+        { &inside().analyzerView, { 30, 90, 922, 392 } },
+        { &inside().inMeter, { 983, 118, 28, 364 } },
+        { &inside().grMeter, { 1032, 118, 26, 364 } },
+        { &inside().outMeter, { 1062, 118, 28, 364 } },
+        { &inside().knobs[0], { 44, 502, 94, 94 } },
+        { &inside().settingsOverlay, { 0, 0, 1140, 660 } },
+        { &inside().manualOverlay, { 0, 0, 1140, 660 } },
     };
     for (const auto& [component, bounds] : expected)
         EXPECT_EQ (component->getBounds(), bounds) << component->getBounds().toString() << " expected " << bounds.toString();
@@ -160,14 +172,29 @@ TEST_F (EditorTest, LayoutAtTheSizeLimits)
 TEST_F (EditorTest, NoControlOverlapsAnotherAtAnySizeWithinTheLimits)
 {
     std::vector<std::pair<const char*, juce::Component*>> controls {
-        { "wordmark", &inside().wordmark },   { "logo", &inside().logoButton },       { "undo", &inside().undoButton },
-        { "redo", &inside().redoButton },     { "theme", &inside().themeBox },        { "glow", &inside().glowButton },
-        { "glow slider", &inside().glowSlider }, { "hard", &inside().hardButton },    { "delta", &inside().deltaButton },
-        { "auto", &inside().autoButton },     { "bypass", &inside().bypassButton },   { "init", &inside().initButton },
-        { "presets", &inside().presetBox },   { "save", &inside().saveButton },       { "a/b", &inside().abButton },
-        { "a>b", &inside().copyAbButton },    { "manual", &inside().manualButton },   { "tips", &inside().tipsButton },
-        { "settings", &inside().settingsButton }, { "analyzer", &inside().analyzerView }, { "in", &inside().inMeter },
-        { "gr", &inside().grMeter },          { "out", &inside().outMeter },
+        { "wordmark", &inside().wordmark },
+        { "logo", &inside().logoButton },
+        { "undo", &inside().undoButton },
+        { "redo", &inside().redoButton },
+        { "theme", &inside().themeBox },
+        { "glow", &inside().glowButton },
+        { "glow slider", &inside().glowSlider },
+        { "hard", &inside().hardButton },
+        { "delta", &inside().deltaButton },
+        { "auto", &inside().autoButton },
+        { "bypass", &inside().bypassButton },
+        { "init", &inside().initButton },
+        { "presets", &inside().presetBox },
+        { "save", &inside().saveButton },
+        { "a/b", &inside().abButton },
+        { "a>b", &inside().copyAbButton },
+        { "manual", &inside().manualButton },
+        { "tips", &inside().tipsButton },
+        { "settings", &inside().settingsButton },
+        { "analyzer", &inside().analyzerView },
+        { "in", &inside().inMeter },
+        { "gr", &inside().grMeter },
+        { "out", &inside().outMeter },
     };
     for (auto& knob : inside().knobs)
         controls.push_back ({ "knob", &knob });
@@ -867,8 +894,7 @@ TEST_F (HoverTest, AfterANodeDragTheBubbleWaitsForARestWhereThePointerIs)
     auto& view = inside().analyzerView;
     const auto plot = view.getPlotBounds();
     const auto from = view.getPosition() + AnalyzerGeometry::nodeDot (processor->getEqNodes()[1], plot).roundToInt();
-    const auto to = view.getPosition() + juce::Point<int> ((int) AnalyzerGeometry::freqToX (4000.0f, plot),
-                                                           (int) AnalyzerGeometry::gainToY (6.0f, plot));
+    const auto to = view.getPosition() + juce::Point<int> ((int) AnalyzerGeometry::freqToX (4000.0f, plot), (int) AnalyzerGeometry::gainToY (6.0f, plot));
     restOver (from);
 
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
@@ -946,8 +972,7 @@ TEST_F (EditorTest, ABubbleShownAgainIsSizedAsAFreshOneWouldBe)
     const juce::String longBody ("A body long enough to wrap onto several lines of the bubble at any text scale it is shown at.");
 
     auto& popover = inside().popover;
-    const auto showBoth = [&] (const juce::String& body)
-    {
+    const auto showBoth = [&] (const juce::String& body) {
         popover.showAt (p, "T", body, area);
         FloatingInfoPopover fresh;
         fresh.showAt (p, "T", body, area);
@@ -990,10 +1015,8 @@ TEST_F (EditorTest, PaintedWindowHasNoTransparentHoles)
 
 TEST_F (EditorTest, BackgroundCacheIsKeptAtTheDisplayScaleAndOnlyRebuiltForWhatItShows)
 {
-    const auto paintAt = [this] (float scale)
-    {
-        OrvaneEditorTest::renderImage ((int) (1140 * scale), (int) (660 * scale), [this, scale] (juce::Graphics& g)
-        {
+    const auto paintAt = [this] (float scale) {
+        OrvaneEditorTest::renderImage ((int) (1140 * scale), (int) (660 * scale), [this, scale] (juce::Graphics& g) {
             g.addTransform (juce::AffineTransform::scale (scale));
             e().paint (g);
         });
@@ -1051,18 +1074,15 @@ TEST_F (EditorTest, BackgroundCacheIsKeptAtTheDisplayScaleAndOnlyRebuiltForWhatI
 TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
 {
     float scale = 1.0f;
-    const auto render = [&scale] (OrvaneAudioProcessorEditor& window)
-    {
+    const auto render = [&scale] (OrvaneAudioProcessorEditor& window) {
         return OrvaneEditorTest::renderImage ((int) std::ceil ((float) window.getWidth() * scale),
-                                              (int) std::ceil ((float) window.getHeight() * scale), [&] (juce::Graphics& g)
-        {
-            g.addTransform (juce::AffineTransform::scale (scale));
-            window.paintEntireComponent (g, true);
-        });
+                                              (int) std::ceil ((float) window.getHeight() * scale), [&] (juce::Graphics& g) {
+                                                  g.addTransform (juce::AffineTransform::scale (scale));
+                                                  window.paintEntireComponent (g, true);
+                                              });
     };
     // Motion is not a cache: the fresh window is put at the same point of its animations.
-    const auto matchMotion = [this] (OrvaneAudioProcessorEditor& fresh)
-    {
+    const auto matchMotion = [this] (OrvaneAudioProcessorEditor& fresh) {
         fresh.tickMotionFrame (clockMs);
         for (auto window : { EditorAccess (e()), EditorAccess (fresh) })
         {
@@ -1073,8 +1093,7 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
                 MeterAccess (*meter).glassPhase = 0.0f;
         }
     };
-    const auto expectSameAsFresh = [&] (const char* step)
-    {
+    const auto expectSameAsFresh = [&] (const char* step) {
         // Long enough for a resize to settle, and for a background drawn off the message
         // thread to arrive.
         for (int f = 0; f < 24; ++f)
@@ -1092,8 +1111,7 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
     };
 
     // A theme as the menu chooses it: the menu shows its name.
-    const auto chooseTheme = [this] (int theme, juce::Colour glow)
-    {
+    const auto chooseTheme = [this] (int theme, juce::Colour glow) {
         inside().themeBox.setSelectedId (theme + 1, juce::dontSendNotification);
         e().applyVisualTheme (theme, glow);
     };
@@ -1140,8 +1158,7 @@ TEST_F (EditorTest, NewLookRepaintedInPartsEndsAsAFreshWindow)
     host.addAndMakeVisible (e());
 
     // Motion is not part of the look: every paint, here and in the fresh window, shows it at rest.
-    const auto stillMotion = [] (OrvaneAudioProcessorEditor& window)
-    {
+    const auto stillMotion = [] (OrvaneAudioProcessorEditor& window) {
         EditorAccess w (window);
         w.wordmark.shimmer = w.logoButton.shimmer = 0.0f;
         AnalyzerViewAccess (w.analyzerView).animPhase = 0.0f;
@@ -1151,8 +1168,7 @@ TEST_F (EditorTest, NewLookRepaintedInPartsEndsAsAFreshWindow)
     };
     juce::Image canvas (juce::Image::ARGB, (int) ((float) e().getWidth() * scale), (int) ((float) e().getHeight() * scale), true,
                         juce::SoftwareImageType());
-    const auto renderAsked = [&]
-    {
+    const auto renderAsked = [&] {
         const auto areas = recorder->take (e().getLocalBounds());
         if (areas.isEmpty())
             return;
@@ -1162,8 +1178,7 @@ TEST_F (EditorTest, NewLookRepaintedInPartsEndsAsAFreshWindow)
         g.reduceClipRegion (areas);
         e().paintEntireComponent (g, true);
     };
-    const auto frames = [&] (int count)
-    {
+    const auto frames = [&] (int count) {
         for (int f = 0; f < count; ++f)
         {
             inside().waitForBackgroundBuilds();
@@ -1171,15 +1186,13 @@ TEST_F (EditorTest, NewLookRepaintedInPartsEndsAsAFreshWindow)
             renderAsked();
         }
     };
-    const auto expectSameAsFresh = [&] (const char* step)
-    {
+    const auto expectSameAsFresh = [&] (const char* step) {
         frames (8);
         OrvaneAudioProcessorEditor fresh (*processor);
         fresh.setSize (e().getWidth(), e().getHeight());
         fresh.tickMotionFrame (clockMs);
         stillMotion (fresh);
-        const auto opened = OrvaneEditorTest::renderImage (canvas.getWidth(), canvas.getHeight(), [&] (juce::Graphics& g)
-        {
+        const auto opened = OrvaneEditorTest::renderImage (canvas.getWidth(), canvas.getHeight(), [&] (juce::Graphics& g) {
             g.addTransform (juce::AffineTransform::scale (scale));
             fresh.paintEntireComponent (g, true);
         });
@@ -1190,8 +1203,7 @@ TEST_F (EditorTest, NewLookRepaintedInPartsEndsAsAFreshWindow)
     e().repaint();
     expectSameAsFresh ("as opened");
     // A theme as the menu chooses it: the menu shows its name.
-    const auto chooseTheme = [this] (int theme)
-    {
+    const auto chooseTheme = [this] (int theme) {
         inside().themeBox.setSelectedId (theme + 1, juce::dontSendNotification);
         e().applyVisualTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12);
     };
@@ -1218,8 +1230,7 @@ TEST_F (EditorTest, GainReadoutTextFollowsTheLights)
 {
     inside().grReadoutDb = 3.2f;
     const auto readout = inside().getGainReadoutArea();
-    const auto render = [this]
-    {
+    const auto render = [this] {
         return OrvaneEditorTest::renderImage (e().getWidth(), e().getHeight(), [this] (juce::Graphics& g) { e().paint (g); });
     };
     const auto lit = render();

@@ -12,7 +12,8 @@ struct GlowPickerTest : ::testing::Test
 
     std::unique_ptr<Orvane::Ui::GlowPickerPopup> open (juce::Colour initial)
     {
-        return std::make_unique<Orvane::Ui::GlowPickerPopup> (initial, [this] (juce::Colour c) { reported.push_back (c); }, "Tron glow color");
+        return std::make_unique<Orvane::Ui::GlowPickerPopup> (
+            initial, [this] (juce::Colour c) { reported.push_back (c); }, "Tron glow color");
     }
 
     static void deliverChanges (Orvane::Ui::GlowPickerPopup& popup) { popup.getSelector().dispatchPendingMessages(); }

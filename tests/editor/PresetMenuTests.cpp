@@ -165,11 +165,10 @@ TEST_F (PresetMenuTest, TheSaveDialogStartsFromTheSelectedUserPreset)
     // and the item.
     const auto file = Orvane::Ui::getSelectedUserPresetFile (box, items);
     Orvane::Ui::SavePresetPopup popup (Orvane::Ui::getSelectedUserPresetName (box, items), folder, {},
-                                   [this, file] (const juce::String&)
-                                   {
-                                       if (Orvane::Ui::removeUserPresetFile (*processor, file))
-                                           refresh();
-                                   });
+                                       [this, file] (const juce::String&) {
+                                           if (Orvane::Ui::removeUserPresetFile (*processor, file))
+                                               refresh();
+                                       });
     popup.getDeleteButton().triggerClick();
     OrvaneTest::runMessageLoopFor (20);
     EXPECT_TRUE (presetFile ("Mine.orvapreset").exists());
@@ -242,9 +241,10 @@ struct SaveDialogTest : ::testing::Test
 
     std::unique_ptr<Orvane::Ui::SavePresetPopup> open (const juce::String& initialName)
     {
-        return std::make_unique<Orvane::Ui::SavePresetPopup> (initialName, folder,
-                                                          [this] (const juce::String& n) { saved.add (n); },
-                                                          [this] (const juce::String& n) { deleted.add (n); });
+        return std::make_unique<Orvane::Ui::SavePresetPopup> (
+            initialName, folder,
+            [this] (const juce::String& n) { saved.add (n); },
+            [this] (const juce::String& n) { deleted.add (n); });
     }
 };
 
@@ -339,8 +339,7 @@ TEST_F (SaveDialogTest, TheDisabledDeleteButtonLooksDisabled)
     auto withPreset = open ("MINE");
     ASSERT_FALSE (withoutPreset->getDeleteButton().isEnabled());
 
-    const auto drawButton = [] (juce::TextButton& button)
-    {
+    const auto drawButton = [] (juce::TextButton& button) {
         return renderImage (button.getWidth(), button.getHeight(), [&] (juce::Graphics& g) { button.paintEntireComponent (g, true); });
     };
     const auto off = drawButton (withoutPreset->getDeleteButton());

@@ -16,7 +16,10 @@ TEST (PresetFileName, KeepsOnlyTheAllowedCharactersTrimmedAndShort)
     const juce::String sixty = "abcdefghij0123456789ABCDEFGHIJ abcdefghij0123456789ABCDEFGHI";
     ASSERT_EQ (sixty.length(), 60);
 
-    const struct { juce::String typed, expected; } cases[] = {
+    const struct
+    {
+        juce::String typed, expected;
+    } cases[] = {
         { "  Bright / Mix: Wide!  ", "Bright  Mix Wide" },
         { "Keep_these-(1) 2", "Keep_these-(1) 2" },
         { sixty, sixty.substring (0, 48) },
@@ -240,7 +243,11 @@ TEST_F (UserPresetFileTest, RefusedFilesChangeNothing)
     const auto valid = documentWith ("OrvaneState", "<PARAM id=\"depth\" value=\"10\"/>");
     auto huge = valid.replace ("<PARAM", juce::String::repeatedString (" ", static_cast<int> (Orvane::Ui::kMaxUserPresetFileBytes)) + "<PARAM");
 
-    const struct { const char* name; juce::String text; } cases[] = {
+    const struct
+    {
+        const char* name;
+        juce::String text;
+    } cases[] = {
         { "Other Root", documentWith ("SomethingElse", "<PARAM id=\"depth\" value=\"10\"/>") },
         { "Not Xml", "depth = 10" },
         { "Empty", "" },

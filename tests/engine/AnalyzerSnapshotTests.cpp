@@ -27,8 +27,7 @@ UiSnapshot detect (std::vector<std::pair<float, float>> tones, float noiseAmplit
     auto tone = sines (std::move (tones));
     std::mt19937 random (11);
     std::uniform_real_distribution<float> floorNoise (-noiseAmplitude, noiseAmplitude);
-    process (*engine, p, 40 * 512, [&] (int n, float& l, float& r)
-    {
+    process (*engine, p, 40 * 512, [&] (int n, float& l, float& r) {
         tone (n, l, r);
         l += floorNoise (random);
         r += floorNoise (random);
@@ -60,7 +59,12 @@ TEST (ResonanceDetector, SingleSteadyToneGivesOnePeakInSlotZero)
 
 TEST (ResonanceDetector, OnePeakPerNeighbourhoodAndNothingOutsideItsRange)
 {
-    struct Case { const char* name; std::vector<std::pair<float, float>> tones; int peaks; };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<float, float>> tones;
+        int peaks;
+    };
     const Case cases[] {
         { "two tones 0.2 octave apart", { { 1000.0f, 0.3f }, { 1000.0f * std::pow (2.0f, 0.2f), 0.1f } }, 1 },
         { "two tones an octave apart", { { 1000.0f, 0.3f }, { 2000.0f, 0.3f } }, 2 },
@@ -90,8 +94,7 @@ TEST (ResonanceDetector, KeepsTheEightStrongestNeighbourhoods)
     constexpr int kPeaks = 10;
     const int bins[kPeaks] { 10, 14, 20, 28, 40, 56, 80, 112, 160, 224 };
     const float levels[kPeaks] { -50.0f, -51.0f, -55.5f, -50.0f, -52.0f, -53.0f, -50.5f, -54.5f, -51.5f, -52.5f };
-    const auto detectPeaks = [&] (std::initializer_list<int> which)
-    {
+    const auto detectPeaks = [&] (std::initializer_list<int> which) {
         auto engine = makeEngine();
         std::vector<float> spectrum (EngineAccess::kBins, -70.0f);
         for (const int i : which)
@@ -167,8 +170,7 @@ TEST (AnalyzerSnapshot, ConcurrentCopiesAreNeverTorn)
     EngineAccess::publishUniformSnapshot (*engine, -1.0f);
     std::atomic<bool> done { false };
 
-    std::thread writer ([&]
-    {
+    std::thread writer ([&] {
         for (int n = 0; n < 30000; ++n)
             EngineAccess::publishUniformSnapshot (*engine, -static_cast<float> (1 + n % 80));
         done = true;
@@ -213,8 +215,7 @@ UiSnapshot snapshotOf (const StereoCase& c)
     auto tone = sines ({ { 1000.0f, 0.25f } });
     std::mt19937 random (5);
     std::uniform_real_distribution<float> floorNoise (-0.02f, 0.02f);
-    process (*engine, p, 90 * 512, [&] (int n, float& l, float& r)
-    {
+    process (*engine, p, 90 * 512, [&] (int n, float& l, float& r) {
         tone (n, l, r);
         const float noise = floorNoise (random);
         l = c.leftGain * (l + noise);
@@ -266,8 +267,7 @@ TEST (AnalyzerSnapshot, OneSidedAndMonoMidSideMaterialShowsItsSpectrumAndPeak)
 
         EXPECT_GE (soundingPoints (snapshot), soundingPoints (bothSides) - 2);
 
-        const bool peakAtTone = std::any_of (std::begin (snapshot.peaks), std::end (snapshot.peaks), [] (const DetectorPeak& peak)
-        { return peak.active != 0 && std::abs (std::log2 (peak.freqHz / 1000.0f)) < 0.1f; });
+        const bool peakAtTone = std::any_of (std::begin (snapshot.peaks), std::end (snapshot.peaks), [] (const DetectorPeak& peak) { return peak.active != 0 && std::abs (std::log2 (peak.freqHz / 1000.0f)) < 0.1f; });
         EXPECT_TRUE (peakAtTone);
     }
 }

@@ -27,26 +27,23 @@ struct Switch
 void setSwitch (OrvaneAudioProcessor& processor, Orvane::Param id, bool on) { processor.writeParameterPlain (id, on ? 1.0f : 0.0f); }
 
 const Switch kSwitches[] {
-    { "bypass parameter", [] (OrvaneAudioProcessor& p, juce::AudioBuffer<float>& b, bool on)
-      {
-          juce::MidiBuffer midi;
-          setSwitch (p, Orvane::Param::bypass, on);
-          p.processBlock (b, midi);
-      } },
-    { "power bypass parameter", [] (OrvaneAudioProcessor& p, juce::AudioBuffer<float>& b, bool on)
-      {
-          juce::MidiBuffer midi;
-          setSwitch (p, Orvane::Param::hostBypass, on);
-          p.processBlock (b, midi);
-      } },
-    { "host bypassing the processor", [] (OrvaneAudioProcessor& p, juce::AudioBuffer<float>& b, bool on)
-      {
-          juce::MidiBuffer midi;
-          if (on)
-              p.processBlockBypassed (b, midi);
-          else
-              p.processBlock (b, midi);
-      } },
+    { "bypass parameter", [] (OrvaneAudioProcessor& p, juce::AudioBuffer<float>& b, bool on) {
+         juce::MidiBuffer midi;
+         setSwitch (p, Orvane::Param::bypass, on);
+         p.processBlock (b, midi);
+     } },
+    { "power bypass parameter", [] (OrvaneAudioProcessor& p, juce::AudioBuffer<float>& b, bool on) {
+         juce::MidiBuffer midi;
+         setSwitch (p, Orvane::Param::hostBypass, on);
+         p.processBlock (b, midi);
+     } },
+    { "host bypassing the processor", [] (OrvaneAudioProcessor& p, juce::AudioBuffer<float>& b, bool on) {
+         juce::MidiBuffer midi;
+         if (on)
+             p.processBlockBypassed (b, midi);
+         else
+             p.processBlock (b, midi);
+     } },
 };
 } // namespace
 

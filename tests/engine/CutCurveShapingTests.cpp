@@ -126,7 +126,13 @@ protected:
 
 TEST_F (CutCurveShaping, StereoLinkMovesBothCurvesTowardsTheDeeperCut)
 {
-    struct Case { const char* name; float link; float balance; bool linked; };
+    struct Case
+    {
+        const char* name;
+        float link;
+        float balance;
+        bool linked;
+    };
     const Case cases[] {
         { "full link, left/right", 1.0f, 0.0f, true },
         { "no link", 0.0f, 0.0f, false },
@@ -196,43 +202,43 @@ TEST_F (CutCurveShaping, PassesRunByTheirSwitchesAndMatchThePlainForm)
         float partial;
     };
     const Case cases[] {
-        { 1.0f, 0.0f, false, false, 0, 0.0f },  // nothing runs
+        { 1.0f, 0.0f, false, false, 0, 0.0f },   // nothing runs
         { 0.985f, 0.0f, false, false, 0, 0.0f }, // sigma 0.015 is below the spread's switch
         { 0.5f, 0.0f, true, false, 0, 0.0f },
-        { 0.0f, 0.0f, true, false, 0, 0.0f },    // widest spread, clamped at 48 bins
-        { 1.0f, 0.03f, false, true, 0, 0.0f },   // dilation without smoothing
+        { 0.0f, 0.0f, true, false, 0, 0.0f },  // widest spread, clamped at 48 bins
+        { 1.0f, 0.03f, false, true, 0, 0.0f }, // dilation without smoothing
         { 1.0f, 0.3f, false, true, 1, 0.2f },
-        { 0.55f, 0.35f, true, true, 1, 0.4f },   // the defaults
+        { 0.55f, 0.35f, true, true, 1, 0.4f }, // the defaults
         { 0.2f, 0.7f, true, true, 2, 0.8f },
-        { 0.0f, 1.0f, true, true, 4, 0.0f },     // the heaviest setting: four full passes
+        { 0.0f, 1.0f, true, true, 4, 0.0f }, // the heaviest setting: four full passes
     };
 
     // Both forms of the passes: the AVX2 one (where the processor has it) and the generic one.
     const bool wideAvailable = EngineAccess::wideLanes (*engine);
     for (const bool wide : { false, true })
-    for (unsigned seed = 10; seed < 13; ++seed)
-        for (const auto& c : cases)
-        {
-            if (wide && ! wideAvailable)
-                continue;
-            EngineAccess::setWideLanes (*engine, wide);
-            SCOPED_TRACE (::testing::Message() << (wide ? "AVX2" : "generic") << ", seed " << seed << ", sharpness " << c.sharpness << ", smooth " << c.smooth);
-            const Curve input = randomCurve (seed);
-            Curve expected = input;
-            if (c.spread)
-                expected = referenceSpread (expected, c.sharpness);
-            if (c.dilation)
-                expected = referenceDilate (expected, c.smooth);
-            for (int pass = 0; pass < c.fullPasses; ++pass)
-                expected = referenceSmoothingPass (expected, 1.0f);
-            if (c.partial > 0.0f) // the fraction as the smoothing forms it, 4 * smooth - passes
-                expected = referenceSmoothingPass (expected, 4.0f * c.smooth - static_cast<float> (c.fullPasses));
+        for (unsigned seed = 10; seed < 13; ++seed)
+            for (const auto& c : cases)
+            {
+                if (wide && ! wideAvailable)
+                    continue;
+                EngineAccess::setWideLanes (*engine, wide);
+                SCOPED_TRACE (::testing::Message() << (wide ? "AVX2" : "generic") << ", seed " << seed << ", sharpness " << c.sharpness << ", smooth " << c.smooth);
+                const Curve input = randomCurve (seed);
+                Curve expected = input;
+                if (c.spread)
+                    expected = referenceSpread (expected, c.sharpness);
+                if (c.dilation)
+                    expected = referenceDilate (expected, c.smooth);
+                for (int pass = 0; pass < c.fullPasses; ++pass)
+                    expected = referenceSmoothingPass (expected, 1.0f);
+                if (c.partial > 0.0f) // the fraction as the smoothing forms it, 4 * smooth - passes
+                    expected = referenceSmoothingPass (expected, 4.0f * c.smooth - static_cast<float> (c.fullPasses));
 
-            // The spread's mean is summed in double both ways, but along different paths, so a
-            // rounding to float may land one step apart; everything else is the same operations
-            // in the same order.
-            expectCurvesNear (shape (input, c.sharpness, c.smooth), expected, kCutToleranceDb);
-        }
+                // The spread's mean is summed in double both ways, but along different paths, so a
+                // rounding to float may land one step apart; everything else is the same operations
+                // in the same order.
+                expectCurvesNear (shape (input, c.sharpness, c.smooth), expected, kCutToleranceDb);
+            }
 }
 
 TEST_F (CutCurveShaping, DilationReachesAtMost24Bins)

@@ -187,8 +187,7 @@ inline StereoSignal process (SpectralResonanceEngine& engine, const Orvane::Para
 
 inline std::function<void (int, float&, float&)> sines (std::vector<std::pair<float, float>> frequencyAndAmplitude)
 {
-    return [tones = std::move (frequencyAndAmplitude)] (int n, float& l, float& r)
-    {
+    return [tones = std::move (frequencyAndAmplitude)] (int n, float& l, float& r) {
         double value = 0.0;
         for (const auto& [f, a] : tones)
             value += a * std::cos (2.0 * juce::MathConstants<double>::pi * f * n / kRate);

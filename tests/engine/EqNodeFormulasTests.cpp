@@ -116,8 +116,12 @@ TEST (LaneMath, ExponentialEdges)
 TEST (EqNodeFormulas, ManyAtOnceEqualOneAtATime)
 {
     const Orvane::EqTargetNode nodes[] {
-        node (Type::bell, 400.0f, -6.0f, 0.8f), node (Type::bell, 2500.0f, 12.0f, 9.0f), node (Type::bell, 5.0f, -3.0f, 0.1f),
-        node (Type::highShelf, 9000.0f, 5.0f, 1.0f), node (Type::highShelf, 20.0f, -18.0f, 6.0f), node (Type::bell, 1000.0f, 0.005f, 1.0f),
+        node (Type::bell, 400.0f, -6.0f, 0.8f),
+        node (Type::bell, 2500.0f, 12.0f, 9.0f),
+        node (Type::bell, 5.0f, -3.0f, 0.1f),
+        node (Type::highShelf, 9000.0f, 5.0f, 1.0f),
+        node (Type::highShelf, 20.0f, -18.0f, 6.0f),
+        node (Type::bell, 1000.0f, 0.005f, 1.0f),
     };
     for (const int count : { 1023, 7, 17 })
     {

@@ -18,8 +18,7 @@ constexpr double kFrameRate = kRate / 512.0;
 std::function<void (int, float&, float&)> noise (unsigned seed, float amplitude)
 {
     auto random = std::make_shared<std::mt19937> (seed);
-    return [random, amplitude] (int, float& l, float& r)
-    {
+    return [random, amplitude] (int, float& l, float& r) {
         std::uniform_real_distribution<float> d (-amplitude, amplitude);
         l = d (*random);
         r = d (*random);
@@ -100,7 +99,8 @@ TEST (OutputStage, UnitGainsPassTheInputDelayedAndAutomaticGainSettlesAtOne)
     for (int n = 0; n < length; ++n)
         source (n, inL[static_cast<size_t> (n)], inR[static_cast<size_t> (n)]);
 
-    const auto out = process (*engine, p, length, [&] (int n, float& l, float& r) { l = inL[static_cast<size_t> (n)]; r = inR[static_cast<size_t> (n)]; }, 333);
+    const auto out = process (
+        *engine, p, length, [&] (int n, float& l, float& r) { l = inL[static_cast<size_t> (n)]; r = inR[static_cast<size_t> (n)]; }, 333);
 
     EXPECT_NEAR (EngineAccess::autoGainLevel (*engine), 1.0f, 1e-4f);
     for (int n = length / 2; n < length; ++n)
@@ -128,7 +128,14 @@ TEST (OutputStage, DeltaAtDepthZeroIsSilent)
 // the node (or its inverse), the floor far from it.
 TEST (OutputStage, SoloAuditionBandAtAndFarFromTheNode)
 {
-    struct Case { const char* name; bool invert; float blend; float toneHz; double expectedGain; };
+    struct Case
+    {
+        const char* name;
+        bool invert;
+        float blend;
+        float toneHz;
+        double expectedGain;
+    };
     const float nodeHz = binCentreHz (43);
     const Case cases[] {
         { "at the node", false, 1.0f, nodeHz, 1.0 },
@@ -247,8 +254,7 @@ TEST (OutputStage, ProcessingAllocatesNothingAtHeavySettings)
 // mode says otherwise.
 TEST (OutputStage, DeltaFollowsTheMixOnlyInTheFirstTelemetryMode)
 {
-    const auto runDelta = [] (int telemetry)
-    {
+    const auto runDelta = [] (int telemetry) {
         auto engine = makeEngine();
         auto p = neutralParameters();
         p.depth = 1.0f;
@@ -278,8 +284,7 @@ TEST (OutputStage, AutomaticGainIsLimitedAndGlidesBackWhenOff)
     p.nodes[0].gain = -12.0f; // notches the tone by 72 dB; the noise around it passes
     auto tone = sines ({ { binCentreHz (300), 0.3f } });
     auto hiss = noise (9, 0.01f);
-    const auto source = [&] (int n, float& l, float& r)
-    {
+    const auto source = [&] (int n, float& l, float& r) {
         float nl, nr;
         hiss (n, nl, nr);
         tone (n, l, r);
@@ -321,8 +326,7 @@ TEST (OutputStage, MissingTransformPassesTheDelayedDrySignalAndIsReported)
     constexpr int kLength = 8 * 512;
     auto source = noise (7, 0.5f);
     std::vector<float> inL (kLength), inR (kLength);
-    const auto out = process (*engine, p, kLength, [&] (int n, float& l, float& r)
-    {
+    const auto out = process (*engine, p, kLength, [&] (int n, float& l, float& r) {
         source (n, l, r);
         inL[static_cast<size_t> (n)] = l;
         inR[static_cast<size_t> (n)] = r;
@@ -347,8 +351,7 @@ TEST (OutputStage, WithoutDiagnosticsNothingIsCountedUntilTheyAreHandedOver)
 
     auto p = neutralParameters();
     p.depth = 1.0f;
-    const auto out = process (*engine, p, 4 * 512, [] (int n, float& l, float& r)
-    {
+    const auto out = process (*engine, p, 4 * 512, [] (int n, float& l, float& r) {
         l = n % 100 == 7 ? std::numeric_limits<float>::quiet_NaN() : 0.25f;
         r = 0.25f;
     });

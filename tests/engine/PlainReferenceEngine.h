@@ -182,7 +182,7 @@ private:
                 const int pos = (writeIndex - N + j) & kMask;
                 const float l = inRing[0][pos], r = inRing[1][pos];
                 x[static_cast<size_t> (j)] = (ms ? (c == 0 ? (l + r) * 0.70710677f : (l - r) * 0.70710677f) : (c == 0 ? l : r))
-                                             * window[j];
+                                           * window[j];
             }
             fft.forward (x.data(), re[c].data(), im[c].data());
             for (int k = 0; k < K; ++k)
@@ -327,8 +327,7 @@ private:
             for (int j = 0; j < K; ++j)
                 prefix[static_cast<size_t> (j) + 1] = prefix[static_cast<size_t> (j)] + static_cast<double> (power[c][j]);
             const auto sum = [&prefix] (int a, int b) { return prefix[static_cast<size_t> (b) + 1] - prefix[static_cast<size_t> (a)]; };
-            const auto ringMean = [&sum] (int lo, int hi, double coreSum, int coreCount)
-            { return Orvane::EngineMath::ringMeanPower (sum (lo, hi) - coreSum, static_cast<float> (std::max (hi - lo + 1 - coreCount, 1))); };
+            const auto ringMean = [&sum] (int lo, int hi, double coreSum, int coreCount) { return Orvane::EngineMath::ringMeanPower (sum (lo, hi) - coreSum, static_cast<float> (std::max (hi - lo + 1 - coreCount, 1))); };
 
             for (int k = 1; k < K; ++k)
             {

@@ -151,7 +151,8 @@ TEST (ReferenceEquality, EngineMatchesThePlainFormOverTheSettings)
         for (const auto& c : cases())
         {
             SCOPED_TRACE (::testing::Message() << c.name << (generic ? ", generic" : ""));
-            expectMatchesThePlainForm (input, [&c] (int, Orvane::Parameters& p) { c.set (p); }, generic);
+            expectMatchesThePlainForm (
+                input, [&c] (int, Orvane::Parameters& p) { c.set (p); }, generic);
         }
 }
 
@@ -162,7 +163,8 @@ TEST (ReferenceEquality, TablesPreparedAheadMatchThePlainForm)
     for (const auto& c : cases())
     {
         SCOPED_TRACE (c.name);
-        expectMatchesThePlainForm (input, [&c] (int, Orvane::Parameters& p) { c.set (p); }, false, true);
+        expectMatchesThePlainForm (
+            input, [&c] (int, Orvane::Parameters& p) { c.set (p); }, false, true);
     }
 }
 
@@ -172,8 +174,7 @@ TEST (ReferenceEquality, TablesPreparedAheadMatchThePlainForm)
 TEST (ReferenceEquality, ChangingNodesAndControlsMatchThePlainForm)
 {
     const StereoSignal input = testSignal (kFrames * kBlock);
-    expectMatchesThePlainForm (input, [] (int frame, Orvane::Parameters& p)
-    {
+    expectMatchesThePlainForm (input, [] (int frame, Orvane::Parameters& p) {
         const auto f = static_cast<float> (frame);
         setFourNodes (p);
         p.nodes[2].freq = 1500.0f + 150.0f * f;

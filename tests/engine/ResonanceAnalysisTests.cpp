@@ -81,7 +81,11 @@ TEST_F (ResonanceAnalysis, SilenceCutsNothingAndLetsPersistenceDecay)
 // the ceiling.
 TEST_F (ResonanceAnalysis, SteadyPeakIsCutUpToTheCeilingWhilePersistenceClimbs)
 {
-    struct Case { float ceilingSetting; float ceiling; };
+    struct Case
+    {
+        float ceilingSetting;
+        float ceiling;
+    };
     for (const auto& c : { Case { -3.0f, 3.0f }, Case { -14.0f, 14.0f }, Case { -18.0f, 18.0f } })
     {
         SCOPED_TRACE (c.ceilingSetting);
@@ -130,7 +134,15 @@ TEST_F (ResonanceAnalysis, StrongNodeBoostStopsSuppressionAroundIt)
 // above the quiet floor; bypassed or inactive nodes do nothing.
 TEST_F (ResonanceAnalysis, DeepBellDipCuts72DbAtItsCentre)
 {
-    struct Case { const char* name; std::vector<float> levels; float depth; bool active; bool bypassed; float expected; };
+    struct Case
+    {
+        const char* name;
+        std::vector<float> levels;
+        float depth;
+        bool active;
+        bool bypassed;
+        float expected;
+    };
     auto tilted = flatLevels (0.0f);
     for (int k = 0; k < kBins; ++k)
         tilted[static_cast<size_t> (k)] = -20.0f - 0.04f * static_cast<float> (k);
@@ -360,8 +372,7 @@ TEST_F (ResonanceAnalysis, LowestBinIsCutLikeItsNeighboursOnNoise)
 TEST_F (ResonanceAnalysis, LevelsOfPowersOutsideTheFloatRangeAreTheScalarForms)
 {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    const std::vector<std::pair<int, float>> oddPowers { { 3, kInfinity }, { 40, std::numeric_limits<float>::quiet_NaN() },
-                                                         { 41, -2.0f }, { 700, std::numeric_limits<float>::max() }, { 1023, 0.0f } };
+    const std::vector<std::pair<int, float>> oddPowers { { 3, kInfinity }, { 40, std::numeric_limits<float>::quiet_NaN() }, { 41, -2.0f }, { 700, std::numeric_limits<float>::max() }, { 1023, 0.0f } };
     for (const auto& [bin, value] : oddPowers)
     {
         SCOPED_TRACE (bin);

@@ -63,13 +63,12 @@ TEST (SampleRuns, OutputDoesNotDependOnTheBlockSizes)
     const Case cases[] {
         { "automatic gain at depth 2", [] (Orvane::Parameters& p) { p.depth = 2.0f; p.autoGain = true; p.mix = 0.8f; } },
         { "delta listen", [] (Orvane::Parameters& p) { p.depth = 1.0f; p.deltaListen = true; p.mix = 0.5f; } },
-        { "solo audition", [] (Orvane::Parameters& p)
-          {
-              p.nodes[0].active = true;
-              p.nodes[0].type = Orvane::EqNodeType::bell;
-              p.nodes[0].freq = 1800.0f;
-              p.nodes[0].solo = true;
-          } },
+        { "solo audition", [] (Orvane::Parameters& p) {
+             p.nodes[0].active = true;
+             p.nodes[0].type = Orvane::EqNodeType::bell;
+             p.nodes[0].freq = 1800.0f;
+             p.nodes[0].solo = true;
+         } },
     };
     const StereoSignal input = testInput (24000);
     const std::vector<int> irregular { 1, 7, 300, 513, 2000, 64, 5000, 3, 511 };

@@ -177,8 +177,7 @@ Stereo tonesInPink (double seconds)
 Stereo run (const Stereo& input, const Orvane::Parameters& p)
 {
     auto engine = makeEngine();
-    const auto out = EngineTest::process (*engine, p, static_cast<int> (input.left.size()), [&input] (int n, float& l, float& r)
-    {
+    const auto out = EngineTest::process (*engine, p, static_cast<int> (input.left.size()), [&input] (int n, float& l, float& r) {
         l = input.left[static_cast<size_t> (n)];
         r = input.right[static_cast<size_t> (n)];
     });
@@ -209,8 +208,7 @@ TEST (TransientDetector, ProtectingGuardCutsSteadyTonesAndLetsHitsThrough)
     for (const double f : kToneHz)
     {
         const double dry = toneAmplitude (steady.left, from, to, f);
-        const auto cutDb = [&] (float guard)
-        {
+        const auto cutDb = [&] (float guard) {
             const Stereo out = run (steady, initAtFullDepth (guard));
             return 20.0 * std::log10 (dry / toneAmplitude (out.left, from + kLatency, to + kLatency, f));
         };

@@ -74,8 +74,7 @@ TEST (VectorLevels, LevelsEqualTheScalarFormBitForBit)
 TEST (VectorLevels, LevelsEqualTheScalarFormAtEdges)
 {
     std::vector<double> powers;
-    auto addNeighbours = [&powers] (double x, int reach)
-    {
+    auto addNeighbours = [&powers] (double x, int reach) {
         const auto bits = bitsOf (x);
         for (int d = -reach; d <= reach; ++d)
             powers.push_back (fromBits (bits + static_cast<std::uint64_t> (static_cast<std::int64_t> (d))));
@@ -131,8 +130,7 @@ TEST (VectorLevels, NonFinitePowersKeepTheirLevels)
 TEST (VectorLevels, LevelsFollowTheExactLogarithmClosely)
 {
     constexpr double kMargin = 1.0e-6;
-    const auto expectNearExact = [] (double power, float level)
-    {
+    const auto expectNearExact = [] (double power, float level) {
         const double exact = 10.0 * std::log10 (power + Orvane::EngineMath::kPowerFloor) - Orvane::EngineMath::kLevelOffsetDb;
         const auto rounded = static_cast<float> (exact);
         const double halfStep = 0.5 * (std::nextafter (std::abs (rounded), std::numeric_limits<float>::infinity()) - std::abs (rounded));

@@ -72,8 +72,7 @@ public:
 // No page text has one of its own.
 int countEllipses (const std::vector<GlyphRecorder::Glyph>& glyphs)
 {
-    const auto isStop = [] (const GlyphRecorder::Glyph& glyph)
-    {
+    const auto isStop = [] (const GlyphRecorder::Glyph& glyph) {
         juce::Array<int> numbers;
         juce::Array<float> offsets;
         glyph.font.getGlyphPositions (".", numbers, offsets);
@@ -168,8 +167,7 @@ TEST_F (ManualOverlayTest, PageHeightsGrowWhenTheViewportIsNarrow)
     {
         int tab, innerWidth, height;
     };
-    const Case cases[] = { { 0, 642, 1360 }, { 0, 641, 1900 }, { 1, 924, 1020 }, { 1, 500, 1320 },
-                           { 2, 642, 670 }, { 2, 641, 980 }, { 7, 924, 1000 }, { -1, 300, 1000 } };
+    const Case cases[] = { { 0, 642, 1360 }, { 0, 641, 1900 }, { 1, 924, 1020 }, { 1, 500, 1320 }, { 2, 642, 670 }, { 2, 641, 980 }, { 7, 924, 1000 }, { -1, 300, 1000 } };
 
     for (const auto& c : cases)
         EXPECT_EQ (ManualAboutOverlay::ContentCanvas::getPageHeight ((Tab) c.tab, c.innerWidth), c.height)
@@ -215,8 +213,7 @@ TEST_F (ManualOverlayTest, ClosesByItsButtonOrAPressOutsideTheCard)
         juce::Point<int> point;
         bool staysOpen;
     };
-    const Case cases[] = { { { 89, 300 }, false }, { { 600, 634 }, false }, { { 5, 5 }, false },
-                           { { 90, 26 }, true }, { { 400, 40 }, true }, { { 600, 620 }, true } }; // corner, header, footer
+    const Case cases[] = { { { 89, 300 }, false }, { { 600, 634 }, false }, { { 5, 5 }, false }, { { 90, 26 }, true }, { { 400, 40 }, true }, { { 600, 620 }, true } }; // corner, header, footer
 
     for (const auto& c : cases)
     {
@@ -382,8 +379,7 @@ TEST_F (ManualOverlayTest, AKeptPageMeasurementFollowsEveryChange)
     // A canvas that measured before a change must measure as a fresh one does after it.
     ManualAboutOverlay source;
     auto& canvas = *ManualAccess (source).canvas;
-    const auto measuresFresh = [&canvas] (int width)
-    {
+    const auto measuresFresh = [&canvas] (int width) {
         ManualAboutOverlay fresh;
         ManualAccess (fresh).canvas->tab = canvas.tab;
         return canvas.measureContentBottom (width) == ManualAccess (fresh).canvas->measureContentBottom (width);

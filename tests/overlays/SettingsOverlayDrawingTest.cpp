@@ -177,8 +177,7 @@ TEST_F (SettingsDrawingTest, RowGlyphsShowTheStoredValuesEvenWithTheLightsOff)
 TEST_F (SettingsDrawingTest, CeilingGlyphBarIsTheGainReductionColourAndScalesWithTheCeiling)
 {
     const auto gr = OrvaneTheme::getGrMeterAccentColour (look().glowColour, look().getCurrentPalette());
-    const auto barPixels = [&] (float ceilingDb)
-    {
+    const auto barPixels = [&] (float ceilingDb) {
         panel.settings.adaptiveCeilingDb = ceilingDb;
         panel.syncVisualStates();
         return countNear (render(), glyphBox (10), gr, 30);

@@ -29,7 +29,7 @@ TEST_F (SettingsLayoutTest, CardIsCentredAndLimitedByPanelAndTextScale)
 
     const Case cases[] = {
         { 1140, 660, 1.5f, { 255, 52, 630, 556 } },
-        { 860, 500, 1.5f, { 115, 8, 630, 484 } },   // the window's minimum size
+        { 860, 500, 1.5f, { 115, 8, 630, 484 } }, // the window's minimum size
         { 1920, 1200, 1.5f, { 645, 322, 630, 556 } },
         { 1920, 1200, 4.0f, { 545, 272, 830, 656 } }, // the largest text scale opens the limits fully
         { 1920, 1200, 1.0f, { 665, 332, 590, 536 } },
@@ -61,8 +61,11 @@ TEST_F (SettingsLayoutTest, ControlsSitOnTheRowGridRightOfTheLabels)
     }
 
     const std::pair<const std::array<SettingsOverlay::MoltenGlassToggle, 3>*, int> choiceRows[] = {
-        { &PanelAccess (panel).blendToggles, 7 }, { &PanelAccess (panel).ballisticsToggles, 8 }, { &PanelAccess (panel).visualLoadToggles, 9 },
-        { &PanelAccess (panel).overdriveToggles, 12 }, { &PanelAccess (panel).telemetryToggles, 13 },
+        { &PanelAccess (panel).blendToggles, 7 },
+        { &PanelAccess (panel).ballisticsToggles, 8 },
+        { &PanelAccess (panel).visualLoadToggles, 9 },
+        { &PanelAccess (panel).overdriveToggles, 12 },
+        { &PanelAccess (panel).telemetryToggles, 13 },
     };
     for (const auto& [toggles, row] : choiceRows)
     {
@@ -108,14 +111,14 @@ TEST_F (SettingsLayoutTest, HoverTextsFollowButtonsThenRows)
         { { 300, 102 }, "OUTPUT PEAK TRACE" },
         { { 300, 97 }, "OUTPUT PEAK TRACE" }, // 5 px above the first row still counts as row 0
         { { 300, 71 }, "OUTPUT PEAK TRACE" },
-        { { 300, 70 }, "" },                  // a whole row height above: the title area
+        { { 300, 70 }, "" }, // a whole row height above: the title area
         { { 300, 102 + 32 * 4 }, "SUB-500 HZ ADAPTIVE FOCUS" },
         { { 300, 102 + 32 * 7 + 31 }, "AUDITION BLEND (SUBTLE / BALANCED / FULL)" },
         { { 600, 102 + 32 * 10 }, "ADAPTIVE CEILING (-3 DB TO -18 DB)" },
         { { 300, 102 + 32 * 13 + 5 }, "MIX METER & DELTA BEHAVIOR" },
-        { { 300, 580 }, "" },                 // the status line, off the buttons
-        { { 254, 300 }, "" },                 // left of the card
-        { { 600, 620 }, "" },                 // below the card
+        { { 300, 580 }, "" }, // the status line, off the buttons
+        { { 254, 300 }, "" }, // left of the card
+        { { 600, 620 }, "" }, // below the card
     };
 
     for (const auto& c : cases)

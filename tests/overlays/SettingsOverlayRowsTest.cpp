@@ -116,49 +116,102 @@ TEST_F (SettingsPanelTest, EveryControlWritesItsOwnFieldAndReportsTheWholeRecord
     };
 
     const Case cases[] = {
-        { "row 0 OFF", [] (auto& p) -> auto& { return PanelAccess (p).offToggles[0]; }, [] (auto& s) { s.outputPeakTrace = false; } },
-        { "row 3 OFF", [] (auto& p) -> auto& { return PanelAccess (p).offToggles[3]; }, [] (auto& s) { s.suppressionCurtain = false; } },
-        { "row 4 ON", [] (auto& p) -> auto& { return PanelAccess (p).onToggles[4]; }, [] (auto& s) { s.sub500AdaptiveFocus = true; } },
-        { "row 5 ON", [] (auto& p) -> auto& { return PanelAccess (p).onToggles[5]; }, [] (auto& s) { s.notchAuditionInvert = true; } },
-        { "row 6 ON", [] (auto& p) -> auto& { return PanelAccess (p).onToggles[6]; }, [] (auto& s) { s.precisionScrollQ = true; } },
-        { "SUBTLE", [] (auto& p) -> auto& { return PanelAccess (p).blendToggles[0]; }, [] (auto& s) { s.auditionBlend = 0; } },
-        { "FULL", [] (auto& p) -> auto& { return PanelAccess (p).blendToggles[2]; }, [] (auto& s) { s.auditionBlend = 2; } },
-        { "MUSICAL", [] (auto& p) -> auto& { return PanelAccess (p).ballisticsToggles[1]; }, [] (auto& s) { s.ballistics = 1; } },
-        { "ECO", [] (auto& p) -> auto& { return PanelAccess (p).visualLoadToggles[0]; }, [] (auto& s) { s.visualLoad = 0; } },
-        { "ULTRA", [] (auto& p) -> auto& { return PanelAccess (p).visualLoadToggles[1]; }, [] (auto& s) { s.visualLoad = 1; } },
-        { "CEILING CAP", [] (auto& p) -> auto& { return PanelAccess (p).overdriveToggles[1]; }, [] (auto& s) { s.depthOverdrive = 1; } },
-        { "EARLY 2X", [] (auto& p) -> auto& { return PanelAccess (p).overdriveToggles[2]; }, [] (auto& s) { s.depthOverdrive = 2; } },
-        { "AUDIO ONLY", [] (auto& p) -> auto& { return PanelAccess (p).telemetryToggles[2]; }, [] (auto& s) { s.mixTelemetry = 2; } },
-    };
+        { "row 0 OFF", [](auto& p) -> auto& { return PanelAccess (p).offToggles[0];
+}
+, [] (auto& s) { s.outputPeakTrace = false; }
+}
+,
+    { "row 3 OFF", [](auto& p) -> auto& { return PanelAccess (p).offToggles[3];
+}
+, [] (auto& s) { s.suppressionCurtain = false; }
+}
+,
+    { "row 4 ON", [](auto& p) -> auto& { return PanelAccess (p).onToggles[4];
+}
+, [] (auto& s) { s.sub500AdaptiveFocus = true; }
+}
+,
+    { "row 5 ON", [](auto& p) -> auto& { return PanelAccess (p).onToggles[5];
+}
+, [] (auto& s) { s.notchAuditionInvert = true; }
+}
+,
+    { "row 6 ON", [](auto& p) -> auto& { return PanelAccess (p).onToggles[6];
+}
+, [] (auto& s) { s.precisionScrollQ = true; }
+}
+,
+    { "SUBTLE", [](auto& p) -> auto& { return PanelAccess (p).blendToggles[0];
+}
+, [] (auto& s) { s.auditionBlend = 0; }
+}
+,
+    { "FULL", [](auto& p) -> auto& { return PanelAccess (p).blendToggles[2];
+}
+, [] (auto& s) { s.auditionBlend = 2; }
+}
+,
+    { "MUSICAL", [](auto& p) -> auto& { return PanelAccess (p).ballisticsToggles[1];
+}
+, [] (auto& s) { s.ballistics = 1; }
+}
+,
+    { "ECO", [](auto& p) -> auto& { return PanelAccess (p).visualLoadToggles[0];
+}
+, [] (auto& s) { s.visualLoad = 0; }
+}
+,
+    { "ULTRA", [](auto& p) -> auto& { return PanelAccess (p).visualLoadToggles[1];
+}
+, [] (auto& s) { s.visualLoad = 1; }
+}
+,
+    { "CEILING CAP", [](auto& p) -> auto& { return PanelAccess (p).overdriveToggles[1];
+}
+, [] (auto& s) { s.depthOverdrive = 1; }
+}
+,
+    { "EARLY 2X", [](auto& p) -> auto& { return PanelAccess (p).overdriveToggles[2];
+}
+, [] (auto& s) { s.depthOverdrive = 2; }
+}
+,
+    { "AUDIO ONLY", [](auto& p) -> auto& { return PanelAccess (p).telemetryToggles[2];
+}
+, [] (auto& s) { s.mixTelemetry = 2; }
+}
+,
+}
+;
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        // A start that differs from the defaults everywhere, hover guidance included, so a
-        // control that writes the wrong field or drops one shows up.
-        Orvane::Settings start;
-        start.hoverGuidancePopouts = false;
-        start.sub500AdaptiveFocus = false;
-        start.auditionBlend = 1;
-        start.ballistics = 2;
-        start.visualLoad = 2;
-        start.adaptiveCeilingDb = -6.0f;
-        start.fontIndex = 42;
-        panel.settings = start;
-        panel.syncVisualStates();
-        reported.clear();
+for (const auto& c : cases)
+{
+    SCOPED_TRACE (c.name);
+    // A start that differs from the defaults everywhere, hover guidance included, so a
+    // control that writes the wrong field or drops one shows up.
+    Orvane::Settings start;
+    start.hoverGuidancePopouts = false;
+    start.sub500AdaptiveFocus = false;
+    start.auditionBlend = 1;
+    start.ballistics = 2;
+    start.visualLoad = 2;
+    start.adaptiveCeilingDb = -6.0f;
+    start.fontIndex = 42;
+    panel.settings = start;
+    panel.syncVisualStates();
+    reported.clear();
 
-        auto& toggle = c.control (panel);
-        toggle.onClick();
+    auto& toggle = c.control (panel);
+    toggle.onClick();
 
-        auto expected = start;
-        c.expectedEdit (expected);
-        ASSERT_EQ (reported.size(), 1u);
-        EXPECT_TRUE (sameSettings (reported.front(), expected));
-        EXPECT_TRUE (sameSettings (panel.settings, expected));
-        EXPECT_TRUE (toggle.lit) << "the clicked choice shows as the current one";
-        EXPECT_FALSE (toggle.getToggleState());
-    }
+    auto expected = start;
+    c.expectedEdit (expected);
+    ASSERT_EQ (reported.size(), 1u);
+    EXPECT_TRUE (sameSettings (reported.front(), expected));
+    EXPECT_TRUE (sameSettings (panel.settings, expected));
+    EXPECT_TRUE (toggle.lit) << "the clicked choice shows as the current one";
+    EXPECT_FALSE (toggle.getToggleState());
+}
 }
 
 TEST_F (SettingsPanelTest, ClickingTheLitChoiceReportsTheSameRecordAgain)
@@ -218,9 +271,7 @@ TEST_F (SettingsPanelTest, CeilingItemFollowsThresholdsAndChoosingAnItemStoresIt
         float ceilingDb;
         int item;
     };
-    const Case cases[] = { { -3.0f, 1 }, { -4.4f, 1 }, { -4.5f, 2 }, { -6.0f, 2 }, { -8.0f, 3 }, { -10.0f, 3 },
-                           { -12.0f, 4 }, { -14.0f, 4 }, { -16.0f, 5 }, { -18.0f, 5 }, { -40.0f, 5 }, { 6.0f, 1 },
-                           { std::nanf (""), 5 } };
+    const Case cases[] = { { -3.0f, 1 }, { -4.4f, 1 }, { -4.5f, 2 }, { -6.0f, 2 }, { -8.0f, 3 }, { -10.0f, 3 }, { -12.0f, 4 }, { -14.0f, 4 }, { -16.0f, 5 }, { -18.0f, 5 }, { -40.0f, 5 }, { 6.0f, 1 }, { std::nanf (""), 5 } };
 
     for (const auto& c : cases)
     {

@@ -177,8 +177,7 @@ TEST_F (EqNodeTest, BlocksNeverSeeAMixedNodeSet)
     constexpr int kPublications = 200000;
     processor->prepareToPlay (48000.0, 64);
 
-    const auto publishGeneration = [this] (int generation)
-    {
+    const auto publishGeneration = [this] (int generation) {
         for (auto& node : ProcessorAccess::eqNodes (*processor))
         {
             node.active = true;
@@ -193,8 +192,7 @@ TEST_F (EqNodeTest, BlocksNeverSeeAMixedNodeSet)
     std::atomic<int> mixedSets { 0 }, backwardSteps { 0 }, distinctSets { 0 }, reads { 0 };
     float lastSeen = 0.0f;
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 64);
         juce::MidiBuffer midi;
         readerRunning = true;

@@ -32,8 +32,14 @@ struct FactoryProgramTest : OrvaneTest::ProcessorTest
 TEST_F (FactoryProgramTest, NamesAreClampedToTheSevenPrograms)
 {
     const std::pair<int, const char*> cases[] = {
-        { -3, "Master Orva" }, { 0, "Master Orva" }, { 1, "Vocal Velvet" }, { 2, "Harsh Synth" },
-        { 3, "Cymbal Smooth" }, { 4, "Mud Cleaner" }, { 5, "Acoustic Polish" }, { 6, "Init (Transparent)" },
+        { -3, "Master Orva" },
+        { 0, "Master Orva" },
+        { 1, "Vocal Velvet" },
+        { 2, "Harsh Synth" },
+        { 3, "Cymbal Smooth" },
+        { 4, "Mud Cleaner" },
+        { 5, "Acoustic Polish" },
+        { 6, "Init (Transparent)" },
         { 9, "Init (Transparent)" },
     };
     for (const auto& [index, name] : cases)
@@ -61,12 +67,7 @@ TEST_F (FactoryProgramTest, APresetWritesItsValuesAndTheCoreNodesFollow)
     processor->setCurrentProgram (2);
 
     EXPECT_EQ (processor->getCurrentProgram(), 2);
-    expectValues ({ { "curveSmooth", 0.35f }, { "autoGain", 1.0f }, { "deltaListen", 0.0f }, { "bypass", 0.0f },
-                    { "mix", 1.0f }, { "depth", 0.62f }, { "sharpness", 0.62f }, { "selectivity", 0.44f },
-                    { "transientGuard", 0.52f }, { "attackMs", 4.0f }, { "releaseMs", 80.0f }, { "stereoLink", 0.6f },
-                    { "msBalance", 0.25f }, { "hardMode", 1.0f }, { "lowCutHz", 150.0f }, { "bell1Freq", 900.0f },
-                    { "bell1Gain", -1.5f }, { "bell2Freq", 3800.0f }, { "bell2Gain", -4.5f }, { "highShelfHz", 9000.0f },
-                    { "highShelfGain", -3.0f } });
+    expectValues ({ { "curveSmooth", 0.35f }, { "autoGain", 1.0f }, { "deltaListen", 0.0f }, { "bypass", 0.0f }, { "mix", 1.0f }, { "depth", 0.62f }, { "sharpness", 0.62f }, { "selectivity", 0.44f }, { "transientGuard", 0.52f }, { "attackMs", 4.0f }, { "releaseMs", 80.0f }, { "stereoLink", 0.6f }, { "msBalance", 0.25f }, { "hardMode", 1.0f }, { "lowCutHz", 150.0f }, { "bell1Freq", 900.0f }, { "bell1Gain", -1.5f }, { "bell2Freq", 3800.0f }, { "bell2Gain", -4.5f }, { "highShelfHz", 9000.0f }, { "highShelfGain", -3.0f } });
 
     EXPECT_TRUE (sameNode (processor->getEqNodes()[0], makeNode (kLowCut, 150.0f, 0.0f, 1.0f)));
     EXPECT_TRUE (sameNode (processor->getEqNodes()[1], makeNode (kBell, 900.0f, -1.5f, 1.2f)));

@@ -77,12 +77,28 @@ struct SavedStateTest : OrvaneTest::ProcessorTest
 
     // Every parameter away from its default, on its own grid.
     static constexpr ParameterValue kEveryParameter[] = {
-        { "depth", 1.37f }, { "sharpness", 0.83f }, { "selectivity", 0.27f }, { "curveSmooth", 0.61f },
-        { "transientGuard", 0.74f }, { "attackMs", 23.4f }, { "releaseMs", 211.0f }, { "stereoLink", 0.32f },
-        { "msBalance", -0.47f }, { "mix", 0.66f }, { "hardMode", 1.0f }, { "deltaListen", 1.0f },
-        { "autoGain", 1.0f }, { "bypass", 1.0f }, { "hostBypass", 1.0f }, { "lowCutHz", 333.0f },
-        { "bell1Freq", 1777.0f }, { "bell1Gain", -7.3f }, { "bell2Freq", 8123.0f }, { "bell2Gain", 4.4f },
-        { "highShelfHz", 15670.0f }, { "highShelfGain", -9.9f },
+        { "depth", 1.37f },
+        { "sharpness", 0.83f },
+        { "selectivity", 0.27f },
+        { "curveSmooth", 0.61f },
+        { "transientGuard", 0.74f },
+        { "attackMs", 23.4f },
+        { "releaseMs", 211.0f },
+        { "stereoLink", 0.32f },
+        { "msBalance", -0.47f },
+        { "mix", 0.66f },
+        { "hardMode", 1.0f },
+        { "deltaListen", 1.0f },
+        { "autoGain", 1.0f },
+        { "bypass", 1.0f },
+        { "hostBypass", 1.0f },
+        { "lowCutHz", 333.0f },
+        { "bell1Freq", 1777.0f },
+        { "bell1Gain", -7.3f },
+        { "bell2Freq", 8123.0f },
+        { "bell2Gain", 4.4f },
+        { "highShelfHz", 15670.0f },
+        { "highShelfGain", -9.9f },
     };
 
     static Orvane::Settings everySettingChanged()
@@ -357,8 +373,7 @@ TEST_F (SavedStateTest, ABlobAboveOneMebibyteIsRefusedBeforeParsing)
     const auto text = [] { OrvaneAudioProcessor other; other.setCurrentProgram (3); return blobText (saveState (other)); }();
 
     // A foreign attribute pads an otherwise valid state: just under the limit it loads.
-    const auto padded = [&text] (int blobBytes)
-    {
+    const auto padded = [&text] (int blobBytes) {
         const auto padding = blobBytes - 9 - static_cast<int> (text.getNumBytesAsUTF8() + std::strlen (" pad=\"\""));
         return makeBlob (text.replace ("<OrvaneState ", "<OrvaneState pad=\"" + juce::String::repeatedString ("x", padding) + "\" "));
     };
@@ -383,8 +398,7 @@ TEST_F (SavedStateTest, AnEntityBombIsRefusedBeforeParsing)
     const auto savedBefore = saveState (*processor);
 
     // In a child whose memory and time are bounded.
-    const auto status = OrvaneTest::runInChild ([&]
-    {
+    const auto status = OrvaneTest::runInChild ([&] {
         limitAddressSpace();
         loadState (*processor, makeBlob (bomb));
         EXPECT_EQ (saveState (*processor), savedBefore);
@@ -403,8 +417,7 @@ TEST_F (SavedStateTest, RandomDamageLoadsCleanlyOrChangesNothing)
     const auto original = saveState (source);
 
     // The baseline: the original loaded, with one entry to undo back from.
-    const auto prepareBaseline = [&]
-    {
+    const auto prepareBaseline = [&] {
         loadState (*processor, original);
         setParameter (Orvane::Param::mix, 0.2f);
         processor->commitUndoPoint();
@@ -414,8 +427,7 @@ TEST_F (SavedStateTest, RandomDamageLoadsCleanlyOrChangesNothing)
     const auto baseline = saveState (*processor);
     ASSERT_EQ (ProcessorAccess::undoHistory (*processor).size(), 2u);
 
-    const auto expectSaneState = [this]
-    {
+    const auto expectSaneState = [this] {
         for (auto* parameter : processor->getParameters())
         {
             auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
@@ -442,8 +454,24 @@ TEST_F (SavedStateTest, RandomDamageLoadsCleanlyOrChangesNothing)
     };
 
     static constexpr const char* kLexicalForms[] = {
-        "<!-- \" -->", "<!--'", "<?x \" ?>", "<?x '", "<![CDATA[ \" ]]>", "<![CDATA[ <a>", "</a \">",
-        "\"", "'", "<", ">", "/>", "&#x\"", "&#12", "&q;", "&amp;", "<!DOCTYPE a>", "<a b='>'>",
+        "<!-- \" -->",
+        "<!--'",
+        "<?x \" ?>",
+        "<?x '",
+        "<![CDATA[ \" ]]>",
+        "<![CDATA[ <a>",
+        "</a \">",
+        "\"",
+        "'",
+        "<",
+        ">",
+        "/>",
+        "&#x\"",
+        "&#12",
+        "&q;",
+        "&amp;",
+        "<!DOCTYPE a>",
+        "<a b='>'>",
     };
     std::string runawayNesting;
     for (int i = 0; i < 30000; ++i)

@@ -73,16 +73,14 @@ const RestoreKind kRestoreKinds[] = {
     { "factory program", [] (OrvaneAudioProcessor&, juce::MemoryBlock&) {}, [] (OrvaneAudioProcessor& p, const juce::MemoryBlock&) { p.setCurrentProgram (2); }, false, false },
     { "init program", [] (OrvaneAudioProcessor&, juce::MemoryBlock&) {}, [] (OrvaneAudioProcessor& p, const juce::MemoryBlock&) { p.setCurrentProgram (6); }, false, false },
     { "undo",
-      [] (OrvaneAudioProcessor& p, juce::MemoryBlock&)
-      {
+      [] (OrvaneAudioProcessor& p, juce::MemoryBlock&) {
           p.commitUndoPoint();
           p.writeParameterPlain (Orvane::Param::depth, 1.5f);
           p.commitUndoPoint();
       },
       [] (OrvaneAudioProcessor& p, const juce::MemoryBlock&) { ASSERT_TRUE (p.undoStep()); }, true, false },
     { "redo",
-      [] (OrvaneAudioProcessor& p, juce::MemoryBlock&)
-      {
+      [] (OrvaneAudioProcessor& p, juce::MemoryBlock&) {
           p.writeParameterPlain (Orvane::Param::depth, 1.5f);
           p.commitUndoPoint();
           p.writeParameterPlain (Orvane::Param::depth, 0.5f);

@@ -51,8 +51,7 @@ TEST (StateFromAWorkerThread, IsSerialisedWithTheMessageThreadWhileAudioRuns)
     std::atomic<int> mixedSets { 0 };
     std::atomic<bool> workerDone { false };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, kBlockSize);
         juce::MidiBuffer midi;
         juce::Random random (7);
@@ -73,8 +72,7 @@ TEST (StateFromAWorkerThread, IsSerialisedWithTheMessageThreadWhileAudioRuns)
     // Two host threads, each saving and restoring, so that host calls also meet each other.
     std::array<juce::MemoryBlock, 2> lastSaved;
     std::atomic<int> workersDone { 0 };
-    const auto hostThread = [&] (size_t index)
-    {
+    const auto hostThread = [&] (size_t index) {
         for (int round = 0; round < kStateRounds; ++round)
         {
             const auto& state = states[(static_cast<size_t> (round) + index) % 2];
@@ -133,8 +131,7 @@ TEST (StateFromAWorkerThread, CompletesWhenNothingPumpsTheMessageThread)
     const auto state = stateWithUncoupledNodesAt (7000.0f);
 
     juce::MemoryBlock saved;
-    std::thread worker ([&]
-    {
+    std::thread worker ([&] {
         processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
         processor.getStateInformation (saved);
     });

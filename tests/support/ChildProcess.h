@@ -41,7 +41,8 @@ int runInChild (Body&& body)
     }
 
     int status = 0;
-    while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
+    while (::waitpid (pid, &status, 0) < 0 && errno == EINTR)
+    {}
     return status;
 }
 

@@ -45,8 +45,7 @@ TEST_F (BrandMarks, ReleaseOutsideIsIgnored)
 {
     // Pressed inside, dragged out and released: outside the component, or in the room its glow
     // has around the mark.
-    const auto releaseAround = [] (juce::Component& c, juce::Rectangle<int> mark)
-    {
+    const auto releaseAround = [] (juce::Component& c, juce::Rectangle<int> mark) {
         const auto m = mark.toFloat();
         for (const auto at : { juce::Point<float> (-1.0f, 10.0f), juce::Point<float> (10.0f, -1.0f),
                                juce::Point<float> (200.0f, 10.0f), juce::Point<float> (10.0f, 60.0f),
@@ -170,8 +169,7 @@ TEST_F (BrandMarks, LogoGlowFollowsTheGlowAmount)
 TEST_F (BrandMarks, KeptImagesFollowEveryChange)
 {
     // A mark that drew before a change must look like a mark drawing for the first time after it.
-    const auto wordmarkLooksFresh = [this]
-    {
+    const auto wordmarkLooksFresh = [this] {
         OrvaneWordmark fresh;
         fresh.setSize (wordmark.getWidth(), wordmark.getHeight());
         fresh.textColour = wordmark.textColour;
@@ -180,8 +178,7 @@ TEST_F (BrandMarks, KeptImagesFollowEveryChange)
         WordmarkAccess (fresh).altColourOn = WordmarkAccess (wordmark).altColourOn;
         return imagesEqual (renderComponent (wordmark), renderComponent (fresh));
     };
-    const auto logoLooksFresh = [this]
-    {
+    const auto logoLooksFresh = [this] {
         LogoButton fresh;
         fresh.setSize (logo.getWidth(), logo.getHeight());
         fresh.logoColour = logo.logoColour;
@@ -232,14 +229,12 @@ TEST_F (BrandMarks, GlowsFadeOutBeforeTheComponentsEdges)
     wordmark.shimmer = topOfTheShimmer / 0.85f;
     logo.shimmer = topOfTheShimmer;
 
-    const auto edgeAlpha = [] (const juce::Image& image)
-    {
+    const auto edgeAlpha = [] (const juce::Image& image) {
         const auto w = image.getWidth(), h = image.getHeight();
         return std::max ({ maximumAlpha (image, { 0, 0, w, 1 }), maximumAlpha (image, { 0, h - 1, w, 1 }),
                            maximumAlpha (image, { 0, 0, 1, h }), maximumAlpha (image, { w - 1, 0, 1, h }) });
     };
-    const auto roomAlpha = [] (const juce::Image& image)
-    {
+    const auto roomAlpha = [] (const juce::Image& image) {
         return maximumAlpha (image, { 0, 2, image.getWidth(), 4 }); // the top room, 6 px on both marks
     };
 
@@ -259,16 +254,14 @@ TEST_F (BrandMarks, GlowsFadeOutBeforeTheComponentsEdges)
 // asks for no repaint would have painted the very picture already on screen.
 TEST_F (BrandMarks, ShimmerRepaintsOnlyWhenItsStepChanges)
 {
-    const auto check = [] (juce::Component& mark, const std::function<void (float)>& showShimmer)
-    {
+    const auto check = [] (juce::Component& mark, const std::function<void (float)>& showShimmer) {
         juce::Component host;
         auto* recorder = new RepaintRecorder();
         host.setCachedComponentImage (recorder);
         host.setBounds (mark.getBounds());
         host.setVisible (true);
         host.addAndMakeVisible (mark);
-        const auto render = [&mark]
-        {
+        const auto render = [&mark] {
             juce::Image image (juce::Image::ARGB, mark.getWidth(), mark.getHeight(), true);
             juce::Graphics g (image);
             mark.paintEntireComponent (g, true);

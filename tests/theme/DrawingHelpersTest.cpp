@@ -69,8 +69,7 @@ TEST (EnsureReadableText, StopsAtTheFirstStepThatMeetsTheGoal)
 
         const auto b = perceivedBrightness (background);
         const auto towardDark = b > 0.5f;
-        const auto goalMet = [&] (juce::Colour x)
-        {
+        const auto goalMet = [&] (juce::Colour x) {
             const auto d = perceivedBrightness (x) - b;
             return (towardDark ? -d : d) >= c.difference;
         };
@@ -105,8 +104,7 @@ TEST (EnsureReadableText, TranslucentTextBecomesMoreOpaque)
 
 TEST (SoftRadialGlow, DrawsNothingWhenTooSmallOrTooFaint)
 {
-    const auto draw = [] (float radius, float alpha)
-    {
+    const auto draw = [] (float radius, float alpha) {
         return renderImage (40, 40, [=] (juce::Graphics& g) { drawSoftRadialGlow (g, 20.5f, 20.5f, radius, juce::Colours::red, alpha); });
     };
 
@@ -122,21 +120,18 @@ TEST (SoftRadialGlow, DrawsNothingWhenTooSmallOrTooFaint)
     EXPECT_GT (glow.getPixelAt (20, 24).getAlpha(), glow.getPixelAt (20, 30).getAlpha());
 
     // The colour's own alpha plays no part.
-    const auto translucent = renderImage (40, 40, [] (juce::Graphics& g)
-                                          { drawSoftRadialGlow (g, 20.5f, 20.5f, 15.0f, juce::Colours::red.withAlpha (0.1f), 1.0f); });
+    const auto translucent = renderImage (40, 40, [] (juce::Graphics& g) { drawSoftRadialGlow (g, 20.5f, 20.5f, 15.0f, juce::Colours::red.withAlpha (0.1f), 1.0f); });
     EXPECT_TRUE (imagesEqual (translucent, glow));
 }
 
 TEST (SafeFittedText, DrawsUpperCaseAndNothingInTinyAreas)
 {
     getSharedLookAndFeel().fontIndex = 0;
-    const auto draw = [] (const juce::String& text, juce::Rectangle<int> area)
-    {
-        return renderImage (120, 30, [=] (juce::Graphics& g)
-                            {
-                                g.setColour (juce::Colours::white);
-                                drawSafeFittedText (g, text, area, 9.6f, true, juce::Justification::centred);
-                            });
+    const auto draw = [] (const juce::String& text, juce::Rectangle<int> area) {
+        return renderImage (120, 30, [=] (juce::Graphics& g) {
+            g.setColour (juce::Colours::white);
+            drawSafeFittedText (g, text, area, 9.6f, true, juce::Justification::centred);
+        });
     };
 
     const juce::Rectangle<int> area (4, 4, 112, 22);
@@ -179,8 +174,7 @@ TEST (DeckWell, FillsWithThePaletteGradient)
     const auto& light = getAllThemes()[2];
     const auto& glass = getAllThemes()[13];
 
-    const auto draw = [] (const ThemePalette& p, juce::Rectangle<float> area)
-    {
+    const auto draw = [] (const ThemePalette& p, juce::Rectangle<float> area) {
         return renderImage (100, 60, [&p, area] (juce::Graphics& g) { drawDeckWell (g, area, p, 7.0f); });
     };
 
@@ -202,8 +196,7 @@ TEST (DeckWell, FillsWithThePaletteGradient)
 TEST (DrawingHelpers, AGlowKeptWithinAnAreaFadesOutAtItsEdges)
 {
     const juce::Colour colour (0xffff7a29);
-    const auto draw = [&] (float radius, juce::Rectangle<float> area)
-    {
+    const auto draw = [&] (float radius, juce::Rectangle<float> area) {
         return renderImage (60, 40, [&] (juce::Graphics& g) { drawSoftRadialGlowWithin (g, 30.0f, 20.0f, radius, colour, 0.8f, area); });
     };
     const auto plain = renderImage (60, 40, [&] (juce::Graphics& g) { drawSoftRadialGlow (g, 30.0f, 20.0f, 12.0f, colour, 0.8f); });
@@ -234,10 +227,8 @@ TEST (RoundedVerticalGradient, PaintsWhatTheGradientFillPaints)
                                            std::pair (juce::Colour (0x80f6f8fb), juce::Colour (0x20e4e9f0)) })
         {
             const juce::ColourGradient gradient (top, area.getX(), area.getY(), bottom, area.getX(), area.getBottom(), false);
-            const auto paint = [&] (bool rows)
-            {
-                return renderImage ((int) (320 * scale), (int) (190 * scale), [&] (juce::Graphics& g)
-                {
+            const auto paint = [&] (bool rows) {
+                return renderImage ((int) (320 * scale), (int) (190 * scale), [&] (juce::Graphics& g) {
                     g.addTransform (juce::AffineTransform::scale (scale));
                     if (rows)
                     {
@@ -265,18 +256,15 @@ TEST (SplitRoundedArea, PartsCoverTheAreaOnce)
     const juce::Rectangle<int> area (5, 7, 120, 80);
     const auto parts = splitRoundedArea (area, 10.0f);
     const juce::Colour translucent (0x40ffffff);
-    const auto fillClipped = [&] (const juce::RectangleList<int>& clip)
-    {
-        return [&, clip] (juce::Graphics& g)
-        {
+    const auto fillClipped = [&] (const juce::RectangleList<int>& clip) {
+        return [&, clip] (juce::Graphics& g) {
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (clip);
             g.setColour (translucent);
             g.fillAll();
         };
     };
-    const auto split = renderImage (140, 100, [&] (juce::Graphics& g)
-    {
+    const auto split = renderImage (140, 100, [&] (juce::Graphics& g) {
         fillClipped (parts.middle) (g);
         fillClipped (parts.corners) (g);
     });

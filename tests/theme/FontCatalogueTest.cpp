@@ -112,8 +112,7 @@ TEST (FontCatalogue, ResolvesAgainstTheMachinesFamilies)
 
 TEST (FontCatalogue, MakeFontClampsAndAppliesTheEntry)
 {
-    const auto same = [] (const juce::Font& a, const juce::Font& b)
-    {
+    const auto same = [] (const juce::Font& a, const juce::Font& b) {
         return a.getTypefaceName() == b.getTypefaceName() && a.getTypefaceStyle() == b.getTypefaceStyle()
             && a.getHorizontalScale() == b.getHorizontalScale() && a.getExtraKerningFactor() == b.getExtraKerningFactor()
             && a.getHeight() == b.getHeight();

@@ -63,21 +63,18 @@ protected:
 
     juce::Image draw (int width, int height, float position)
     {
-        return renderImage (width, height, [&] (juce::Graphics& g)
-                            { look.lf.drawRotarySlider (g, 0, 0, width, height, position, kStart, kEnd, knob); });
+        return renderImage (width, height, [&] (juce::Graphics& g) { look.lf.drawRotarySlider (g, 0, 0, width, height, position, kStart, kEnd, knob); });
     }
 
     // The glows of the knob drawn layer by layer (a kept knob image hides them).
     std::vector<juce::Point<float>> glows (int size, float position)
     {
-        return recordRadialGlows (size, size, [&] (juce::Graphics& g)
-                                  { look.lf.drawRotaryKnob (g, 0, 0, size, size, position, kStart, kEnd, knob); });
+        return recordRadialGlows (size, size, [&] (juce::Graphics& g) { look.lf.drawRotaryKnob (g, 0, 0, size, size, position, kStart, kEnd, knob); });
     }
 
     juce::Image drawDirectly (int width, int height, float position)
     {
-        return renderImage (width, height, [&] (juce::Graphics& g)
-                            { look.lf.drawRotaryKnob (g, 0, 0, width, height, position, kStart, kEnd, knob); });
+        return renderImage (width, height, [&] (juce::Graphics& g) { look.lf.drawRotaryKnob (g, 0, 0, width, height, position, kStart, kEnd, knob); });
     }
 
     // Accent pixels farther than the distance from the centre of a square image.
@@ -144,8 +141,7 @@ TEST_F (KnobDrawing, NoGlowWithoutGlowAmount)
         int theme;
         const char* role;
     };
-    const Variant variants[] = { { 0, nullptr }, { 0, Roles::isDepthKnob }, { 0, Roles::isMixKnob }, { 0, Roles::isGlowDimmer },
-                                 { 15, nullptr }, { 15, Roles::isDepthKnob }, { 15, Roles::isMixKnob } };
+    const Variant variants[] = { { 0, nullptr }, { 0, Roles::isDepthKnob }, { 0, Roles::isMixKnob }, { 0, Roles::isGlowDimmer }, { 15, nullptr }, { 15, Roles::isDepthKnob }, { 15, Roles::isMixKnob } };
 
     for (const auto& v : variants)
     {
@@ -161,8 +157,7 @@ TEST_F (KnobDrawing, NoGlowWithoutGlowAmount)
     // Between the value arc and the dot ring only the arc's glow strokes reach.
     look.lf.applyTheme (0, juce::Colour (0xffffa024));
     setRole (nullptr);
-    const auto strongestGlowBetweenDots = [this]
-    {
+    const auto strongestGlowBetweenDots = [this] {
         const auto image = draw (94, 94, 1.0f);
         const auto step = (kEnd - kStart) / 20.0f;
         int strongest = 0;
@@ -217,8 +212,7 @@ TEST_F (KnobDrawing, TinyBoxesDrawWithoutNegativeShapes)
         setRole (role);
         for (const auto size : { 0, 3, 5, 9 })
         {
-            const auto image = renderImage (20, 20, [&] (juce::Graphics& g)
-                                            { look.lf.drawRotarySlider (g, 0, 0, size, size, 0.5f, kStart, kEnd, knob); });
+            const auto image = renderImage (20, 20, [&] (juce::Graphics& g) { look.lf.drawRotarySlider (g, 0, 0, size, size, 0.5f, kStart, kEnd, knob); });
 
             // Boxes of 4 px or less leave no knob; the glow knob needs 10 px of height.
             const auto nothing = size <= 4 || role == Roles::isGlowDimmer;
@@ -230,8 +224,7 @@ TEST_F (KnobDrawing, TinyBoxesDrawWithoutNegativeShapes)
 TEST_F (KnobDrawing, KeptImageLooksLikeTheKnobDrawnAnew)
 {
     // The kept image must follow every input: value, variant, theme, lights and glow.
-    const auto compare = [this] (int size, float position)
-    {
+    const auto compare = [this] (int size, float position) {
         const auto kept = draw (size, size, position);
         const auto fresh = drawDirectly (size, size, position);
         int worst = 0;
@@ -275,8 +268,7 @@ TEST_F (KnobDrawing, GlowsFadeOutInsideTheKnobsBox)
         {
             if ((role == Roles::isGlowDimmer) != (height == 35))
                 continue;
-            const auto image = renderImage (width + 2 * margin, height + 2 * margin, [&] (juce::Graphics& g)
-            {
+            const auto image = renderImage (width + 2 * margin, height + 2 * margin, [&] (juce::Graphics& g) {
                 g.setOrigin (margin, margin);
                 look.lf.drawRotarySlider (g, 0, 0, width, height, 1.0f, kStart, kEnd, knob);
             });
@@ -310,7 +302,7 @@ TEST_F (KnobDrawing, TheGlowKnobsMiddleTickKeepsClearOfItsLabel)
             int y = 0;
             while (y < ringTop && rowAlpha (y) <= 100) // down to the label's ink
                 ++y;
-            while (y < ringTop && rowAlpha (y) > 8)    // through it
+            while (y < ringTop && rowAlpha (y) > 8) // through it
                 ++y;
             EXPECT_LT (y, ringTop) << "font " << fontIndex << ", scale " << scale << ": no clear row above the knob";
         }
@@ -326,11 +318,9 @@ TEST_F (KnobDrawing, KeptImagesLandOnWholeDevicePixels)
     {
         for (const auto offset : { 1, 2, 3 })
         {
-            const auto render = [&] (bool kept)
-            {
+            const auto render = [&] (bool kept) {
                 const auto side = (int) std::ceil ((float) (78 + 2 * offset) * scale);
-                return renderImage (side, side, [&] (juce::Graphics& g)
-                {
+                return renderImage (side, side, [&] (juce::Graphics& g) {
                     g.addTransform (juce::AffineTransform::scale (scale));
                     if (kept)
                         look.lf.drawRotarySlider (g, offset, offset, 78, 78, 0.7f, kStart, kEnd, knob);

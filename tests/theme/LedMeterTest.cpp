@@ -71,8 +71,7 @@ TEST_F (LedMeterTiming, LevelScaleCoversMinusSixtyToZeroDecibels)
     const struct
     {
         float magnitude, level;
-    } cases[] = { { -1.0f, 0.0f }, { 0.0f, 0.0f }, { 0.00001f, 0.0f }, { 0.001f, 0.0f }, { 0.01f, 1.0f / 3.0f },
-                  { 0.5f, (20.0f * std::log10 (0.5f) + 60.0f) / 60.0f }, { 1.0f, 1.0f }, { 2.0f, 1.0f } };
+    } cases[] = { { -1.0f, 0.0f }, { 0.0f, 0.0f }, { 0.00001f, 0.0f }, { 0.001f, 0.0f }, { 0.01f, 1.0f / 3.0f }, { 0.5f, (20.0f * std::log10 (0.5f) + 60.0f) / 60.0f }, { 1.0f, 1.0f }, { 2.0f, 1.0f } };
 
     for (const auto& c : cases)
         EXPECT_NEAR (VerticalLedMeter::levelForPeak (c.magnitude), c.level, 1e-5f) << c.magnitude;
@@ -347,7 +346,8 @@ TEST_F (LedMeterDrawing, StereoColumnsHaveEmeraldAmberAndRubyBands)
             const int distances[] = { channelDistance (pixel, accentEmerald), channelDistance (pixel, kAmber),
                                       channelDistance (pixel, accentRuby) };
             const auto nearest = std::min_element (std::begin (distances), std::end (distances)) - std::begin (distances);
-            (nearest == 0 ? emerald : nearest == 1 ? amber : ruby)++;
+            (nearest == 0 ? emerald : nearest == 1 ? amber
+                                                   : ruby)++;
             // Bands run bottom to top: emerald, then amber, then ruby.
             const auto expected = i < 93 ? 0 : (i < 112 ? 1 : 2);
             EXPECT_EQ (nearest, expected) << "channel " << channel << " segment " << i;
@@ -379,8 +379,7 @@ TEST_F (LedMeterDrawing, PeakMarkerSegment)
         Mode mode;
         float peak;
         int segment; // -1: no marker
-    } cases[] = { { Mode::stereoLevel, 1.0f, 119 },   { Mode::gainReduction, 1.0f, 119 }, { Mode::stereoLevel, 0.5f, 59 },
-                  { Mode::stereoLevel, 0.0105f, 0 }, { Mode::stereoLevel, 0.01f, -1 },     { Mode::gainReduction, 0.005f, -1 } };
+    } cases[] = { { Mode::stereoLevel, 1.0f, 119 }, { Mode::gainReduction, 1.0f, 119 }, { Mode::stereoLevel, 0.5f, 59 }, { Mode::stereoLevel, 0.0105f, 0 }, { Mode::stereoLevel, 0.01f, -1 }, { Mode::gainReduction, 0.005f, -1 } };
 
     for (const auto& c : cases)
     {
@@ -442,8 +441,7 @@ TEST_F (LedMeterDrawing, KeptLayersFollowEveryChange)
 {
     // A meter that drew before a change must look like a meter drawing for the first time after it.
     look.lf.glowAmount = 1.0f;
-    const auto looksFresh = [this] (VerticalLedMeter& used)
-    {
+    const auto looksFresh = [this] (VerticalLedMeter& used) {
         VerticalLedMeter fresh (MeterAccess (used).mode, MeterAccess (used).label);
         MeterAccess (fresh).level = MeterAccess (used).level;
         MeterAccess (fresh).peak = MeterAccess (used).peak;
@@ -489,8 +487,7 @@ TEST_F (LedMeterDrawing, KeptLayersFollowEveryChange)
 // meter paints, frame after frame, through bursts, silences, a click and the lights.
 TEST_F (LedMeterDrawing, LiveFramesRepaintOnlyWhatChangedAndLookFresh)
 {
-    const auto paintInto = [] (juce::Image& image, VerticalLedMeter& meter, int scale, const juce::RectangleList<int>& areas)
-    {
+    const auto paintInto = [] (juce::Image& image, VerticalLedMeter& meter, int scale, const juce::RectangleList<int>& areas) {
         for (const auto& r : areas)
             image.clear (r * scale);
         juce::Graphics g (image);
@@ -498,8 +495,7 @@ TEST_F (LedMeterDrawing, LiveFramesRepaintOnlyWhatChangedAndLookFresh)
         g.reduceClipRegion (areas);
         meter.paintEntireComponent (g, true);
     };
-    const auto worstDifference = [] (const juce::Image& a, const juce::Image& b)
-    {
+    const auto worstDifference = [] (const juce::Image& a, const juce::Image& b) {
         int worst = 0;
         for (int y = 0; y < a.getHeight(); ++y)
             for (int x = 0; x < a.getWidth(); ++x)

@@ -14,11 +14,20 @@ namespace
 {
 // The fourteen colour ids a theme sets, in the order the look sets them.
 const int kThemedColourIds[] = {
-    juce::TextButton::buttonColourId,    juce::TextButton::buttonOnColourId,   juce::TextButton::textColourOffId,
-    juce::TextButton::textColourOnId,    juce::ComboBox::backgroundColourId,   juce::ComboBox::textColourId,
-    juce::ComboBox::outlineColourId,     juce::ComboBox::arrowColourId,        juce::Label::textColourId,
-    juce::PopupMenu::backgroundColourId, juce::PopupMenu::textColourId,        juce::PopupMenu::headerTextColourId,
-    juce::PopupMenu::highlightedBackgroundColourId, juce::PopupMenu::highlightedTextColourId,
+    juce::TextButton::buttonColourId,
+    juce::TextButton::buttonOnColourId,
+    juce::TextButton::textColourOffId,
+    juce::TextButton::textColourOnId,
+    juce::ComboBox::backgroundColourId,
+    juce::ComboBox::textColourId,
+    juce::ComboBox::outlineColourId,
+    juce::ComboBox::arrowColourId,
+    juce::Label::textColourId,
+    juce::PopupMenu::backgroundColourId,
+    juce::PopupMenu::textColourId,
+    juce::PopupMenu::headerTextColourId,
+    juce::PopupMenu::highlightedBackgroundColourId,
+    juce::PopupMenu::highlightedTextColourId,
 };
 
 std::vector<juce::Colour> themedColours (const juce::LookAndFeel& lf)
@@ -85,8 +94,7 @@ TEST (LookState, ApplyThemeMapsThePaletteOntoColourIds)
         EXPECT_EQ (lf.findColour (juce::PopupMenu::highlightedBackgroundColourId), glow);
 
         // Every derived text colour reaches its goal against its surface.
-        const auto reaches = [] (juce::Colour text, juce::Colour background, float difference)
-        {
+        const auto reaches = [] (juce::Colour text, juce::Colour background, float difference) {
             return std::abs (perceivedBrightness (text) - perceivedBrightness (background)) >= difference;
         };
         const auto surfaceText = lf.findColour (juce::TextButton::textColourOffId);

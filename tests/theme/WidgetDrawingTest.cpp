@@ -49,13 +49,12 @@ protected:
     // drawn with a margin so the halo outside the bounds stays visible.
     juce::Image background (juce::TextButton& b, bool highlighted, bool down)
     {
-        return renderImage (b.getWidth() + 2 * kMargin, b.getHeight() + 2 * kMargin, [&] (juce::Graphics& g)
-                            {
-                                g.setOrigin (kMargin, kMargin);
-                                const auto colour = b.findColour (b.getToggleState() ? juce::TextButton::buttonOnColourId
-                                                                                     : juce::TextButton::buttonColourId);
-                                lf.drawButtonBackground (g, b, colour, highlighted, down);
-                            });
+        return renderImage (b.getWidth() + 2 * kMargin, b.getHeight() + 2 * kMargin, [&] (juce::Graphics& g) {
+            g.setOrigin (kMargin, kMargin);
+            const auto colour = b.findColour (b.getToggleState() ? juce::TextButton::buttonOnColourId
+                                                                 : juce::TextButton::buttonColourId);
+            lf.drawButtonBackground (g, b, colour, highlighted, down);
+        });
     }
 
     juce::Image text (juce::TextButton& b, bool down)
@@ -225,10 +224,8 @@ TEST_F (WidgetDrawing, PopupMenuItemsAndHeaders)
     useTheme (0, glow);
     const juce::Rectangle<int> area (0, 0, 160, 24);
 
-    const auto item = [&] (bool highlighted)
-    {
-        return renderImage (160, 24, [&] (juce::Graphics& g)
-                            { lf.drawPopupMenuItem (g, area, false, true, highlighted, false, false, "Theme", {}, nullptr, nullptr); });
+    const auto item = [&] (bool highlighted) {
+        return renderImage (160, 24, [&] (juce::Graphics& g) { lf.drawPopupMenuItem (g, area, false, true, highlighted, false, false, "Theme", {}, nullptr, nullptr); });
     };
 
     EXPECT_EQ (item (true).getPixelAt (3, 3), glow);
@@ -270,8 +267,7 @@ TEST_F (WidgetDrawing, EveryThemeWithLightsOnAndOff)
 
             // Lit colours: the lit face's top and the lit outline.
             const auto litColours = { glow.brighter (0.2f), glow.brighter (0.45f) };
-            const auto countLit = [&] (const juce::Image& image)
-            {
+            const auto countLit = [&] (const juce::Image& image) {
                 int count = 0;
                 for (const auto& c : litColours)
                     count += countPixelsNear (image, c, 8);
@@ -313,15 +309,14 @@ TEST_F (WidgetDrawing, EveryThemeWithLightsOnAndOff)
             EXPECT_EQ (tag.getPixelAt (1, 1), p.c5);
             EXPECT_GT (countPixelsNear (tag, p.c5, 0), 0);
 
-            const auto menu = renderImage (160, 120, [&] (juce::Graphics& g)
-                                           {
-                                               lf.drawPopupMenuBackground (g, 160, 120);
-                                               lf.drawPopupMenuSectionHeader (g, { 0, 4, 160, 22 }, "Factory");
-                                               lf.drawPopupMenuItem (g, { 0, 26, 160, 22 }, false, true, true, true, false, "Vocal", "Ctrl+1", nullptr, nullptr);
-                                               lf.drawPopupMenuItem (g, { 0, 48, 160, 22 }, false, true, false, false, true, "User", {}, nullptr, nullptr);
-                                               lf.drawPopupMenuItem (g, { 0, 70, 160, 8 }, true, true, false, false, false, {}, {}, nullptr, nullptr);
-                                               lf.drawPopupMenuItem (g, { 0, 78, 160, 22 }, false, false, false, false, false, "Off", {}, nullptr, nullptr);
-                                           });
+            const auto menu = renderImage (160, 120, [&] (juce::Graphics& g) {
+                lf.drawPopupMenuBackground (g, 160, 120);
+                lf.drawPopupMenuSectionHeader (g, { 0, 4, 160, 22 }, "Factory");
+                lf.drawPopupMenuItem (g, { 0, 26, 160, 22 }, false, true, true, true, false, "Vocal", "Ctrl+1", nullptr, nullptr);
+                lf.drawPopupMenuItem (g, { 0, 48, 160, 22 }, false, true, false, false, true, "User", {}, nullptr, nullptr);
+                lf.drawPopupMenuItem (g, { 0, 70, 160, 8 }, true, true, false, false, false, {}, {}, nullptr, nullptr);
+                lf.drawPopupMenuItem (g, { 0, 78, 160, 22 }, false, false, false, false, false, "Off", {}, nullptr, nullptr);
+            });
             EXPECT_EQ (menu.getPixelAt (3, 29), glow);
             EXPECT_EQ (maximumAlpha (menu, { 0, 0, 160, 120 }), 255);
             EXPECT_EQ (menu.getPixelAt (80, 110).getAlpha(), 255);
@@ -359,8 +354,7 @@ TEST_F (WidgetDrawing, LitHalosStayInsideTheButton)
                 // The drop shadow below the face is not a glow; only the top and sides count.
                 EXPECT_LE (alphaAround (image, bounds, kMargin, false), 6) << where;
 
-                const auto clipped = renderImage (b->getWidth(), b->getHeight(), [&] (juce::Graphics& g)
-                {
+                const auto clipped = renderImage (b->getWidth(), b->getHeight(), [&] (juce::Graphics& g) {
                     lf.drawButtonBackground (g, *b, b->findColour (juce::TextButton::buttonOnColourId), false, held);
                 });
                 EXPECT_LE (cornerAlpha (clipped), 3) << where;

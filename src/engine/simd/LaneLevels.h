@@ -31,8 +31,8 @@ using Lanes::Int8;
     Double4 low, high;
     std::memcpy (&low, power, sizeof (low));
     std::memcpy (&high, power + 4, sizeof (high));
-    const Float4 narrowLow = __builtin_convertvector (low + kPowerFloor, Float4);
-    const Float4 narrowHigh = __builtin_convertvector (high + kPowerFloor, Float4);
+    const Float4 narrowLow = __builtin_convertvector(low + kPowerFloor, Float4);
+    const Float4 narrowHigh = __builtin_convertvector(high + kPowerFloor, Float4);
     return __builtin_shufflevector (narrowLow, narrowHigh, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #if ORVANE_SIMD_X86_64
-    #include <immintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace Orvane::LaneLists

@@ -18,9 +18,18 @@ namespace Orvane::LaneMath
 using Orvane::Lanes::Float8;
 using Orvane::Lanes::Int8;
 
-template <typename Value> struct IntegerOf;
-template <> struct IntegerOf<float> { using Type = std::int32_t; };
-template <> struct IntegerOf<Float8> { using Type = Int8; };
+template <typename Value>
+struct IntegerOf;
+template <>
+struct IntegerOf<float>
+{
+    using Type = std::int32_t;
+};
+template <>
+struct IntegerOf<Float8>
+{
+    using Type = Int8;
+};
 
 template <typename Value>
 [[gnu::always_inline]] inline typename IntegerOf<Value>::Type bitsOf (const Value& x) noexcept
@@ -39,15 +48,18 @@ template <typename Value>
 }
 
 [[gnu::always_inline]] inline float toFloat (std::int32_t i) noexcept { return static_cast<float> (i); }
-[[gnu::always_inline]] inline Float8 toFloat (const Int8& i) noexcept { return __builtin_convertvector (i, Float8); }
+[[gnu::always_inline]] inline Float8 toFloat (const Int8& i) noexcept { return __builtin_convertvector(i, Float8); }
 [[gnu::always_inline]] inline std::int32_t toInteger (float x) noexcept { return static_cast<std::int32_t> (x); }
-[[gnu::always_inline]] inline Int8 toInteger (const Float8& x) noexcept { return __builtin_convertvector (x, Int8); }
+[[gnu::always_inline]] inline Int8 toInteger (const Float8& x) noexcept { return __builtin_convertvector(x, Int8); }
 
 [[gnu::always_inline]] inline float select (bool condition, float a, float b) noexcept { return condition ? a : b; }
 [[gnu::always_inline]] inline Float8 select (const Int8& condition, const Float8& a, const Float8& b) noexcept { return condition ? a : b; }
 
 template <typename Value>
-[[gnu::always_inline]] inline Value splat (float x) noexcept { return Value {} + x; }
+[[gnu::always_inline]] inline Value splat (float x) noexcept
+{
+    return Value {} + x;
+}
 
 constexpr std::int32_t kExponentShift = 23;
 constexpr std::int32_t kExponentBias = 127;

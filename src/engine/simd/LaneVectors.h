@@ -6,7 +6,7 @@
 #include <cstring>
 
 #if ORVANE_SIMD_X86_64
-    #include <xmmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 // Eight-float vectors in the compiler's generic vector extension, so any target builds them;
@@ -76,7 +76,13 @@ using Count4 = std::int64_t __attribute__ ((vector_size (32)));
 // The selections of std::min and std::max, for one float or lane by lane, so that a step
 // written once for both gives the same value either way.
 template <typename Value>
-[[gnu::always_inline]] inline Value min (const Value& a, const Value& b) noexcept { return b < a ? b : a; }
+[[gnu::always_inline]] inline Value min (const Value& a, const Value& b) noexcept
+{
+    return b < a ? b : a;
+}
 template <typename Value>
-[[gnu::always_inline]] inline Value max (const Value& a, const Value& b) noexcept { return a < b ? b : a; }
+[[gnu::always_inline]] inline Value max (const Value& a, const Value& b) noexcept
+{
+    return a < b ? b : a;
+}
 } // namespace Orvane::Lanes

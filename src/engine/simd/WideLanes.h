@@ -4,7 +4,7 @@
 #include "engine/simd/Platform.h"
 
 #if ORVANE_SIMD_X86_64
-    #include <immintrin.h>
+#include <immintrin.h>
 #endif
 
 // Eight floats in one AVX2 register, for the loops whose generic vectors compile to more
@@ -27,7 +27,10 @@ using Mask = Lanes::Int8;
 #define ORVANE_WIDE_STEP [[gnu::always_inline]] ORVANE_WIDE_LANES inline
 
 #if ORVANE_SIMD_X86_64
-ORVANE_WIDE_STEP Floats load (const float* source) noexcept { return _mm256_loadu_ps (source); }
+ORVANE_WIDE_STEP Floats load (const float* source) noexcept
+{
+    return _mm256_loadu_ps (source);
+}
 ORVANE_WIDE_STEP void store (float* destination, Floats v) noexcept { _mm256_storeu_ps (destination, v); }
 ORVANE_WIDE_STEP Floats splat (float x) noexcept { return _mm256_set1_ps (x); }
 ORVANE_WIDE_STEP Floats broadcast (const float* source) noexcept { return _mm256_broadcast_ss (source); }
@@ -71,7 +74,10 @@ ORVANE_WIDE_STEP int countNonZero (Floats v) noexcept
     return __builtin_popcount (static_cast<unsigned> (_mm256_movemask_ps (nonZero)));
 }
 #else
-ORVANE_WIDE_STEP Floats load (const float* source) noexcept { return Lanes::load (source); }
+ORVANE_WIDE_STEP Floats load (const float* source) noexcept
+{
+    return Lanes::load (source);
+}
 ORVANE_WIDE_STEP void store (float* destination, Floats v) noexcept { Lanes::store (destination, v); }
 ORVANE_WIDE_STEP Floats splat (float x) noexcept { return Lanes::splat (x); }
 ORVANE_WIDE_STEP Floats broadcast (const float* source) noexcept { return Lanes::broadcast (source); }

@@ -15,7 +15,8 @@ inline bool fatalSignalHandlersAreLoaded()
     bool loaded = true;
     for (const int sig : { SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL })
     {
-        struct sigaction current {};
+        struct sigaction current
+        {};
         if (sigaction (sig, nullptr, &current) != 0)
             continue;
 

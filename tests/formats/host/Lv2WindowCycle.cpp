@@ -43,7 +43,19 @@ constexpr unsigned kWindowWidth = 1000;
 constexpr unsigned kWindowHeight = 620;
 
 // The plug-in's ports, in the order of its dsp.ttl.
-enum Port : uint32_t { audioIn1, audioIn2, audioOut1, audioOut2, atomIn, atomOut, latency, freeWheeling, enabled, numPorts };
+enum Port : uint32_t
+{
+    audioIn1,
+    audioIn2,
+    audioOut1,
+    audioOut2,
+    atomIn,
+    atomOut,
+    latency,
+    freeWheeling,
+    enabled,
+    numPorts
+};
 
 struct UridMap
 {

@@ -26,9 +26,28 @@ namespace
 {
 // Every parameter a host must see, by display name.
 const std::set<std::string> kParameterNames = {
-    "Depth", "Sharpness", "Selectivity", "EQ Smooth", "Transient Suppress", "Attack", "Release", "Stereo Link",
-    "M/S Focus", "Mix", "Hard Mode", "Delta Listen", "Auto Gain", "Bypass", "Power Bypass", "Sub Protect Hz",
-    "Focus 1 Freq", "Focus 1 Gain", "Focus 2 Freq", "Focus 2 Gain", "Air Orva Hz", "Air Orva Gain",
+    "Depth",
+    "Sharpness",
+    "Selectivity",
+    "EQ Smooth",
+    "Transient Suppress",
+    "Attack",
+    "Release",
+    "Stereo Link",
+    "M/S Focus",
+    "Mix",
+    "Hard Mode",
+    "Delta Listen",
+    "Auto Gain",
+    "Bypass",
+    "Power Bypass",
+    "Sub Protect Hz",
+    "Focus 1 Freq",
+    "Focus 1 Gain",
+    "Focus 2 Freq",
+    "Focus 2 Gain",
+    "Air Orva Hz",
+    "Air Orva Gain",
 };
 constexpr int kLatencySamples = 2048;
 constexpr int kBlockSize = 512;
@@ -202,7 +221,7 @@ int main (int argc, char** argv)
 
     using EntryFunction = bool (*) (void*);
     using ExitFunction = bool (*)();
-    using FactoryFunction = IPluginFactory* (*)();
+    using FactoryFunction = IPluginFactory* (*) ();
     const auto entry = reinterpret_cast<EntryFunction> (dlsym (module, "ModuleEntry"));
     const auto exit = reinterpret_cast<ExitFunction> (dlsym (module, "ModuleExit"));
     const auto getFactory = reinterpret_cast<FactoryFunction> (dlsym (module, "GetPluginFactory"));
