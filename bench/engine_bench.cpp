@@ -19,9 +19,12 @@
 //   tones' neighbourhoods, 40 Hz to 16 kHz);
 // - a checksum of the output samples' bits, so that a faster build can be seen to give the
 //   same output.
+// Every row but one measures the engine as in a mix with the plug-in's window closed (no
+// reader of the analyzer snapshot, which is then not filled); the last row runs Mud Cleaner
+// with a reader attached, as with its window open, to show what the open window costs.
 // Usage: engine_bench [seconds] [repeats] [setting]   (60 s, 3 repeats, every setting;
 // setting: the key of one row: defaults, program0 .. program5, init, guard0, guard25,
-// guard50, heaviest)
+// guard50, heaviest, program4-reader)
 
 #include "diagnostics/DiagnosticsEngine.h"
 #include "engine/RealFft.h"
@@ -70,6 +73,7 @@ struct Setting
     bool heaviest = false;
     float depth = -1.0f; // written after the program when not negative
     float transientGuard = -1.0f;
+    bool snapshotReader = false; // as with the window open
 };
 
 struct Signal
@@ -232,6 +236,8 @@ Figures run (const Setting& setting, int blockSize, const Signal& input, const s
         setParameter (processor, "depth", setting.depth);
     if (setting.transientGuard >= 0.0f)
         setParameter (processor, "transientGuard", setting.transientGuard);
+    if (setting.snapshotReader)
+        processor.attachSnapshotReader();
     processor.prepareToPlay (kRate, blockSize);
 
     const auto numSamples = static_cast<int> (input.left.size());
@@ -269,6 +275,8 @@ Figures run (const Setting& setting, int blockSize, const Signal& input, const s
     figures.frameMicros = frameMicros;
     figures.nearWorstFrameMicros = nearWorst (frameMicros);
     figures.worstFrameMicros = frameMicros.back();
+    if (setting.snapshotReader)
+        processor.detachSnapshotReader();
 
     // Align the output with the input by the latency before comparing spectra.
     Signal aligned { std::vector<float> (output.left.begin() + kLatency, output.left.end()),
@@ -374,18 +382,26 @@ int main (int argc, char** argv)
         settings.push_back ({ "guard" + std::to_string (guardPercent), "Init, depth 100 %, transient " + std::to_string (guardPercent) + " %",
                               OrvaneAudioProcessor::kInitProgram, false, 1.0f, static_cast<float> (guardPercent) / 100.0f });
     settings.push_back ({ "heaviest", "heaviest: depth 2, sharp 0, smooth 1, 4 nodes", -1, true });
+    {
+        constexpr int kMudCleaner = 4;
+        Setting withReader = settings[static_cast<size_t> (1 + kMudCleaner)];
+        withReader.key += "-reader";
+        withReader.snapshotReader = true;
+        settings.push_back (withReader);
+    }
 
     std::printf ("%.0f s of stereo 48 kHz pink noise (%.0f dBFS RMS) with tones at 700, 2500, 6200 Hz (%.0f dBFS peak), %d repeats\n",
                  seconds, 20.0 * std::log10 (kNoiseRms), 20.0 * std::log10 (kToneAmplitude), repeats);
     std::printf ("RT: audio seconds per CPU second (median). Frame: wall-clock time of a block holding an analysis\n"
                  "frame, worst (median of the repeats' worst) and 99.9th percentile. Engine: the slowest frame\n"
                  "when each frame is taken at its fastest over the repeats. [floor]: the transforms alone.\n"
-                 "Overruns: the engine's cpuOverruns over the run. Frame budget at 64-sample blocks: %.0f us.\n",
+                 "Overruns: the engine's cpuOverruns over the run. Frame budget at 64-sample blocks: %.0f us.\n"
+                 "Window: whether the analyzer snapshot has a reader (the plug-in's window open).\n",
                  0.85 * 64.0 / kRate * 1.0e6);
 
     const Figures floor = medianOfRepeats (repeats, [&input] { return runTransformsOnly (input); });
 
-    std::printf ("%-47s %5s %7s %7s %9s %9s %8s %8s %8s %8s %8s %8s %8s %8s\n", "setting", "block", "RT", "[floor]", "worst(us)", "[floor]",
+    std::printf ("%-47s %6s %5s %7s %7s %9s %9s %8s %8s %8s %8s %8s %8s %8s %8s\n", "setting", "window", "block", "RT", "[floor]", "worst(us)", "[floor]",
                  "p99.9", "[floor]", "engine", "[floor]", "overruns", "700 dB", "2500 dB", "6200 dB");
     for (const auto& setting : settings)
     {
@@ -394,7 +410,7 @@ int main (int argc, char** argv)
         for (const int blockSize : { 512, 64 })
         {
             const Figures f = medianOfRepeats (repeats, [&] { return run (setting, blockSize, input, inputSpectrum); });
-            std::printf ("%-47s %5d %7.1f %7.1f %9.0f %9.0f %8.0f %8.0f %8.0f %8.0f %8lld %8.2f %8.2f %8.2f  noise %.2f dB  output %016llx\n", setting.name.c_str(), blockSize,
+            std::printf ("%-47s %6s %5d %7.1f %7.1f %9.0f %9.0f %8.0f %8.0f %8.0f %8.0f %8lld %8.2f %8.2f %8.2f  noise %.2f dB  output %016llx\n", setting.name.c_str(), setting.snapshotReader ? "open" : "closed", blockSize,
                          f.realTimeFactor, floor.realTimeFactor, f.worstFrameMicros, floor.worstFrameMicros, f.nearWorstFrameMicros,
                          floor.nearWorstFrameMicros, f.engineWorstFrameMicros, floor.engineWorstFrameMicros, static_cast<long long> (f.cpuOverruns), f.toneChangeDb[0], f.toneChangeDb[1],
                          f.toneChangeDb[2], f.noiseChangeDb, static_cast<unsigned long long> (f.outputChecksum));

@@ -68,6 +68,7 @@ KnobAccentColours makeKnobAccentColours (juce::Colour glow, const OrvaneTheme::T
 OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
     : juce::AudioProcessorEditor (p), audioProcessor (p), analyzerView (p)
 {
+    audioProcessor.attachSnapshotReader();
     auto& look = OrvaneTheme::getSharedLookAndFeel();
     setLookAndFeel (&look);
 
@@ -217,6 +218,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
 
 OrvaneAudioProcessorEditor::~OrvaneAudioProcessorEditor()
 {
+    audioProcessor.detachSnapshotReader();
     vblankAttachment.reset();
     stopTimer();
     removeMouseListener (this);

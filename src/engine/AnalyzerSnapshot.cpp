@@ -81,8 +81,21 @@ void mergePeak (DetectorPeak (&peaks)[kUiDetectorPeaks], const DetectorPeak& can
 void AnalyzerSnapshot::prepare() noexcept
 {
     for (auto& snapshot : snapshots)
-        for (auto& peak : snapshot.peaks)
-            peak = DetectorPeak {};
+        clearPeaks (snapshot);
+}
+
+void AnalyzerSnapshot::clearPeaks (UiSnapshot& snapshot) noexcept
+{
+    for (auto& peak : snapshot.peaks)
+        peak = DetectorPeak {};
+}
+
+// Input and output at the floor and no reduction; the peaks are left alone.
+void AnalyzerSnapshot::showSilence (UiSnapshot& snapshot) noexcept
+{
+    snapshot.inputDb.fill (kDisplayFloorDb);
+    snapshot.outputDb.fill (kDisplayFloorDb);
+    snapshot.reductionDb.fill (0.0f);
 }
 
 void AnalyzerSnapshot::reset() noexcept
@@ -90,10 +103,7 @@ void AnalyzerSnapshot::reset() noexcept
     for (int index = 0; index < 2; ++index)
     {
         beginWrite (index);
-        auto& snapshot = snapshots[index];
-        snapshot.inputDb.fill (kDisplayFloorDb);
-        snapshot.outputDb.fill (kDisplayFloorDb);
-        snapshot.reductionDb.fill (0.0f);
+        showSilence (snapshots[index]);
         endWrite (index);
     }
 }
@@ -134,8 +144,7 @@ void AnalyzerSnapshot::fill (UiSnapshot& snapshot, const Inputs& inputs, float g
         snapshot.reductionDb[point] = std::clamp (reduction, 0.0f, kMaximumDisplayedReductionDb);
     }
 
-    for (auto& peak : snapshot.peaks)
-        peak = DetectorPeak {};
+    clearPeaks (snapshot);
 }
 
 // Local maxima above the floor inside the frequency range, marked on vector lanes and listed
@@ -210,17 +219,38 @@ void AnalyzerSnapshot::endWrite (int index) noexcept
     sequence.store (sequence.load (std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
-// Fills the back record and makes it the front one.
-void AnalyzerSnapshot::process (const Inputs& inputs, float grScale) noexcept
+// Rewrites the back record and makes it the front one.
+template <typename Write>
+void AnalyzerSnapshot::publishBack (Write&& write) noexcept
 {
     const int back = 1 - frontSnapshot.load (std::memory_order_relaxed);
-
     beginWrite (back);
-    fill (snapshots[back], inputs, grScale);
-    detectResonances (snapshots[back], inputs);
+    write (snapshots[back]);
     endWrite (back);
-
     frontSnapshot.store (back, std::memory_order_release);
+}
+
+// With no window open (most instances in a large mix) nobody looks at the snapshot, so it is
+// not filled. The last record before that shows silence, so that a window opening later does
+// not show the spectrum and peaks of a moment long gone until the next frame replaces them.
+void AnalyzerSnapshot::process (const Inputs& inputs, float grScale) noexcept
+{
+    if (readers.load (std::memory_order_relaxed) > 0)
+    {
+        publishBack ([&] (UiSnapshot& snapshot) {
+            fill (snapshot, inputs, grScale);
+            detectResonances (snapshot, inputs);
+        });
+        frontIsSilent = false;
+    }
+    else if (! frontIsSilent)
+    {
+        publishBack ([] (UiSnapshot& snapshot) {
+            showSilence (snapshot);
+            clearPeaks (snapshot);
+        });
+        frontIsSilent = true;
+    }
 }
 
 bool AnalyzerSnapshot::copyFront (UiSnapshot& destination) const noexcept

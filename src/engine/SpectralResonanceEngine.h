@@ -67,6 +67,10 @@ public:
     // a mix of two frames. Returns false (destination untouched) only if every attempt
     // overlapped a rewrite.
     bool copyFrontSnapshot (UiSnapshot& destination) const noexcept { return analyzerSnapshot.copyFront (destination); }
+    // The snapshot is filled only while a reader is attached (an open window, or anything else
+    // that copies it); any thread, each attach matched by one detach.
+    void attachSnapshotReader() noexcept { analyzerSnapshot.attachReader(); }
+    void detachSnapshotReader() noexcept { analyzerSnapshot.detachReader(); }
 
     // Read-only views for the window, the tests and the benchmarks.
     double getSampleRate() const noexcept { return framing.getSampleRate(); }

@@ -74,6 +74,10 @@ public:
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return apvts; }
     const juce::AudioProcessorValueTreeState& getValueTreeState() const noexcept { return apvts; }
     SpectralResonanceEngine& getEngine() noexcept { return engine; }
+    // The engine fills the analyzer snapshot only while a window (or another reader) is
+    // attached; any thread, each attach matched by one detach.
+    void attachSnapshotReader() noexcept { engine.attachSnapshotReader(); }
+    void detachSnapshotReader() noexcept { engine.detachSnapshotReader(); }
     Orvane::InterfaceLook& getLook() noexcept { return look; }
     const Orvane::InterfaceLook& getLook() const noexcept { return look; }
     const Orvane::Settings& getSettings() const noexcept { return settings; }

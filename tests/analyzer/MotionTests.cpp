@@ -364,6 +364,7 @@ TEST_F (AnalyzerMotion, TheNoArgumentStepCopiesTheEnginesFrontSnapshot)
 {
     OrvaneAudioProcessor& p = *processor;
     p.prepareToPlay (48000.0, 512);
+    p.attachSnapshotReader();
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
 
@@ -386,6 +387,7 @@ TEST_F (AnalyzerMotion, TheNoArgumentStepCopiesTheEnginesFrontSnapshot)
     inside().latestSnapshot.inputDb[0] = 1.0f;
     view->tickDisplayMotion();
     EXPECT_EQ (inside().latestSnapshot.inputDb[0], 1.0f);
+    p.detachSnapshotReader();
     p.releaseResources();
 }
 

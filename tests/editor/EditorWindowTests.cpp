@@ -444,6 +444,42 @@ TEST_F (EditorTest, FrameDrainsTheMetersAndShowsGainReduction)
     EXPECT_EQ (MeterAccess (inside().grMeter).level[0], 0.0f);
 }
 
+// The window is the analyzer snapshot's reader: while it is open every frame fills the
+// snapshot, and once it has closed the next frame leaves silence behind.
+TEST_F (EditorTest, TheSnapshotIsFilledWhileTheWindowIsOpen)
+{
+    processor->prepareToPlay (48000.0, 512);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 512);
+    int sample = 0;
+    const auto playTone = [&] (int blocks) {
+        for (int block = 0; block < blocks; ++block)
+        {
+            for (int i = 0; i < 512; ++i, ++sample)
+                buffer.setSample (0, i, 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * static_cast<float> (sample) / 48000.0f));
+            buffer.copyFrom (1, 0, buffer, 0, 0, 512);
+            processor->processBlock (buffer, midi);
+        }
+    };
+    const auto loudestInput = [&] {
+        UiSnapshot snapshot;
+        EXPECT_TRUE (processor->getEngine().copyFrontSnapshot (snapshot));
+        return *std::max_element (snapshot.inputDb.begin(), snapshot.inputDb.end());
+    };
+
+    playTone (8);
+    EXPECT_GT (loudestInput(), -20.0f);
+
+    editor.reset();
+    playTone (8);
+    EXPECT_EQ (loudestInput(), -90.0f);
+
+    makeEditor();
+    playTone (1);
+    EXPECT_GT (loudestInput(), -20.0f);
+    processor->releaseResources();
+}
+
 TEST_F (EditorTest, AHiddenWindowRunsNoFrames)
 {
     juce::Component hostWindow;

@@ -21,7 +21,7 @@ int countActive (const UiSnapshot& snapshot)
 // Steady tones in a quiet noise floor, long enough for persistence to settle.
 UiSnapshot detect (std::vector<std::pair<float, float>> tones, float noiseAmplitude = 0.0005f)
 {
-    auto engine = makeEngine();
+    auto engine = makeEngineWithReader();
     auto p = neutralParameters();
     p.depth = 0.0f;
     auto tone = sines (std::move (tones));
@@ -132,7 +132,7 @@ TEST (ResonanceDetector, KeepsTheEightStrongestNeighbourhoods)
 
 TEST (AnalyzerSnapshot, BypassLeavesTheFrontSnapshotAsItWas)
 {
-    auto engine = makeEngine();
+    auto engine = makeEngineWithReader();
     auto p = neutralParameters();
     process (*engine, p, 8 * 512, sines ({ { 1000.0f, 0.5f } }));
     UiSnapshot before, after;
@@ -147,7 +147,7 @@ TEST (AnalyzerSnapshot, BypassLeavesTheFrontSnapshotAsItWas)
 // A copy that overlaps a rewrite of its record is refused rather than handed out torn.
 TEST (AnalyzerSnapshot, CopyDuringARewriteIsRefused)
 {
-    auto engine = makeEngine();
+    auto engine = makeEngineWithReader();
     EngineAccess::publishUniformSnapshot (*engine, -20.0f);
     UiSnapshot copy;
     copy.inputDb.fill (1.0f);
@@ -166,7 +166,7 @@ TEST (AnalyzerSnapshot, CopyDuringARewriteIsRefused)
 // can must never see two values in one record.
 TEST (AnalyzerSnapshot, ConcurrentCopiesAreNeverTorn)
 {
-    auto engine = makeEngine();
+    auto engine = makeEngineWithReader();
     EngineAccess::publishUniformSnapshot (*engine, -1.0f);
     std::atomic<bool> done { false };
 
@@ -208,7 +208,7 @@ struct StereoCase
 // A steady 1 kHz tone in quiet noise at depth 100 %, with the tone's share on each side.
 UiSnapshot snapshotOf (const StereoCase& c)
 {
-    auto engine = makeEngine();
+    auto engine = makeEngineWithReader();
     auto p = neutralParameters();
     p.depth = 1.0f;
     p.msBalance = c.msBalance;
@@ -236,7 +236,7 @@ int soundingPoints (const UiSnapshot& snapshot)
 
 size_t pointNear (float hz)
 {
-    auto engine = makeEngine();
+    auto engine = makeEngineWithReader();
     const int* bins = engine->getDisplayBins();
     size_t best = 0;
     for (size_t u = 0; u < kUiDisplayPoints; ++u)
@@ -270,4 +270,108 @@ TEST (AnalyzerSnapshot, OneSidedAndMonoMidSideMaterialShowsItsSpectrumAndPeak)
         const bool peakAtTone = std::any_of (std::begin (snapshot.peaks), std::end (snapshot.peaks), [] (const DetectorPeak& peak) { return peak.active != 0 && std::abs (std::log2 (peak.freqHz / 1000.0f)) < 0.1f; });
         EXPECT_TRUE (peakAtTone);
     }
+}
+
+namespace
+{
+UiSnapshot frontOf (const SpectralResonanceEngine& engine)
+{
+    UiSnapshot snapshot;
+    EXPECT_TRUE (engine.copyFrontSnapshot (snapshot));
+    return snapshot;
+}
+
+// Field by field: the peaks' padding is no part of a record.
+bool sameRecord (const UiSnapshot& a, const UiSnapshot& b)
+{
+    const auto samePeak = [] (const DetectorPeak& x, const DetectorPeak& y) { return x.active == y.active && x.freqHz == y.freqHz && x.levelDb == y.levelDb && x.strength == y.strength; };
+    return a.inputDb == b.inputDb && a.outputDb == b.outputDb && a.reductionDb == b.reductionDb
+        && std::equal (std::begin (a.peaks), std::end (a.peaks), std::begin (b.peaks), samePeak);
+}
+
+// A steady 1 kHz tone in quiet noise: a sounding spectrum with one clear peak.
+std::function<void (int, float&, float&)> toneInNoise()
+{
+    auto tone = sines ({ { 1000.0f, 0.5f } });
+    return [tone, random = std::mt19937 (3)] (int n, float& l, float& r) mutable {
+        std::uniform_real_distribution<float> floorNoise (-0.0005f, 0.0005f);
+        tone (n, l, r);
+        l += floorNoise (random);
+        r += floorNoise (random);
+    };
+}
+} // namespace
+
+// Once the last reader has gone, the next frame publishes silence (as a fresh engine shows) and
+// the frames after it fill nothing, so a window opening after a long closed stretch starts from
+// silence, not from the spectrum and peaks of the moment the last one closed; its first frame
+// then shows the sound as it is.
+TEST (AnalyzerSnapshot, AReaderAttachingAfterAClosedStretchSeesNoStaleSpectrumOrPeaks)
+{
+    const auto fresh = frontOf (*makeEngine());
+    auto engine = makeEngineWithReader();
+    auto p = neutralParameters();
+    auto source = toneInNoise();
+    process (*engine, p, 40 * kBlock, source);
+    const auto open = frontOf (*engine);
+    ASSERT_GT (countActive (open), 0);
+    ASSERT_GT (soundingPoints (open), 10);
+
+    engine->detachSnapshotReader();
+    EXPECT_TRUE (sameRecord (frontOf (*engine), open)) << "no frame has run since the reader left";
+    process (*engine, p, kBlock, source);
+    EXPECT_TRUE (sameRecord (frontOf (*engine), fresh));
+    const int silentFront = EngineAccess::frontIndex (*engine);
+    process (*engine, p, 200 * kBlock, source);
+    EXPECT_TRUE (sameRecord (frontOf (*engine), fresh));
+    EXPECT_EQ (EngineAccess::frontIndex (*engine), silentFront) << "nothing is published while no reader is attached";
+
+    engine->attachSnapshotReader();
+    EXPECT_TRUE (sameRecord (frontOf (*engine), fresh));
+    process (*engine, p, kBlock, source);
+    const auto reopened = frontOf (*engine);
+    EXPECT_GT (countActive (reopened), 0);
+    EXPECT_GT (soundingPoints (reopened), 10);
+}
+
+// The snapshot feeds nothing back: with a reader every frame publishes the record a reader
+// attached from the start sees, whenever the reader came, and the audio is the same with
+// or without one.
+TEST (AnalyzerSnapshot, WithAReaderEveryFrameFillsAsWithOneAttachedThroughout)
+{
+    auto throughout = makeEngineWithReader();
+    auto late = makeEngine();
+    auto unread = makeEngine();
+    auto p = neutralParameters();
+    p.depth = 1.0f;
+    auto sourceA = toneInNoise(), sourceB = toneInNoise(), sourceC = toneInNoise();
+
+    int frontChanges = 0, frames = 0;
+    for (int block = 0; block < 60; ++block)
+    {
+        const int start = block * kBlock;
+        const auto shift = [start] (auto& source) { return [&source, start] (int n, float& l, float& r) { source (start + n, l, r); }; };
+        if (block == 30)
+            late->attachSnapshotReader();
+        const int frontBefore = EngineAccess::frontIndex (*throughout);
+        const auto outThroughout = process (*throughout, p, kBlock, shift (sourceA));
+        const auto outLate = process (*late, p, kBlock, shift (sourceB));
+        const auto outUnread = process (*unread, p, kBlock, shift (sourceC));
+        ASSERT_EQ (outThroughout.left, outUnread.left) << block;
+        ASSERT_EQ (outThroughout.right, outUnread.right) << block;
+        ASSERT_EQ (outLate.left, outUnread.left) << block;
+
+        ++frames;
+        frontChanges += EngineAccess::frontIndex (*throughout) != frontBefore ? 1 : 0;
+        if (block >= 30)
+        {
+            ASSERT_TRUE (sameRecord (frontOf (*late), frontOf (*throughout))) << block;
+        }
+    }
+    EXPECT_EQ (frontChanges, frames);
+
+    // The record published is the fill and the detector of the last frame's state.
+    UiSnapshot direct;
+    EngineAccess::detect (*throughout, direct);
+    EXPECT_TRUE (sameRecord (frontOf (*throughout), direct));
 }

@@ -204,4 +204,13 @@ inline std::unique_ptr<SpectralResonanceEngine> makeEngine (double rate = kRate)
     engine->reset();
     return engine;
 }
+
+// An engine whose analyzer snapshot has a reader, as with its window open, so that every frame
+// fills it.
+inline std::unique_ptr<SpectralResonanceEngine> makeEngineWithReader (double rate = kRate)
+{
+    auto engine = makeEngine (rate);
+    engine->attachSnapshotReader();
+    return engine;
+}
 } // namespace EngineTest

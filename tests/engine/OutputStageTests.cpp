@@ -166,7 +166,7 @@ TEST (OutputStage, SoloAuditionBandAtAndFarFromTheNode)
 // A unit cosine on a bin centre reads -3.92 dB: levels are on the doubled transform scale.
 TEST (OutputStage, UnitCosineAtABinCentreReadsMinus392Db)
 {
-    auto engine = makeEngine();
+    auto engine = makeEngineWithReader();
     auto p = neutralParameters();
     p.depth = 0.0f;
     const int point = 80;

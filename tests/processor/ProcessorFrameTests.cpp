@@ -341,10 +341,16 @@ TEST_F (ProcessorFixture, ProcessingAllocatesNothingFromTheFirstBlock)
     {
         juce::AudioBuffer<float> buffer (channels, 512);
         processor->prepareToPlay (44100.0, 512);
+        // Half the blocks with a reader of the analyzer snapshot (the window open), so that
+        // filling it, publishing the silent record once the reader has gone and filling
+        // nothing all run.
+        processor->attachSnapshotReader();
 
         OrvaneTest::ScopedAllocationCounter allocations;
         for (int block = 0; block < 12; ++block)
         {
+            if (block == 6)
+                processor->detachSnapshotReader();
             for (int c = 0; c < channels; ++c)
                 for (int i = 0; i < 512; ++i)
                     buffer.setSample (c, i, std::sin (0.05f * static_cast<float> (block * 512 + i)));
