@@ -24,7 +24,7 @@ struct RendererState : juce::LowLevelGraphicsSoftwareRenderer
 };
 
 // Samples of the curve's height per pixel column: enough that a crossed pixel's cover is within
-// a level or two of the renderer's exact area on all but near-vertical stretches.
+// a few levels of the renderer's.
 constexpr int kSamplesPerColumn = 16;
 constexpr float kNoCurve = std::numeric_limits<float>::quiet_NaN();
 
@@ -33,27 +33,46 @@ struct Column
     int firstPartial = 0, firstFull = 0, endFull = 0, endPartial = 0; // device rows
 };
 
-// The renderer takes a line's edge as upright within each row, at its middle, or within each
-// of a few equal parts of the row where the line is shallow: an edge at 45 degrees covers a
-// pixel up to a tenth more or less than its true area. The curve's height at x as the renderer
-// sees it: the line's height at x taken to the end of the part of its row it falls in that the
-// upright edge in that part has passed.
-float rendererHeight (const juce::PathFlatteningIterator& line, float x, float slope) noexcept
+int floorOf (float v) noexcept
 {
-    const float exact = line.y1 + (x - line.x1) * slope;
-    const float yMin = std::min (line.y1, line.y2), yMax = std::max (line.y1, line.y2);
-    if (! (yMax > yMin) || ! (slope != 0.0f))
-        return exact;
-    const float partsPerRow = 1.0f + std::floor (std::abs (1.0f / slope));
-    const float row = std::floor (exact);
-    const float rowStart = std::max (row, yMin);
-    const float part = 1.0f / partsPerRow;
-    const float from = rowStart + std::floor ((exact - rowStart) / part) * part;
-    const float to = std::min ({ from + part, row + 1.0f, yMax });
-    const float edgeX = line.x1 + (0.5f * (from + to) - line.y1) / slope;
-    const bool descending = slope > 0.0f;
-    return (x >= edgeX) == descending ? to : from;
+    const int i = static_cast<int> (v);
+    return i - (v < static_cast<float> (i) ? 1 : 0);
 }
+
+// The renderer takes a line's edge as upright within each row, at its middle, or within each
+// of a few equal parts of the row where the line is shallower: an edge at 45 degrees covers a
+// pixel up to a tenth more or less than its true area. Where a line runs flatter than this many
+// pixels across per row, its parts are thin enough that its true height is as good.
+constexpr float kFlatEnough = 4.0f;
+
+struct FlatLine
+{
+    float x1, y1, slope, acrossPerRow, yMin, yMax, part;
+    bool stepped, descending;
+
+    FlatLine (const juce::PathFlatteningIterator& line) noexcept
+        : x1 (line.x1), y1 (line.y1), slope (line.x2 != line.x1 ? (line.y2 - line.y1) / (line.x2 - line.x1) : 0.0f),
+          acrossPerRow (slope != 0.0f ? 1.0f / slope : 0.0f), yMin (std::min (line.y1, line.y2)), yMax (std::max (line.y1, line.y2)),
+          part (1.0f / (1.0f + std::floor (std::abs (acrossPerRow)))),
+          stepped (slope != 0.0f && std::abs (acrossPerRow) < kFlatEnough), descending (slope > 0.0f)
+    {
+    }
+
+    // The curve's height at x as the renderer sees it: the line's height at x taken to the end of
+    // the part of its row it falls in that the upright edge in that part has passed.
+    float heightAt (float x) const noexcept
+    {
+        const float exact = y1 + (x - x1) * slope;
+        if (! stepped)
+            return exact;
+        const float row = static_cast<float> (floorOf (exact));
+        const float rowStart = std::max (row, yMin);
+        const float from = rowStart + static_cast<float> (floorOf ((exact - rowStart) / part)) * part;
+        const float to = std::min ({ from + part, row + 1.0f, yMax });
+        const float edgeX = x1 + (0.5f * (from + to) - y1) * acrossPerRow;
+        return (x >= edgeX) == descending ? to : from;
+    }
+};
 
 // The share of row `row` between each sample's height and the level, averaged over the column.
 int coverLevel (const float* heights, int row, float level) noexcept
@@ -177,9 +196,9 @@ bool fillColumnSpans (juce::Graphics& g, const juce::Path& curve, float level)
         const float x1 = std::min (it.x1, it.x2), x2 = std::max (it.x1, it.x2);
         const int first = std::max (0, (int) std::ceil ((x1 - left) * (float) kSamplesPerColumn - 0.5f));
         const int last = std::min (lastSample, (int) std::ceil ((x2 - left) * (float) kSamplesPerColumn - 0.5f) - 1);
-        const float slope = x2 > x1 ? (it.y2 - it.y1) / (it.x2 - it.x1) : 0.0f;
+        const FlatLine line (it);
         for (int s = first; s <= last; ++s)
-            heights[(size_t) s] = rendererHeight (it, left + ((float) s + 0.5f) * step, slope);
+            heights[(size_t) s] = line.heightAt (left + ((float) s + 0.5f) * step);
     }
 
     // Per column: the rows any sample reaches and the rows all of them cover in full, which
