@@ -4,6 +4,7 @@
 #include "analyzer/AnalyzerPaintContext.h"
 
 #include "analyzer/AnalyzerGeometry.h"
+#include "analyzer/ColumnSpanFill.h"
 #include "analyzer/StackedStrokes.h"
 #include "engine/EqNodeFormulas.h"
 #include "processor/EqNodeLimits.h"
@@ -228,6 +229,15 @@ juce::Path closedToLevel (juce::Path path, float y)
     path.lineTo (box.getX(), y);
     path.closeSubPath();
     return path;
+}
+
+// Fills between a curve and a horizontal line with the current fill: column by column into the
+// pixels where the renderer allows it, which on a live frame costs a fraction of cutting the
+// closed path to each area of the clip, and as the closed path where it does not.
+void fillToLevel (juce::Graphics& g, const juce::Path& curve, float y)
+{
+    if (! fillColumnSpans (g, curve, y))
+        g.fillPath (closedToLevel (curve, y));
 }
 
 // Draws once in each column band the clip reaches, with the clip cut to the band. A live frame's
@@ -623,7 +633,7 @@ void SpectralAnalyzerView::paintSpectra (juce::Graphics& g, const PaintContext& 
             const auto& s = spectra[k];
             const auto path = joinSmoothed (s.points, join, first, last);
             g.setGradientFill (s.fill);
-            g.fillPath (closedToLevel (path, plot.getBottom()));
+            fillToLevel (g, path, plot.getBottom());
             g.setColour (s.line);
             g.strokePath (path, juce::PathStrokeType (s.thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
         }
@@ -776,7 +786,7 @@ void SpectralAnalyzerView::paintCurtain (juce::Graphics& g, const PaintContext& 
                                                    curtainEdgeReach (glow, mode));
         const auto curve = joinSmoothed (shape.points, join, first, last);
         g.setGradientFill (fill);
-        g.fillPath (closedToLevel (curve, plot.getY()));
+        fillToLevel (g, curve, plot.getY());
         g.reduceClipRegion (belowTop);
         strokeVitalGlowLine (g, curve, colour, glow, mode, kCurtainEdgeWidth);
     });

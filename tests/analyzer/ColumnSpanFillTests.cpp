@@ -1,0 +1,174 @@
+// The spectra and the curtain fill the area under (or over) their curves column by column
+// straight into the pixels: that must look as filling the closed path does.
+
+#include "analyzer/AnalyzerPaintContext.h"
+#include "analyzer/ColumnSpanFill.h"
+#include "theme/ThemePalettes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+using namespace Orvane::Ui;
+using namespace AnalyzerPaint;
+
+namespace
+{
+constexpr int kWidth = 420, kHeight = 200;
+// The renderer rounds an edge's heights to 256ths of a pixel and its cover to whole levels on
+// the way; the spans sample each column 16 times: on steep edges the two part by up to this.
+constexpr int kFewLevels = 6;
+const juce::Rectangle<float> kPlot { 21.5f, 12.25f, 380.0f, 170.0f };
+
+struct CurveCase
+{
+    const char* name;
+    std::function<float (size_t, float)> height; // share of the plot's height from its top, per point
+    float join;
+};
+
+const CurveCase kCurves[] {
+    { "flat", [] (size_t, float) { return 0.61f; }, 0.45f },
+    { "on a pixel edge", [] (size_t, float) { return (110.0f - kPlot.getY()) / kPlot.getHeight(); }, 0.0f },
+    { "steep edges", [] (size_t i, float) { return (i / 5) % 2 == 0 ? 0.02f : 0.97f; }, 0.32f },
+    { "straight steep edges", [] (size_t i, float) { return i % 7 < 3 ? 0.0f : 1.0f; }, 0.0f },
+    { "wavy with spikes", [] (size_t i, float u) { return i % 19 == 4 ? 0.03f : 0.5f + 0.35f * std::sin (13.0f * u); }, 0.7f },
+    // Beyond the image on both sides, as a curve drawn in a band whose clip cuts most of it off.
+    { "off the image", [] (size_t, float u) { return juce::jlimit (0.0f, 1.0f, -0.3f + 1.6f * u * u); }, 1.0f },
+};
+
+Points pointsOf (const CurveCase& c, juce::Rectangle<float> span)
+{
+    Points points;
+    for (size_t i = 0; i < kUiDisplayPoints; ++i)
+    {
+        const float u = static_cast<float> (i) / static_cast<float> (kUiDisplayPoints - 1);
+        points[i] = { span.getX() + u * span.getWidth(), kPlot.getY() + kPlot.getHeight() * c.height (i, u) };
+    }
+    return points;
+}
+
+struct Fill
+{
+    const char* name;
+    juce::ColourGradient gradient;
+    bool upToTop; // the curtain fills from its curve up to the plot's top
+};
+
+// The graph's fills in a theme: the input spectrum's, the output spectrum's and the curtain's,
+// at their strongest.
+std::vector<Fill> fillsOf (const OrvaneTheme::ThemePalette& palette)
+{
+    const auto vertical = [] (juce::Colour top, juce::Colour bottom) { return juce::ColourGradient (top, kPlot.getX(), kPlot.getY(), bottom, kPlot.getX(), kPlot.getBottom(), false); };
+    return { { "input", vertical (palette.c13.withAlpha (0.48f), palette.c13.withAlpha ((juce::uint8) 0x04)), false },
+             { "output", vertical (juce::Colours::white.withAlpha ((juce::uint8) 0x1c), juce::Colours::white.withAlpha (0.0f)), false },
+             { "curtain", vertical (palette.c12.withAlpha (0.66f), palette.c12.withAlpha (0.03f)), true } };
+}
+
+int worstDifference (const juce::Image& a, const juce::Image& b)
+{
+    // Premultiplied, as the pixels are kept and laid over what is beneath them.
+    int worst = 0;
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            for (int byte = 0; byte < pa.pixelStride; ++byte)
+                worst = std::max (worst, std::abs ((int) pa.getPixelPointer (x, y)[byte] - (int) pb.getPixelPointer (x, y)[byte]));
+    return worst;
+}
+
+using Clip = std::function<void (juce::Graphics&)>;
+
+juce::Image draw (juce::Image::PixelFormat format, juce::Colour under, int scale, const Clip& clip,
+                  const std::function<void (juce::Graphics&)>& fill)
+{
+    juce::Image image (format, kWidth * scale, kHeight * scale, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    g.fillAll (under);
+    clip (g);
+    fill (g);
+    return image;
+}
+} // namespace
+
+// Over every curve, each theme's fills, both scales, opaque and clear images and clips of one
+// rectangle, of several and of narrow column bands, the spans agree with the path fill within a
+// few levels per pixel.
+TEST (ColumnSpanFill, LooksAsTheClosedPathFilled)
+{
+    const std::pair<const char*, Clip> clips[] {
+        { "whole", [] (juce::Graphics&) {} },
+        { "live areas", [] (juce::Graphics& g) {
+             juce::RectangleList<int> areas;
+             areas.add ({ 30, 0, 57, kHeight });
+             areas.add ({ 140, 40, 91, 120 });
+             areas.add ({ 300, 20, 13, 170 });
+             g.reduceClipRegion (areas);
+         } },
+        { "band", [] (juce::Graphics& g) { g.reduceClipRegion (200, 0, 37, kHeight); g.excludeClipRegion ({ 210, 60, 5, 30 }); } },
+    };
+
+    int worst = 0;
+    for (const auto& palette : OrvaneTheme::getAllThemes())
+        for (const auto& fill : fillsOf (palette))
+            for (const auto& curveCase : kCurves)
+                for (const auto& [clipName, clip] : clips)
+                    for (const int scale : { 1, 2 })
+                        for (const bool opaque : { true, false })
+                        {
+                            const auto span = curveCase.name == std::string ("off the image") ? kPlot.expanded (60.0f, 0.0f) : kPlot;
+                            const auto curve = joinSmoothed (pointsOf (curveCase, span), curveCase.join);
+                            const float level = fill.upToTop ? kPlot.getY() : kPlot.getBottom();
+                            const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
+                            const auto under = opaque ? palette.c4 : juce::Colours::transparentBlack;
+
+                            bool drewSpans = false;
+                            const auto spans = draw (format, under, scale, clip, [&] (juce::Graphics& g) {
+                                g.setGradientFill (fill.gradient);
+                                drewSpans = fillColumnSpans (g, curve, level);
+                            });
+                            const auto path = draw (format, under, scale, clip, [&] (juce::Graphics& g) {
+                                auto closed = curve;
+                                const auto box = curve.getBounds();
+                                closed.lineTo (box.getRight(), level);
+                                closed.lineTo (box.getX(), level);
+                                closed.closeSubPath();
+                                g.setGradientFill (fill.gradient);
+                                g.fillPath (closed);
+                            });
+
+                            ASSERT_TRUE (drewSpans);
+                            const int difference = worstDifference (spans, path);
+                            worst = std::max (worst, difference);
+                            EXPECT_LE (difference, kFewLevels) << palette.name << ", " << fill.name << ", " << curveCase.name << ", "
+                                                               << clipName << ", scale " << scale << (opaque ? ", opaque" : ", clear");
+                        }
+    std::printf ("worst difference: %d levels\n", worst);
+}
+
+// Where the spans cannot be laid straight into pixels, nothing is drawn and the caller is told.
+TEST (ColumnSpanFill, LeavesWhatItCannotDrawToThePathFill)
+{
+    const auto curve = joinSmoothed (pointsOf (kCurves[4], kPlot), 0.5f);
+    const auto untouched = [&] (const std::function<void (juce::Graphics&)>& prepare) {
+        juce::Image image (juce::Image::ARGB, kWidth, kHeight, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::red);
+        prepare (g);
+        const bool drew = fillColumnSpans (g, curve, kPlot.getBottom());
+        juce::Image empty (juce::Image::ARGB, kWidth, kHeight, true, juce::SoftwareImageType());
+        return ! drew && worstDifference (image, empty) == 0;
+    };
+
+    EXPECT_TRUE (untouched ([] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::rotation (0.2f)); }));
+    EXPECT_TRUE (untouched ([] (juce::Graphics& g) {
+        juce::Path ellipse;
+        ellipse.addEllipse (10.0f, 10.0f, 200.0f, 150.0f);
+        g.reduceClipRegion (ellipse);
+    }));
+    EXPECT_TRUE (untouched ([] (juce::Graphics&) {}));
+    EXPECT_TRUE (untouched ([] (juce::Graphics& g) { g.setGradientFill (juce::ColourGradient (juce::Colours::red, 0.0f, 0.0f, juce::Colours::blue, 300.0f, 0.0f, false)); }));
+}
