@@ -4,6 +4,7 @@
 // the process's but for the generator's. Each figure is printed with its goal beside it, per theme.
 // Usage (under a display, e.g. xvfb-run -s "-screen 0 2560x1600x24"):
 //   editor_cpu_bench [seconds per scenario] [theme ...]   (20 s; themes 0 12 13 14 15 when none given)
+//   ORVANE_BENCH_SCENARIOS=3,4 runs only those scenarios (numbered from 1 in the order printed).
 
 #include "DesktopEditorBench.h"
 
@@ -61,6 +62,11 @@ private:
                 std::printf ("%2d %s\n", theme, OrvaneTheme::getAllThemes()[(size_t) theme].name);
                 std::fflush (stdout);
             }
+            if (! scenarioChosen (scenarioIndex))
+            {
+                nextScenario();
+                return;
+            }
             const auto& s = kScenarios[scenarioIndex];
             editor->setVisible (s.shown);
             editor->setSize (s.width, s.height);
@@ -92,11 +98,26 @@ private:
             std::fflush (stdout);
 
             phase = Phase::start;
-            if (++scenarioIndex == std::size (kScenarios))
-            {
-                scenarioIndex = 0;
-                ++themeIndex;
-            }
+            nextScenario();
+        }
+    }
+
+    // ORVANE_BENCH_SCENARIOS, a list of scenario numbers from 1 (e.g. "4" or "3,4"), narrows
+    // the run to those, for profiling one of them.
+    static bool scenarioChosen (size_t index)
+    {
+        const auto* chosen = std::getenv ("ORVANE_BENCH_SCENARIOS");
+        if (chosen == nullptr || *chosen == 0)
+            return true;
+        return juce::StringArray::fromTokens (chosen, ",", "").contains (juce::String ((int) index + 1));
+    }
+
+    void nextScenario()
+    {
+        if (++scenarioIndex == std::size (kScenarios))
+        {
+            scenarioIndex = 0;
+            ++themeIndex;
         }
     }
 
