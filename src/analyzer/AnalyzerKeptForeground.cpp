@@ -1,6 +1,7 @@
 // The layers between the grid and the nodes, kept over the mandala's square while they stand still.
 
 #include "analyzer/AnalyzerPaintContext.h"
+#include "theme/KeptImageBlit.h"
 
 #include <cmath>
 
@@ -141,8 +142,7 @@ bool SpectralAnalyzerView::paintKeptForeground (juce::Graphics& g, const PaintCo
     if (! g.reduceClipRegion (kept.covered))
         return true;
     g.setOpacity (1.0f);
-    g.drawImageTransformed (kept.image, juce::AffineTransform::scale (1.0f / scale)
-                                            .translated (static_cast<float> (area.getX()), static_cast<float> (area.getY())));
+    OrvaneTheme::drawImageTransformed (g, kept.image, juce::AffineTransform::scale (1.0f / scale).translated (static_cast<float> (area.getX()), static_cast<float> (area.getY())));
     return true;
 }
 } // namespace Orvane::Ui

@@ -10,6 +10,7 @@
 #include "processor/EqNodeLimits.h"
 #include "processor/PluginProcessor.h"
 #include "theme/DrawingHelpers.h"
+#include "theme/KeptImageBlit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -457,14 +458,14 @@ void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext&
 
     if (opaque.isEmpty())
     {
-        g.drawImageTransformed (chosen->image, placement);
+        OrvaneTheme::drawImageTransformed (g, chosen->image, placement);
         return;
     }
 
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (opaque);
-        g.drawImageTransformed (chosen->image, placement);
+        OrvaneTheme::drawImageTransformed (g, chosen->image, placement);
     }
 
     juce::RectangleList<int> corners (getLocalBounds());

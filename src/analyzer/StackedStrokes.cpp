@@ -1,5 +1,7 @@
 #include "analyzer/StackedStrokes.h"
 
+#include "theme/KeptImageBlit.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -221,7 +223,6 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
     // Laid down only where it holds anything: the strips are in device pixels.
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (strips, juce::AffineTransform::scale (1.0f / scale));
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale)
-                                       .translated ((float) area.getX() / scale, (float) area.getY() / scale));
+    OrvaneTheme::drawImageTransformed (g, image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX() / scale, (float) area.getY() / scale));
 }
 } // namespace Orvane::Ui::AnalyzerPaint

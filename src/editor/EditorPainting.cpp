@@ -2,6 +2,7 @@
 
 #include "theme/DrawingHelpers.h"
 #include "theme/HardwareLookAndFeel.h"
+#include "theme/KeptImageBlit.h"
 
 #include <cmath>
 
@@ -224,9 +225,9 @@ void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
         if (backgroundKey.width == getWidth() && backgroundKey.height == getHeight() && backgroundKey.pixelScale == pixelScale)
         {
             if (pixelScale == 1.0f)
-                g.drawImageAt (backgroundCache, 0, 0);
+                OrvaneTheme::drawImageAt (g, backgroundCache, 0, 0);
             else
-                g.drawImageTransformed (backgroundCache, juce::AffineTransform::scale (1.0f / pixelScale));
+                OrvaneTheme::drawImageTransformed (g, backgroundCache, juce::AffineTransform::scale (1.0f / pixelScale));
         }
         else
         {

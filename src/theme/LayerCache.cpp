@@ -1,5 +1,7 @@
 #include "theme/LayerCache.h"
 
+#include "theme/KeptImageBlit.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -106,8 +108,8 @@ void LayerCache::drawKeptAt (juce::Graphics& g, juce::Point<int> topLeft) const
     g.setOpacity (1.0f);
 
     if (scale == 1.0f)
-        g.drawImageAt (image, topLeft.x, topLeft.y);
+        drawImageAt (g, image, topLeft.x, topLeft.y);
     else
-        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated ((float) topLeft.x, (float) topLeft.y));
+        drawImageTransformed (g, image, juce::AffineTransform::scale (1.0f / scale).translated ((float) topLeft.x, (float) topLeft.y));
 }
 } // namespace OrvaneTheme
