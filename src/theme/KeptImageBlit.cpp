@@ -1,14 +1,19 @@
 #include "theme/KeptImageBlit.h"
 
+#include "engine/simd/CpuFeatures.h"
+#include "engine/simd/Platform.h"
 #include "theme/RendererState.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <typeinfo>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if ORVANE_SIMD_X86_64
+#include <immintrin.h>
+// Vectors pass between the always-inline lane steps only, never across a real call.
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 namespace OrvaneTheme
@@ -63,66 +68,132 @@ void blendRowWithJuce (uint8* dest, int destStride, const uint8* src, int srcStr
     }
 }
 
-#if defined(__SSE2__)
-// Premultiplied "over" on two pixels widened to 16-bit lanes, as PixelARGB::blend does it:
-// each channel plus the target's times (256 - source alpha), shifted down by 8, the sum
-// clamped at 255 (by the saturating pack that follows).
-inline __m128i overWide (__m128i source, __m128i target) noexcept
+// The blend on vector lanes, four pixels at a time (SSE2, which every x86-64 processor has) or
+// eight (AVX2), written once with the compiler's vector extension: forced inline, so that each
+// caller gets it compiled for its own target.
+template <int pixels>
+struct Lanes;
+
+template <>
+struct Lanes<4>
 {
-    constexpr int kAlphaLane = _MM_SHUFFLE (3, 3, 3, 3);
-    auto alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (source, kAlphaLane), kAlphaLane);
-    alpha = _mm_sub_epi16 (_mm_set1_epi16 ((short) kWholeAlpha), alpha);
-    return _mm_add_epi16 (source, _mm_srli_epi16 (_mm_mullo_epi16 (target, alpha), 8));
+    using Bytes = uint8 __attribute__ ((vector_size (16)));
+    using Wide = juce::uint16 __attribute__ ((vector_size (32)));
+    using Words = std::uint64_t __attribute__ ((vector_size (16)));
+};
+
+template <>
+struct Lanes<8>
+{
+    using Bytes = uint8 __attribute__ ((vector_size (32)));
+    using Wide = juce::uint16 __attribute__ ((vector_size (64)));
+    using Words = std::uint64_t __attribute__ ((vector_size (32)));
+};
+
+// Each pixel's alpha (its fourth channel) in all four of its lanes.
+template <int pixels>
+typename Lanes<pixels>::Wide alphasOf (typename Lanes<pixels>::Wide);
+
+template <>
+[[gnu::always_inline]] inline Lanes<4>::Wide alphasOf<4> (Lanes<4>::Wide v)
+{
+    return __builtin_shufflevector (v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
 }
 
-// The source's channels times the extra alpha, shifted down by 8, as blend (src, extraAlpha).
-inline __m128i scaledWide (__m128i source, __m128i extra) noexcept
+template <>
+[[gnu::always_inline]] inline Lanes<8>::Wide alphasOf<8> (Lanes<8>::Wide v)
 {
-    return _mm_srli_epi16 (_mm_mullo_epi16 (source, extra), 8);
+    return __builtin_shufflevector (v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 19, 19, 19, 19, 23, 23, 23, 23, 27, 27,
+                                    27, 27, 31, 31, 31, 31);
 }
-#endif
 
-// Premultiplied ARGB over ARGB, four pixels at a time.
-void blendArgbRow (uint8* dest, const uint8* src, int count, uint32 extra) noexcept
+// Premultiplied ARGB over ARGB as PixelARGB::blend (src, extra) does it, per channel on 16-bit
+// lanes: the source times the extra alpha shifted down by 8 (unless the extra alpha is whole),
+// plus the target times (256 - that source's alpha) shifted down by 8, clamped at 255.
+// Returns how many pixels it blended: whole vectors only.
+template <int pixels>
+[[gnu::always_inline]] inline int blendArgbVectors (uint8* dest, const uint8* src, int count, uint32 extra) noexcept
 {
+    using Bytes = typename Lanes<pixels>::Bytes;
+    using Wide = typename Lanes<pixels>::Wide;
+    using Words = typename Lanes<pixels>::Words;
+    constexpr std::uint64_t kAlphas = 0xff000000ff000000ull;
+    constexpr juce::uint16 kChannelMax = 255;
+
     int done = 0;
-#if defined(__SSE2__)
-    constexpr int kPixelsPerVector = 4;
-    constexpr int kAllBytes = 0xffff;
-    const auto zero = _mm_setzero_si128();
-    const auto alphaBytes = _mm_set1_epi32 ((int) 0xff000000u);
-    const auto extraLanes = _mm_set1_epi16 ((short) extra);
-
-    for (; done + kPixelsPerVector <= count; done += kPixelsPerVector)
+    for (; done + pixels <= count; done += pixels)
     {
-        auto* d = reinterpret_cast<__m128i*> (dest + done * 4);
-        const auto s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + done * 4));
+        uint8* const d = dest + done * 4;
+        Bytes s;
+        std::memcpy (&s, src + done * 4, sizeof (s));
 
         if (extra == kWholeAlpha)
         {
             // Where the source is opaque the blend gives the source, where it is all zero the
             // target: most of a kept image is one or the other.
-            if (_mm_movemask_epi8 (_mm_cmpeq_epi8 (_mm_and_si128 (s, alphaBytes), alphaBytes)) == kAllBytes)
+            Words w;
+            std::memcpy (&w, &s, sizeof (w));
+            std::uint64_t all = ~std::uint64_t (0), any = 0;
+            for (int i = 0; i < pixels / 2; ++i)
             {
-                _mm_storeu_si128 (d, s);
+                all &= w[i];
+                any |= w[i];
+            }
+            if ((all & kAlphas) == kAlphas)
+            {
+                std::memcpy (d, &s, sizeof (s));
                 continue;
             }
-            if (_mm_movemask_epi8 (_mm_cmpeq_epi8 (s, zero)) == kAllBytes)
+            if (any == 0)
                 continue;
         }
 
-        auto low = _mm_unpacklo_epi8 (s, zero), high = _mm_unpackhi_epi8 (s, zero);
+        Bytes t;
+        std::memcpy (&t, d, sizeof (t));
+        auto source = __builtin_convertvector(s, Wide);
         if (extra != kWholeAlpha)
-        {
-            low = scaledWide (low, extraLanes);
-            high = scaledWide (high, extraLanes);
-        }
-        const auto t = _mm_loadu_si128 (d);
-        low = overWide (low, _mm_unpacklo_epi8 (t, zero));
-        high = overWide (high, _mm_unpackhi_epi8 (t, zero));
-        _mm_storeu_si128 (d, _mm_packus_epi16 (low, high));
+            source = (source * (juce::uint16) extra) >> 8;
+        const auto sum = source + ((__builtin_convertvector(t, Wide) * ((juce::uint16) kWholeAlpha - alphasOf<pixels> (source))) >> 8);
+        const Bytes out = __builtin_convertvector(sum > kChannelMax ? kChannelMax : sum, Bytes);
+        std::memcpy (d, &out, sizeof (out));
     }
+    return done;
+}
+
+#if ORVANE_SIMD_X86_64
+ORVANE_WIDE_LANES int blendArgbWide (uint8* dest, const uint8* src, int count, uint32 extra) noexcept
+{
+    return blendArgbVectors<8> (dest, src, count, extra);
+}
+
+// Four RGB pixels' twelve bytes spread over four ARGB pixels with the alpha set, twice over:
+// each half of the vector takes its twelve bytes from the load (the first 24 of 32 bytes).
+ORVANE_WIDE_LANES int expandRgbWide (uint8* dest, const uint8* src, int count) noexcept
+{
+    constexpr int kPixels = 8, kLoadedPixels = 11; // a 32-byte load reads 10 2/3 pixels
+    const auto halves = _mm256_setr_epi32 (0, 1, 2, 2, 3, 4, 5, 5);
+    const auto spread = _mm256_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const auto opaque = _mm256_set1_epi32 ((int) 0xff000000u);
+    int done = 0;
+    for (; done + kLoadedPixels <= count; done += kPixels)
+    {
+        const auto in = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (src + done * 3));
+        const auto out = _mm256_or_si256 (_mm256_shuffle_epi8 (_mm256_permutevar8x32_epi32 (in, halves), spread), opaque);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + done * 4), out);
+    }
+    return done;
+}
 #endif
+
+// Premultiplied ARGB over ARGB: vectors first, JUCE's blend for the last few pixels.
+void blendArgbRow (uint8* dest, const uint8* src, int count, uint32 extra) noexcept
+{
+    int done = 0;
+#if ORVANE_SIMD_X86_64
+    if (Orvane::Simd::hasWideLanes())
+        done = blendArgbWide (dest, src, count, extra);
+#endif
+    done += blendArgbVectors<4> (dest + done * 4, src + done * 4, count - done, extra);
     blendRowWithJuce<PixelARGB, PixelARGB> (dest + done * 4, 4, src + done * 4, 4, count - done, extra);
 }
 
@@ -134,26 +205,49 @@ constexpr bool kKnownByteOrder = true;
 constexpr bool kKnownByteOrder = false;
 #endif
 
-// Opaque RGB into ARGB at full opacity is a copy with the alpha set: four pixels' twelve bytes
-// read as three words and spread over four.
-void copyRgbIntoArgbRow (uint8* dest, const uint8* src, int count) noexcept
+// Opaque RGB pixels as ARGB ones, alpha set: at full opacity JUCE's blend of them is that copy.
+void expandRgbRow (uint8* dest, const uint8* src, int count) noexcept
 {
-    constexpr uint32 kOpaque = 0xff000000u;
     int done = 0;
-    for (; done + 4 <= count; done += 4, dest += 16, src += 12)
+#if ORVANE_SIMD_X86_64
+    if (Orvane::Simd::hasWideLanes())
+        done = expandRgbWide (dest, src, count);
+#endif
+    // Four pixels' twelve bytes read as three words and spread over four.
+    constexpr uint32 kOpaque = 0xff000000u;
+    for (; done + 4 <= count; done += 4)
     {
         uint32 in[3];
-        std::memcpy (in, src, sizeof (in));
+        std::memcpy (in, src + done * 3, sizeof (in));
         const uint32 out[4] = { in[0] | kOpaque, (in[0] >> 24) | (in[1] << 8) | kOpaque, (in[1] >> 16) | (in[2] << 16) | kOpaque,
                                 (in[2] >> 8) | kOpaque };
-        std::memcpy (dest, out, sizeof (out));
+        std::memcpy (dest + done * 4, out, sizeof (out));
     }
-    for (; done < count; ++done, dest += 4, src += 3)
+    for (; done < count; ++done)
     {
-        dest[0] = src[0];
-        dest[1] = src[1];
-        dest[2] = src[2];
-        dest[3] = 0xff;
+        dest[done * 4] = src[done * 3];
+        dest[done * 4 + 1] = src[done * 3 + 1];
+        dest[done * 4 + 2] = src[done * 3 + 2];
+        dest[done * 4 + 3] = 0xff;
+    }
+}
+
+// RGB into ARGB: below full opacity, the pixels made ARGB a stretch at a time and blended as
+// such (JUCE blends an RGB pixel as an opaque ARGB one).
+void blendRgbIntoArgbRow (uint8* dest, const uint8* src, int count, uint32 extra) noexcept
+{
+    if (extra == kWholeAlpha)
+    {
+        expandRgbRow (dest, src, count);
+        return;
+    }
+    constexpr int kStretch = 64;
+    uint8 expanded[kStretch * 4];
+    for (int done = 0; done < count; done += kStretch)
+    {
+        const int n = std::min (kStretch, count - done);
+        expandRgbRow (expanded, src + done * 3, n);
+        blendArgbRow (dest + done * 4, expanded, n, extra);
     }
 }
 
@@ -180,8 +274,8 @@ public:
 
         if (intoArgb && src.pixelFormat == juce::Image::ARGB && src.pixelStride == 4)
             blendArgbRow (d, s, count, extra);
-        else if (intoArgb && src.pixelFormat == juce::Image::RGB && src.pixelStride == 3 && extra == kWholeAlpha)
-            copyRgbIntoArgbRow (d, s, count);
+        else if (intoArgb && src.pixelFormat == juce::Image::RGB && src.pixelStride == 3)
+            blendRgbIntoArgbRow (d, s, count, extra);
         else if (dest.pixelFormat == juce::Image::RGB && src.pixelFormat == juce::Image::RGB && dest.pixelStride == src.pixelStride
                  && extra == kWholeAlpha)
             std::memcpy (d, s, (size_t) (count * src.pixelStride));
