@@ -353,6 +353,33 @@ void blendRuns (const RowBlender& blender, const std::vector<juce::Rectangle<int
                 blender.blendRun (run.getStart(), y, run.getLength(), alphas);
     }
 }
+
+// Where the clip is an edge table (a path's) the covered pixels are JUCE's own: the image's
+// area clipped to it as the renderer clips it, walked with the renderer's walk. Only the pixels
+// are written here, the whole runs on vector lanes, with the extra alpha JUCE's image fill takes
+// for each kind of step.
+class EdgeTableBlender
+{
+public:
+    EdgeTableBlender (const RowBlender& rowBlender, int contextAlpha) noexcept : blender (rowBlender), extra ((uint32) contextAlpha + 1) {}
+
+    void setEdgeTableYPos (int newY) noexcept { y = newY; }
+    void handleEdgeTablePixel (int x, int level) const noexcept { blender.blend (x, y, 1, scaled (level)); }
+    void handleEdgeTablePixelFull (int x) const noexcept { blender.blend (x, y, 1, extra); }
+    void handleEdgeTableLine (int x, int width, int level) const noexcept
+    {
+        const auto lineAlpha = scaled (level);
+        blender.blend (x, y, width, lineAlpha < kPlainBlendFrom ? lineAlpha : kWholeAlpha);
+    }
+    void handleEdgeTableLineFull (int x, int width) const noexcept { blender.blend (x, y, width, extra < kPlainBlendFrom ? extra : kWholeAlpha); }
+
+private:
+    uint32 scaled (int level) const noexcept { return ((uint32) level * extra) >> 8; }
+
+    const RowBlender& blender;
+    const uint32 extra;
+    int y = 0;
+};
 } // namespace
 
 bool blitImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
@@ -369,7 +396,8 @@ bool blitImage (juce::Graphics& g, const juce::Image& image, const juce::AffineT
         return true;
 
     const auto* clip = dynamic_cast<const SoftwareRectangleClip*> (state.clip.get());
-    if (clip == nullptr || ! RowBlender::handles (state.image.getFormat()) || ! RowBlender::handles (image.getFormat()))
+    const auto* shapeClip = dynamic_cast<const SoftwareEdgeTableClip*> (state.clip.get());
+    if ((clip == nullptr && shapeClip == nullptr) || ! RowBlender::handles (state.image.getFormat()) || ! RowBlender::handles (image.getFormat()))
         return false;
 
     // The renderer's choice between its untransformed copy and resampling, step by step.
@@ -387,6 +415,19 @@ bool blitImage (juce::Graphics& g, const juce::Image& image, const juce::AffineT
     if (area.isEmpty())
         return true;
 
+    const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
+    const RowBlender blender (target, source, { tx, ty });
+
+    if (shapeClip != nullptr)
+    {
+        juce::EdgeTable covered (area);
+        covered.clipToEdgeTable (shapeClip->edgeTable);
+        EdgeTableBlender pixels (blender, alpha);
+        covered.iterate (pixels);
+        return true;
+    }
+
     static thread_local std::vector<juce::Rectangle<int>> rectangles;
     rectangles.clear();
     for (const auto& r : clip->clip)
@@ -398,9 +439,6 @@ bool blitImage (juce::Graphics& g, const juce::Image& image, const juce::AffineT
     if (rectangles.empty())
         return true;
 
-    const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
-    const RowBlender blender (target, source, { tx, ty });
     const auto alphas = runAlphasFor (alpha);
 
     if (alphas.first == alphas.rest)

@@ -6,6 +6,7 @@ namespace OrvaneTheme
 {
 using SoftwareSavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
 using SoftwareRectangleClip = juce::RenderingHelpers::ClipRegions<SoftwareSavedState>::RectangleListRegion;
+using SoftwareEdgeTableClip = juce::RenderingHelpers::ClipRegions<SoftwareSavedState>::EdgeTableRegion;
 
 // The software renderer keeps its target, transform and clip in a protected state stack: read
 // through a member pointer named from a subclass, the only way JUCE leaves open to reach them.

@@ -58,7 +58,9 @@ enum class Clip
 {
     whole,
     rectangles,
-    excluded
+    excluded,
+    strips, // a path of whole-pixel rectangles: an edge table of full cover
+    shape   // an ellipse: an edge table with partly covered pixels
 };
 
 struct Placement
@@ -106,6 +108,20 @@ void setUp (juce::Graphics& g, const Placement& placement, Clip clip, float opac
     {
         g.excludeClipRegion ({ 10, 8, 9, 7 });
     }
+    else if (clip == Clip::strips)
+    {
+        juce::Path strips;
+        strips.addRectangle (0.0f, 2.0f, 14.0f, 30.0f);
+        strips.addRectangle (14.0f, 5.0f, 14.0f, 12.0f);
+        strips.addRectangle (42.0f, 0.0f, 14.0f, 40.0f);
+        g.reduceClipRegion (strips);
+    }
+    else if (clip == Clip::shape)
+    {
+        juce::Path ellipse;
+        ellipse.addEllipse (1.5f, 2.25f, 55.0f, 38.5f);
+        g.reduceClipRegion (ellipse);
+    }
 }
 
 juce::Image drawn (const juce::Image& target, const std::function<void (juce::Graphics&)>& draw)
@@ -120,7 +136,7 @@ TEST (KeptImageBlit, WritesTheBytesJuceWritesOrLeavesTheDrawToJuce)
 {
     const juce::Image::PixelFormat formats[] = { juce::Image::ARGB, juce::Image::RGB };
     const float opacities[] = { 1.0f, 0.5f, 254.0f / 255.0f };
-    const Clip clips[] = { Clip::whole, Clip::rectangles, Clip::excluded };
+    const Clip clips[] = { Clip::whole, Clip::rectangles, Clip::excluded, Clip::strips, Clip::shape };
 
     for (auto targetFormat : formats)
         for (auto sourceFormat : formats)
