@@ -115,8 +115,9 @@ struct Rig
         editor->tickMotionFrame (clockMs);
     }
 
-    // One display frame: the motion step and the repaint it asked for.
-    double frame()
+    // One display frame: the motion step and the repaint it asked for. (Not inlined, so that a
+    // profile tells frames from operations.)
+    [[gnu::noinline]] double frame()
     {
         audioBlock();
         return timeCpu ([this] { tick(); renderInvalidated(); });
@@ -133,7 +134,7 @@ struct Rig
     }
 
     // An operation as the user makes it, the frame that follows and the repaint of both.
-    double operation (const std::function<void()>& change)
+    [[gnu::noinline]] double operation (const std::function<void()>& change)
     {
         audioBlock();
         return timeCpu ([&] { change(); tick(); renderInvalidated(); });
@@ -216,6 +217,42 @@ int main (int argc, char** argv)
     // ORVANE_BENCH_DETAIL=1 lists every operation, not only the worst.
     const auto detail = std::getenv ("ORVANE_BENCH_DETAIL") != nullptr;
     juce::ScopedJuceInitialiser_GUI gui;
+
+    // ORVANE_BENCH_RESIZE_STEPS=N runs nothing but N resize steps at the largest size and display
+    // scale 2, each with the frame that takes in what was drawn for it off the message thread,
+    // then repaints of the whole window (ORVANE_BENCH_WHOLE_REPAINTS, 10 when not given): for a
+    // profiler, with their medians.
+    if (const auto* steps = std::getenv ("ORVANE_BENCH_RESIZE_STEPS"))
+    {
+        const auto median = [] (std::vector<double> values) {
+            std::sort (values.begin(), values.end());
+            return values[values.size() / 2];
+        };
+        const auto* repaints = std::getenv ("ORVANE_BENCH_WHOLE_REPAINTS");
+        for (const auto theme : themes)
+        {
+            Rig rig (theme);
+            rig.setView (kLarge, 2.0f);
+            rig.meanFrame (10);
+            std::vector<double> step, arrival, whole;
+            for (int i = 0; i < std::max (1, std::atoi (steps)); ++i)
+            {
+                const auto shrink = i % 2 + 1;
+                step.push_back (rig.operation ([&] { rig.editor->setSize (kLarge.width - 4 * shrink, kLarge.height - 2 * shrink); }));
+                EditorAccess (*rig.editor).waitForBackgroundBuilds();
+                arrival.push_back (rig.frame());
+            }
+            for (int i = 0; i < std::max (1, repaints != nullptr ? std::atoi (repaints) : 10); ++i)
+            {
+                rig.frame();
+                whole.push_back (rig.operation ([&] { rig.editor->repaint(); }));
+            }
+            std::printf ("%2d %-20s scale 2, 1920x1200: resize step %6.2f ms, the frame taking in its images %6.2f ms, whole window %6.2f ms\n",
+                         theme, OrvaneTheme::getAllThemes()[(size_t) theme].name, median (step), median (arrival), median (whole));
+        }
+        return 0;
+    }
+
     std::printf ("Window cost per theme: message-thread CPU ms, software renderer, %d frames, live audio, visual load ADAPTIVE\n", frames);
     std::printf ("frame = motion step + rendering of what it invalidated; hitch = operation + its frame + its rendering,\n"
                  "then the slowest of the %d frames that take in what was drawn for it off the message thread\n\n",

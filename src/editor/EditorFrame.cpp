@@ -91,6 +91,8 @@ void OrvaneAudioProcessorEditor::tickMotionFrame (double nowMs)
     mirrorProcessorState();
     analyzerView.tickDisplayMotion (nowMs);
     const auto gr = drainMeters (nowMs);
+    for (auto* meter : { &inMeter, &grMeter, &outMeter })
+        meter->takeBuiltGlows();
     inMeter.tickGlassAnimation (kInGlassRate * dt);
     grMeter.tickGlassAnimation (kGrGlassRate * dt);
     outMeter.tickGlassAnimation (kOutGlassRate * dt);

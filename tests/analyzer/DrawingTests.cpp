@@ -930,8 +930,8 @@ TEST_F (WorkerBackdrop, PaintsAsAViewWithoutWorkerOnceItsBackdropComesIn)
     expectSameOnceIn ("translucent panel", false);
 }
 
-// The EQ curve's glow in a new look (a theme's colour, the glow's own, the glow amount) is drawn
-// on the worker while the old one is shown, and paints as a view without a worker once it is in;
+// The EQ curve's glow in a new look (a theme's colour, the glow's own, the glow amount) or at a
+// new size of the view is drawn on the worker while the old one is shown, and paints as a view without a worker once it is in;
 // a new curve (a node moved) is drawn in the paint at once.
 TEST_F (WorkerBackdrop, EqCurveGlowOfANewLookComesInFromTheWorker)
 {
@@ -954,6 +954,7 @@ TEST_F (WorkerBackdrop, EqCurveGlowOfANewLookComesInFromTheWorker)
         newLook ("theme", true, [&] { look.applyTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12); });
         newLook ("accent", true, [&] { look.glowColour = juce::Colour (scale > 1.0f ? 0xffff8020 : 0xff20ff40); });
         newLook ("glow amount", true, [&] { look.glowAmount = scale > 1.0f ? 0.5f : 1.6f; });
+        newLook ("a resize step", true, [&] { view->setSize (view->getWidth() - 6, view->getHeight() - 4); });
 
         auto node = processor->getEqNodes()[1];
         node.gain = scale > 1.0f ? 4.0f : -3.0f;
