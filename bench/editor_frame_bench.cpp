@@ -218,37 +218,51 @@ int main (int argc, char** argv)
     const auto detail = std::getenv ("ORVANE_BENCH_DETAIL") != nullptr;
     juce::ScopedJuceInitialiser_GUI gui;
 
-    // ORVANE_BENCH_RESIZE_STEPS=N runs nothing but N resize steps at the largest size and display
-    // scale 2, each with the frame that takes in what was drawn for it off the message thread,
-    // then repaints of the whole window (ORVANE_BENCH_WHOLE_REPAINTS, 10 when not given): for a
-    // profiler, with their medians.
-    if (const auto* steps = std::getenv ("ORVANE_BENCH_RESIZE_STEPS"))
+    // ORVANE_BENCH_REPEAT=resize|theme|glow runs nothing but that operation at the largest size
+    // and display scale 2 (ORVANE_BENCH_REPEAT_COUNT times, 20 when not given), each with the
+    // frames that take in what was drawn for it off the message thread, then repaints of the whole
+    // window: for a profiler, with their medians.
+    if (const auto* repeat = std::getenv ("ORVANE_BENCH_REPEAT"))
     {
         const auto median = [] (std::vector<double> values) {
             std::sort (values.begin(), values.end());
             return values[values.size() / 2];
         };
-        const auto* repaints = std::getenv ("ORVANE_BENCH_WHOLE_REPAINTS");
+        const auto* countText = std::getenv ("ORVANE_BENCH_REPEAT_COUNT");
+        const auto count = std::max (1, countText != nullptr ? std::atoi (countText) : 20);
+        const juce::String what (repeat);
         for (const auto theme : themes)
         {
             Rig rig (theme);
             rig.setView (kLarge, 2.0f);
             rig.meanFrame (10);
-            std::vector<double> step, arrival, whole;
-            for (int i = 0; i < std::max (1, std::atoi (steps)); ++i)
+            std::vector<double> operation, arrival, whole;
+            for (int i = 0; i < count; ++i)
             {
-                const auto shrink = i % 2 + 1;
-                step.push_back (rig.operation ([&] { rig.editor->setSize (kLarge.width - 4 * shrink, kLarge.height - 2 * shrink); }));
+                const auto other = i % 2 == 0 ? (theme == 0 ? 1 : 0) : theme;
+                for (int f = 0; f < 3; ++f)
+                    rig.frame();
+                operation.push_back (rig.operation ([&] {
+                    if (what == "theme")
+                        rig.editor->applyVisualTheme (other, OrvaneTheme::getAllThemes()[(size_t) other].c12);
+                    else if (what == "glow")
+                        rig.processor.getLook().setGlowIntensity (i % 2 == 0 ? 0.6f : 1.0f);
+                    else
+                        rig.editor->setSize (kLarge.width - 4 * (i % 2 + 1), kLarge.height - 2 * (i % 2 + 1));
+                }));
                 EditorAccess (*rig.editor).waitForBackgroundBuilds();
-                arrival.push_back (rig.frame());
+                double slowest = 0.0;
+                for (int f = 0; f < kArrivalFrames; ++f)
+                    slowest = std::max (slowest, rig.frame());
+                arrival.push_back (slowest);
             }
-            for (int i = 0; i < std::max (1, repaints != nullptr ? std::atoi (repaints) : 10); ++i)
+            for (int i = 0; i < count; ++i)
             {
                 rig.frame();
                 whole.push_back (rig.operation ([&] { rig.editor->repaint(); }));
             }
-            std::printf ("%2d %-20s scale 2, 1920x1200: resize step %6.2f ms, the frame taking in its images %6.2f ms, whole window %6.2f ms\n",
-                         theme, OrvaneTheme::getAllThemes()[(size_t) theme].name, median (step), median (arrival), median (whole));
+            std::printf ("%2d %-20s scale 2, 1920x1200: %s %6.2f ms, the frames taking in its images %6.2f ms, whole window %6.2f ms\n", theme,
+                         OrvaneTheme::getAllThemes()[(size_t) theme].name, repeat, median (operation), median (arrival), median (whole));
         }
         return 0;
     }

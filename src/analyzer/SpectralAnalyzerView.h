@@ -259,6 +259,8 @@ private:
     BackdropImage& keepBackdrop (const BackdropKey&, juce::Image);
     // Asks the worker for the key's backdrop, and for the one with the lights the other way.
     void requestBackdrop (const BackdropKey&);
+    // Repaints the view's corners, whose paint asks for the backdrop of the look now.
+    void repaintCorners();
     // Takes in the finished backdrops that belong to the look last painted; returns whether the
     // one it wanted came in.
     bool takeBuiltBackdrops();

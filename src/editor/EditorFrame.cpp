@@ -91,8 +91,6 @@ void OrvaneAudioProcessorEditor::tickMotionFrame (double nowMs)
     mirrorProcessorState();
     analyzerView.tickDisplayMotion (nowMs);
     const auto gr = drainMeters (nowMs);
-    for (auto* meter : { &inMeter, &grMeter, &outMeter })
-        meter->takeBuiltGlows();
     inMeter.tickGlassAnimation (kInGlassRate * dt);
     grMeter.tickGlassAnimation (kGrGlassRate * dt);
     outMeter.tickGlassAnimation (kOutGlassRate * dt);
@@ -309,6 +307,11 @@ void OrvaneAudioProcessorEditor::keepBackgroundUpToDate (double nowMs)
     const auto graphRepaints = analyzerView.keepBackdropUpToDate (isResizeSettling());
     if (resized || graphRepaints)
         return;
+
+    // The meters' glows drawn off the message thread, likewise in a frame of their own or with
+    // the window's background.
+    for (auto* meter : { &inMeter, &grMeter, &outMeter })
+        meter->takeBuiltGlows();
 
     // A window background lies beneath the graph only at its corners.
     if (adoptBuiltBackground())
