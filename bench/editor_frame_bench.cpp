@@ -6,6 +6,8 @@
 // Each line prints its goal beside it. A background drawn off the message thread is waited
 // for (its drawing costs the message thread nothing) and the frame that takes it in counted.
 // Usage: editor_frame_bench [frames] [theme ...]   (all sixteen themes when none is given)
+// ORVANE_BENCH_DETAIL=1 lists every operation; ORVANE_BENCH_REPEAT=resize|theme|glow repeats one
+// operation at scale 2 for a profiler (see main).
 
 #include "EditorBenchSupport.h"
 #include "RepaintRecorder.h"
