@@ -6,6 +6,8 @@
 // Each line prints its goal beside it. A background drawn off the message thread is waited
 // for (its drawing costs the message thread nothing) and the frame that takes it in counted.
 // Usage: editor_frame_bench [frames] [theme ...]   (all sixteen themes when none is given)
+// ORVANE_BENCH_DETAIL=1 lists every operation; ORVANE_BENCH_REPEAT=resize|theme|glow repeats one
+// operation at scale 2 for a profiler (see main).
 
 #include "EditorBenchSupport.h"
 #include "RepaintRecorder.h"
@@ -115,8 +117,9 @@ struct Rig
         editor->tickMotionFrame (clockMs);
     }
 
-    // One display frame: the motion step and the repaint it asked for.
-    double frame()
+    // One display frame: the motion step and the repaint it asked for. (Not inlined, so that a
+    // profile tells frames from operations.)
+    [[gnu::noinline]] double frame()
     {
         audioBlock();
         return timeCpu ([this] { tick(); renderInvalidated(); });
@@ -133,7 +136,7 @@ struct Rig
     }
 
     // An operation as the user makes it, the frame that follows and the repaint of both.
-    double operation (const std::function<void()>& change)
+    [[gnu::noinline]] double operation (const std::function<void()>& change)
     {
         audioBlock();
         return timeCpu ([&] { change(); tick(); renderInvalidated(); });
@@ -216,6 +219,56 @@ int main (int argc, char** argv)
     // ORVANE_BENCH_DETAIL=1 lists every operation, not only the worst.
     const auto detail = std::getenv ("ORVANE_BENCH_DETAIL") != nullptr;
     juce::ScopedJuceInitialiser_GUI gui;
+
+    // ORVANE_BENCH_REPEAT=resize|theme|glow runs nothing but that operation at the largest size
+    // and display scale 2 (ORVANE_BENCH_REPEAT_COUNT times, 20 when not given), each with the
+    // frames that take in what was drawn for it off the message thread, then repaints of the whole
+    // window: for a profiler, with their medians.
+    if (const auto* repeat = std::getenv ("ORVANE_BENCH_REPEAT"))
+    {
+        const auto median = [] (std::vector<double> values) {
+            std::sort (values.begin(), values.end());
+            return values[values.size() / 2];
+        };
+        const auto* countText = std::getenv ("ORVANE_BENCH_REPEAT_COUNT");
+        const auto count = std::max (1, countText != nullptr ? std::atoi (countText) : 20);
+        const juce::String what (repeat);
+        for (const auto theme : themes)
+        {
+            Rig rig (theme);
+            rig.setView (kLarge, 2.0f);
+            rig.meanFrame (10);
+            std::vector<double> operation, arrival, whole;
+            for (int i = 0; i < count; ++i)
+            {
+                const auto other = i % 2 == 0 ? (theme == 0 ? 1 : 0) : theme;
+                for (int f = 0; f < 3; ++f)
+                    rig.frame();
+                operation.push_back (rig.operation ([&] {
+                    if (what == "theme")
+                        rig.editor->applyVisualTheme (other, OrvaneTheme::getAllThemes()[(size_t) other].c12);
+                    else if (what == "glow")
+                        rig.processor.getLook().setGlowIntensity (i % 2 == 0 ? 0.6f : 1.0f);
+                    else
+                        rig.editor->setSize (kLarge.width - 4 * (i % 2 + 1), kLarge.height - 2 * (i % 2 + 1));
+                }));
+                EditorAccess (*rig.editor).waitForBackgroundBuilds();
+                double slowest = 0.0;
+                for (int f = 0; f < kArrivalFrames; ++f)
+                    slowest = std::max (slowest, rig.frame());
+                arrival.push_back (slowest);
+            }
+            for (int i = 0; i < count; ++i)
+            {
+                rig.frame();
+                whole.push_back (rig.operation ([&] { rig.editor->repaint(); }));
+            }
+            std::printf ("%2d %-20s scale 2, 1920x1200: %s %6.2f ms, the frames taking in its images %6.2f ms, whole window %6.2f ms\n", theme,
+                         OrvaneTheme::getAllThemes()[(size_t) theme].name, repeat, median (operation), median (arrival), median (whole));
+        }
+        return 0;
+    }
+
     std::printf ("Window cost per theme: message-thread CPU ms, software renderer, %d frames, live audio, visual load ADAPTIVE\n", frames);
     std::printf ("frame = motion step + rendering of what it invalidated; hitch = operation + its frame + its rendering,\n"
                  "then the slowest of the %d frames that take in what was drawn for it off the message thread\n\n",

@@ -253,13 +253,18 @@ void SpectralAnalyzerView::showNewLook()
         return;
     }
 
+    repaintCorners();
+    newLookAwaited = true;
+}
+
+void SpectralAnalyzerView::repaintCorners()
+{
     juce::RectangleList<int> corners (getLocalBounds());
-    corners.subtract (opaque);
+    corners.subtract (getOpaqueArea());
     for (const auto& r : corners)
         repaint (r);
-    // Whatever the last paint wanted, the next one (of the corners) asks for the new look's.
+    // Whatever the last paint wanted, the next one (of the corners) asks for the look's backdrop.
     paintedKey = {};
-    newLookAwaited = true;
 }
 
 bool SpectralAnalyzerView::finishBackdropBuilds()

@@ -173,6 +173,18 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
             animPhase -= kMandalaPhaseWrap;
 
         const bool glowsStepped = holdMandalaGlowPhase (animPhase) != heldGlowPhase;
+
+        // A new look shows the last frame, the mandala's square too, until its backdrop is in
+        // and the whole view repaints: a frame or two, and the square's repaint in the new look
+        // would cost as much as the whole view's. Glows that step on meanwhile have the corners
+        // ask for the backdrop with them, so that the one that comes in is the one shown.
+        if (newLookAwaited)
+        {
+            if (glowsStepped)
+                repaintCorners();
+            return moved;
+        }
+
         if (moved || glowsStepped)
         {
             if (glowsStepped && ! wholeView && backdropBuilder == nullptr)

@@ -446,26 +446,27 @@ void SpectralAnalyzerView::paintBackdrop (juce::Graphics& g, const PaintContext&
     const auto opaque = getOpaqueArea();
     auto* chosen = &findBackdrop (key);
 
-    // Until the key's own comes in, the one shown is stretched over the view.
-    const auto placement = chosen->key == key
-                             ? juce::AffineTransform::scale (1.0f / scale)
-                             : juce::AffineTransform::scale (static_cast<float> (key.width) / static_cast<float> (chosen->image.getWidth()),
-                                                             static_cast<float> (key.height) / static_cast<float> (chosen->image.getHeight()));
+    // Until the key's own comes in, the one shown stands in for it, resized to the view.
+    const auto placement = juce::AffineTransform::scale (1.0f / scale);
+    const auto drawChosen = [&] {
+        if (chosen->key == key)
+            OrvaneTheme::drawImageTransformed (g, chosen->image, placement);
+        else
+            OrvaneTheme::drawKeptImageResized (g, chosen->image, chosen->key.pixelScale, getLocalBounds());
+    };
     juce::Graphics::ScopedSaveState quality (g);
-    if (! (chosen->key == key))
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (1.0f);
 
     if (opaque.isEmpty())
     {
-        OrvaneTheme::drawImageTransformed (g, chosen->image, placement);
+        drawChosen();
         return;
     }
 
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (opaque);
-        OrvaneTheme::drawImageTransformed (g, chosen->image, placement);
+        drawChosen();
     }
 
     juce::RectangleList<int> corners (getLocalBounds());
@@ -872,10 +873,11 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
     const auto load = static_cast<Orvane::VisualLoadMode> (ctx.settings.visualLoad);
 
     // Where the curve runs, and (the key) that with how it looks.
-    OrvaneTheme::LayerKey shape;
-    shape.add (ctx.smooth).add (plot.getX()).add (plot.getY()).add (plot.getWidth()).add (plot.getHeight());
+    OrvaneTheme::LayerKey curveKey;
+    curveKey.add (ctx.smooth);
     for (const auto& node : nodes)
-        shape.addAll (Orvane::shapeOf (node).tie());
+        curveKey.addAll (Orvane::shapeOf (node).tie());
+    auto shape = OrvaneTheme::LayerKey (curveKey).add (plot.getX()).add (plot.getY()).add (plot.getWidth()).add (plot.getHeight());
     shape.add (getWidth()).add (getHeight());
     auto key = OrvaneTheme::LayerKey (shape).add (ctx.lightsOn).add (ctx.accent).add (ctx.glow).add (static_cast<int> (load));
 
@@ -970,12 +972,14 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
     };
 
     const auto lookKey = outlineKey;
-    const KeptEqGlow drawnFor { shape.get(), outline.area, g.getInternalContext().getPhysicalPixelScaleFactor() };
+    const KeptEqGlow drawnFor { curveKey.get(), shape.get(), outline.area, g.getInternalContext().getPhysicalPixelScaleFactor() };
     const juce::Point<int> size { outline.area.getWidth(), outline.area.getHeight() };
     const float scale = drawnFor.scale;
+    wantedEqGlow = drawnFor;
 
-    // The same curve in another look: the old look's image is shown until the new one is in.
-    const auto sameCurve = ! eqCurveCache.isEmpty() && keptEqGlow == drawnFor;
+    // The same curve in another look or at another size of the view: the old image is shown
+    // until the new one is in (an edit of the nodes is drawn at once, where the pointer is).
+    const auto sameCurve = ! eqCurveCache.isEmpty() && keptEqGlow.curveKey == drawnFor.curveKey && keptEqGlow.scale == scale;
     if (! eqCurveCache.holds (lookKey, size, scale) && sameCurve && backdropBuilder != nullptr)
     {
         eqCurveCache.drawKeptAt (g, origin);
@@ -1027,10 +1031,11 @@ bool SpectralAnalyzerView::takeBuiltEqGlow()
         eqGlowBuilds->finished = {};
         eqGlowBuilds->hasFinished = false;
         eqGlowBuilds->wanted = 0;
-        // One drawn for a curve the view no longer keeps is dropped.
-        if (! (eqGlowBuilds->finishedFor == keptEqGlow))
+        // One drawn for a curve or a size the view no longer wants is dropped.
+        if (! (eqGlowBuilds->finishedFor == wantedEqGlow))
             return false;
     }
+    keptEqGlow = wantedEqGlow;
     eqCurveCache.keep (std::move (image), finishedKey, { keptEqGlow.area.getWidth(), keptEqGlow.area.getHeight() }, keptEqGlow.scale);
     if (eqCurveOutline.valid)
         repaint (eqCurveOutline.area);

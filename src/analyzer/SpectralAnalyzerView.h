@@ -259,6 +259,8 @@ private:
     BackdropImage& keepBackdrop (const BackdropKey&, juce::Image);
     // Asks the worker for the key's backdrop, and for the one with the lights the other way.
     void requestBackdrop (const BackdropKey&);
+    // Repaints the view's corners, whose paint asks for the backdrop of the look now.
+    void repaintCorners();
     // Takes in the finished backdrops that belong to the look last painted; returns whether the
     // one it wanted came in.
     bool takeBuiltBackdrops();
@@ -309,18 +311,20 @@ private:
     };
     EqCurveOutline eqCurveOutline;
     OrvaneTheme::LayerCache eqCurveCache;
-    // A new look of the same curve (theme, glow) is drawn on the backdrop's worker while the kept
-    // image of the old look is shown; the frame takes it in and repaints the curve. The shape
-    // key, area and pixel scale the kept image was drawn for.
+    // A new look (theme, glow) or view size for the same curve is drawn on the backdrop's worker
+    // while the kept image is shown; the frame takes it in and repaints the curve. The curve's
+    // key (nodes, smoothing), its shape key (that placed in the view), area and pixel scale an
+    // image was drawn for.
     struct KeptEqGlow
     {
+        std::uint64_t curveKey = 0;
         std::uint64_t shapeKey = 0;
         juce::Rectangle<int> area;
         float scale = 0.0f;
 
         bool operator== (const KeptEqGlow& other) const noexcept
         {
-            return shapeKey == other.shapeKey && area == other.area && scale == other.scale;
+            return curveKey == other.curveKey && shapeKey == other.shapeKey && area == other.area && scale == other.scale;
         }
     };
     struct EqGlowBuilds
@@ -334,6 +338,8 @@ private:
     };
     std::shared_ptr<EqGlowBuilds> eqGlowBuilds = std::make_shared<EqGlowBuilds>();
     KeptEqGlow keptEqGlow;
+    // The curve the last paint wanted: a drawing from the worker is taken in only for it.
+    KeptEqGlow wantedEqGlow;
     // Takes in a drawing of the curve's glow that has come in for the look and shape of now, and
     // asks for the curve to repaint; returns whether one came in.
     bool takeBuiltEqGlow();

@@ -308,6 +308,11 @@ void OrvaneAudioProcessorEditor::keepBackgroundUpToDate (double nowMs)
     if (resized || graphRepaints)
         return;
 
+    // The meters' glows drawn off the message thread, likewise in a frame of their own or with
+    // the window's background.
+    for (auto* meter : { &inMeter, &grMeter, &outMeter })
+        meter->takeBuiltGlows();
+
     // A window background lies beneath the graph only at its corners.
     if (adoptBuiltBackground())
         repaintAroundGraph();

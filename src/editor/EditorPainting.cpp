@@ -231,10 +231,7 @@ void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
         }
         else
         {
-            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-            g.drawImageTransformed (backgroundCache,
-                                    juce::AffineTransform::scale ((float) getWidth() / (float) backgroundCache.getWidth(),
-                                                                  (float) getHeight() / (float) backgroundCache.getHeight()));
+            OrvaneTheme::drawKeptImageResized (g, backgroundCache, backgroundKey.pixelScale, getLocalBounds());
         }
     }
 
@@ -351,9 +348,11 @@ bool OrvaneAudioProcessorEditor::finishBackgroundBuilds()
 {
     while (backgroundBuilder->getNumJobs() > 0)
         juce::Thread::sleep (1);
-    const auto analyzerCameIn = analyzerView.finishBackdropBuilds();
+    auto othersCameIn = analyzerView.finishBackdropBuilds();
+    for (auto* meter : { &inMeter, &grMeter, &outMeter })
+        othersCameIn = meter->takeBuiltGlows() || othersCameIn;
     if (! adoptBuiltBackground())
-        return analyzerCameIn;
+        return othersCameIn;
     repaintAroundGraph();
     return true;
 }

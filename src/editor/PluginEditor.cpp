@@ -80,6 +80,8 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
 
     analyzerView.onNodeEditCommitted = [this] { refreshUndoRedoButtons(); };
     analyzerView.setBackdropBuilder (backgroundBuilder.get());
+    for (auto* meter : { &inMeter, &grMeter, &outMeter })
+        meter->setGlowBuilder (backgroundBuilder.get());
     addAndMakeVisible (analyzerView);
 
     wordmark.textColour = juce::Colour (audioProcessor.getLook().getOrvaTextArgb());

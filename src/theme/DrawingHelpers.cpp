@@ -1,6 +1,7 @@
 #include "theme/DrawingHelpers.h"
 
 #include "theme/HardwareLookAndFeel.h"
+#include "theme/KeptImageBlit.h"
 
 #include <cmath>
 
@@ -317,6 +318,47 @@ RoundedAreaParts splitRoundedArea (juce::Rectangle<int> area, float cornerSize)
     parts.corners.add (area);
     parts.corners.subtract (parts.middle);
     return parts;
+}
+
+void drawKeptImageResized (juce::Graphics& g, const juce::Image& image, float imageScale, juce::Rectangle<int> area)
+{
+    if (image.isNull() || area.isEmpty() || ! (imageScale > 0.0f))
+        return;
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.setOpacity (1.0f);
+
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto imageWidth = (float) image.getWidth() / imageScale;
+    const auto imageHeight = (float) image.getHeight() / imageScale;
+    const auto left = area.getWidth() / 2, top = area.getHeight() / 2;
+    const auto coversHalf = imageWidth >= (float) (area.getWidth() - left) && imageHeight >= (float) (area.getHeight() - top);
+
+    if (pixelScale != imageScale || ! coversHalf)
+    {
+        g.drawImageTransformed (image, juce::AffineTransform::scale ((float) area.getWidth() / (float) image.getWidth(),
+                                                                     (float) area.getHeight() / (float) image.getHeight())
+                                           .translated (area.getPosition().toFloat()));
+        return;
+    }
+
+    // At low quality a copy offset by a fraction of a device pixel is still a plain copy.
+    for (const auto right : { false, true })
+    {
+        for (const auto bottom : { false, true })
+        {
+            const auto quarter = juce::Rectangle<int>::leftTopRightBottom (right ? area.getX() + left : area.getX(),
+                                                                           bottom ? area.getY() + top : area.getY(),
+                                                                           right ? area.getRight() : area.getX() + left,
+                                                                           bottom ? area.getBottom() : area.getY() + top);
+            const auto x = right ? (float) area.getRight() - imageWidth : (float) area.getX();
+            const auto y = bottom ? (float) area.getBottom() - imageHeight : (float) area.getY();
+            juce::Graphics::ScopedSaveState clip (g);
+            if (g.reduceClipRegion (quarter))
+                drawImageTransformed (g, image, juce::AffineTransform::scale (1.0f / imageScale).translated (x, y));
+        }
+    }
 }
 
 void fillRoundedVerticalGradient (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> area, float cornerSize)

@@ -86,4 +86,11 @@ RoundedAreaParts splitRoundedArea (juce::Rectangle<int> area, float cornerSize);
 // its middle and the gradient itself in its corners. The same colours as a gradient fill
 // within a level, at a fraction of its cost on large areas.
 void fillRoundedVerticalGradient (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> area, float cornerSize);
+
+// Shows a kept image drawn (at imageScale) for another size of the area, until one for this
+// size comes in. Where the pixel scales match and the image covers at least half the area each
+// way, each quarter of the area copies the image's own corner pixel for pixel: the edges,
+// corners and rims stay sharp and in place, and a copy costs a fraction of a stretch. Else the
+// image is stretched over the area.
+void drawKeptImageResized (juce::Graphics& g, const juce::Image& image, float imageScale, juce::Rectangle<int> area);
 } // namespace OrvaneTheme

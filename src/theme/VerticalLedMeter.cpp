@@ -569,9 +569,9 @@ void VerticalLedMeter::paintBackground (juce::Graphics& g)
 void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry& m, juce::Colour reductionColour, float glowAmount)
 {
     const auto reduction = mode == Mode::gainReduction;
-    const auto segmentAt = [&] (int i, juce::Rectangle<float> r, bool isPeak) {
+    const auto segmentAt = [meterMode = mode, reductionColour] (int i, juce::Rectangle<float> r, bool isPeak) {
         // Every other lit segment glows: half the cost, and the same look at every size.
-        return Segment { r.getX(), r.getY(), r.getWidth(), r.getHeight(), segmentColour (mode, i, reductionColour),
+        return Segment { r.getX(), r.getY(), r.getWidth(), r.getHeight(), segmentColour (meterMode, i, reductionColour),
                          isPeak, isPeak || i % 2 == 0 };
     };
 
@@ -613,13 +613,26 @@ void VerticalLedMeter::paintLitSegments (juce::Graphics& g, const MeterGeometry&
             {
                 juce::Graphics::ScopedSaveState state (g);
                 g.reduceClipRegion (litSide (deepRow));
-                litGlows[c].draw (g, getLocalBounds(), glowKey, [&] (juce::Graphics& cg) {
-                    LitSegments all (&glowSprites);
-                    forEachSegment (mode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r) {
+                // Reads nothing but what it holds, with sprites of its own, so it may run on the worker.
+                const LayerCache::Painter painter = [meterMode = mode, m, channel, segmentAt, glowAmount] (juce::Graphics& cg) {
+                    GlowSprites sprites;
+                    LitSegments all (&sprites);
+                    forEachSegment (meterMode, m, [&] (int segmentChannel, int i, juce::Rectangle<float> r) {
                         if (segmentChannel == channel)
                             all.add (cg, segmentAt (i, r, false), glowAmount, false);
                     });
-                });
+                };
+                const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+                const juce::Point<int> size (getWidth(), getHeight());
+                if (glowBuilder != nullptr && ! litGlows[c].isEmpty() && ! litGlows[c].holds (glowKey, size, scale))
+                {
+                    litGlows[c].drawKeptAt (g, {});
+                    requestGlows (c, glowKey, scale, painter);
+                }
+                else
+                {
+                    litGlows[c].drawAt (g, {}, size, glowKey, painter);
+                }
             }
 
             juce::Graphics::ScopedSaveState state (g);
@@ -735,6 +748,55 @@ void VerticalLedMeter::paint (juce::Graphics& g)
     g.drawRoundedRectangle (1.6f, 1.6f, juce::jmax (bw - 1.2f, 0.0f), juce::jmax (bh - 1.2f, 0.0f), 4.2f,
                             clickFlash > kStrongFlash ? 1.6f : 0.85f);
 }
+void VerticalLedMeter::requestGlows (size_t column, std::uint64_t key, float scale, const LayerCache::Painter& painter)
+{
+    const GlowBuilds::Drawing drawing { key, { getWidth(), getHeight() }, scale };
+    {
+        const std::lock_guard<std::mutex> hold (glowBuilds->lock);
+        if (glowBuilds->wanted[column] == drawing)
+            return;
+        glowBuilds->wanted[column] = drawing;
+    }
+
+    // A drawing overtaken by another before it starts is skipped; one that ends for glows no
+    // longer wanted is dropped.
+    glowBuilder->addJob ([builds = glowBuilds, column, drawing, painter] {
+        {
+            const std::lock_guard<std::mutex> hold (builds->lock);
+            if (! (builds->wanted[column] == drawing))
+                return;
+        }
+        auto image = LayerCache::drawImage (drawing.size, drawing.scale, painter);
+        const std::lock_guard<std::mutex> hold (builds->lock);
+        if (builds->wanted[column] == drawing)
+        {
+            builds->finished[column] = std::move (image);
+            builds->finishedFor[column] = drawing;
+        }
+    });
+}
+
+bool VerticalLedMeter::takeBuiltGlows()
+{
+    bool cameIn = false;
+    {
+        const std::lock_guard<std::mutex> hold (glowBuilds->lock);
+        for (size_t c = 0; c < litGlows.size(); ++c)
+        {
+            if (glowBuilds->finished[c].isNull())
+                continue;
+            const auto& drawing = glowBuilds->finishedFor[c];
+            litGlows[c].keep (std::move (glowBuilds->finished[c]), drawing.key, drawing.size, drawing.scale);
+            glowBuilds->finished[c] = {};
+            glowBuilds->wanted[c] = {};
+            cameIn = true;
+        }
+    }
+    if (cameIn)
+        repaintAll();
+    return cameIn;
+}
+
 float VerticalLedMeter::shownGlowLevel() const
 {
     const auto& lf = getSharedLookAndFeel();

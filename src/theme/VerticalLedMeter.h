@@ -5,6 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 struct VerticalLedMeterTestAccess;
@@ -56,6 +58,14 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+
+    // The worker that draws the glows of the fully lit columns once the meter shows some: a new
+    // size, pixel scale or look shows the last ones until the new ones come in. Without one they
+    // are drawn in the paint that needs them. The pool must outlive the meter's use.
+    void setGlowBuilder (juce::ThreadPool* pool) noexcept { glowBuilder = pool; }
+    // The frame's step: takes in the glows drawn off the message thread and repaints the meter;
+    // returns whether any came in.
+    bool takeBuiltGlows();
 
 private:
     friend struct ::VerticalLedMeterTestAccess;
@@ -119,6 +129,29 @@ private:
     std::array<LayerCache, 2> litColumns;
     std::array<LayerCache, 2> litGlows;
     GlowSprites glowSprites;
+
+    // Asks the worker for a column's glows, drawn by the painter (which reads nothing but what
+    // it holds) at the meter's size and the pixel scale.
+    void requestGlows (size_t column, std::uint64_t key, float scale, const LayerCache::Painter& painter);
+    // What the worker and the meter share: per column, the glows wanted and those finished.
+    // Shared, so a drawing that ends after the meter has gone harms nothing.
+    struct GlowBuilds
+    {
+        struct Drawing
+        {
+            std::uint64_t key = 0;
+            juce::Point<int> size;
+            float scale = 0.0f;
+
+            bool operator== (const Drawing& other) const noexcept { return key == other.key && size == other.size && scale == other.scale; }
+        };
+        std::mutex lock;
+        std::array<Drawing, 2> wanted;
+        std::array<Drawing, 2> finishedFor;
+        std::array<juce::Image, 2> finished;
+    };
+    std::shared_ptr<GlowBuilds> glowBuilds = std::make_shared<GlowBuilds>();
+    juce::ThreadPool* glowBuilder = nullptr;
 
     // The look the last repaint asked for (none before the first paint).
     std::optional<ShownLook> shown;

@@ -930,8 +930,8 @@ TEST_F (WorkerBackdrop, PaintsAsAViewWithoutWorkerOnceItsBackdropComesIn)
     expectSameOnceIn ("translucent panel", false);
 }
 
-// The EQ curve's glow in a new look (a theme's colour, the glow's own, the glow amount) is drawn
-// on the worker while the old one is shown, and paints as a view without a worker once it is in;
+// The EQ curve's glow in a new look (a theme's colour, the glow's own, the glow amount) or at a
+// new size of the view is drawn on the worker while the old one is shown, and paints as a view without a worker once it is in;
 // a new curve (a node moved) is drawn in the paint at once.
 TEST_F (WorkerBackdrop, EqCurveGlowOfANewLookComesInFromTheWorker)
 {
@@ -954,6 +954,7 @@ TEST_F (WorkerBackdrop, EqCurveGlowOfANewLookComesInFromTheWorker)
         newLook ("theme", true, [&] { look.applyTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12); });
         newLook ("accent", true, [&] { look.glowColour = juce::Colour (scale > 1.0f ? 0xffff8020 : 0xff20ff40); });
         newLook ("glow amount", true, [&] { look.glowAmount = scale > 1.0f ? 0.5f : 1.6f; });
+        newLook ("a resize step", true, [&] { view->setSize (view->getWidth() - 6, view->getHeight() - 4); });
 
         auto node = processor->getEqNodes()[1];
         node.gain = scale > 1.0f ? 4.0f : -3.0f;
@@ -1012,7 +1013,8 @@ TEST_F (WorkerBackdrop, NewLookRepaintsTheWholeViewOnceItsBackdropIsInOrAfterAWh
 
 // At silence the mandala's held glows step on: the square it turns in repaints and asks for the
 // backdrop with the new glows, whose arrival repaints the whole view. A window repainting just
-// the areas asked for shows what a view drawing everything in its paint shows.
+// the areas asked for shows what a view drawing everything in its paint shows, through a new
+// look too.
 TEST_F (WorkerBackdrop, MandalaGlowStepsRepaintTheViewWhenTheirBackdropComesIn)
 {
     juce::Component host;
@@ -1033,6 +1035,18 @@ TEST_F (WorkerBackdrop, MandalaGlowStepsRepaintTheViewWhenTheirBackdropComesIn)
     recorder->take (bounds);
     paintAreas();
 
+    const auto differenceFromFresh = [&] {
+        SpectralAnalyzerView fresh (*processor);
+        fresh.setBounds (view->getBounds());
+        SpectralAnalyzerViewTestAccess (fresh).animPhase = SpectralAnalyzerViewTestAccess (*view).animPhase;
+        juce::Image expected (juce::Image::ARGB, kViewWidth, kViewHeight, true);
+        {
+            juce::Graphics g (expected);
+            fresh.paintEntireComponent (g, true);
+        }
+        return worstDifference (window, expected, 2);
+    };
+
     const auto silence = flatSnapshot (-90.0f, -90.0f, 0.0f);
     double nowMs = 1000.0;
     int arrivals = 0;
@@ -1046,18 +1060,31 @@ TEST_F (WorkerBackdrop, MandalaGlowStepsRepaintTheViewWhenTheirBackdropComesIn)
             ++arrivals;
             EXPECT_TRUE (paintAreas().containsRectangle (bounds)) << "frame " << frame;
         }
-
-        SpectralAnalyzerView fresh (*processor);
-        fresh.setBounds (view->getBounds());
-        SpectralAnalyzerViewTestAccess (fresh).animPhase = SpectralAnalyzerViewTestAccess (*view).animPhase;
-        juce::Image expected (juce::Image::ARGB, kViewWidth, kViewHeight, true);
-        {
-            juce::Graphics g (expected);
-            fresh.paintEntireComponent (g, true);
-        }
-        ASSERT_LE (worstDifference (window, expected, 2), kCacheTolerance) << "frame " << frame;
+        ASSERT_LE (differenceFromFresh(), kCacheTolerance) << "frame " << frame;
     }
     EXPECT_GE (arrivals, 2);
+
+    // A new look holds the mandala's square with the rest of the view (its repaint in the new
+    // look costs as much as the whole view's) until the backdrop is in.
+    std::atomic<bool> release { false };
+    pool.addJob ([&release] { while (! release) juce::Thread::sleep (1); });
+    OrvaneTheme::getSharedLookAndFeel().glowAmount = 0.5f;
+    view->showNewLook();
+    paintAreas();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        nowMs += 1000.0 / 60.0;
+        view->tickDisplayMotion (silence, nowMs);
+        view->keepBackdropUpToDate (false);
+        EXPECT_FALSE (paintAreas().containsPoint (bounds.getCentre())) << "frame " << frame << " of the new look";
+    }
+    release = true;
+    view->finishBackdropBuilds();
+    EXPECT_TRUE (paintAreas().containsRectangle (bounds)) << "the new look's backdrop in";
+    // The EQ curve's glow in the new look, asked for by that paint, comes in next.
+    view->finishBackdropBuilds();
+    paintAreas();
+    EXPECT_LE (differenceFromFresh(), kCacheTolerance) << "the new look";
     host.removeChildComponent (view.get());
 }
 

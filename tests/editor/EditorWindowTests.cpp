@@ -1257,6 +1257,26 @@ TEST_F (EditorTest, NewLookRepaintedInPartsEndsAsAFreshWindow)
     expectSameAsFresh ("power bypass on");
     setParameter (Orvane::Param::hostBypass, 0.0f);
     expectSameAsFresh ("power bypass off");
+    chooseTheme (15);
+    expectSameAsFresh ("mandala theme");
+    processor->getLook().setGlowIntensity (1.0f);
+    expectSameAsFresh ("glow intensity in the mandala theme");
+    chooseTheme (12);
+    expectSameAsFresh ("carbon weave theme");
+
+    // A drag's steps: each repaints the whole window with the images kept for the last size
+    // standing in for the new ones; once the size holds and what the worker draws is in, the
+    // window is a fresh one.
+    for (int step = 0; step < 3; ++step)
+    {
+        e().setSize (e().getWidth() - 6, e().getHeight() - 4);
+        canvas = juce::Image (juce::Image::ARGB, (int) ((float) e().getWidth() * scale), (int) ((float) e().getHeight() * scale), true,
+                              juce::SoftwareImageType());
+        frame();
+        renderAsked();
+    }
+    frames (24);
+    expectSameAsFresh ("resized in steps");
     chooseTheme (13);
     expectSameAsFresh ("a theme with a translucent graph");
     host.removeChildComponent (&e());

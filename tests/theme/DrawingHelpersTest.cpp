@@ -271,3 +271,59 @@ TEST (SplitRoundedArea, PartsCoverTheAreaOnce)
     const auto whole = renderImage (140, 100, fillClipped (juce::RectangleList<int> (area)));
     EXPECT_TRUE (imagesEqual (split, whole));
 }
+
+// A kept image standing in for one of another size: each corner copied where it belongs pixel
+// for pixel, the whole area covered; stretched where the scales differ or it covers too little.
+TEST (KeptImageResized, CopiesEachCornerInPlaceOrStretches)
+{
+    const std::array<juce::Colour, 4> corners { juce::Colour (0xffff0000), juce::Colour (0xff00ff00), juce::Colour (0xff0000ff),
+                                                juce::Colour (0xffffff00) };
+    const auto keptFor = [&] (int width, int height, float scale) {
+        juce::Image image (juce::Image::RGB, (int) ((float) width * scale), (int) ((float) height * scale), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.fillAll (juce::Colours::grey);
+        const std::array<juce::Point<int>, 4> at { juce::Point<int> (0, 0), { width - 10, 0 }, { 0, height - 10 }, { width - 10, height - 10 } };
+        for (size_t i = 0; i < corners.size(); ++i)
+        {
+            g.setColour (corners[i]);
+            g.fillRect (at[i].x, at[i].y, 10, 10);
+        }
+        return image;
+    };
+
+    const struct
+    {
+        int width, height;
+        float keptScale;
+    } cases[] = { { 106, 64, 2.0f }, { 94, 57, 2.0f }, { 260, 150, 2.0f }, { 106, 64, 1.0f } };
+    for (const auto& c : cases)
+    {
+        constexpr float scale = 2.0f;
+        const auto kept = keptFor (100, 60, c.keptScale);
+        const auto shown = renderImage ((int) ((float) c.width * scale), (int) ((float) c.height * scale), [&] (juce::Graphics& g) {
+            g.addTransform (juce::AffineTransform::scale (scale));
+            drawKeptImageResized (g, kept, c.keptScale, { 0, 0, c.width, c.height });
+        });
+        const auto w = shown.getWidth(), h = shown.getHeight();
+        const auto copied = c.keptScale == scale && c.width < 200;
+        // A stretch blends its outermost pixels with what lies beneath; a copy covers them too.
+        const auto in = copied ? 0 : 2;
+        int uncovered = 0;
+        for (int y = in; y < h - in; ++y)
+            for (int x = in; x < w - in; ++x)
+                uncovered += shown.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+        EXPECT_EQ (uncovered, 0) << c.width << "x" << c.height;
+
+        const std::array<juce::Point<int>, 4> devicePixels { juce::Point<int> (in, in), { w - 1 - in, in }, { in, h - 1 - in }, { w - 1 - in, h - 1 - in } };
+        for (size_t i = 0; i < corners.size(); ++i)
+            EXPECT_EQ (shown.getPixelAt (devicePixels[i].x, devicePixels[i].y).getARGB(), corners[i].getARGB())
+                << c.width << "x" << c.height << " corner " << i;
+        // Copied pixel for pixel, a corner square keeps its size: 20 device pixels at scale 2.
+        if (copied)
+        {
+            EXPECT_EQ (shown.getPixelAt (w - 20, h - 20).getARGB(), corners[3].getARGB());
+            EXPECT_NE (shown.getPixelAt (w - 21, h - 21).getARGB(), corners[3].getARGB());
+        }
+    }
+}

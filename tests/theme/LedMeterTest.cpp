@@ -439,9 +439,20 @@ TEST_F (LedMeterDrawing, TooNarrowForColumnsDrawsNoSegments)
 
 TEST_F (LedMeterDrawing, KeptLayersFollowEveryChange)
 {
-    // A meter that drew before a change must look like a meter drawing for the first time after it.
+    // A meter that drew before a change must look like a meter drawing for the first time after
+    // it. With a worker, the glows of a new size or look are drawn off the paint: once they are
+    // in, the meter looks fresh all the same.
     look.lf.glowAmount = 1.0f;
-    const auto looksFresh = [this] (VerticalLedMeter& used) {
+    juce::ThreadPool pool (1);
+    bool withWorker = false;
+    const auto looksFresh = [&] (VerticalLedMeter& used, bool glowsRedrawn = false) {
+        if (withWorker)
+        {
+            renderComponent (used);
+            while (pool.getNumJobs() > 0)
+                juce::Thread::sleep (1);
+            EXPECT_EQ (used.takeBuiltGlows(), glowsRedrawn) << "glows from the worker";
+        }
         VerticalLedMeter fresh (MeterAccess (used).mode, MeterAccess (used).label);
         MeterAccess (fresh).level = MeterAccess (used).level;
         MeterAccess (fresh).peak = MeterAccess (used).peak;
@@ -450,35 +461,44 @@ TEST_F (LedMeterDrawing, KeptLayersFollowEveryChange)
         return imagesEqual (renderComponent (used), renderComponent (fresh));
     };
 
-    for (auto* meter : { &stereo, &reduction })
+    for (const auto worker : { false, true })
     {
-        meter->setSize (30, 300);
-        MeterAccess (*meter).level = { 0.4f, 0.7f };
-        MeterAccess (*meter).peak = { 0.6f, 0.9f };
-        renderComponent (*meter);
+        withWorker = worker;
+        for (auto* meter : { &stereo, &reduction })
+        {
+            meter->setGlowBuilder (worker ? &pool : nullptr);
+            meter->setSize (30, 300);
+            MeterAccess (*meter).level = { 0.4f, 0.7f };
+            MeterAccess (*meter).peak = { 0.6f, 0.9f };
+            renderComponent (*meter);
+            while (pool.getNumJobs() > 0)
+                juce::Thread::sleep (1);
+            meter->takeBuiltGlows();
 
-        MeterAccess (*meter).level = { 0.8f, 0.2f };
-        EXPECT_TRUE (looksFresh (*meter)) << "level";
-        MeterAccess (*meter).peak = { 0.85f, 0.3f };
-        EXPECT_TRUE (looksFresh (*meter)) << "peak";
-        MeterAccess (*meter).glassPhase = 2.0f;
-        EXPECT_TRUE (looksFresh (*meter)) << "glass";
-        look.lf.applyTheme (2, juce::Colour (0xff2563eb));
-        EXPECT_TRUE (looksFresh (*meter)) << "theme and glow colour";
-        look.lf.glowAmount = 0.3f;
-        EXPECT_TRUE (looksFresh (*meter)) << "glow amount";
-        look.lf.lightsOn = false;
-        EXPECT_TRUE (looksFresh (*meter)) << "lights";
-        look.lf.lightsOn = true;
-        EXPECT_TRUE (looksFresh (*meter)) << "lights on again";
-        meter->setSize (26, 240);
-        EXPECT_TRUE (looksFresh (*meter)) << "size";
-        look.lf.fontIndex = 4;
-        EXPECT_TRUE (looksFresh (*meter)) << "font";
+            MeterAccess (*meter).level = { 0.8f, 0.2f };
+            EXPECT_TRUE (looksFresh (*meter)) << "level";
+            MeterAccess (*meter).peak = { 0.85f, 0.3f };
+            EXPECT_TRUE (looksFresh (*meter)) << "peak";
+            MeterAccess (*meter).glassPhase = 2.0f;
+            EXPECT_TRUE (looksFresh (*meter)) << "glass";
+            look.lf.applyTheme (2, juce::Colour (0xff2563eb));
+            EXPECT_TRUE (looksFresh (*meter, true)) << "theme and glow colour";
+            look.lf.glowAmount = 0.3f;
+            EXPECT_TRUE (looksFresh (*meter, true)) << "glow amount";
+            look.lf.lightsOn = false;
+            EXPECT_TRUE (looksFresh (*meter)) << "lights";
+            look.lf.lightsOn = true;
+            EXPECT_TRUE (looksFresh (*meter)) << "lights on again";
+            meter->setSize (26, 240);
+            EXPECT_TRUE (looksFresh (*meter, true)) << "size";
+            look.lf.fontIndex = 4;
+            EXPECT_TRUE (looksFresh (*meter)) << "font";
 
-        look.lf.applyTheme (0, juce::Colour (0xffffa024));
-        look.lf.glowAmount = 1.0f;
-        look.lf.fontIndex = 0;
+            look.lf.applyTheme (0, juce::Colour (0xffffa024));
+            look.lf.glowAmount = 1.0f;
+            look.lf.fontIndex = 0;
+            meter->setGlowBuilder (nullptr);
+        }
     }
 }
 
