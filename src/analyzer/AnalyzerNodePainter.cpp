@@ -75,6 +75,10 @@ constexpr float kMandalaPulseDepth = 0.045f;
 float mandalaPulse (float phi) { return 1.0f + kMandalaPulseDepth * std::sin (0.85f * phi); }
 float mandalaIntensity (float glow) { return juce::jlimit (0.35f, 1.15f, 0.35f * glow + 0.45f); }
 float mandalaRadius (juce::Rectangle<float> plot) { return 0.49f * std::min (plot.getWidth(), plot.getHeight()); }
+// The centre: a small circle, of a radius at least kLeastCore, in a soft glow kCoreGlowReach times as wide.
+constexpr float kCoreShare = 0.06f, kLeastCore = 4.0f, kCoreGlowReach = 4.5f;
+float coreRadius (juce::Rectangle<float> plot, float pulse) { return std::max (kCoreShare * (mandalaRadius (plot) * pulse), kLeastCore); }
+juce::Colour coreColour (float phi) { return hueColour (0.014f, phi, 0.11f); }
 } // namespace
 
 juce::Rectangle<int> SpectralAnalyzerView::getMandalaArea() const
@@ -120,7 +124,7 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
     const auto h2 = hueColour (0.018f, phi, 0.88f);
     const auto h3 = hueColour (0.015f, phi, 0.48f);
     const auto h4 = hueColour (0.011f, phi, 0.24f);
-    const auto h5 = hueColour (0.014f, phi, 0.11f);
+    const auto h5 = coreColour (phi);
 
     const int petals = eco ? 10 : 16;
     const float outer = 1.04f * rp;
@@ -186,10 +190,64 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
     strokeSquare (0.58f * phi, h5);
     strokeSquare (0.58f * phi + kTwoPi / 8.0f, h4);
 
-    const float core = std::max (0.06f * rp, 4.0f);
-    OrvaneTheme::drawSoftRadialGlow (g, c.x, c.y, 4.5f * core, h5, 0.16f * intensity);
+    const float core = coreRadius (plot, mandalaPulse (phi));
+    paintMandalaCentreGlow (g, plot, intensity);
     g.setColour (withAlphaFraction (h5, 0.18f * intensity));
     g.drawEllipse (c.x - core, c.y - core, 2.0f * core, 2.0f * core, 1.0f);
+}
+
+void SpectralAnalyzerView::paintMandalaCentreGlow (juce::Graphics& g, juce::Rectangle<float> plot, float intensity) const
+{
+    const auto c = plot.getCentre();
+    const auto draw = [&] (juce::Graphics& target, float phi) {
+        OrvaneTheme::drawSoftRadialGlow (target, c.x, c.y, kCoreGlowReach * coreRadius (plot, mandalaPulse (phi)), coreColour (phi),
+                                         0.16f * intensity);
+    };
+    if (! keepCentreGlow)
+    {
+        draw (g, animPhase);
+        return;
+    }
+
+    const float phase = holdMandalaGlowPhase (animPhase);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    auto& kept = keptCentreGlow;
+    if (kept.phase != phase || kept.intensity != intensity || kept.scale != scale || kept.plot != plot)
+    {
+        // As far as the glow reaches at the widest pulse, within the plot the mandala is clipped to.
+        constexpr float kEdgeMargin = 1.0f;
+        const float reach = kCoreGlowReach * coreRadius (plot, 1.0f + kMandalaPulseDepth) + kEdgeMargin;
+        kept.area = juce::Rectangle<float> (2.0f * reach, 2.0f * reach)
+                        .withCentre (c)
+                        .getSmallestIntegerContainer()
+                        .getIntersection (plot.toNearestInt());
+        if (kept.area.isEmpty())
+            kept.image = {};
+        else
+        {
+            const int width = static_cast<int> (std::ceil (static_cast<float> (kept.area.getWidth()) * scale));
+            const int height = static_cast<int> (std::ceil (static_cast<float> (kept.area.getHeight()) * scale));
+            if (kept.image.isValid() && kept.image.getWidth() == width && kept.image.getHeight() == height)
+                kept.image.clear (kept.image.getBounds());
+            else
+                kept.image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+            juce::Graphics kg (kept.image);
+            kg.addTransform (juce::AffineTransform::scale (scale));
+            kg.setOrigin (-kept.area.getPosition());
+            draw (kg, phase);
+        }
+        kept.phase = phase;
+        kept.intensity = intensity;
+        kept.scale = scale;
+        kept.plot = plot;
+    }
+
+    if (! kept.image.isValid())
+        return;
+    // An image is laid at the alpha of the current colour.
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (kept.image, juce::AffineTransform::scale (1.0f / scale)
+                                            .translated (static_cast<float> (kept.area.getX()), static_cast<float> (kept.area.getY())));
 }
 
 void SpectralAnalyzerView::paintCursorReadout (juce::Graphics& g, const PaintContext& ctx) const

@@ -354,6 +354,20 @@ private:
         juce::RectangleList<int> covered; // view coordinates
     };
     KeptForeground keptForeground;
+    // The soft glow at the mandala's centre pulses and shifts its hue as slowly as the wide glows:
+    // it is kept in an image at their held phase and only laid over the square each frame (its
+    // radial gradient costs several times a copy).
+    struct KeptCentreGlow
+    {
+        juce::Image image;
+        float phase = -1.0f, intensity = 0.0f, scale = 0.0f;
+        juce::Rectangle<float> plot;
+        juce::Rectangle<int> area; // view coordinates
+    };
+    mutable KeptCentreGlow keptCentreGlow;
+    // Off, the glow is drawn at the mandala's own phase each time (tests compare the two).
+    bool keepCentreGlow = true;
+    void paintMandalaCentreGlow (juce::Graphics&, juce::Rectangle<float> plot, float intensity) const;
     std::uint64_t lastForegroundKey = 0;
     // A hash of everything paintForeground reads.
     std::uint64_t foregroundKey (const PaintContext&) const;

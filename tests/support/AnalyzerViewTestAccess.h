@@ -50,6 +50,15 @@ struct SpectralAnalyzerViewTestAccess
 
     static float heldMandalaGlowPhase (float phase) { return View::holdMandalaGlowPhase (phase); }
 
+    // The mandala's turning layers alone, as a paint of the view draws them over its backdrop;
+    // with kept false, its centre's glow drawn at the mandala's own phase instead of kept.
+    static void paintMandala (View& view, juce::Graphics& g, bool kept = true)
+    {
+        view.keepCentreGlow = kept;
+        view.paintMandala (g, view.makePaintContext());
+        view.keepCentreGlow = true;
+    }
+
     // The mandala's wide glows alone, at the phase given, into an image the size of the view.
     static juce::Image mandalaGlows (const View& view, float phase)
     {
