@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Orvane::Ui
 {
@@ -142,28 +143,52 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
     juce::Path petalOutline;
     juce::PathStrokeType (1.0f).createStrokedPath (petalOutline, petal, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
 
-    // The petals of one colour lie far apart, so they are filled and outlined as one path each.
+    // The renderer lays a path's edges in a table as tall as the clip and walks every row of it:
+    // each shape is drawn within its own bounds (and the reach of its smoothed edges), so that
+    // the table holds only the rows it covers. What it lays in the pixels is the same.
+    const auto within = [this, &g] (juce::Rectangle<float> bounds, const auto& draw) {
+        if (! mandalaShortcuts)
+        {
+            draw();
+            return;
+        }
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (bounds.getSmallestIntegerContainer().expanded (1));
+        draw();
+    };
+    const auto fill = [&] (const juce::Path& path) { within (path.getBounds(), [&] { g.fillPath (path); }); };
+    const auto strokeCircle = [&] (juce::Point<float> centre, float radius, float thickness) {
+        const auto circle = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre);
+        within (circle.expanded (thickness), [&] { g.drawEllipse (circle, thickness); });
+    };
+
+    // One petal at a time: those of one colour lie far apart, so they are laid as filling them
+    // together would lay them.
     constexpr int kPetalColours = 4;
     for (int first = 0; first < kPetalColours; ++first)
     {
-        juce::Path fills, outlines;
+        std::vector<juce::Path> fills, outlines;
         for (int i = first; i < petals; i += kPetalColours)
         {
             const float a = kTwoPi * static_cast<float> (i) / static_cast<float> (petals) + 0.22f * phi;
             const auto place = juce::AffineTransform::rotation (a).translated (c);
-            fills.addPath (petal, place);
-            outlines.addPath (petalOutline, place);
+            fills.push_back (petal);
+            fills.back().applyTransform (place);
+            outlines.push_back (petalOutline);
+            outlines.back().applyTransform (place);
         }
         const auto colour = petalColours[first];
         g.setColour (withAlphaFraction (colour, 0.032f * intensity));
-        g.fillPath (fills);
+        for (const auto& p : fills)
+            fill (p);
         g.setColour (withAlphaFraction (colour, 0.115f * intensity));
-        g.fillPath (outlines);
+        for (const auto& p : outlines)
+            fill (p);
     }
 
     const float ringRadius = 0.62f * rp;
     g.setColour (withAlphaFraction (h3, 0.1f * intensity));
-    g.drawEllipse (c.x - ringRadius, c.y - ringRadius, 2.0f * ringRadius, 2.0f * ringRadius, 0.9f);
+    strokeCircle (c, ringRadius, 0.9f);
 
     const int circles = eco ? 8 : 12;
     const juce::Colour circleColours[] = { h3, h2, h5 };
@@ -174,7 +199,7 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
         const float theta = kTwoPi * static_cast<float> (k) / static_cast<float> (circles) - 0.36f * phi;
         const auto centre = pointFromXAxis (c, theta, 0.64f * ringRadius);
         g.setColour (withAlphaFraction (circleColours[k % 3], 0.095f * intensity));
-        g.drawEllipse (centre.x - smallRadius, centre.y - smallRadius, 2.0f * smallRadius, 2.0f * smallRadius, 0.85f);
+        strokeCircle (centre, smallRadius, 0.85f);
     }
 
     const float squareRadius = 0.36f * rp;
@@ -185,7 +210,7 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
             square.lineTo (pointFromXAxis (c, alpha + static_cast<float> (j) * kTwoPi / 4.0f, squareRadius));
         square.closeSubPath();
         g.setColour (withAlphaFraction (colour, 0.13f * intensity));
-        g.strokePath (square, juce::PathStrokeType (1.0f));
+        within (square.getBounds().expanded (1.0f), [&] { g.strokePath (square, juce::PathStrokeType (1.0f)); });
     };
     strokeSquare (0.58f * phi, h5);
     strokeSquare (0.58f * phi + kTwoPi / 8.0f, h4);
@@ -193,7 +218,7 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
     const float core = coreRadius (plot, mandalaPulse (phi));
     paintMandalaCentreGlow (g, plot, intensity);
     g.setColour (withAlphaFraction (h5, 0.18f * intensity));
-    g.drawEllipse (c.x - core, c.y - core, 2.0f * core, 2.0f * core, 1.0f);
+    strokeCircle (c, core, 1.0f);
 }
 
 void SpectralAnalyzerView::paintMandalaCentreGlow (juce::Graphics& g, juce::Rectangle<float> plot, float intensity) const
@@ -203,7 +228,7 @@ void SpectralAnalyzerView::paintMandalaCentreGlow (juce::Graphics& g, juce::Rect
         OrvaneTheme::drawSoftRadialGlow (target, c.x, c.y, kCoreGlowReach * coreRadius (plot, mandalaPulse (phi)), coreColour (phi),
                                          0.16f * intensity);
     };
-    if (! keepCentreGlow)
+    if (! mandalaShortcuts)
     {
         draw (g, animPhase);
         return;

@@ -365,8 +365,9 @@ private:
         juce::Rectangle<int> area; // view coordinates
     };
     mutable KeptCentreGlow keptCentreGlow;
-    // Off, the glow is drawn at the mandala's own phase each time (tests compare the two).
-    bool keepCentreGlow = true;
+    // Off, the glow is drawn at the mandala's own phase each time and every shape of the mandala
+    // within the whole clip (tests compare the two).
+    bool mandalaShortcuts = true;
     void paintMandalaCentreGlow (juce::Graphics&, juce::Rectangle<float> plot, float intensity) const;
     std::uint64_t lastForegroundKey = 0;
     // A hash of everything paintForeground reads.

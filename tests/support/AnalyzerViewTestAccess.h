@@ -51,12 +51,13 @@ struct SpectralAnalyzerViewTestAccess
     static float heldMandalaGlowPhase (float phase) { return View::holdMandalaGlowPhase (phase); }
 
     // The mandala's turning layers alone, as a paint of the view draws them over its backdrop;
-    // with kept false, its centre's glow drawn at the mandala's own phase instead of kept.
-    static void paintMandala (View& view, juce::Graphics& g, bool kept = true)
+    // without shortcuts, its centre's glow drawn at the mandala's own phase instead of kept and
+    // every shape within the whole clip.
+    static void paintMandala (View& view, juce::Graphics& g, bool shortcuts = true)
     {
-        view.keepCentreGlow = kept;
+        view.mandalaShortcuts = shortcuts;
         view.paintMandala (g, view.makePaintContext());
-        view.keepCentreGlow = true;
+        view.mandalaShortcuts = true;
     }
 
     // The mandala's wide glows alone, at the phase given, into an image the size of the view.
