@@ -249,18 +249,7 @@ void SpectralAnalyzerView::paintMandalaCentreGlow (juce::Graphics& g, juce::Rect
         if (kept.area.isEmpty())
             kept.image = {};
         else
-        {
-            const int width = static_cast<int> (std::ceil (static_cast<float> (kept.area.getWidth()) * scale));
-            const int height = static_cast<int> (std::ceil (static_cast<float> (kept.area.getHeight()) * scale));
-            if (kept.image.isValid() && kept.image.getWidth() == width && kept.image.getHeight() == height)
-                kept.image.clear (kept.image.getBounds());
-            else
-                kept.image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-            juce::Graphics kg (kept.image);
-            kg.addTransform (juce::AffineTransform::scale (scale));
-            kg.setOrigin (-kept.area.getPosition());
-            draw (kg, phase);
-        }
+            redrawKeptImage (kept.image, kept.area, scale, [&] (juce::Graphics& kg) { draw (kg, phase); });
         kept.phase = phase;
         kept.intensity = intensity;
         kept.scale = scale;
