@@ -354,6 +354,13 @@ private:
         juce::RectangleList<int> covered; // view coordinates
     };
     KeptForeground keptForeground;
+    std::uint64_t lastForegroundKey = 0;
+    // A hash of everything paintForeground reads.
+    std::uint64_t foregroundKey (const PaintContext&) const;
+    // Draws those layers from the kept image when the paint reaches no further than
+    // the mandala's square and they have not changed since the last paint; returns whether it did.
+    bool paintKeptForeground (juce::Graphics&, const PaintContext&);
+
     // The soft glow at the mandala's centre pulses and shifts its hue as slowly as the wide glows:
     // it is kept in an image at their held phase and only laid over the square each frame (its
     // radial gradient costs several times a copy).
@@ -369,12 +376,6 @@ private:
     // within the whole clip (tests compare the two).
     bool mandalaShortcuts = true;
     void paintMandalaCentreGlow (juce::Graphics&, juce::Rectangle<float> plot, float intensity) const;
-    std::uint64_t lastForegroundKey = 0;
-    // A hash of everything paintForeground reads.
-    std::uint64_t foregroundKey (const PaintContext&) const;
-    // Draws those layers from the kept image when the paint reaches no further than
-    // the mandala's square and they have not changed since the last paint; returns whether it did.
-    bool paintKeptForeground (juce::Graphics&, const PaintContext&);
 
     // The live layers (spectra, peak trace, curtain) in pixels, as a frame last asked to have
     // them shown. Below a spectrum its fill depends on the row alone, above the curtain's edge
