@@ -120,18 +120,7 @@ bool SpectralAnalyzerView::paintKeptForeground (juce::Graphics& g, const PaintCo
     auto& kept = keptForeground;
     if (kept.image.isNull() || kept.key != key || kept.area != area || kept.scale != scale)
     {
-        const int width = std::max (1, static_cast<int> (std::ceil (static_cast<float> (area.getWidth()) * scale)));
-        const int height = std::max (1, static_cast<int> (std::ceil (static_cast<float> (area.getHeight()) * scale)));
-        if (kept.image.isValid() && kept.image.getWidth() == width && kept.image.getHeight() == height)
-            kept.image.clear (kept.image.getBounds());
-        else
-            kept.image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-        {
-            juce::Graphics kg (kept.image);
-            kg.addTransform (juce::AffineTransform::scale (scale));
-            kg.setOrigin (-area.getPosition());
-            paintForeground (kg, ctx);
-        }
+        AnalyzerPaint::redrawKeptImage (kept.image, area, scale, [&] (juce::Graphics& kg) { paintForeground (kg, ctx); });
         kept.key = key;
         kept.area = area;
         kept.scale = scale;

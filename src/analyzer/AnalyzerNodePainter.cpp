@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Orvane::Ui
 {
@@ -75,6 +76,10 @@ constexpr float kMandalaPulseDepth = 0.045f;
 float mandalaPulse (float phi) { return 1.0f + kMandalaPulseDepth * std::sin (0.85f * phi); }
 float mandalaIntensity (float glow) { return juce::jlimit (0.35f, 1.15f, 0.35f * glow + 0.45f); }
 float mandalaRadius (juce::Rectangle<float> plot) { return 0.49f * std::min (plot.getWidth(), plot.getHeight()); }
+// The centre: a small circle, of a radius at least kLeastCore, in a soft glow kCoreGlowReach times as wide.
+constexpr float kCoreShare = 0.06f, kLeastCore = 4.0f, kCoreGlowReach = 4.5f;
+float coreRadius (juce::Rectangle<float> plot, float pulse) { return std::max (kCoreShare * (mandalaRadius (plot) * pulse), kLeastCore); }
+juce::Colour coreColour (float phi) { return hueColour (0.014f, phi, 0.11f); }
 } // namespace
 
 juce::Rectangle<int> SpectralAnalyzerView::getMandalaArea() const
@@ -120,7 +125,7 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
     const auto h2 = hueColour (0.018f, phi, 0.88f);
     const auto h3 = hueColour (0.015f, phi, 0.48f);
     const auto h4 = hueColour (0.011f, phi, 0.24f);
-    const auto h5 = hueColour (0.014f, phi, 0.11f);
+    const auto h5 = coreColour (phi);
 
     const int petals = eco ? 10 : 16;
     const float outer = 1.04f * rp;
@@ -138,28 +143,52 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
     juce::Path petalOutline;
     juce::PathStrokeType (1.0f).createStrokedPath (petalOutline, petal, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
 
-    // The petals of one colour lie far apart, so they are filled and outlined as one path each.
+    // The renderer lays a path's edges in a table as tall as the clip and walks every row of it:
+    // each shape is drawn within its own bounds (and the reach of its smoothed edges), so that
+    // the table holds only the rows it covers. What it lays in the pixels is the same.
+    const auto within = [this, &g] (juce::Rectangle<float> bounds, const auto& draw) {
+        if (! mandalaShortcuts)
+        {
+            draw();
+            return;
+        }
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (bounds.getSmallestIntegerContainer().expanded (1));
+        draw();
+    };
+    const auto fill = [&] (const juce::Path& path) { within (path.getBounds(), [&] { g.fillPath (path); }); };
+    const auto strokeCircle = [&] (juce::Point<float> centre, float radius, float thickness) {
+        const auto circle = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre);
+        within (circle.expanded (thickness), [&] { g.drawEllipse (circle, thickness); });
+    };
+
+    // One petal at a time: those of one colour lie far apart, so they are laid as filling them
+    // together would lay them.
     constexpr int kPetalColours = 4;
     for (int first = 0; first < kPetalColours; ++first)
     {
-        juce::Path fills, outlines;
+        std::vector<juce::Path> fills, outlines;
         for (int i = first; i < petals; i += kPetalColours)
         {
             const float a = kTwoPi * static_cast<float> (i) / static_cast<float> (petals) + 0.22f * phi;
             const auto place = juce::AffineTransform::rotation (a).translated (c);
-            fills.addPath (petal, place);
-            outlines.addPath (petalOutline, place);
+            fills.push_back (petal);
+            fills.back().applyTransform (place);
+            outlines.push_back (petalOutline);
+            outlines.back().applyTransform (place);
         }
         const auto colour = petalColours[first];
         g.setColour (withAlphaFraction (colour, 0.032f * intensity));
-        g.fillPath (fills);
+        for (const auto& p : fills)
+            fill (p);
         g.setColour (withAlphaFraction (colour, 0.115f * intensity));
-        g.fillPath (outlines);
+        for (const auto& p : outlines)
+            fill (p);
     }
 
     const float ringRadius = 0.62f * rp;
     g.setColour (withAlphaFraction (h3, 0.1f * intensity));
-    g.drawEllipse (c.x - ringRadius, c.y - ringRadius, 2.0f * ringRadius, 2.0f * ringRadius, 0.9f);
+    strokeCircle (c, ringRadius, 0.9f);
 
     const int circles = eco ? 8 : 12;
     const juce::Colour circleColours[] = { h3, h2, h5 };
@@ -170,7 +199,7 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
         const float theta = kTwoPi * static_cast<float> (k) / static_cast<float> (circles) - 0.36f * phi;
         const auto centre = pointFromXAxis (c, theta, 0.64f * ringRadius);
         g.setColour (withAlphaFraction (circleColours[k % 3], 0.095f * intensity));
-        g.drawEllipse (centre.x - smallRadius, centre.y - smallRadius, 2.0f * smallRadius, 2.0f * smallRadius, 0.85f);
+        strokeCircle (centre, smallRadius, 0.85f);
     }
 
     const float squareRadius = 0.36f * rp;
@@ -181,15 +210,58 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
             square.lineTo (pointFromXAxis (c, alpha + static_cast<float> (j) * kTwoPi / 4.0f, squareRadius));
         square.closeSubPath();
         g.setColour (withAlphaFraction (colour, 0.13f * intensity));
-        g.strokePath (square, juce::PathStrokeType (1.0f));
+        within (square.getBounds().expanded (1.0f), [&] { g.strokePath (square, juce::PathStrokeType (1.0f)); });
     };
     strokeSquare (0.58f * phi, h5);
     strokeSquare (0.58f * phi + kTwoPi / 8.0f, h4);
 
-    const float core = std::max (0.06f * rp, 4.0f);
-    OrvaneTheme::drawSoftRadialGlow (g, c.x, c.y, 4.5f * core, h5, 0.16f * intensity);
+    const float core = coreRadius (plot, mandalaPulse (phi));
+    paintMandalaCentreGlow (g, plot, intensity);
     g.setColour (withAlphaFraction (h5, 0.18f * intensity));
-    g.drawEllipse (c.x - core, c.y - core, 2.0f * core, 2.0f * core, 1.0f);
+    strokeCircle (c, core, 1.0f);
+}
+
+void SpectralAnalyzerView::paintMandalaCentreGlow (juce::Graphics& g, juce::Rectangle<float> plot, float intensity) const
+{
+    const auto c = plot.getCentre();
+    const auto draw = [&] (juce::Graphics& target, float phi) {
+        OrvaneTheme::drawSoftRadialGlow (target, c.x, c.y, kCoreGlowReach * coreRadius (plot, mandalaPulse (phi)), coreColour (phi),
+                                         0.16f * intensity);
+    };
+    if (! mandalaShortcuts)
+    {
+        draw (g, animPhase);
+        return;
+    }
+
+    const float phase = holdMandalaGlowPhase (animPhase);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    auto& kept = keptCentreGlow;
+    if (kept.phase != phase || kept.intensity != intensity || kept.scale != scale || kept.plot != plot)
+    {
+        // As far as the glow reaches at the widest pulse, within the plot the mandala is clipped to.
+        constexpr float kEdgeMargin = 1.0f;
+        const float reach = kCoreGlowReach * coreRadius (plot, 1.0f + kMandalaPulseDepth) + kEdgeMargin;
+        kept.area = juce::Rectangle<float> (2.0f * reach, 2.0f * reach)
+                        .withCentre (c)
+                        .getSmallestIntegerContainer()
+                        .getIntersection (plot.toNearestInt());
+        if (kept.area.isEmpty())
+            kept.image = {};
+        else
+            redrawKeptImage (kept.image, kept.area, scale, [&] (juce::Graphics& kg) { draw (kg, phase); });
+        kept.phase = phase;
+        kept.intensity = intensity;
+        kept.scale = scale;
+        kept.plot = plot;
+    }
+
+    if (! kept.image.isValid())
+        return;
+    // An image is laid at the alpha of the current colour.
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (kept.image, juce::AffineTransform::scale (1.0f / scale)
+                                            .translated (static_cast<float> (kept.area.getX()), static_cast<float> (kept.area.getY())));
 }
 
 void SpectralAnalyzerView::paintCursorReadout (juce::Graphics& g, const PaintContext& ctx) const

@@ -7,7 +7,9 @@
 #include "theme/HardwareLookAndFeel.h"
 #include "theme/ThemePalettes.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace Orvane::Ui
 {
@@ -94,6 +96,23 @@ struct ColumnBands
 {
     int left = 0, right = 0, width = 1;
 };
+
+// A kept image of an area of the view (view coordinates) at a pixel scale: cleared, or made anew
+// when its size changes, and drawn into by draw through a Graphics placed as the view's own.
+template <typename Draw>
+void redrawKeptImage (juce::Image& image, juce::Rectangle<int> area, float scale, const Draw& draw)
+{
+    const int width = std::max (1, static_cast<int> (std::ceil (static_cast<float> (area.getWidth()) * scale)));
+    const int height = std::max (1, static_cast<int> (std::ceil (static_cast<float> (area.getHeight()) * scale)));
+    if (image.isValid() && image.getWidth() == width && image.getHeight() == height)
+        image.clear (image.getBounds());
+    else
+        image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.setOrigin (-area.getPosition());
+    draw (g);
+}
 
 // Text drawn in a box given in fractional pixels, which the fitted-text helper takes whole.
 void drawFittedLabel (juce::Graphics& g, const juce::String& text, float x, float y, float w, float h,

@@ -367,6 +367,22 @@ private:
     // the mandala's square and they have not changed since the last paint; returns whether it did.
     bool paintKeptForeground (juce::Graphics&, const PaintContext&);
 
+    // The soft glow at the mandala's centre pulses and shifts its hue as slowly as the wide glows:
+    // it is kept in an image at their held phase and only laid over the square each frame (its
+    // radial gradient costs several times a copy).
+    struct KeptCentreGlow
+    {
+        juce::Image image;
+        float phase = -1.0f, intensity = 0.0f, scale = 0.0f;
+        juce::Rectangle<float> plot;
+        juce::Rectangle<int> area; // view coordinates
+    };
+    mutable KeptCentreGlow keptCentreGlow;
+    // Off, the glow is drawn at the mandala's own phase each time and every shape of the mandala
+    // within the whole clip (tests compare the two).
+    bool mandalaShortcuts = true;
+    void paintMandalaCentreGlow (juce::Graphics&, juce::Rectangle<float> plot, float intensity) const;
+
     // The live layers (spectra, peak trace, curtain) in pixels, as a frame last asked to have
     // them shown. Below a spectrum its fill depends on the row alone, above the curtain's edge
     // likewise, so a frame repaints only the rows between where each curve was and where it

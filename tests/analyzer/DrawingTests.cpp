@@ -555,6 +555,48 @@ TEST_F (AnalyzerDrawing, HeldMandalaGlowsLookLikeTheExactOnes)
         }
 }
 
+// The glow at the mandala's centre is kept at the held phase of the wide glows, and each shape is
+// drawn within its own bounds: after each change of what they are drawn from (the phase, to the
+// last one before the held phase steps on, the glow amount, the view's size, the pixel scale,
+// the load that sets the petals' and circles' counts) the mandala drawn so is within a few levels
+// of the mandala drawn with the glow at its own phase and every shape within the whole clip.
+TEST_F (AnalyzerDrawing, MandalaWithItsShortcutsLooksLikeTheExactOne)
+{
+    const auto hold = [] (float phase) { return SpectralAnalyzerViewTestAccess::heldMandalaGlowPhase (phase); };
+    const auto lastHeldAlike = [&] (float phase) {
+        constexpr float kStep = 0.001f;
+        while (hold (phase + kStep) == hold (phase))
+            phase += kStep;
+        return phase;
+    };
+    const auto mandala = [&] (float scale, bool shortcuts) {
+        juce::Image image (juce::Image::ARGB, static_cast<int> (scale) * view->getWidth(), static_cast<int> (scale) * view->getHeight(), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.fillAll (juce::Colour (0xff0b0716));
+        SpectralAnalyzerViewTestAccess::paintMandala (*view, g, shortcuts);
+        return image;
+    };
+
+    auto& look = OrvaneTheme::getSharedLookAndFeel();
+    look.applyTheme (15, OrvaneTheme::getAllThemes()[15].c12);
+    for (const auto& size : { juce::Point<int> (kViewWidth, kViewHeight), juce::Point<int> (1702, 932), juce::Point<int> (300, 120) })
+        for (const auto scale : { 1.0f, 2.0f })
+            for (const auto load : { Orvane::ecoLoad, Orvane::adaptiveLoad })
+                for (const auto glow : { 0.3f, 2.0f })
+                    for (const auto start : { 0.0f, 17.0f, 3000.0f })
+                        for (const auto phase : { start, lastHeldAlike (start) })
+                        {
+                            view->setSize (size.x, size.y);
+                            ProcessorAccess::settings (*processor).visualLoad = load;
+                            look.glowAmount = glow;
+                            inside().animPhase = phase;
+                            EXPECT_LE (worstDifference (mandala (scale, true), mandala (scale, false), 2), 3)
+                                << size.x << "x" << size.y << ", scale " << scale << ", load " << load << ", glow " << glow << ", phase "
+                                << phase;
+                        }
+}
+
 // The mandala turns on silence: a frame repaints only the square it turns in (the whole view
 // when the glows kept with the backdrop step on), and a window that repaints just those areas
 // shows what a fresh paint of the whole view shows, frame after frame, at either pixel scale.

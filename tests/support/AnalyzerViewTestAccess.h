@@ -50,6 +50,16 @@ struct SpectralAnalyzerViewTestAccess
 
     static float heldMandalaGlowPhase (float phase) { return View::holdMandalaGlowPhase (phase); }
 
+    // The mandala's turning layers alone, as a paint of the view draws them over its backdrop;
+    // without shortcuts, its centre's glow drawn at the mandala's own phase instead of kept and
+    // every shape within the whole clip.
+    static void paintMandala (View& view, juce::Graphics& g, bool shortcuts = true)
+    {
+        view.mandalaShortcuts = shortcuts;
+        view.paintMandala (g, view.makePaintContext());
+        view.mandalaShortcuts = true;
+    }
+
     // The mandala's wide glows alone, at the phase given, into an image the size of the view.
     static juce::Image mandalaGlows (const View& view, float phase)
     {
