@@ -7,6 +7,7 @@
 #include "processor/EqNodeLimits.h"
 #include "theme/DrawingHelpers.h"
 #include "theme/JuceCompat.h"
+#include "theme/KeptImageBlit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -260,8 +261,7 @@ void SpectralAnalyzerView::paintMandalaCentreGlow (juce::Graphics& g, juce::Rect
         return;
     // An image is laid at the alpha of the current colour.
     g.setOpacity (1.0f);
-    g.drawImageTransformed (kept.image, juce::AffineTransform::scale (1.0f / scale)
-                                            .translated (static_cast<float> (kept.area.getX()), static_cast<float> (kept.area.getY())));
+    OrvaneTheme::drawImageTransformed (g, kept.image, juce::AffineTransform::scale (1.0f / scale).translated (static_cast<float> (kept.area.getX()), static_cast<float> (kept.area.getY())));
 }
 
 void SpectralAnalyzerView::paintCursorReadout (juce::Graphics& g, const PaintContext& ctx) const
