@@ -74,8 +74,6 @@ constexpr float kMandalaPhaseWrap = 6283.185f;
 // Well under a sixtieth of a second, so that a 60 Hz frame clock's jitter drops no frame and
 // a 120 Hz or 144 Hz one draws the mandala on every other frame.
 constexpr double kMinMandalaFrameGapMs = 12.0;
-// The same for the moving spectra, peak trace and curtain: at most about eighty frames a second.
-constexpr double kMinLiveFrameGapMs = 12.0;
 
 struct FallShape
 {

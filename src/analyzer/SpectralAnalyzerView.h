@@ -118,6 +118,12 @@ public:
     // benchmarks, which need the finished view now); returns whether the one shown came in.
     bool finishBackdropBuilds();
 
+    // The least time between two frames that draw the moving spectra, peak trace and curtain:
+    // a 60 Hz frame clock draws them on every frame, a 100-144 Hz one on every other (the eye
+    // follows them no better), at most about eighty frames a second. The window's meters keep
+    // the same pace.
+    static constexpr double kMinLiveFrameGapMs = 12.0;
+
 private:
     friend struct ::SpectralAnalyzerViewTestAccess;
 

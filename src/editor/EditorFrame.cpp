@@ -90,6 +90,7 @@ void OrvaneAudioProcessorEditor::tickMotionFrame (double nowMs)
     // Before the graph's step: a new look holds back the graph's live repaints.
     mirrorProcessorState();
     analyzerView.tickDisplayMotion (nowMs);
+    holdMetersBetweenLiveFrames (nowMs);
     const auto gr = drainMeters (nowMs);
     inMeter.tickGlassAnimation (kInGlassRate * dt);
     grMeter.tickGlassAnimation (kGrGlassRate * dt);
@@ -190,6 +191,16 @@ void OrvaneAudioProcessorEditor::advanceLavaLamp (float dt, bool bypass)
     bypassButton.lavaActive = lava;
     if (changed || lava)
         bypassButton.repaint();
+}
+
+// The meters' ballistics run every frame; what they moved is drawn at the graph's live pace.
+void OrvaneAudioProcessorEditor::holdMetersBetweenLiveFrames (double nowMs)
+{
+    const bool due = ! (nowMs - lastMeterFrameMs < SpectralAnalyzerView::kMinLiveFrameGapMs && nowMs >= lastMeterFrameMs);
+    if (due)
+        lastMeterFrameMs = nowMs;
+    for (auto* meter : { &inMeter, &grMeter, &outMeter })
+        meter->holdRepaints (! due);
 }
 
 // Returns the gain reduction shown this frame, in dB.

@@ -203,6 +203,7 @@ private:
     int timerHz = 120;
     double lastTickMs = 0.0;
     double lastVBlankMs = 0.0;
+    double lastMeterFrameMs = 0.0;
     float fpsEma = 120.0f;
     std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
     std::array<double, kNumKnobs> lastKnobValues {};
@@ -233,6 +234,7 @@ private:
     bool updateLights();
     void advanceBrandMarks (float dt);
     void advanceLavaLamp (float dt, bool bypass);
+    void holdMetersBetweenLiveFrames (double nowMs);
     float drainMeters (double nowMs);
     void smoothGainReadout (float dt, float gr);
     void mirrorProcessorState();

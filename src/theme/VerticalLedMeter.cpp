@@ -831,6 +831,10 @@ void VerticalLedMeter::repaintAll()
 
 bool VerticalLedMeter::repaintWhatChanged()
 {
+    // What is shown stays as last asked for, so the next frame asks for the whole change.
+    if (repaintsHeld)
+        return false;
+
     auto now = lookNow();
 
     // The sheen runs the whole height. (The areas are whole rows: a cut down the middle of the

@@ -56,6 +56,12 @@ public:
     // whether the meter asked for a repaint.
     bool tickGlassAnimation (float phaseStep);
 
+    // While held, frames move the meter but ask for no repaint of what moved (the lights and a
+    // click's flash still repaint at once); the first frame after asks for all that changed
+    // meanwhile. The window holds its meters on the frames a fast frame clock adds beyond the
+    // graph's live frames.
+    void holdRepaints (bool held) noexcept { repaintsHeld = held; }
+
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
@@ -155,6 +161,7 @@ private:
 
     // The look the last repaint asked for (none before the first paint).
     std::optional<ShownLook> shown;
+    bool repaintsHeld = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerticalLedMeter)
 };

@@ -523,12 +523,14 @@ TEST_F (LedMeterDrawing, LiveFramesRepaintOnlyWhatChangedAndLookFresh)
         return worst;
     };
 
-    // The editor's meters are 26 and 28 pixels wide.
+    // The editor's meters are 26 and 28 pixels wide. A window on a fast frame clock holds its
+    // meters' repaints on all frames but one in `drawnEvery`: the frame drawn must show all
+    // that moved meanwhile.
     const struct
     {
         VerticalLedMeter* meter;
-        int width, scale;
-    } cases[] = { { &stereo, kWidth, 1 }, { &stereo, 28, 2 }, { &stereo, 27, 1 }, { &reduction, kWidth, 2 }, { &reduction, 26, 1 } };
+        int width, scale, drawnEvery;
+    } cases[] = { { &stereo, kWidth, 1, 1 }, { &stereo, 28, 2, 1 }, { &stereo, 27, 1, 1 }, { &reduction, kWidth, 2, 1 }, { &reduction, 26, 1, 1 }, { &stereo, 28, 1, 2 }, { &stereo, 26, 2, 3 }, { &reduction, 26, 1, 2 } };
 
     for (const auto& c : cases)
     {
@@ -560,6 +562,8 @@ TEST_F (LedMeterDrawing, LiveFramesRepaintOnlyWhatChangedAndLookFresh)
                 if (frame == 120)
                     meter->mouseDown (makeMouseEvent (*meter, { 5.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier));
 
+                const auto drawn = frame % c.drawnEvery == 0;
+                meter->holdRepaints (! drawn);
                 if (MeterAccess (*meter).mode == Mode::stereoLevel)
                     meter->pushStereoPeaks (magnitude, 0.6f * magnitude, kFrame);
                 else
@@ -570,6 +574,8 @@ TEST_F (LedMeterDrawing, LiveFramesRepaintOnlyWhatChangedAndLookFresh)
                 if (! areas.isEmpty() && ! areas.containsRectangle (bounds))
                     ++partialFrames;
                 paintInto (window, *meter, scale, areas);
+                if (! drawn)
+                    continue;
 
                 VerticalLedMeter fresh (MeterAccess (*meter).mode, MeterAccess (*meter).label);
                 fresh.setBounds (bounds);
@@ -581,7 +587,8 @@ TEST_F (LedMeterDrawing, LiveFramesRepaintOnlyWhatChangedAndLookFresh)
                 paintInto (freshWindow, fresh, scale, bounds);
                 ASSERT_LE (worstDifference (window, freshWindow), 1) << MeterAccess (*meter).label << ", width " << c.width << ", scale " << scale << ", frame " << frame;
             }
-            EXPECT_GT (partialFrames, 60) << MeterAccess (*meter).label << ", scale " << scale;
+            EXPECT_GT (partialFrames, 60 / c.drawnEvery) << MeterAccess (*meter).label << ", scale " << scale;
+            meter->holdRepaints (false);
             host.removeChildComponent (meter);
         }
     }
