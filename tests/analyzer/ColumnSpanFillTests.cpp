@@ -94,9 +94,9 @@ juce::Image draw (juce::Image::PixelFormat format, juce::Colour under, int scale
 }
 } // namespace
 
-// Over every curve, each theme's fills, both scales, opaque and clear images and clips of one
-// rectangle, of several and of narrow column bands, the spans agree with the path fill within a
-// few levels per pixel.
+// Over every curve, each theme's fills, both scales, opaque and clear images (the window's own
+// image has an alpha channel and is opaque) and clips of one rectangle, of several and of narrow
+// column bands, the spans agree with the path fill within a few levels per pixel.
 TEST (ColumnSpanFill, LooksAsTheClosedPathFilled)
 {
     const std::pair<const char*, Clip> clips[] {
@@ -111,18 +111,19 @@ TEST (ColumnSpanFill, LooksAsTheClosedPathFilled)
         { "band", [] (juce::Graphics& g) { g.reduceClipRegion (200, 0, 37, kHeight); g.excludeClipRegion ({ 210, 60, 5, 30 }); } },
     };
 
+    const std::pair<juce::Image::PixelFormat, bool> targets[] { { juce::Image::RGB, true }, { juce::Image::ARGB, true }, { juce::Image::ARGB, false } };
+
     int worst = 0;
     for (const auto& palette : OrvaneTheme::getAllThemes())
         for (const auto& fill : fillsOf (palette))
             for (const auto& curveCase : kCurves)
                 for (const auto& [clipName, clip] : clips)
                     for (const int scale : { 1, 2 })
-                        for (const bool opaque : { true, false })
+                        for (const auto& [format, opaque] : targets)
                         {
                             const auto span = curveCase.name == std::string ("off the image") ? kPlot.expanded (60.0f, 0.0f) : kPlot;
                             const auto curve = joinSmoothed (pointsOf (curveCase, span), curveCase.join);
                             const float level = fill.upToTop ? kPlot.getY() : kPlot.getBottom();
-                            const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
                             const auto under = opaque ? palette.c4 : juce::Colours::transparentBlack;
 
                             bool drewSpans = false;
@@ -144,7 +145,8 @@ TEST (ColumnSpanFill, LooksAsTheClosedPathFilled)
                             const int difference = worstDifference (spans, path);
                             worst = std::max (worst, difference);
                             EXPECT_LE (difference, kFewLevels) << palette.name << ", " << fill.name << ", " << curveCase.name << ", "
-                                                               << clipName << ", scale " << scale << (opaque ? ", opaque" : ", clear");
+                                                               << clipName << ", scale " << scale << (opaque ? ", opaque" : ", clear")
+                                                               << (format == juce::Image::RGB ? " RGB" : " ARGB");
                         }
     std::printf ("worst difference: %d levels\n", worst);
 }
