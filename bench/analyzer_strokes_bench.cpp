@@ -5,6 +5,7 @@
 //   analyzer_strokes_bench [repeats]   (200)
 
 #include "analyzer/AnalyzerPaintContext.h"
+#include "analyzer/ClipAreaFill.h"
 #include "analyzer/ColumnSpanFill.h"
 #include "analyzer/StackedStrokes.h"
 
@@ -113,6 +114,14 @@ int main (int argc, char** argv)
         { "spectrum line 1.45, path stroke", [&] (juce::Graphics& g) {
              g.setColour (line);
              g.strokePath (curve, juce::PathStrokeType (kOutputLineWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+         } },
+        { "spectrum line 1.45, by clip areas", [&] (juce::Graphics& g) {
+             g.setColour (line);
+             strokePathByClipAreas (g, curve, juce::PathStrokeType (kOutputLineWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+         } },
+        { "curtain line 1.85, by clip areas", [&] (juce::Graphics& g) {
+             g.setColour (line);
+             strokePathByClipAreas (g, curve, juce::PathStrokeType (kCurtainEdgeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
          } },
         { "curtain line 1.85, path stroke", [&] (juce::Graphics& g) {
              g.setColour (line);

@@ -1,5 +1,7 @@
 #include "analyzer/ColumnSpanFill.h"
 
+#include "analyzer/RendererState.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -13,19 +15,7 @@ namespace Orvane::Ui::AnalyzerPaint
 {
 namespace
 {
-using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
-using RectangleClip = juce::RenderingHelpers::ClipRegions<SavedState>::RectangleListRegion;
 using LinearGradient = juce::RenderingHelpers::GradientPixelIterators::Linear;
-
-// The software renderer keeps its target, transform and clip in a protected state stack: read
-// through a member pointer named from a subclass, the only way JUCE leaves open to reach them.
-struct RendererState : juce::LowLevelGraphicsSoftwareRenderer
-{
-    static SavedState& of (juce::LowLevelGraphicsSoftwareRenderer& renderer) noexcept
-    {
-        return *(renderer.*(&RendererState::stack));
-    }
-};
 
 // Samples of the curve's height per pixel column: enough that a crossed pixel's cover is within
 // a few levels of the renderer's.

@@ -2,6 +2,7 @@
 // straight into the pixels: that must look as filling the closed path does.
 
 #include "analyzer/AnalyzerPaintContext.h"
+#include "analyzer/ClipAreaFill.h"
 #include "analyzer/ColumnSpanFill.h"
 #include "theme/ThemePalettes.h"
 
@@ -173,4 +174,112 @@ TEST (ColumnSpanFill, LeavesWhatItCannotDrawToThePathFill)
     }));
     EXPECT_TRUE (untouched ([] (juce::Graphics&) {}));
     EXPECT_TRUE (untouched ([] (juce::Graphics& g) { g.setGradientFill (juce::ColourGradient (juce::Colours::red, 0.0f, 0.0f, juce::Colours::blue, 300.0f, 0.0f, false)); }));
+}
+
+// The spectra's and the curtain's thin lines are filled by the clip's areas: what the renderer's
+// own stroke gives, over every curve, each theme's line colours, both scales, both kinds of image
+// and every clip. Within one area the pixels are the renderer's own; where the renderer cuts away
+// the gaps between areas, it takes a level or two off the cover of some pixels on the cut.
+TEST (ClipAreaFill, StrokesAsTheRenderer)
+{
+    constexpr int kClipEdgeLevels = 2;
+    const std::pair<const char*, Clip> clips[] {
+        { "whole", [] (juce::Graphics&) {} },
+        { "live areas", [] (juce::Graphics& g) {
+             juce::RectangleList<int> areas;
+             areas.add ({ 30, 0, 57, kHeight });
+             areas.add ({ 140, 40, 91, 120 });
+             areas.add ({ 90, 150, 200, 30 });
+             areas.add ({ 300, 20, 13, 170 });
+             g.reduceClipRegion (areas);
+         } },
+        { "band", [] (juce::Graphics& g) { g.reduceClipRegion (200, 0, 37, kHeight); g.excludeClipRegion ({ 210, 60, 5, 30 }); } },
+    };
+    // The spectra's lines (mitered, cut square) and the curtain's core and highlight (rounded).
+    struct Line
+    {
+        const char* name;
+        float width;
+        bool rounded;
+        std::function<juce::Colour (const OrvaneTheme::ThemePalette&)> colour;
+    };
+    const Line lines[] {
+        { "input", kInputLineWidth, false, [] (const auto& p) { return p.c13.withAlpha ((juce::uint8) 0x9e); } },
+        { "output", kOutputLineWidth, false, [] (const auto&) { return juce::Colours::white.withAlpha ((juce::uint8) 0xdb); } },
+        { "curtain core", kCurtainEdgeWidth, true, [] (const auto& p) { return p.c12.brighter (0.2f).withAlpha ((juce::uint8) 0xf7); } },
+        { "curtain highlight", 0.42f * kCurtainEdgeWidth, true, [] (const auto& p) { return p.c12.interpolatedWith (juce::Colours::white, 0.7f).withAlpha ((juce::uint8) 0xf0); } },
+    };
+    const std::pair<juce::Image::PixelFormat, bool> targets[] { { juce::Image::RGB, true }, { juce::Image::ARGB, true }, { juce::Image::ARGB, false } };
+
+    int worst = 0;
+    for (const auto& palette : OrvaneTheme::getAllThemes())
+        for (const auto& line : lines)
+            for (const auto& curveCase : kCurves)
+                for (const auto& [clipName, clip] : clips)
+                    for (const int scale : { 1, 2 })
+                        for (const auto& [format, opaque] : targets)
+                        {
+                            const auto span = curveCase.name == std::string ("off the image") ? kPlot.expanded (60.0f, 0.0f) : kPlot;
+                            const auto curve = joinSmoothed (pointsOf (curveCase, span), curveCase.join);
+                            const juce::PathStrokeType type (line.width, line.rounded ? juce::PathStrokeType::curved : juce::PathStrokeType::mitered,
+                                                             line.rounded ? juce::PathStrokeType::rounded : juce::PathStrokeType::butt);
+                            const auto under = opaque ? palette.c4 : juce::Colours::transparentBlack;
+                            const auto colour = line.colour (palette);
+                            const auto byAreas = draw (format, under, scale, clip, [&] (juce::Graphics& g) {
+                                g.setColour (colour);
+                                strokePathByClipAreas (g, curve, type);
+                            });
+                            const auto stroked = draw (format, under, scale, clip, [&] (juce::Graphics& g) {
+                                g.setColour (colour);
+                                g.strokePath (curve, type);
+                            });
+                            const int difference = worstDifference (byAreas, stroked);
+                            worst = std::max (worst, difference);
+                            EXPECT_LE (difference, kClipEdgeLevels) << palette.name << ", " << line.name << ", " << curveCase.name << ", " << clipName
+                                                                    << ", scale " << scale << (opaque ? ", opaque" : ", clear")
+                                                                    << (format == juce::Image::RGB ? " RGB" : " ARGB");
+                        }
+    std::printf ("worst difference: %d levels\n", worst);
+}
+
+// Where the clip is not a list of rectangles or the fill not a plain colour, nothing is drawn and
+// the caller is told; a stroke then falls back to the renderer's own.
+TEST (ClipAreaFill, LeavesWhatItCannotDrawToTheRenderer)
+{
+    juce::Path square;
+    square.addRectangle (20.0f, 20.0f, 100.0f, 80.0f);
+    const auto drawn = [&] (const std::function<void (juce::Graphics&)>& prepare, bool& filled) {
+        juce::Image image (juce::Image::ARGB, kWidth, kHeight, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::red);
+        prepare (g);
+        filled = fillPathByClipAreas (g, square);
+        return image;
+    };
+    const juce::Image empty (juce::Image::ARGB, kWidth, kHeight, true, juce::SoftwareImageType());
+
+    bool filled = true;
+    juce::Path ellipse;
+    ellipse.addEllipse (10.0f, 10.0f, 200.0f, 150.0f);
+    EXPECT_EQ (worstDifference (drawn ([&] (juce::Graphics& g) { g.reduceClipRegion (ellipse); }, filled), empty), 0);
+    EXPECT_FALSE (filled);
+    EXPECT_EQ (worstDifference (drawn ([] (juce::Graphics& g) { g.setGradientFill (juce::ColourGradient (juce::Colours::red, 0.0f, 0.0f, juce::Colours::blue, 300.0f, 0.0f, false)); }, filled), empty), 0);
+    EXPECT_FALSE (filled);
+    EXPECT_GT (worstDifference (drawn ([] (juce::Graphics&) {}, filled), empty), 0);
+    EXPECT_TRUE (filled);
+
+    // Through the fallback, a stroke under a clip of another kind still looks as the renderer's.
+    const auto stroke = [&] (bool byAreas) {
+        juce::Image image (juce::Image::ARGB, kWidth, kHeight, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.reduceClipRegion (ellipse);
+        g.setColour (juce::Colours::white);
+        const juce::PathStrokeType type (1.5f);
+        if (byAreas)
+            strokePathByClipAreas (g, square, type);
+        else
+            g.strokePath (square, type);
+        return image;
+    };
+    EXPECT_EQ (worstDifference (stroke (true), stroke (false)), 0);
 }
