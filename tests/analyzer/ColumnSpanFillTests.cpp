@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
 using namespace Orvane::Ui;
 using namespace AnalyzerPaint;
@@ -82,6 +83,23 @@ int worstDifference (const juce::Image& a, const juce::Image& b)
 
 using Clip = std::function<void (juce::Graphics&)>;
 
+// Clips of one rectangle, of several (as a live frame's) and of a narrow column band with a hole.
+const std::pair<const char*, Clip> kClips[] {
+    { "whole", [] (juce::Graphics&) {} },
+    { "live areas", [] (juce::Graphics& g) {
+         juce::RectangleList<int> areas;
+         areas.add ({ 30, 0, 57, kHeight });
+         areas.add ({ 140, 40, 91, 120 });
+         areas.add ({ 90, 150, 200, 30 });
+         areas.add ({ 300, 20, 13, 170 });
+         g.reduceClipRegion (areas);
+     } },
+    { "band", [] (juce::Graphics& g) { g.reduceClipRegion (200, 0, 37, kHeight); g.excludeClipRegion ({ 210, 60, 5, 30 }); } },
+};
+
+// Images drawn into: opaque without and with an alpha channel (the window's own), and clear.
+const std::pair<juce::Image::PixelFormat, bool> kTargets[] { { juce::Image::RGB, true }, { juce::Image::ARGB, true }, { juce::Image::ARGB, false } };
+
 juce::Image draw (juce::Image::PixelFormat format, juce::Colour under, int scale, const Clip& clip,
                   const std::function<void (juce::Graphics&)>& fill)
 {
@@ -93,6 +111,45 @@ juce::Image draw (juce::Image::PixelFormat format, juce::Colour under, int scale
     fill (g);
     return image;
 }
+
+// One drawing compared: a theme, a curve, a clip, a scale and an image to draw into.
+struct Drawing
+{
+    const OrvaneTheme::ThemePalette& palette;
+    const char* curveName;
+    const juce::Path& curve;
+    const char* clipName;
+    const Clip& clip;
+    int scale;
+    juce::Image::PixelFormat format;
+    bool opaque;
+
+    juce::Image draw (const std::function<void (juce::Graphics&)>& paint) const
+    {
+        return ::draw (format, opaque ? palette.c4 : juce::Colours::transparentBlack, scale, clip, paint);
+    }
+
+    std::string name() const
+    {
+        return std::string (palette.name) + ", " + curveName + ", " + clipName + ", scale " + std::to_string (scale)
+             + (opaque ? ", opaque" : ", clear") + (format == juce::Image::RGB ? " RGB" : " ARGB");
+    }
+};
+
+// Every theme, curve, clip, scale and image.
+void forEachDrawing (const std::function<void (const Drawing&)>& compare)
+{
+    for (const auto& palette : OrvaneTheme::getAllThemes())
+        for (const auto& curveCase : kCurves)
+        {
+            const auto span = curveCase.name == std::string ("off the image") ? kPlot.expanded (60.0f, 0.0f) : kPlot;
+            const auto curve = joinSmoothed (pointsOf (curveCase, span), curveCase.join);
+            for (const auto& [clipName, clip] : kClips)
+                for (const int scale : { 1, 2 })
+                    for (const auto& [format, opaque] : kTargets)
+                        compare ({ palette, curveCase.name, curve, clipName, clip, scale, format, opaque });
+        }
+}
 } // namespace
 
 // Over every curve, each theme's fills, both scales, opaque and clear images (the window's own
@@ -100,55 +157,32 @@ juce::Image draw (juce::Image::PixelFormat format, juce::Colour under, int scale
 // column bands, the spans agree with the path fill within a few levels per pixel.
 TEST (ColumnSpanFill, LooksAsTheClosedPathFilled)
 {
-    const std::pair<const char*, Clip> clips[] {
-        { "whole", [] (juce::Graphics&) {} },
-        { "live areas", [] (juce::Graphics& g) {
-             juce::RectangleList<int> areas;
-             areas.add ({ 30, 0, 57, kHeight });
-             areas.add ({ 140, 40, 91, 120 });
-             areas.add ({ 300, 20, 13, 170 });
-             g.reduceClipRegion (areas);
-         } },
-        { "band", [] (juce::Graphics& g) { g.reduceClipRegion (200, 0, 37, kHeight); g.excludeClipRegion ({ 210, 60, 5, 30 }); } },
-    };
-
-    const std::pair<juce::Image::PixelFormat, bool> targets[] { { juce::Image::RGB, true }, { juce::Image::ARGB, true }, { juce::Image::ARGB, false } };
-
     int worst = 0;
-    for (const auto& palette : OrvaneTheme::getAllThemes())
-        for (const auto& fill : fillsOf (palette))
-            for (const auto& curveCase : kCurves)
-                for (const auto& [clipName, clip] : clips)
-                    for (const int scale : { 1, 2 })
-                        for (const auto& [format, opaque] : targets)
-                        {
-                            const auto span = curveCase.name == std::string ("off the image") ? kPlot.expanded (60.0f, 0.0f) : kPlot;
-                            const auto curve = joinSmoothed (pointsOf (curveCase, span), curveCase.join);
-                            const float level = fill.upToTop ? kPlot.getY() : kPlot.getBottom();
-                            const auto under = opaque ? palette.c4 : juce::Colours::transparentBlack;
+    forEachDrawing ([&] (const Drawing& d) {
+        for (const auto& fill : fillsOf (d.palette))
+        {
+            const float level = fill.upToTop ? kPlot.getY() : kPlot.getBottom();
+            bool drewSpans = false;
+            const auto spans = d.draw ([&] (juce::Graphics& g) {
+                g.setGradientFill (fill.gradient);
+                drewSpans = fillColumnSpans (g, d.curve, level);
+            });
+            const auto path = d.draw ([&] (juce::Graphics& g) {
+                auto closed = d.curve;
+                const auto box = d.curve.getBounds();
+                closed.lineTo (box.getRight(), level);
+                closed.lineTo (box.getX(), level);
+                closed.closeSubPath();
+                g.setGradientFill (fill.gradient);
+                g.fillPath (closed);
+            });
 
-                            bool drewSpans = false;
-                            const auto spans = draw (format, under, scale, clip, [&] (juce::Graphics& g) {
-                                g.setGradientFill (fill.gradient);
-                                drewSpans = fillColumnSpans (g, curve, level);
-                            });
-                            const auto path = draw (format, under, scale, clip, [&] (juce::Graphics& g) {
-                                auto closed = curve;
-                                const auto box = curve.getBounds();
-                                closed.lineTo (box.getRight(), level);
-                                closed.lineTo (box.getX(), level);
-                                closed.closeSubPath();
-                                g.setGradientFill (fill.gradient);
-                                g.fillPath (closed);
-                            });
-
-                            ASSERT_TRUE (drewSpans);
-                            const int difference = worstDifference (spans, path);
-                            worst = std::max (worst, difference);
-                            EXPECT_LE (difference, kFewLevels) << palette.name << ", " << fill.name << ", " << curveCase.name << ", "
-                                                               << clipName << ", scale " << scale << (opaque ? ", opaque" : ", clear")
-                                                               << (format == juce::Image::RGB ? " RGB" : " ARGB");
-                        }
+            ASSERT_TRUE (drewSpans);
+            const int difference = worstDifference (spans, path);
+            worst = std::max (worst, difference);
+            EXPECT_LE (difference, kFewLevels) << fill.name << ", " << d.name();
+        }
+    });
     std::printf ("worst difference: %d levels\n", worst);
 }
 
@@ -183,18 +217,6 @@ TEST (ColumnSpanFill, LeavesWhatItCannotDrawToThePathFill)
 TEST (ClipAreaFill, StrokesAsTheRenderer)
 {
     constexpr int kClipEdgeLevels = 2;
-    const std::pair<const char*, Clip> clips[] {
-        { "whole", [] (juce::Graphics&) {} },
-        { "live areas", [] (juce::Graphics& g) {
-             juce::RectangleList<int> areas;
-             areas.add ({ 30, 0, 57, kHeight });
-             areas.add ({ 140, 40, 91, 120 });
-             areas.add ({ 90, 150, 200, 30 });
-             areas.add ({ 300, 20, 13, 170 });
-             g.reduceClipRegion (areas);
-         } },
-        { "band", [] (juce::Graphics& g) { g.reduceClipRegion (200, 0, 37, kHeight); g.excludeClipRegion ({ 210, 60, 5, 30 }); } },
-    };
     // The spectra's lines (mitered, cut square) and the curtain's core and highlight (rounded).
     struct Line
     {
@@ -209,36 +231,27 @@ TEST (ClipAreaFill, StrokesAsTheRenderer)
         { "curtain core", kCurtainEdgeWidth, true, [] (const auto& p) { return p.c12.brighter (0.2f).withAlpha ((juce::uint8) 0xf7); } },
         { "curtain highlight", 0.42f * kCurtainEdgeWidth, true, [] (const auto& p) { return p.c12.interpolatedWith (juce::Colours::white, 0.7f).withAlpha ((juce::uint8) 0xf0); } },
     };
-    const std::pair<juce::Image::PixelFormat, bool> targets[] { { juce::Image::RGB, true }, { juce::Image::ARGB, true }, { juce::Image::ARGB, false } };
 
     int worst = 0;
-    for (const auto& palette : OrvaneTheme::getAllThemes())
+    forEachDrawing ([&] (const Drawing& d) {
         for (const auto& line : lines)
-            for (const auto& curveCase : kCurves)
-                for (const auto& [clipName, clip] : clips)
-                    for (const int scale : { 1, 2 })
-                        for (const auto& [format, opaque] : targets)
-                        {
-                            const auto span = curveCase.name == std::string ("off the image") ? kPlot.expanded (60.0f, 0.0f) : kPlot;
-                            const auto curve = joinSmoothed (pointsOf (curveCase, span), curveCase.join);
-                            const juce::PathStrokeType type (line.width, line.rounded ? juce::PathStrokeType::curved : juce::PathStrokeType::mitered,
-                                                             line.rounded ? juce::PathStrokeType::rounded : juce::PathStrokeType::butt);
-                            const auto under = opaque ? palette.c4 : juce::Colours::transparentBlack;
-                            const auto colour = line.colour (palette);
-                            const auto byAreas = draw (format, under, scale, clip, [&] (juce::Graphics& g) {
-                                g.setColour (colour);
-                                strokePathByClipAreas (g, curve, type);
-                            });
-                            const auto stroked = draw (format, under, scale, clip, [&] (juce::Graphics& g) {
-                                g.setColour (colour);
-                                g.strokePath (curve, type);
-                            });
-                            const int difference = worstDifference (byAreas, stroked);
-                            worst = std::max (worst, difference);
-                            EXPECT_LE (difference, kClipEdgeLevels) << palette.name << ", " << line.name << ", " << curveCase.name << ", " << clipName
-                                                                    << ", scale " << scale << (opaque ? ", opaque" : ", clear")
-                                                                    << (format == juce::Image::RGB ? " RGB" : " ARGB");
-                        }
+        {
+            const juce::PathStrokeType type (line.width, line.rounded ? juce::PathStrokeType::curved : juce::PathStrokeType::mitered,
+                                             line.rounded ? juce::PathStrokeType::rounded : juce::PathStrokeType::butt);
+            const auto colour = line.colour (d.palette);
+            const auto byAreas = d.draw ([&] (juce::Graphics& g) {
+                g.setColour (colour);
+                strokePathByClipAreas (g, d.curve, type);
+            });
+            const auto stroked = d.draw ([&] (juce::Graphics& g) {
+                g.setColour (colour);
+                g.strokePath (d.curve, type);
+            });
+            const int difference = worstDifference (byAreas, stroked);
+            worst = std::max (worst, difference);
+            EXPECT_LE (difference, kClipEdgeLevels) << line.name << ", " << d.name();
+        }
+    });
     std::printf ("worst difference: %d levels\n", worst);
 }
 
