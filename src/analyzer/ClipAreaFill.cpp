@@ -1,6 +1,6 @@
 #include "analyzer/ClipAreaFill.h"
 
-#include "analyzer/RendererState.h"
+#include "theme/RendererState.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,6 +10,9 @@ namespace Orvane::Ui::AnalyzerPaint
 {
 namespace
 {
+using OrvaneTheme::RendererState;
+using RectangleClip = OrvaneTheme::SoftwareRectangleClip;
+
 // Passes an edge table's runs on to a filler only within the clip's areas on each row.
 template <typename Filler>
 struct ClippedRuns

@@ -1,6 +1,6 @@
 #include "analyzer/ColumnSpanFill.h"
 
-#include "analyzer/RendererState.h"
+#include "theme/RendererState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,8 @@ namespace Orvane::Ui::AnalyzerPaint
 {
 namespace
 {
+using OrvaneTheme::RendererState;
+using RectangleClip = OrvaneTheme::SoftwareRectangleClip;
 using LinearGradient = juce::RenderingHelpers::GradientPixelIterators::Linear;
 
 // Samples of the curve's height per pixel column: enough that a crossed pixel's cover is within
