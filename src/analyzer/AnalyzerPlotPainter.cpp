@@ -4,6 +4,7 @@
 #include "analyzer/AnalyzerPaintContext.h"
 
 #include "analyzer/AnalyzerGeometry.h"
+#include "analyzer/ClipAreaFill.h"
 #include "analyzer/ColumnSpanFill.h"
 #include "analyzer/StackedStrokes.h"
 #include "engine/EqNodeFormulas.h"
@@ -175,7 +176,7 @@ void strokeVitalGlowLine (juce::Graphics& g, const juce::Path& path, juce::Colou
 {
     const float c = juce::jlimit (0.0f, kStrongestGlow, glow);
     const auto stroke = [&g, &path] (float strokeWidth) {
-        g.strokePath (path, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        strokePathByClipAreas (g, path, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     };
 
     const auto layers = glowLayersFor (c, mode);
@@ -637,7 +638,7 @@ void SpectralAnalyzerView::paintSpectra (juce::Graphics& g, const PaintContext& 
             g.setGradientFill (s.fill);
             fillToLevel (g, path, plot.getBottom());
             g.setColour (s.line);
-            g.strokePath (path, juce::PathStrokeType (s.thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            strokePathByClipAreas (g, path, juce::PathStrokeType (s.thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
         }
     });
 
@@ -648,7 +649,8 @@ void SpectralAnalyzerView::paintSpectra (juce::Graphics& g, const PaintContext& 
         juce::PathStrokeType (kTraceLineWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
             .createDashedStroke (dashed, buildSpectrumPath (peakTrace, ctx.smooth, plot), dashes, 2);
         g.setColour (withAlphaByte (secondary.interpolatedWith (juce::Colours::white, 0.62f), 0xc2));
-        g.fillPath (dashed);
+        if (! fillPathByClipAreas (g, dashed))
+            g.fillPath (dashed);
     }
 }
 

@@ -7,6 +7,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Orvane::Ui::AnalyzerPaint
 {
 namespace
@@ -82,8 +86,42 @@ int coverLevel (const float* heights, int row, float level) noexcept
     return std::min (255, (int) (covered * (256.0f / (float) kSamplesPerColumn)));
 }
 
+// One premultiplied colour laid over a run of pixels in a row, to the level PixelARGB::blend gives
+// each of them: every channel keeps (256 - alpha) / 256 of itself, cut to whole levels, and takes
+// the colour's on top, up to full. A gradient's rows are laid this way across the whole width
+// they cover, four pixels at a time where the processor has the lanes for it.
+void blendRun (juce::PixelARGB* pixel, int count, juce::PixelARGB colour) noexcept
+{
+    const int keep = 256 - colour.getAlpha();
+    if (keep == 256)
+        return; // a clear premultiplied colour leaves every pixel as it was
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i source = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) colour.getNativeARGB()), zero);
+    const __m128i kept = _mm_set1_epi16 ((short) keep);
+    const auto layOn = [&] (__m128i channels) { return _mm_add_epi16 (source, _mm_srli_epi16 (_mm_mullo_epi16 (channels, kept), 8)); };
+    for (; i + 4 <= count; i += 4)
+    {
+        auto* const at = reinterpret_cast<__m128i*> (pixel + i);
+        const __m128i four = _mm_loadu_si128 (at);
+        // packus cuts each sum to 255, as the scalar blend does.
+        _mm_storeu_si128 (at, _mm_packus_epi16 (layOn (_mm_unpacklo_epi8 (four, zero)), layOn (_mm_unpackhi_epi8 (four, zero))));
+    }
+#endif
+    for (; i < count; ++i)
+        pixel[i].blend (colour);
+}
+
+void blendRun (juce::PixelRGB* pixel, int count, juce::PixelARGB colour) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        pixel[i].blend (colour);
+}
+
 // Column by column, only the rows the fill reaches: the whole ones at the row's colour, the
-// crossed ones at their cover.
+// crossed ones at their cover. The rows that every column of a narrow tile covers in full are
+// laid a row at a time, in the pixels' own order in memory: most of a spectrum's fill.
 template <typename Pixel>
 void laySpans (const juce::Image::BitmapData& pixels, const juce::RectangleList<int>& clip, juce::Rectangle<int> area,
                const std::vector<float>& heights, const std::vector<Column>& columns, const std::vector<juce::PixelARGB>& rowColours,
@@ -96,29 +134,54 @@ void laySpans (const juce::Image::BitmapData& pixels, const juce::RectangleList<
             blend (*reinterpret_cast<Pixel*> (pixel), *colour, y);
     };
 
+    // Narrow enough that a curve's ups and downs leave most of a tile's rows common to all its
+    // columns, wide enough that each row of a tile is a few whole cache lines.
+    constexpr int kTileWidth = 16;
     for (const auto& r : clip)
-    {
-        const auto box = r.getIntersection (area);
-        for (int x = box.getX(); x < box.getRight(); ++x)
+        for (int left = r.getX(); left < r.getRight(); left += kTileWidth)
         {
-            const auto& c = columns[(size_t) (x - area.getX())];
-            const int top = std::max (box.getY(), c.firstPartial), bottom = std::min (box.getBottom(), c.endPartial);
-            if (top >= bottom)
+            const auto box = r.withLeft (left).withRight (std::min (r.getRight(), left + kTileWidth)).getIntersection (area);
+            if (box.isEmpty())
                 continue;
-            const int fullTop = juce::jlimit (top, bottom, c.firstFull), fullBottom = juce::jlimit (fullTop, bottom, c.endFull);
-            const float* const samples = heights.data() + (size_t) (x - area.getX()) * kSamplesPerColumn;
-            const auto partly = [&] (Pixel& dest, const juce::PixelARGB& colour, int y) {
-                const int cover = coverLevel (samples, y, level);
-                if (cover >= 255)
-                    dest.blend (colour);
-                else if (cover > 0)
-                    dest.blend (colour, (juce::uint32) cover);
-            };
-            lay (x, top, fullTop, partly);
-            lay (x, fullTop, fullBottom, [] (Pixel& dest, const juce::PixelARGB& colour, int) { dest.blend (colour); });
-            lay (x, fullBottom, bottom, partly);
+
+            int commonTop = box.getY(), commonBottom = box.getBottom();
+            for (int x = box.getX(); x < box.getRight(); ++x)
+            {
+                const auto& c = columns[(size_t) (x - area.getX())];
+                commonTop = std::max (commonTop, c.firstFull);
+                commonBottom = std::min (commonBottom, c.endFull);
+            }
+            for (int y = commonTop; y < commonBottom; ++y)
+                blendRun (reinterpret_cast<Pixel*> (pixels.getPixelPointer (box.getX(), y)), box.getWidth(),
+                          rowColours[(size_t) (y - area.getY())]);
+
+            for (int x = box.getX(); x < box.getRight(); ++x)
+            {
+                const auto& c = columns[(size_t) (x - area.getX())];
+                const int top = std::max (box.getY(), c.firstPartial), bottom = std::min (box.getBottom(), c.endPartial);
+                if (top >= bottom)
+                    continue;
+                const int fullTop = juce::jlimit (top, bottom, c.firstFull), fullBottom = juce::jlimit (fullTop, bottom, c.endFull);
+                const float* const samples = heights.data() + (size_t) (x - area.getX()) * kSamplesPerColumn;
+                const auto partly = [&] (Pixel& dest, const juce::PixelARGB& colour, int y) {
+                    const int cover = coverLevel (samples, y, level);
+                    if (cover >= 255)
+                        dest.blend (colour);
+                    else if (cover > 0)
+                        dest.blend (colour, (juce::uint32) cover);
+                };
+                const auto fully = [] (Pixel& dest, const juce::PixelARGB& colour, int) { dest.blend (colour); };
+                lay (x, top, fullTop, partly);
+                if (commonTop < commonBottom)
+                {
+                    lay (x, fullTop, std::min (fullBottom, commonTop), fully);
+                    lay (x, std::max (fullTop, commonBottom), fullBottom, fully);
+                }
+                else
+                    lay (x, fullTop, fullBottom, fully);
+                lay (x, fullBottom, bottom, partly);
+            }
         }
-    }
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 // straight into the pixels: that must look as filling the closed path does.
 
 #include "analyzer/AnalyzerPaintContext.h"
+#include "analyzer/ClipAreaFill.h"
 #include "analyzer/ColumnSpanFill.h"
 #include "theme/ThemePalettes.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
 using namespace Orvane::Ui;
 using namespace AnalyzerPaint;
@@ -81,6 +83,23 @@ int worstDifference (const juce::Image& a, const juce::Image& b)
 
 using Clip = std::function<void (juce::Graphics&)>;
 
+// Clips of one rectangle, of several (as a live frame's) and of a narrow column band with a hole.
+const std::pair<const char*, Clip> kClips[] {
+    { "whole", [] (juce::Graphics&) {} },
+    { "live areas", [] (juce::Graphics& g) {
+         juce::RectangleList<int> areas;
+         areas.add ({ 30, 0, 57, kHeight });
+         areas.add ({ 140, 40, 91, 120 });
+         areas.add ({ 90, 150, 200, 30 });
+         areas.add ({ 300, 20, 13, 170 });
+         g.reduceClipRegion (areas);
+     } },
+    { "band", [] (juce::Graphics& g) { g.reduceClipRegion (200, 0, 37, kHeight); g.excludeClipRegion ({ 210, 60, 5, 30 }); } },
+};
+
+// Images drawn into: opaque without and with an alpha channel (the window's own), and clear.
+const std::pair<juce::Image::PixelFormat, bool> kTargets[] { { juce::Image::RGB, true }, { juce::Image::ARGB, true }, { juce::Image::ARGB, false } };
+
 juce::Image draw (juce::Image::PixelFormat format, juce::Colour under, int scale, const Clip& clip,
                   const std::function<void (juce::Graphics&)>& fill)
 {
@@ -92,60 +111,78 @@ juce::Image draw (juce::Image::PixelFormat format, juce::Colour under, int scale
     fill (g);
     return image;
 }
+
+// One drawing compared: a theme, a curve, a clip, a scale and an image to draw into.
+struct Drawing
+{
+    const OrvaneTheme::ThemePalette& palette;
+    const char* curveName;
+    const juce::Path& curve;
+    const char* clipName;
+    const Clip& clip;
+    int scale;
+    juce::Image::PixelFormat format;
+    bool opaque;
+
+    juce::Image draw (const std::function<void (juce::Graphics&)>& paint) const
+    {
+        return ::draw (format, opaque ? palette.c4 : juce::Colours::transparentBlack, scale, clip, paint);
+    }
+
+    std::string name() const
+    {
+        return std::string (palette.name) + ", " + curveName + ", " + clipName + ", scale " + std::to_string (scale)
+             + (opaque ? ", opaque" : ", clear") + (format == juce::Image::RGB ? " RGB" : " ARGB");
+    }
+};
+
+// Every theme, curve, clip, scale and image.
+void forEachDrawing (const std::function<void (const Drawing&)>& compare)
+{
+    for (const auto& palette : OrvaneTheme::getAllThemes())
+        for (const auto& curveCase : kCurves)
+        {
+            const auto span = curveCase.name == std::string ("off the image") ? kPlot.expanded (60.0f, 0.0f) : kPlot;
+            const auto curve = joinSmoothed (pointsOf (curveCase, span), curveCase.join);
+            for (const auto& [clipName, clip] : kClips)
+                for (const int scale : { 1, 2 })
+                    for (const auto& [format, opaque] : kTargets)
+                        compare ({ palette, curveCase.name, curve, clipName, clip, scale, format, opaque });
+        }
+}
 } // namespace
 
-// Over every curve, each theme's fills, both scales, opaque and clear images and clips of one
-// rectangle, of several and of narrow column bands, the spans agree with the path fill within a
-// few levels per pixel.
+// Over every curve, each theme's fills, both scales, opaque and clear images (the window's own
+// image has an alpha channel and is opaque) and clips of one rectangle, of several and of narrow
+// column bands, the spans agree with the path fill within a few levels per pixel.
 TEST (ColumnSpanFill, LooksAsTheClosedPathFilled)
 {
-    const std::pair<const char*, Clip> clips[] {
-        { "whole", [] (juce::Graphics&) {} },
-        { "live areas", [] (juce::Graphics& g) {
-             juce::RectangleList<int> areas;
-             areas.add ({ 30, 0, 57, kHeight });
-             areas.add ({ 140, 40, 91, 120 });
-             areas.add ({ 300, 20, 13, 170 });
-             g.reduceClipRegion (areas);
-         } },
-        { "band", [] (juce::Graphics& g) { g.reduceClipRegion (200, 0, 37, kHeight); g.excludeClipRegion ({ 210, 60, 5, 30 }); } },
-    };
-
     int worst = 0;
-    for (const auto& palette : OrvaneTheme::getAllThemes())
-        for (const auto& fill : fillsOf (palette))
-            for (const auto& curveCase : kCurves)
-                for (const auto& [clipName, clip] : clips)
-                    for (const int scale : { 1, 2 })
-                        for (const bool opaque : { true, false })
-                        {
-                            const auto span = curveCase.name == std::string ("off the image") ? kPlot.expanded (60.0f, 0.0f) : kPlot;
-                            const auto curve = joinSmoothed (pointsOf (curveCase, span), curveCase.join);
-                            const float level = fill.upToTop ? kPlot.getY() : kPlot.getBottom();
-                            const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
-                            const auto under = opaque ? palette.c4 : juce::Colours::transparentBlack;
+    forEachDrawing ([&] (const Drawing& d) {
+        for (const auto& fill : fillsOf (d.palette))
+        {
+            const float level = fill.upToTop ? kPlot.getY() : kPlot.getBottom();
+            bool drewSpans = false;
+            const auto spans = d.draw ([&] (juce::Graphics& g) {
+                g.setGradientFill (fill.gradient);
+                drewSpans = fillColumnSpans (g, d.curve, level);
+            });
+            const auto path = d.draw ([&] (juce::Graphics& g) {
+                auto closed = d.curve;
+                const auto box = d.curve.getBounds();
+                closed.lineTo (box.getRight(), level);
+                closed.lineTo (box.getX(), level);
+                closed.closeSubPath();
+                g.setGradientFill (fill.gradient);
+                g.fillPath (closed);
+            });
 
-                            bool drewSpans = false;
-                            const auto spans = draw (format, under, scale, clip, [&] (juce::Graphics& g) {
-                                g.setGradientFill (fill.gradient);
-                                drewSpans = fillColumnSpans (g, curve, level);
-                            });
-                            const auto path = draw (format, under, scale, clip, [&] (juce::Graphics& g) {
-                                auto closed = curve;
-                                const auto box = curve.getBounds();
-                                closed.lineTo (box.getRight(), level);
-                                closed.lineTo (box.getX(), level);
-                                closed.closeSubPath();
-                                g.setGradientFill (fill.gradient);
-                                g.fillPath (closed);
-                            });
-
-                            ASSERT_TRUE (drewSpans);
-                            const int difference = worstDifference (spans, path);
-                            worst = std::max (worst, difference);
-                            EXPECT_LE (difference, kFewLevels) << palette.name << ", " << fill.name << ", " << curveCase.name << ", "
-                                                               << clipName << ", scale " << scale << (opaque ? ", opaque" : ", clear");
-                        }
+            ASSERT_TRUE (drewSpans);
+            const int difference = worstDifference (spans, path);
+            worst = std::max (worst, difference);
+            EXPECT_LE (difference, kFewLevels) << fill.name << ", " << d.name();
+        }
+    });
     std::printf ("worst difference: %d levels\n", worst);
 }
 
@@ -171,4 +208,91 @@ TEST (ColumnSpanFill, LeavesWhatItCannotDrawToThePathFill)
     }));
     EXPECT_TRUE (untouched ([] (juce::Graphics&) {}));
     EXPECT_TRUE (untouched ([] (juce::Graphics& g) { g.setGradientFill (juce::ColourGradient (juce::Colours::red, 0.0f, 0.0f, juce::Colours::blue, 300.0f, 0.0f, false)); }));
+}
+
+// The spectra's and the curtain's thin lines are filled by the clip's areas: what the renderer's
+// own stroke gives, over every curve, each theme's line colours, both scales, both kinds of image
+// and every clip. Within one area the pixels are the renderer's own; where the renderer cuts away
+// the gaps between areas, it takes a level or two off the cover of some pixels on the cut.
+TEST (ClipAreaFill, StrokesAsTheRenderer)
+{
+    constexpr int kClipEdgeLevels = 2;
+    // The spectra's lines (mitered, cut square) and the curtain's core and highlight (rounded).
+    struct Line
+    {
+        const char* name;
+        float width;
+        bool rounded;
+        std::function<juce::Colour (const OrvaneTheme::ThemePalette&)> colour;
+    };
+    const Line lines[] {
+        { "input", kInputLineWidth, false, [] (const auto& p) { return p.c13.withAlpha ((juce::uint8) 0x9e); } },
+        { "output", kOutputLineWidth, false, [] (const auto&) { return juce::Colours::white.withAlpha ((juce::uint8) 0xdb); } },
+        { "curtain core", kCurtainEdgeWidth, true, [] (const auto& p) { return p.c12.brighter (0.2f).withAlpha ((juce::uint8) 0xf7); } },
+        { "curtain highlight", 0.42f * kCurtainEdgeWidth, true, [] (const auto& p) { return p.c12.interpolatedWith (juce::Colours::white, 0.7f).withAlpha ((juce::uint8) 0xf0); } },
+    };
+
+    int worst = 0;
+    forEachDrawing ([&] (const Drawing& d) {
+        for (const auto& line : lines)
+        {
+            const juce::PathStrokeType type (line.width, line.rounded ? juce::PathStrokeType::curved : juce::PathStrokeType::mitered,
+                                             line.rounded ? juce::PathStrokeType::rounded : juce::PathStrokeType::butt);
+            const auto colour = line.colour (d.palette);
+            const auto byAreas = d.draw ([&] (juce::Graphics& g) {
+                g.setColour (colour);
+                strokePathByClipAreas (g, d.curve, type);
+            });
+            const auto stroked = d.draw ([&] (juce::Graphics& g) {
+                g.setColour (colour);
+                g.strokePath (d.curve, type);
+            });
+            const int difference = worstDifference (byAreas, stroked);
+            worst = std::max (worst, difference);
+            EXPECT_LE (difference, kClipEdgeLevels) << line.name << ", " << d.name();
+        }
+    });
+    std::printf ("worst difference: %d levels\n", worst);
+}
+
+// Where the clip is not a list of rectangles or the fill not a plain colour, nothing is drawn and
+// the caller is told; a stroke then falls back to the renderer's own.
+TEST (ClipAreaFill, LeavesWhatItCannotDrawToTheRenderer)
+{
+    juce::Path square;
+    square.addRectangle (20.0f, 20.0f, 100.0f, 80.0f);
+    const auto drawn = [&] (const std::function<void (juce::Graphics&)>& prepare, bool& filled) {
+        juce::Image image (juce::Image::ARGB, kWidth, kHeight, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::red);
+        prepare (g);
+        filled = fillPathByClipAreas (g, square);
+        return image;
+    };
+    const juce::Image empty (juce::Image::ARGB, kWidth, kHeight, true, juce::SoftwareImageType());
+
+    bool filled = true;
+    juce::Path ellipse;
+    ellipse.addEllipse (10.0f, 10.0f, 200.0f, 150.0f);
+    EXPECT_EQ (worstDifference (drawn ([&] (juce::Graphics& g) { g.reduceClipRegion (ellipse); }, filled), empty), 0);
+    EXPECT_FALSE (filled);
+    EXPECT_EQ (worstDifference (drawn ([] (juce::Graphics& g) { g.setGradientFill (juce::ColourGradient (juce::Colours::red, 0.0f, 0.0f, juce::Colours::blue, 300.0f, 0.0f, false)); }, filled), empty), 0);
+    EXPECT_FALSE (filled);
+    EXPECT_GT (worstDifference (drawn ([] (juce::Graphics&) {}, filled), empty), 0);
+    EXPECT_TRUE (filled);
+
+    // Through the fallback, a stroke under a clip of another kind still looks as the renderer's.
+    const auto stroke = [&] (bool byAreas) {
+        juce::Image image (juce::Image::ARGB, kWidth, kHeight, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.reduceClipRegion (ellipse);
+        g.setColour (juce::Colours::white);
+        const juce::PathStrokeType type (1.5f);
+        if (byAreas)
+            strokePathByClipAreas (g, square, type);
+        else
+            g.strokePath (square, type);
+        return image;
+    };
+    EXPECT_EQ (worstDifference (stroke (true), stroke (false)), 0);
 }
