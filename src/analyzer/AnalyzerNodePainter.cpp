@@ -153,7 +153,7 @@ void SpectralAnalyzerView::paintMandala (juce::Graphics& g, const PaintContext& 
             draw();
             return;
         }
-        juce::Graphics::ScopedSaveState saved (g);
+        juce::Graphics::ScopedSaveState clipped (g);
         g.reduceClipRegion (bounds.getSmallestIntegerContainer().expanded (1));
         draw();
     };

@@ -748,6 +748,7 @@ void VerticalLedMeter::paint (juce::Graphics& g)
     g.drawRoundedRectangle (1.6f, 1.6f, juce::jmax (bw - 1.2f, 0.0f), juce::jmax (bh - 1.2f, 0.0f), 4.2f,
                             clickFlash > kStrongFlash ? 1.6f : 0.85f);
 }
+
 void VerticalLedMeter::requestGlows (size_t column, std::uint64_t key, float scale, const LayerCache::Painter& painter)
 {
     const GlowBuilds::Drawing drawing { key, { getWidth(), getHeight() }, scale };
