@@ -1,7 +1,8 @@
 // Speed of copying a kept image into a window-sized ARGB target (as the window's own image is on
 // Linux): JUCE's drawImageAt beside the direct copy (OrvaneTheme::drawImageAt), for an opaque RGB
 // image, an opaque ARGB one and a mostly clear ARGB one (a foreground layer), at full opacity and
-// at half, at the window's default size and at 1920x1200. Milliseconds per copy, the best of
+// at half, at the window's default size and at 1920x1200; the ARGB ones also with their cover
+// (what of them is wholly clear or opaque, worked out once). Milliseconds per copy, the best of
 // several rounds so that a shared machine's interruptions do not count.
 // Usage: kept_image_blit_bench [rounds]   (9 rounds)
 
@@ -78,19 +79,29 @@ int main (int argc, char** argv)
             const auto image = makeSource (source, size.x, size.y);
             for (const float opacity : { 1.0f, 0.5f })
             {
-                const auto copyWith = [&] (bool direct) {
+                OrvaneTheme::KeptImageCover cover;
+                cover.workOut (image);
+                const auto copyWith = [&] (bool direct, bool withCover) {
                     return bestMillisPerCopy (rounds, [&] {
                         juce::Graphics g (target);
                         g.setOpacity (opacity);
-                        if (direct)
+                        if (withCover)
+                            OrvaneTheme::blitImage (g, image, juce::AffineTransform(), &cover);
+                        else if (direct)
                             OrvaneTheme::drawImageAt (g, image, 0, 0);
                         else
                             g.drawImageAt (image, 0, 0);
                     });
                 };
-                const auto byJuce = copyWith (false), direct = copyWith (true);
-                std::printf ("  %4dx%-4d %-18s opacity %.1f   %7.3f ms   %7.3f ms   (%.1fx)\n", size.x, size.y, source.name, opacity, byJuce,
-                             direct, byJuce / direct);
+                const auto byJuce = copyWith (false, false), direct = copyWith (true, false);
+                std::printf ("  %4dx%-4d %-18s opacity %.1f   %7.3f ms   %7.3f ms   (%.1fx)", size.x, size.y, source.name, opacity, byJuce, direct,
+                             byJuce / direct);
+                if (cover.knows (image))
+                {
+                    const auto covered = copyWith (true, true);
+                    std::printf ("   with its cover %7.3f ms   (%.1fx)", covered, byJuce / covered);
+                }
+                std::printf ("\n");
             }
         }
     }

@@ -9,10 +9,6 @@ namespace Orvane::Ui
 {
 namespace
 {
-// The image is copied only over the tiles that hold anything: a translucent pixel costs a blend
-// even where nothing was drawn.
-constexpr int kCoverTile = 16;
-
 void addSettings (OrvaneTheme::LayerKey& key, const Orvane::Settings& s)
 {
     key.add (s.hoverGuidancePopouts).add (s.outputPeakTrace).add (s.liveInputSpectrum).add (s.processedOutputSpectrum);
@@ -37,50 +33,6 @@ void addValues (OrvaneTheme::LayerKey& key, const std::array<float, kUiDisplayPo
         key.add (v);
 }
 
-bool holdsAnything (const juce::Image::BitmapData& pixels, int left, int top, int right, int bottom)
-{
-    for (int y = top; y < bottom; ++y)
-    {
-        const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
-        for (int x = left; x < right; ++x)
-            if (row[x].getAlpha() != 0)
-                return true;
-    }
-    return false;
-}
-
-// The tiles of the image with any alpha, row by row, runs of them joined, in view coordinates.
-juce::RectangleList<int> findCovered (const juce::Image& image, juce::Point<int> origin, float scale)
-{
-    juce::RectangleList<int> covered;
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-    const auto toView = [&] (int x0, int y0, int x1, int y1) {
-        const auto box = juce::Rectangle<float>::leftTopRightBottom (static_cast<float> (x0), static_cast<float> (y0),
-                                                                     static_cast<float> (x1), static_cast<float> (y1));
-        return (box / scale).getSmallestIntegerContainer() + origin;
-    };
-
-    const int tiles = (pixels.width + kCoverTile - 1) / kCoverTile;
-    for (int top = 0; top < pixels.height; top += kCoverTile)
-    {
-        const int bottom = std::min (pixels.height, top + kCoverTile);
-        int runStart = -1;
-        // One step past the last tile ends a run that reaches the right edge.
-        for (int tile = 0; tile <= tiles; ++tile)
-        {
-            const int left = tile * kCoverTile, right = std::min (pixels.width, left + kCoverTile);
-            const bool any = tile < tiles && holdsAnything (pixels, left, top, right, bottom);
-            if (any && runStart < 0)
-                runStart = left;
-            else if (! any && runStart >= 0)
-            {
-                covered.addWithoutMerging (toView (runStart, top, std::min (left, pixels.width), bottom));
-                runStart = -1;
-            }
-        }
-    }
-    return covered;
-}
 } // namespace
 
 std::uint64_t SpectralAnalyzerView::foregroundKey (const PaintContext& ctx) const
@@ -124,14 +76,12 @@ bool SpectralAnalyzerView::paintKeptForeground (juce::Graphics& g, const PaintCo
         kept.key = key;
         kept.area = area;
         kept.scale = scale;
-        kept.covered = findCovered (kept.image, area.getPosition(), scale);
     }
 
+    // Most of the image is clear: its cover has the copy skip those stretches unread.
     juce::Graphics::ScopedSaveState saved (g);
-    if (! g.reduceClipRegion (kept.covered))
-        return true;
     g.setOpacity (1.0f);
-    OrvaneTheme::drawImageTransformed (g, kept.image, juce::AffineTransform::scale (1.0f / scale).translated (static_cast<float> (area.getX()), static_cast<float> (area.getY())));
+    kept.cover.drawImageTransformed (g, kept.image, juce::AffineTransform::scale (1.0f / scale).translated (static_cast<float> (area.getX()), static_cast<float> (area.getY())));
     return true;
 }
 } // namespace Orvane::Ui

@@ -38,6 +38,9 @@ constexpr uint32 kWholeAlpha = 256;
 constexpr uint32 kFullCover = 255;
 constexpr uint32 kPlainBlendFrom = 0xfe;
 
+// A kept image's cover is worked out at its second copy with nothing drawn into it between.
+constexpr int kCopiesBeforeCover = 2;
+
 // JUCE's image fill takes the first pixel of each run of covered pixels in a row at the
 // context's alpha plus one, and the rest at that times the full cover (or plainly where that
 // comes to nearly all): at an opacity below 1 the two differ, so where runs begin matters.
@@ -256,8 +259,10 @@ void blendRgbIntoArgbRow (uint8* dest, const uint8* src, int count, uint32 extra
 class RowBlender
 {
 public:
-    RowBlender (const juce::Image::BitmapData& target, const juce::Image::BitmapData& source, juce::Point<int> sourceOrigin) noexcept
-        : dest (target), src (source), origin (sourceOrigin)
+    RowBlender (const juce::Image::BitmapData& target, const juce::Image::BitmapData& source, juce::Point<int> sourceOrigin,
+                const KeptImageCover* sourceCover) noexcept
+        : dest (target), src (source), origin (sourceOrigin), cover (sourceCover),
+          intoArgb (kKnownByteOrder && dest.pixelFormat == juce::Image::ARGB && dest.pixelStride == 4)
     {
     }
 
@@ -266,11 +271,31 @@ public:
         return format == juce::Image::ARGB || format == juce::Image::RGB;
     }
 
+    // With the source's cover, only the stretches of the row that are not wholly clear.
     void blend (int x, int y, int count, uint32 extra) const noexcept
+    {
+        if (cover == nullptr)
+        {
+            blendPixels (x, y, count, extra);
+            return;
+        }
+        const int start = x - origin.x, end = start + count, row = y - origin.y;
+        auto [run, last] = cover->runsOfRow (row);
+        run = std::upper_bound (run, last, start, [] (int at, const KeptImageCover::Run& r) { return at < r.end; });
+        for (; run != last && run->start < end; ++run)
+        {
+            const int from = std::max (run->start, start), to = std::min (run->end, end);
+            if (run->opaque && extra == kWholeAlpha && intoArgb)
+                std::memcpy (dest.getPixelPointer (from + origin.x, y), src.getPixelPointer (from, row), (size_t) (to - from) * 4);
+            else
+                blendPixels (from + origin.x, y, to - from, extra);
+        }
+    }
+
+    void blendPixels (int x, int y, int count, uint32 extra) const noexcept
     {
         auto* d = dest.getPixelPointer (x, y);
         const auto* s = src.getPixelPointer (x - origin.x, y - origin.y);
-        const bool intoArgb = kKnownByteOrder && dest.pixelFormat == juce::Image::ARGB && dest.pixelStride == 4;
 
         if (intoArgb && src.pixelFormat == juce::Image::ARGB && src.pixelStride == 4)
             blendArgbRow (d, s, count, extra);
@@ -311,6 +336,8 @@ private:
     const juce::Image::BitmapData& dest;
     const juce::Image::BitmapData& src;
     juce::Point<int> origin;
+    const KeptImageCover* cover;
+    bool intoArgb;
 };
 
 // Where the runs differ from the rectangles (an opacity below 1): the rows are cut into bands
@@ -382,7 +409,7 @@ private:
 };
 } // namespace
 
-bool blitImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+bool blitImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform, const KeptImageCover* cover)
 {
     // JUCE's own renderer only: a context derived from it may do its own thing with an image.
     auto& context = g.getInternalContext();
@@ -417,7 +444,7 @@ bool blitImage (juce::Graphics& g, const juce::Image& image, const juce::AffineT
 
     const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
-    const RowBlender blender (target, source, { tx, ty });
+    const RowBlender blender (target, source, { tx, ty }, cover != nullptr && cover->knows (image) ? cover : nullptr);
 
     if (shapeClip != nullptr)
     {
@@ -463,5 +490,107 @@ void drawImageTransformed (juce::Graphics& g, const juce::Image& image, const ju
 void drawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y)
 {
     drawImageTransformed (g, image, juce::AffineTransform::translation ((float) x, (float) y));
+}
+
+KeptImageCover& KeptImageCover::operator= (const KeptImageCover&) noexcept
+{
+    watch (nullptr);
+    return *this;
+}
+
+KeptImageCover::~KeptImageCover()
+{
+    watch (nullptr);
+}
+
+void KeptImageCover::drawImageTransformed (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+{
+    auto* pixels = image.getPixelData();
+    if (pixels != watched)
+        watch (pixels);
+    if (! known && pixels != nullptr && ++unchangedCopies >= kCopiesBeforeCover)
+        workOut (image);
+    if (! blitImage (g, image, transform, this))
+        g.drawImageTransformed (image, transform);
+}
+
+bool KeptImageCover::knows (const juce::Image& image) const noexcept
+{
+    return known && watched != nullptr && image.getPixelData() == watched;
+}
+
+std::pair<const KeptImageCover::Run*, const KeptImageCover::Run*> KeptImageCover::runsOfRow (int row) const noexcept
+{
+    const auto* first = runs.data();
+    return { first + rowStarts[(size_t) row], first + rowStarts[(size_t) row + 1] };
+}
+
+void KeptImageCover::workOut (const juce::Image& image)
+{
+    watch (image.getPixelData());
+    if (watched == nullptr || ! kKnownByteOrder || image.getFormat() != juce::Image::ARGB)
+        return;
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    if (pixels.pixelStride != 4)
+        return;
+
+    // Pixels are judged a vector's worth at a time: stretches finer than that would cost more
+    // steps than they save.
+    constexpr int kStretch = 8;
+    constexpr uint32 kAlphaBits = 0xff000000u;
+    runs.clear();
+    rowStarts.assign ((size_t) pixels.height + 1, 0);
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        rowStarts[(size_t) y] = (int) runs.size();
+        const auto* row = pixels.getLinePointer (y);
+        const auto rowRuns = runs.size();
+        for (int x = 0; x < pixels.width; x += kStretch)
+        {
+            const int end = std::min (pixels.width, x + kStretch);
+            uint32 any = 0, all = ~uint32 (0);
+            for (int i = x; i < end; ++i)
+            {
+                uint32 p;
+                std::memcpy (&p, row + i * 4, sizeof (p));
+                any |= p;
+                all &= p;
+            }
+            if (any == 0)
+                continue;
+            const bool opaque = (all & kAlphaBits) == kAlphaBits;
+            if (runs.size() > rowRuns && runs.back().end == x && runs.back().opaque == opaque)
+                runs.back().end = end;
+            else
+                runs.push_back ({ x, end, opaque });
+        }
+    }
+    rowStarts[(size_t) pixels.height] = (int) runs.size();
+    known = true;
+}
+
+void KeptImageCover::watch (juce::ImagePixelData* pixels)
+{
+    if (watched != nullptr)
+        watched->listeners.remove (this);
+    watched = pixels;
+    if (watched != nullptr)
+        watched->listeners.add (this);
+    unchangedCopies = 0;
+    known = false;
+}
+
+void KeptImageCover::imageDataChanged (juce::ImagePixelData*)
+{
+    unchangedCopies = 0;
+    known = false;
+}
+
+void KeptImageCover::imageDataBeingDeleted (juce::ImagePixelData*)
+{
+    watched = nullptr;
+    unchangedCopies = 0;
+    known = false;
 }
 } // namespace OrvaneTheme

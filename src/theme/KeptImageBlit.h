@@ -2,6 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <utility>
+#include <vector>
+
 namespace OrvaneTheme
 {
 // g.drawImageTransformed (image, transform) for the window's kept images, which are copied
@@ -16,7 +19,56 @@ void drawImageTransformed (juce::Graphics& g, const juce::Image& image, const ju
 // g.drawImageAt (image, x, y), the same way.
 void drawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y);
 
+class KeptImageCover;
+
 // The direct copy alone: returns false, having drawn nothing, where the draw is not one JUCE
-// copies untransformed, or the context is not the software renderer.
-bool blitImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
+// copies untransformed, or the context is not the software renderer. With the image's cover,
+// where it is known, the stretches that are wholly clear are not read at all.
+bool blitImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform, const KeptImageCover* cover = nullptr);
+
+// Where a kept ARGB image holds anything, row by row: the stretches that are wholly clear, which
+// a copy skips without reading them (a clear pixel leaves the target as it is at any opacity),
+// and of the rest those wholly opaque, which a copy at full opacity writes as they stand. Most
+// of a foreground layer (grid, labels, curves) is clear.
+// It is worked out at the second copy of an image that nothing was drawn into since the first
+// (one drawn anew for every copy never pays for it), and forgotten the moment anything is drawn
+// into the image, so that it never stands for pixels the image no longer holds.
+class KeptImageCover : private juce::ImagePixelData::Listener
+{
+public:
+    // A stretch [start, end) of a row that is not wholly clear.
+    struct Run
+    {
+        int start, end;
+        bool opaque;
+    };
+
+    KeptImageCover() = default;
+    // A copy starts with nothing known: it would watch another's image.
+    KeptImageCover (const KeptImageCover&) noexcept {}
+    KeptImageCover& operator= (const KeptImageCover&) noexcept;
+    ~KeptImageCover() override;
+
+    // OrvaneTheme::drawImageTransformed, with what is known of the image.
+    void drawImageTransformed (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
+
+    // Whether this holds the cover of the image as it is now.
+    bool knows (const juce::Image& image) const noexcept;
+    // The stretches of a row of the image that are not wholly clear, left to right.
+    std::pair<const Run*, const Run*> runsOfRow (int row) const noexcept;
+
+    // Worked out now, for an image of the pixel format the cover describes (ARGB).
+    void workOut (const juce::Image& image);
+
+private:
+    void watch (juce::ImagePixelData* pixels);
+    void imageDataChanged (juce::ImagePixelData*) override;
+    void imageDataBeingDeleted (juce::ImagePixelData*) override;
+
+    juce::ImagePixelData* watched = nullptr;
+    int unchangedCopies = 0;
+    bool known = false;
+    std::vector<Run> runs;
+    std::vector<int> rowStarts; // the first run of each row, and one past the last row's last
+};
 } // namespace OrvaneTheme

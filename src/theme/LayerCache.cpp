@@ -107,9 +107,7 @@ void LayerCache::drawKeptAt (juce::Graphics& g, juce::Point<int> topLeft) const
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f);
 
-    if (scale == 1.0f)
-        drawImageAt (g, image, topLeft.x, topLeft.y);
-    else
-        drawImageTransformed (g, image, juce::AffineTransform::scale (1.0f / scale).translated ((float) topLeft.x, (float) topLeft.y));
+    const auto at = topLeft.toFloat();
+    cover.drawImageTransformed (g, image, scale == 1.0f ? juce::AffineTransform::translation (at) : juce::AffineTransform::scale (1.0f / scale).translated (at));
 }
 } // namespace OrvaneTheme

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/KeptImageBlit.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -69,6 +71,7 @@ public:
 
 private:
     juce::Image image;
+    mutable KeptImageCover cover;
     std::uint64_t key = 0;
     juce::Point<int> size;
     float scale = 0.0f;

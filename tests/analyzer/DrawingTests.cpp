@@ -718,8 +718,10 @@ TEST_F (AnalyzerDrawing, KeptForegroundOverTheMandalaLooksFreshAfterEachChange)
         for (const auto& change : changes)
         {
             change.apply();
-            // Three frames: the one of the change draws the layers, the next keeps them, the last copies them.
-            for (int frame = 0; frame < 3; ++frame)
+            // Four frames: the one of the change draws the layers, the next keeps them and copies
+            // them whole, the next works out what of them is clear as it copies them, the last
+            // copies them with that.
+            for (int frame = 0; frame < 4; ++frame)
             {
                 nowMs += 1000.0 / 60.0;
                 view->tickDisplayMotion (silence(), nowMs);

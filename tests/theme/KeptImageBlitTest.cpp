@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -21,7 +22,7 @@ juce::PixelARGB premultiplied (juce::Random& random, int alpha)
 }
 
 // Noise with opaque, wholly clear and partly transparent runs (premultiplied, as images are).
-juce::Image noiseImage (juce::Image::PixelFormat format, int width, int height, juce::int64 seed)
+juce::Image noiseImage (juce::Image::PixelFormat format, int width, int height, juce::int64 seed, int runOfKind = kRunOfKind)
 {
     juce::Image image (format, width, height, false, juce::SoftwareImageType());
     juce::Random random (seed);
@@ -31,7 +32,7 @@ juce::Image noiseImage (juce::Image::PixelFormat format, int width, int height, 
         int kind = 0;
         for (int x = 0; x < width; ++x)
         {
-            if (x % kRunOfKind == 0)
+            if (x % runOfKind == 0)
                 kind = random.nextInt (3);
             const int alpha = kind == 0 ? 255 : kind == 1 ? 0
                                                           : 1 + random.nextInt (254);
@@ -170,6 +171,108 @@ TEST (KeptImageBlit, WritesTheBytesJuceWritesOrLeavesTheDrawToJuce)
                         EXPECT_TRUE (sameBytes (directOnly, direct ? byJuce : target));
                     }
         }
+}
+
+// The copy with the image's cover skips what is wholly clear and writes what is wholly opaque as
+// it stands: the bytes are still JUCE's, whatever the image holds, wherever the clip or the
+// image's edges cut its stretches, at any opacity.
+TEST (KeptImageBlit, CopyWithTheCoverWritesTheBytesJuceWrites)
+{
+    const juce::Image::PixelFormat formats[] = { juce::Image::ARGB, juce::Image::RGB };
+    const float opacities[] = { 1.0f, 0.5f, 254.0f / 255.0f };
+    const Clip clips[] = { Clip::whole, Clip::rectangles, Clip::excluded, Clip::strips, Clip::shape };
+
+    const auto filled = [] (juce::Colour colour) {
+        juce::Image image (juce::Image::ARGB, kSourceWidth, kSourceHeight, true, juce::SoftwareImageType());
+        image.clear (image.getBounds(), colour);
+        return image;
+    };
+    struct Source
+    {
+        const char* name;
+        juce::Image image;
+    };
+    // Runs of 13 pixels make stretches of every kind, some cut where a run of another begins;
+    // runs of 5 make nearly every stretch a mixed one.
+    const Source sources[] = { { "long runs", noiseImage (juce::Image::ARGB, kSourceWidth, kSourceHeight, 31, 13) },
+                               { "short runs", noiseImage (juce::Image::ARGB, kSourceWidth, kSourceHeight, 37) },
+                               { "all clear", filled (juce::Colours::transparentBlack) },
+                               { "all opaque", filled (juce::Colour (0xff336699)) },
+                               { "all translucent", filled (juce::Colour (0x80204060)) } };
+
+    for (auto targetFormat : formats)
+    {
+        const auto target = noiseImage (targetFormat, kTargetWidth, kTargetHeight, 11);
+        for (const auto& source : sources)
+        {
+            OrvaneTheme::KeptImageCover cover;
+            cover.workOut (source.image);
+            ASSERT_TRUE (cover.knows (source.image));
+            for (auto opacity : opacities)
+                for (auto clip : clips)
+                    for (const auto& placement : placements)
+                    {
+                        SCOPED_TRACE (testing::Message() << "target " << (targetFormat == juce::Image::ARGB ? "ARGB" : "RGB") << ", source "
+                                                         << source.name << ", opacity " << opacity << ", clip " << (int) clip << ", "
+                                                         << placement.name);
+                        const auto byJuce = drawn (target, [&] (juce::Graphics& g) {
+                            setUp (g, placement, clip, opacity);
+                            g.drawImageTransformed (source.image, placement.transform);
+                        });
+                        bool direct = false;
+                        const auto withCover = drawn (target, [&] (juce::Graphics& g) {
+                            setUp (g, placement, clip, opacity);
+                            direct = OrvaneTheme::blitImage (g, source.image, placement.transform, &cover);
+                        });
+                        EXPECT_EQ (direct, placement.direct);
+                        EXPECT_TRUE (sameBytes (withCover, direct ? byJuce : target));
+                    }
+        }
+    }
+}
+
+// The cover is worked out at the second copy with nothing drawn into the image since the first,
+// and forgotten when anything is: each copy shows what the image holds at the time.
+TEST (KeptImageBlit, CoverFollowsWhatIsDrawnIntoTheImage)
+{
+    const auto target = noiseImage (juce::Image::ARGB, kTargetWidth, kTargetHeight, 5);
+    auto image = noiseImage (juce::Image::ARGB, kSourceWidth, kSourceHeight, 41, 13);
+    OrvaneTheme::KeptImageCover cover;
+    const auto at = juce::AffineTransform::translation (4.0f, 3.0f);
+    const auto expectJucesBytes = [&] (const char* when) {
+        const auto byJuce = drawn (target, [&] (juce::Graphics& g) { g.drawImageTransformed (image, at); });
+        const auto withCover = drawn (target, [&] (juce::Graphics& g) { cover.drawImageTransformed (g, image, at); });
+        EXPECT_TRUE (sameBytes (byJuce, withCover)) << when;
+    };
+
+    expectJucesBytes ("first copy");
+    EXPECT_FALSE (cover.knows (image));
+    expectJucesBytes ("second copy");
+    EXPECT_TRUE (cover.knows (image));
+    expectJucesBytes ("with the cover");
+
+    using Change = std::function<void()>;
+    const std::pair<const char*, Change> changes[] = {
+        { "drawn into", [&] { juce::Graphics (image).fillEllipse (2.0f, 2.0f, 20.0f, 14.0f); } },
+        { "cleared", [&] { image.clear ({ 0, 0, 30, 20 }); } },
+        { "written pixel by pixel", [&] { image.setPixelAt (3, 3, juce::Colours::white); } },
+        { "another image", [&] { image = noiseImage (juce::Image::ARGB, kSourceWidth + 3, kSourceHeight - 2, 43, 13); } },
+    };
+    for (const auto& [name, change] : changes)
+    {
+        change();
+        EXPECT_FALSE (cover.knows (image)) << name;
+        expectJucesBytes (name);
+        expectJucesBytes (name);
+        EXPECT_TRUE (cover.knows (image)) << name;
+        expectJucesBytes (name);
+    }
+
+    // A copy of the cover knows nothing of the image; the image may go before the cover.
+    const OrvaneTheme::KeptImageCover copied (cover);
+    EXPECT_FALSE (copied.knows (image));
+    image = {};
+    EXPECT_FALSE (cover.knows (image));
 }
 
 TEST (KeptImageBlit, DrawImageAtIsTheTranslatedDraw)
