@@ -188,7 +188,7 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
             if (glowsStepped && ! wholeView && backdropBuilder == nullptr)
                 repaintWholeView();
             else if (! wholeView)
-                repaint (getMandalaArea());
+                repaintMandala();
             lastMandalaFrameMs = nowMs;
             return true;
         }
@@ -199,7 +199,7 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
             return false;
 
         lastMandalaFrameMs = nowMs;
-        repaint (getMandalaArea());
+        repaintMandala();
         return true;
     }
 
