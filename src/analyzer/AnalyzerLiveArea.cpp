@@ -213,11 +213,12 @@ void SpectralAnalyzerView::repaintLiveLayers()
     shownLive = now;
 }
 
-void SpectralAnalyzerView::repaintMandala()
+juce::RectangleList<int> SpectralAnalyzerView::getMandalaDisc() const
 {
+    juce::RectangleList<int> disc;
     const auto square = getMandalaArea();
     if (square.isEmpty())
-        return;
+        return disc;
     const auto centre = getPlotBounds().getCentre();
     const float reach = getMandalaReach();
     const int bandHeight = (square.getHeight() + kMandalaBands - 1) / kMandalaBands;
@@ -229,8 +230,15 @@ void SpectralAnalyzerView::repaintMandala()
         const float halfWidth = std::sqrt (std::max (reach * reach - rise * rise, 0.0f));
         const int left = static_cast<int> (std::floor (centre.x - halfWidth));
         const int right = static_cast<int> (std::ceil (centre.x + halfWidth));
-        repaint (juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom).getIntersection (square));
+        disc.addWithoutMerging (juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom).getIntersection (square));
     }
+    return disc;
+}
+
+void SpectralAnalyzerView::repaintMandala()
+{
+    for (const auto& band : getMandalaDisc())
+        repaint (band);
 }
 
 void SpectralAnalyzerView::repaintWholeView()

@@ -422,7 +422,9 @@ private:
     void repaintLiveLayers();
     // A repaint of the whole view shows the live layers as they are now.
     void repaintWholeView();
-    // The part of the mandala's square within its reach: the square's corners keep the frame before.
+    // The part of the mandala's square within its reach, as bands of the square each as wide as
+    // the disc within it: the square's corners keep the frame before.
+    juce::RectangleList<int> getMandalaDisc() const;
     void repaintMandala();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralAnalyzerView)
