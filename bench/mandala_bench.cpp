@@ -2,8 +2,9 @@
 // a frame on silence draws them over the square they turn in, at the window's two benchmark
 // sizes and at pixel scales 1 and 2, in both visual loads that change their counts: CPU time per
 // frame, and the share of a core at the 50 frames a second the mandala turns at. Then a whole
-// frame of the view on silence as the window paints it, over the mandala's square and over the
-// disc its frames repaint (the areas cleared first, as the window's image is).
+// frame of the view on silence over the mandala's square, as the window paints it (the square
+// cleared first, as the window's image is; the backdrop, the mandala, the grid, the kept layers
+// and the nodes drawn over it).
 // Usage (under a display): mandala_bench [frames] [exact]   (300 frames when none given; with
 // "exact", the centre's glow is drawn at each frame's phase instead of kept and every shape within
 // the whole clip, to compare)
@@ -27,7 +28,7 @@ constexpr int kMandalaTheme = 15;
 constexpr double kMandalaFramesPerSecond = 50.0;
 // The phase a 50 Hz frame moves the mandala on.
 constexpr float kPhasePerFrame = 0.9f / 50.0f;
-constexpr int kRepeats = 7;
+constexpr int kRepeats = 5;
 
 double msPerFrame (SpectralAnalyzerView& view, float scale, int frames, bool shortcuts)
 {
@@ -53,22 +54,20 @@ double msPerFrame (SpectralAnalyzerView& view, float scale, int frames, bool sho
     std::sort (runs.begin(), runs.end());
     return runs[runs.size() / 2];
 }
-// The areas cleared and the view painted over them, at phases within one step of the glows kept
-// with the backdrop (each step repaints the whole view), with the backdrop and the kept layers in:
-// each set of areas in turn, run after run, so that the machine's drift reaches both alike.
-std::vector<double> msPerViewFrame (SpectralAnalyzerView& view, float scale, int frames, const std::vector<juce::RectangleList<int>>& areaSets)
+// At phases within one step of the glows kept with the backdrop (each step repaints the whole
+// view), with the backdrop and the kept layers in.
+double msPerSquareFrame (SpectralAnalyzerView& view, float scale, int frames)
 {
     constexpr int kFramesInAGlowStep = 10;
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) view.getWidth() * scale),
                        juce::roundToInt ((float) view.getHeight() * scale), true, juce::SoftwareImageType());
     SpectralAnalyzerViewTestAccess inside (view);
     const float heldPhase = SpectralAnalyzerViewTestAccess::heldMandalaGlowPhase (inside.animPhase);
-    const auto paint = [&] (const juce::RectangleList<int>& where) {
-        for (const auto& r : where)
-            image.clear ((r.toFloat() * scale).getSmallestIntegerContainer());
+    const auto paint = [&] (juce::Rectangle<int> area) {
+        image.clear ((area.toFloat() * scale).getSmallestIntegerContainer());
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        g.reduceClipRegion (where);
+        g.reduceClipRegion (area);
         view.paintEntireComponent (g, true);
     };
     paint (view.getLocalBounds());
@@ -76,25 +75,20 @@ std::vector<double> msPerViewFrame (SpectralAnalyzerView& view, float scale, int
     for (int i = 0; i < 3; ++i)
         paint (view.getLocalBounds());
 
-    std::vector<std::vector<double>> runs (areaSets.size());
+    const auto square = SpectralAnalyzerViewTestAccess::mandalaArea (view);
+    std::vector<double> runs;
     for (int repeat = 0; repeat < kRepeats; ++repeat)
-        for (size_t set = 0; set < areaSets.size(); ++set)
-        {
-            const auto start = threadCpuMs();
-            for (int frame = 0; frame < frames; ++frame)
-            {
-                inside.animPhase = heldPhase + (float) (frame % kFramesInAGlowStep) * kPhasePerFrame;
-                paint (areaSets[set]);
-            }
-            runs[set].push_back ((threadCpuMs() - start) / frames);
-        }
-    std::vector<double> medians;
-    for (auto& r : runs)
     {
-        std::sort (r.begin(), r.end());
-        medians.push_back (r[r.size() / 2]);
+        const auto start = threadCpuMs();
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            inside.animPhase = heldPhase + (float) (frame % kFramesInAGlowStep) * kPhasePerFrame;
+            paint (square);
+        }
+        runs.push_back ((threadCpuMs() - start) / frames);
     }
-    return medians;
+    std::sort (runs.begin(), runs.end());
+    return runs[runs.size() / 2];
 }
 } // namespace
 
@@ -129,7 +123,7 @@ int main (int argc, char** argv)
         }
     }
 
-    std::printf ("A whole frame of the view on silence, ADAPTIVE: over the mandala's square / over the disc it repaints\n");
+    std::printf ("A whole frame of the view on silence over the mandala's square, ADAPTIVE\n");
     for (const auto& size : { juce::Point<int> (1140, 660), juce::Point<int> (1920, 1200) })
     {
         OrvaneAudioProcessorEditor editor (processor);
@@ -140,12 +134,9 @@ int main (int argc, char** argv)
         ProcessorAccess::settings (processor).visualLoad = Orvane::adaptiveLoad;
         for (const auto scale : { 1.0f, 2.0f })
         {
-            const auto ms = msPerViewFrame (view, scale, frames,
-                                            { SpectralAnalyzerViewTestAccess::mandalaArea (view), SpectralAnalyzerViewTestAccess::mandalaDisc (view) });
-            const auto square = ms[0], disc = ms[1];
-            std::printf ("  window %4dx%-4d scale %.0f  %6.3f ms / %6.3f ms a frame  (%5.1f %% / %5.1f %% of a core at %.0f frames/s)\n", size.x,
-                         size.y, (double) scale, square, disc, square * kMandalaFramesPerSecond / 10.0, disc * kMandalaFramesPerSecond / 10.0,
-                         kMandalaFramesPerSecond);
+            const auto ms = msPerSquareFrame (view, scale, frames);
+            std::printf ("  window %4dx%-4d scale %.0f  %6.3f ms a frame  %5.1f %% of a core at %.0f frames/s\n", size.x, size.y, (double) scale, ms,
+                         ms * kMandalaFramesPerSecond / 10.0, kMandalaFramesPerSecond);
             std::fflush (stdout);
         }
     }

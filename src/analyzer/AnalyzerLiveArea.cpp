@@ -17,9 +17,6 @@ namespace
 constexpr int kMinBandWidth = 24;
 // Areas of one band closer than this are joined: two fills cost more than one a little taller.
 constexpr float kJoinGap = 6.0f;
-// The mandala's disc is repainted as this many bands of its square, each as wide as the disc
-// within it: they leave out most of the square's corners (a sixth of it) for a handful of areas.
-constexpr int kMandalaBands = 12;
 
 struct Span
 {
@@ -211,34 +208,6 @@ void SpectralAnalyzerView::repaintLiveLayers()
     for (int k = 0; k < count; ++k)
         repaint (liveAreas[(size_t) k]);
     shownLive = now;
-}
-
-juce::RectangleList<int> SpectralAnalyzerView::getMandalaDisc() const
-{
-    juce::RectangleList<int> disc;
-    const auto square = getMandalaArea();
-    if (square.isEmpty())
-        return disc;
-    const auto centre = getPlotBounds().getCentre();
-    const float reach = getMandalaReach();
-    const int bandHeight = (square.getHeight() + kMandalaBands - 1) / kMandalaBands;
-    for (int top = square.getY(); top < square.getBottom(); top += bandHeight)
-    {
-        const int bottom = std::min (top + bandHeight, square.getBottom());
-        // The disc is widest in a band where the band comes nearest its centre.
-        const float rise = std::max ({ static_cast<float> (top) - centre.y, centre.y - static_cast<float> (bottom), 0.0f });
-        const float halfWidth = std::sqrt (std::max (reach * reach - rise * rise, 0.0f));
-        const int left = static_cast<int> (std::floor (centre.x - halfWidth));
-        const int right = static_cast<int> (std::ceil (centre.x + halfWidth));
-        disc.addWithoutMerging (juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom).getIntersection (square));
-    }
-    return disc;
-}
-
-void SpectralAnalyzerView::repaintMandala()
-{
-    for (const auto& band : getMandalaDisc())
-        repaint (band);
 }
 
 void SpectralAnalyzerView::repaintWholeView()

@@ -188,7 +188,7 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
             if (glowsStepped && ! wholeView && backdropBuilder == nullptr)
                 repaintWholeView();
             else if (! wholeView)
-                repaintMandala();
+                repaint (getMandalaArea());
             lastMandalaFrameMs = nowMs;
             return true;
         }
@@ -199,7 +199,7 @@ bool SpectralAnalyzerView::tickDisplayMotion (const UiSnapshot& frontSnapshot, d
             return false;
 
         lastMandalaFrameMs = nowMs;
-        repaintMandala();
+        repaint (getMandalaArea());
         return true;
     }
 

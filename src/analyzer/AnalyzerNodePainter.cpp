@@ -83,19 +83,14 @@ float coreRadius (juce::Rectangle<float> plot, float pulse) { return std::max (k
 juce::Colour coreColour (float phi) { return hueColour (0.014f, phi, 0.11f); }
 } // namespace
 
-float SpectralAnalyzerView::getMandalaReach() const
+juce::Rectangle<int> SpectralAnalyzerView::getMandalaArea() const
 {
     // The petals' tips are the farthest any of it reaches (the curves keep within their control
     // points), at the widest pulse; the core's glow keeps a least size on a tiny plot. A stroke's
     // half width and the edge smoothing around them.
     constexpr float kWidestPulse = 1.0f + kMandalaPulseDepth, kPetalReach = 1.04f, kLeastCoreReach = 18.0f, kEdgeMargin = 2.0f;
-    return std::max (kPetalReach * kWidestPulse * mandalaRadius (getPlotBounds()), kLeastCoreReach) + kEdgeMargin;
-}
-
-juce::Rectangle<int> SpectralAnalyzerView::getMandalaArea() const
-{
     const auto plot = getPlotBounds();
-    const float reach = getMandalaReach();
+    const float reach = std::max (kPetalReach * kWidestPulse * mandalaRadius (plot), kLeastCoreReach) + kEdgeMargin;
     return juce::Rectangle<float> (2.0f * reach, 2.0f * reach)
         .withCentre (plot.getCentre())
         .getSmallestIntegerContainer()

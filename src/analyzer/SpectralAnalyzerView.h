@@ -195,9 +195,6 @@ private:
     void paintMandala (juce::Graphics&, const PaintContext&) const;
     // The square the mandala moves in, in view coordinates.
     juce::Rectangle<int> getMandalaArea() const;
-    // How far from the plot's centre any of the mandala reaches: its square's half width, but
-    // for where the plot cuts the square.
-    float getMandalaReach() const;
     // The phase the mandala's wide glows are kept at for a phase of the mandala.
     static float holdMandalaGlowPhase (float phase) noexcept;
     void paintCursorReadout (juce::Graphics&, const PaintContext&) const;
@@ -422,10 +419,6 @@ private:
     void repaintLiveLayers();
     // A repaint of the whole view shows the live layers as they are now.
     void repaintWholeView();
-    // The part of the mandala's square within its reach, as bands of the square each as wide as
-    // the disc within it: the square's corners keep the frame before.
-    juce::RectangleList<int> getMandalaDisc() const;
-    void repaintMandala();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralAnalyzerView)
 };

@@ -597,7 +597,7 @@ TEST_F (AnalyzerDrawing, MandalaWithItsShortcutsLooksLikeTheExactOne)
                         }
 }
 
-// The mandala turns on silence: a frame repaints only the disc it turns in (the whole view
+// The mandala turns on silence: a frame repaints only the square it turns in (the whole view
 // when the glows kept with the backdrop step on), and a window that repaints just those areas
 // shows what a fresh paint of the whole view shows, frame after frame, at either pixel scale.
 TEST_F (AnalyzerDrawing, MandalaFramesRepaintOnlyWhatMovedAndLookFresh)
@@ -627,15 +627,7 @@ TEST_F (AnalyzerDrawing, MandalaFramesRepaintOnlyWhatMovedAndLookFresh)
             if (areas.containsRectangle (bounds))
                 ++wholeFrames;
             else
-            {
                 ++partialFrames;
-                // The mandala's disc: the corners of its square keep the frame before.
-                const auto square = SpectralAnalyzerViewTestAccess::mandalaArea (*view);
-                EXPECT_TRUE (areas.containsPoint (square.getCentre()));
-                for (const auto corner : { square.getTopLeft(), square.getTopRight() - juce::Point<int> (1, 0), square.getBottomLeft() - juce::Point<int> (0, 1),
-                                           square.getBottomRight() - juce::Point<int> (1, 1) })
-                    EXPECT_FALSE (areas.containsPoint (corner)) << "frame " << frame;
-            }
 
             paintInto (window, scale, areas);
             juce::Image fresh (juce::Image::ARGB, w, h, true);
@@ -658,9 +650,8 @@ TEST_F (AnalyzerDrawing, MandalaFramesRepaintOnlyWhatMovedAndLookFresh)
 
 // Over the mandala's square the layers between the grid and the nodes are kept once they have
 // held for a frame.
-// After each change of what they show, a window that repaints just the mandala's part of the
-// square shows there what a paint of the whole view (which draws them anew) shows, on the frame
-// of the change and after.
+// After each change of what they show, a window that repaints just the square shows there what
+// a paint of the whole view (which draws them anew) shows, on the frame of the change and after.
 TEST_F (AnalyzerDrawing, KeptForegroundOverTheMandalaLooksFreshAfterEachChange)
 {
     juce::Component host;
@@ -703,8 +694,8 @@ TEST_F (AnalyzerDrawing, KeptForegroundOverTheMandalaLooksFreshAfterEachChange)
         { "font", [&] { look.fontIndex = 7; } },
     };
 
-    // The view's size, whose square at the second is no whole number of the stretches the kept
-    // image's cover is worked out in, and the pixel scale.
+    // The view's size, whose square at the second is no whole number of the kept image's tiles
+    // across, and the pixel scale.
     struct Setup
     {
         int width, height;
@@ -734,16 +725,11 @@ TEST_F (AnalyzerDrawing, KeptForegroundOverTheMandalaLooksFreshAfterEachChange)
             {
                 nowMs += 1000.0 / 60.0;
                 view->tickDisplayMotion (silence(), nowMs);
-                const auto areas = recorder->take (bounds);
-                paintInto (window, setup.scale, areas);
+                paintInto (window, setup.scale, recorder->take (bounds));
                 juce::Image whole (juce::Image::ARGB, w, h, true);
                 paintInto (whole, setup.scale, bounds);
-                for (const auto& area : areas)
-                {
-                    const auto pixels = area * static_cast<int> (setup.scale);
-                    ASSERT_LE (worstDifference (window.getClippedImage (pixels), whole.getClippedImage (pixels)), kForegroundTolerance)
-                        << change.name << ", frame " << frame << ", view " << setup.width << "x" << setup.height << ", scale " << setup.scale;
-                }
+                ASSERT_LE (worstDifference (window.getClippedImage (square), whole.getClippedImage (square)), kForegroundTolerance)
+                    << change.name << ", frame " << frame << ", view " << setup.width << "x" << setup.height << ", scale " << setup.scale;
             }
         }
     }

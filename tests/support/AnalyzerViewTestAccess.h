@@ -47,7 +47,6 @@ struct SpectralAnalyzerViewTestAccess
     }
 
     static juce::Rectangle<int> mandalaArea (const View& view) { return view.getMandalaArea(); }
-    static juce::RectangleList<int> mandalaDisc (const View& view) { return view.getMandalaDisc(); }
 
     static float heldMandalaGlowPhase (float phase) { return View::holdMandalaGlowPhase (phase); }
 
