@@ -18,5 +18,25 @@ struct StrokeLayer
 // antialiased by their distance alone, which is exact along the axes and off by a few hundredths
 // of a pixel's cover on slopes: for translucent layers such as glows, pixels agree with drawing
 // the layers one by one within a few levels.
-void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const StrokeLayer* layers, int numLayers);
+
+// How the stack's distances to the path are worked out over an area of device pixels: on a grid
+// of every step-th pixel in x and y (the pixels between interpolated), and exactly for every
+// pixel within exactReach device pixels of the path and wherever the distance folds between
+// grid points. A step of 1 works out every pixel.
+struct StackedStrokesGrid
+{
+    int step;
+    float exactReach;
+};
+StackedStrokesGrid stackedStrokesGridFor (const StrokeLayer* layers, int numLayers, float scale, juce::Rectangle<int> deviceArea) noexcept;
+
+
+// Every pixel's distance worked out exactly, or sampled as stackedStrokesGridFor chooses.
+enum class StackedStrokesSampling
+{
+    chosen,
+    fullResolution
+};
+void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const StrokeLayer* layers, int numLayers,
+                         StackedStrokesSampling sampleAs = StackedStrokesSampling::chosen);
 } // namespace Orvane::Ui::AnalyzerPaint
