@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #if ORVANE_SIMD_X86_64
@@ -57,7 +58,7 @@ X squaredDistanceTo (float dx, float dy, float inv, X px, float py) noexcept
 }
 
 // The segments either side of a nearest one that may still be nearest a few pixels away.
-constexpr int kSegmentsAround = 2;
+constexpr int kSegmentsAround = 1;
 
 // The distance from a pixel centre to the path, over the segments around the given ones (each
 // stretch of them once).
@@ -231,6 +232,27 @@ std::vector<juce::Range<int>> bandRowsWithin (const std::vector<Segment>& segmen
     return bandRows;
 }
 
+// Storage kept from frame to frame and never cleared whole: pages a large window's area never
+// needs are never touched, so they take no memory.
+template <typename T>
+class Scratch
+{
+public:
+    T* reserve (size_t size)
+    {
+        if (size > capacity)
+        {
+            data.reset (new T[size]);
+            capacity = size;
+        }
+        return data.get();
+    }
+
+private:
+    std::unique_ptr<T[]> data;
+    size_t capacity = 0;
+};
+
 // The squared distance to the path at every step-th device pixel of the area (in x and y), in
 // the rows each band needs: a point not within reach of any segment keeps the reach's square.
 class DistanceGrid
@@ -238,15 +260,12 @@ class DistanceGrid
 public:
     // The storage is the caller's, kept from frame to frame: only the points the bands need are
     // ever written, so a large window's area is not cleared whole at every frame.
-    DistanceGrid (std::vector<float>& storage, std::vector<int>& nearestStorage, int stepIn, float reachIn, int areaWidth, int areaHeight)
+    DistanceGrid (Scratch<float>& storage, Scratch<int>& nearestStorage, int stepIn, float reachIn, int areaWidth, int areaHeight)
         : step (stepIn), reach (reachIn), width (areaWidth), height (areaHeight), bands ((width + kBandWidth - 1) / kBandWidth),
-          columns (bands * kBandWidth / step + 2), rows (height / step + 2), tracksNearest (step > 1), values (storage), nearest (nearestStorage)
+          columns (bands * kBandWidth / step + 2), rows (height / step + 2), tracksNearest (step > 1),
+          values (storage.reserve ((size_t) columns * (size_t) rows)),
+          nearest (tracksNearest ? nearestStorage.reserve ((size_t) columns * (size_t) rows) : nullptr)
     {
-        const auto size = (size_t) columns * (size_t) rows;
-        if (values.size() < size)
-            values.resize (size);
-        if (tracksNearest && nearest.size() < size)
-            nearest.resize (size);
     }
 
     // Every grid point a band's pixels are worked out from starts beyond reach.
@@ -254,7 +273,11 @@ public:
     {
         bandRows = bandRowsWithin (segments, reach, width, height, 1);
         const float farthest = reach * reach;
-        forEachBandPoint ([farthest] (float* row, int first, int last) { std::fill (row + first, row + last, farthest); });
+        forEachBandPoint ([this, farthest] (size_t row, int first, int last) {
+            std::fill (values + row + (size_t) first, values + row + (size_t) last, farthest);
+            if (tracksNearest)
+                std::fill (nearest + row + (size_t) first, nearest + row + (size_t) last, 0);
+        });
     }
 
     // Lowers each grid point's squared distance within reach of the segment to the segment's,
@@ -274,8 +297,8 @@ public:
         const float firstPx = (float) (i0 * step) + 0.5f - sx;
         for (int j = j0; j < j1; ++j)
         {
-            float* const row = values.data() + (size_t) j * (size_t) columns;
-            int* const nearestRow = tracksNearest ? nearest.data() + (size_t) j * (size_t) columns : nullptr;
+            float* const row = values + (size_t) j * (size_t) columns;
+            int* const nearestRow = tracksNearest ? nearest + (size_t) j * (size_t) columns : nullptr;
             const float py = (float) (j * step) + 0.5f - sy;
             const auto nearestOnSegment = [&] (auto px) { return squaredDistanceTo (dx, dy, inv, px, py); };
 
@@ -311,8 +334,8 @@ public:
         }
     }
 
-    const float* pointRow (int j) const noexcept { return values.data() + (size_t) j * (size_t) columns; }
-    const int* nearestRow (int j) const noexcept { return nearest.data() + (size_t) j * (size_t) columns; }
+    const float* pointRow (int j) const noexcept { return values + (size_t) j * (size_t) columns; }
+    const int* nearestRow (int j) const noexcept { return nearest + (size_t) j * (size_t) columns; }
 
     const int step;
     const float reach;
@@ -335,12 +358,12 @@ private:
             const int first = band * kBandWidth / step, last = std::min (columns, (band + 1) * kBandWidth / step + 1);
             const int lastRow = std::min (rows, (r.getEnd() - 1) / step + 2);
             for (int j = r.getStart() / step; j < lastRow; ++j)
-                fn (values.data() + (size_t) j * (size_t) columns, first, last);
+                fn ((size_t) j * (size_t) columns, first, last);
         }
     }
 
-    std::vector<float>& values;
-    std::vector<int>& nearest; // the nearest segment's index at each point
+    float* const values;
+    int* const nearest; // the nearest segment's index at each point
 };
 
 int roundDown (int value, int multiple) noexcept
@@ -404,8 +427,8 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
 
     // The grid reaches a step beyond the stack, so that every pixel within reach is interpolated
     // from points that are.
-    static thread_local std::vector<float> gridStorage, exactStorage;
-    static thread_local std::vector<int> nearestStorage;
+    static thread_local Scratch<float> gridStorage, exactStorage;
+    static thread_local Scratch<int> nearestStorage;
     DistanceGrid grid (gridStorage, nearestStorage, step, reach + (float) step, width, height);
     grid.clear (segments);
     for (size_t i = 0; i < segments.size(); ++i)
@@ -533,9 +556,9 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
                 {
                     Lanes d;
                     std::memcpy (&d, distances.data() + x, sizeof (d));
-                    IntLanes step = __builtin_convertvector(d * kStepsPerPixel + 0.5f, IntLanes);
-                    step = step < lastStep ? step : lastStep;
-                    std::memcpy (steps.data() + x, &step, sizeof (step));
+                    IntLanes tableStep = __builtin_convertvector(d * kStepsPerPixel + 0.5f, IntLanes);
+                    tableStep = tableStep < lastStep ? tableStep : lastStep;
+                    std::memcpy (steps.data() + x, &tableStep, sizeof (tableStep));
                 }
                 auto* out = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y)) + left;
                 for (int x = 0; x < count; ++x)
