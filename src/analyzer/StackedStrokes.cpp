@@ -13,6 +13,8 @@
 
 #if ORVANE_SIMD_X86_64
 #include <immintrin.h>
+// Vectors pass between the always-inline lane steps only, never across a real call.
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 namespace Orvane::Ui::AnalyzerPaint
@@ -25,6 +27,12 @@ constexpr float kStepsPerPixel = 64.0f;
 // Four floats on vector lanes (GCC and Clang vector extensions).
 typedef float Lanes __attribute__ ((vector_size (16)));
 typedef int IntLanes __attribute__ ((vector_size (16)));
+// Eight on the distance pass's lanes: one AVX register where the processor has it, two SSE
+// registers elsewhere.
+typedef float WideLanes __attribute__ ((vector_size (32)));
+typedef int WideIntLanes __attribute__ ((vector_size (32)));
+constexpr int kLanes = 8;
+constexpr WideLanes kLaneOffsets { 0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f };
 
 struct Segment
 {
@@ -48,7 +56,7 @@ std::vector<Segment> flatten (const juce::Path& path, float scale, juce::Point<i
 // The squared distance from points (one or several on lanes), relative to a segment's start,
 // to the segment.
 template <typename X>
-X squaredDistanceTo (float dx, float dy, float inv, X px, float py) noexcept
+__attribute__ ((always_inline)) inline X squaredDistanceTo (float dx, float dy, float inv, X px, float py) noexcept
 {
     auto t = (px * dx + py * dy) * inv;
     t = t > 0.0f ? t : 0.0f;
@@ -262,9 +270,8 @@ public:
     // ever written, so a large window's area is not cleared whole at every frame.
     DistanceGrid (Scratch<float>& storage, Scratch<int>& nearestStorage, int stepIn, float reachIn, int areaWidth, int areaHeight)
         : step (stepIn), reach (reachIn), width (areaWidth), height (areaHeight), bands ((width + kBandWidth - 1) / kBandWidth),
-          columns (bands * kBandWidth / step + 2), rows (height / step + 2), tracksNearest (step > 1),
-          values (storage.reserve ((size_t) columns * (size_t) rows)),
-          nearest (tracksNearest ? nearestStorage.reserve ((size_t) columns * (size_t) rows) : nullptr)
+          columns (bands * kBandWidth / step + 2), rows (height / step + 2), stride ((size_t) columns + kLanes), tracksNearest (step > 1),
+          values (storage.reserve (stride * (size_t) rows)), nearest (tracksNearest ? nearestStorage.reserve (stride * (size_t) rows) : nullptr)
     {
     }
 
@@ -282,7 +289,7 @@ public:
 
     // Lowers each grid point's squared distance within reach of the segment to the segment's,
     // and (on a coarse grid) notes which segment is the nearest.
-    void lowerTo (const Segment& segment, int index) noexcept
+    ORVANE_LANE_CLONES void lowerTo (const Segment& segment, int index) noexcept
     {
         // Points just beyond the area's edge too: the last pixels are interpolated from them.
         const auto box = boxWithin (segment, reach, columns * step, rows * step);
@@ -297,50 +304,41 @@ public:
         const float firstPx = (float) (i0 * step) + 0.5f - sx;
         for (int j = j0; j < j1; ++j)
         {
-            float* const row = values + (size_t) j * (size_t) columns;
-            int* const nearestRow = tracksNearest ? nearest + (size_t) j * (size_t) columns : nullptr;
+            float* const row = values + (size_t) j * stride;
+            int* const nearestRow = tracksNearest ? nearest + (size_t) j * stride : nullptr;
             const float py = (float) (j * step) + 0.5f - sy;
-            const auto nearestOnSegment = [&] (auto px) { return squaredDistanceTo (dx, dy, inv, px, py); };
 
-            // Four points at a time on vector lanes, the rest one by one.
-            int i = i0;
-            for (; i + 4 <= i1; i += 4)
+            // Eight points at a time on vector lanes. A row's last run may reach past the box:
+            // those points get their true distance to the segment too, if nearer than what
+            // they hold, which leaves every point's least distance as it should be.
+            for (int i = i0; i < i1; i += kLanes)
             {
                 const float first = firstPx + spacing * (float) (i - i0);
-                const Lanes d = nearestOnSegment (Lanes { first, first + spacing, first + 2.0f * spacing, first + 3.0f * spacing });
-                Lanes kept;
+                const WideLanes d = squaredDistanceTo (dx, dy, inv, first + spacing * kLaneOffsets, py);
+                WideLanes kept;
                 std::memcpy (&kept, row + i, sizeof (kept));
                 const auto closer = d < kept;
                 kept = closer ? d : kept;
                 std::memcpy (row + i, &kept, sizeof (kept));
                 if (tracksNearest)
                 {
-                    IntLanes keptIndex;
+                    WideIntLanes keptIndex;
                     std::memcpy (&keptIndex, nearestRow + i, sizeof (keptIndex));
-                    keptIndex = closer ? IntLanes { index, index, index, index } : keptIndex;
+                    keptIndex = closer ? WideIntLanes { index, index, index, index, index, index, index, index } : keptIndex;
                     std::memcpy (nearestRow + i, &keptIndex, sizeof (keptIndex));
-                }
-            }
-            for (; i < i1; ++i)
-            {
-                const float d = nearestOnSegment (firstPx + spacing * (float) (i - i0));
-                if (d < row[i])
-                {
-                    row[i] = d;
-                    if (tracksNearest)
-                        nearestRow[i] = index;
                 }
             }
         }
     }
 
-    const float* pointRow (int j) const noexcept { return values + (size_t) j * (size_t) columns; }
-    const int* nearestRow (int j) const noexcept { return nearest + (size_t) j * (size_t) columns; }
+    const float* pointRow (int j) const noexcept { return values + (size_t) j * stride; }
+    const int* nearestRow (int j) const noexcept { return nearest + (size_t) j * stride; }
 
     const int step;
     const float reach;
     const int width, height, bands;
     const int columns, rows; // whole bands wide, and a point beyond the last
+    const size_t stride;     // a row's points and room for a last run of lanes to overrun
     const bool tracksNearest;
     std::vector<juce::Range<int>> bandRows; // in device pixels
 
@@ -358,7 +356,7 @@ private:
             const int first = band * kBandWidth / step, last = std::min (columns, (band + 1) * kBandWidth / step + 1);
             const int lastRow = std::min (rows, (r.getEnd() - 1) / step + 2);
             for (int j = r.getStart() / step; j < lastRow; ++j)
-                fn ((size_t) j * (size_t) columns, first, last);
+                fn ((size_t) j * stride, first, last);
         }
     }
 
