@@ -240,6 +240,9 @@ std::vector<juce::Range<int>> bandRowsWithin (const std::vector<Segment>& segmen
     return bandRows;
 }
 
+// Kept storage grows by an eighth more than asked for.
+constexpr int kRoomToSpare = 8;
+
 // Storage kept from frame to frame and never cleared whole: pages a large window's area never
 // needs are never touched, so they take no memory.
 template <typename T>
@@ -250,8 +253,9 @@ public:
     {
         if (size > capacity)
         {
-            data.reset (new T[size]);
-            capacity = size;
+            // With room to spare: the areas drawn grow a little from frame to frame.
+            capacity = size + size / kRoomToSpare;
+            data.reset (new T[capacity]);
         }
         return data.get();
     }
@@ -344,7 +348,7 @@ public:
 
 private:
     // The grid points within and just beyond each band's rows and columns: those its pixels are
-    // interpolated from.
+    // interpolated from, and a row more above, for strips rounded out to whole logical pixels.
     template <typename Fn>
     void forEachBandPoint (Fn&& fn)
     {
@@ -355,7 +359,7 @@ private:
                 continue;
             const int first = band * kBandWidth / step, last = std::min (columns, (band + 1) * kBandWidth / step + 1);
             const int lastRow = std::min (rows, (r.getEnd() - 1) / step + 2);
-            for (int j = r.getStart() / step; j < lastRow; ++j)
+            for (int j = std::max (0, r.getStart() / step - 1); j < lastRow; ++j)
                 fn ((size_t) j * stride, first, last);
         }
     }
@@ -423,11 +427,12 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
                                                                      : StackedStrokesGrid { 1, 0.0f };
     const int step = sampling.step;
 
-    // The grid reaches a step beyond the stack, so that every pixel within reach is interpolated
-    // from points that are.
+    // A coarse grid reaches beyond the stack by as far as a pixel lies from the points it is
+    // interpolated from (half a cell's diagonal), so that every pixel within reach is
+    // interpolated from points that are.
     static thread_local Scratch<float> gridStorage, exactStorage;
     static thread_local Scratch<int> nearestStorage;
-    DistanceGrid grid (gridStorage, nearestStorage, step, reach + (float) step, width, height);
+    DistanceGrid grid (gridStorage, nearestStorage, step, step > 1 ? reach + kLeastExactReach : reach, width, height);
     grid.clear (segments);
     for (size_t i = 0; i < segments.size(); ++i)
         grid.lowerTo (segments[i], (int) i);
@@ -448,11 +453,11 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
     // The image is kept from frame to frame and only the strips are written and laid down.
     static thread_local juce::Image kept;
     if (kept.getWidth() < width || kept.getHeight() < height)
-        kept = juce::Image (juce::Image::ARGB, std::max (width, kept.getWidth()), std::max (height, kept.getHeight()), false,
-                            juce::SoftwareImageType());
+        kept = juce::Image (juce::Image::ARGB, std::max (width + width / kRoomToSpare, kept.getWidth()),
+                            std::max (height + height / kRoomToSpare, kept.getHeight()), false, juce::SoftwareImageType());
     const auto image = kept.getWidth() == width && kept.getHeight() == height ? kept : kept.getClippedImage ({ width, height });
 
-    // Only rows within reach are written and laid down: the grid's reach a step beyond.
+    // Only rows within reach are written and laid down.
     const auto strips = bandRowsWithin (segments, reach, width, height, align);
     juce::RectangleList<int> logicalStrips;
     juce::Path stripsPath;
