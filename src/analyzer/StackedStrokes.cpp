@@ -175,7 +175,8 @@ constexpr int kCoarseStep = 2;
 // The grid only pays where a device pixel is at most half a logical one: at scale 1 the band
 // worked out exactly and the folded cells take back what it saves.
 constexpr float kCoarseFromScale = 2.0f;
-// ... and where the band worked out exactly is at most this share of the stack's reach.
+// ... and where the stack reaches at least this many times as far as the band worked out
+// exactly.
 constexpr float kCoarseWorthReach = 2.0f;
 // ... and over an area this large: a small one costs little either way.
 constexpr int kCoarseFromPixels = 64 * 64;
