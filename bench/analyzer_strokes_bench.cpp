@@ -2,7 +2,7 @@
 // spectra and over the curtain, the spectra's and the curtain's thin lines and the curtain's
 // glow, each as the analyzer draws it and as JUCE's own path drawing would.
 //
-//   analyzer_strokes_bench [repeats]   (200)
+//   analyzer_strokes_bench [repeats] [step]   (200; only the steps whose name holds `step`)
 
 #include "analyzer/AnalyzerPaintContext.h"
 #include "analyzer/ClipAreaFill.h"
@@ -77,6 +77,7 @@ double medianMicroseconds (int repeats, int scale, const std::function<void (juc
 int main (int argc, char** argv)
 {
     const int repeats = argc > 1 ? std::max (1, std::atoi (argv[1])) : 200;
+    const juce::String only = argc > 2 ? juce::String (argv[2]) : juce::String();
     const juce::ScopedJuceInitialiser_GUI gui;
     const auto curve = joinSmoothed (curvePoints(), 0.5f);
     const auto fill = juce::ColourGradient (juce::Colour (0x7a2dd4bf), 0.0f, kPlot.getY(), juce::Colour (0x042dd4bf), 0.0f, kPlot.getBottom(), false);
@@ -132,7 +133,8 @@ int main (int argc, char** argv)
 
     std::printf ("Median time per call over %d calls, %dx%d window, live-frame clip\n", repeats, kWidth, kHeight);
     for (const auto& step : steps)
-        std::printf ("  %-42s scale 1 %8.1f us   scale 2 %8.1f us\n", step.name, medianMicroseconds (repeats, 1, step.draw),
-                     medianMicroseconds (repeats, 2, step.draw));
+        if (juce::String (step.name).contains (only))
+            std::printf ("  %-42s scale 1 %8.1f us   scale 2 %8.1f us\n", step.name, medianMicroseconds (repeats, 1, step.draw),
+                         medianMicroseconds (repeats, 2, step.draw));
     return 0;
 }

@@ -1,12 +1,21 @@
 #include "analyzer/StackedStrokes.h"
 
+#include "engine/simd/Platform.h"
 #include "theme/KeptImageBlit.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <vector>
+
+#if ORVANE_SIMD_X86_64
+#include <immintrin.h>
+// Vectors pass between the always-inline lane steps only, never across a real call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace Orvane::Ui::AnalyzerPaint
 {
@@ -17,6 +26,13 @@ constexpr float kStepsPerPixel = 64.0f;
 
 // Four floats on vector lanes (GCC and Clang vector extensions).
 typedef float Lanes __attribute__ ((vector_size (16)));
+typedef int IntLanes __attribute__ ((vector_size (16)));
+// Eight on the distance pass's lanes: one AVX register where the processor has it, two SSE
+// registers elsewhere.
+typedef float WideLanes __attribute__ ((vector_size (32)));
+typedef int WideIntLanes __attribute__ ((vector_size (32)));
+constexpr int kLanes = 8;
+constexpr WideLanes kLaneOffsets { 0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f };
 
 struct Segment
 {
@@ -24,7 +40,7 @@ struct Segment
 };
 
 // The path as straight segments in device pixels, flattened as the renderer flattens a stroke.
-std::vector<Segment> flatten (const juce::Path& path, float scale)
+std::vector<Segment> flatten (const juce::Path& path, float scale, juce::Point<int> origin)
 {
     std::vector<Segment> segments;
     juce::PathFlatteningIterator it (path, juce::AffineTransform::scale (scale), juce::Path::defaultToleranceForMeasurement);
@@ -32,9 +48,42 @@ std::vector<Segment> flatten (const juce::Path& path, float scale)
     {
         const float dx = it.x2 - it.x1, dy = it.y2 - it.y1;
         const float lengthSquared = dx * dx + dy * dy;
-        segments.push_back ({ it.x1, it.y1, dx, dy, lengthSquared > 0.0f ? 1.0f / lengthSquared : 0.0f });
+        segments.push_back ({ it.x1 - (float) origin.x, it.y1 - (float) origin.y, dx, dy, lengthSquared > 0.0f ? 1.0f / lengthSquared : 0.0f });
     }
     return segments;
+}
+
+// The squared distance from points (one or several on lanes), relative to a segment's start,
+// to the segment.
+template <typename X>
+__attribute__ ((always_inline)) inline X squaredDistanceTo (float dx, float dy, float inv, X px, float py) noexcept
+{
+    auto t = (px * dx + py * dy) * inv;
+    t = t > 0.0f ? t : 0.0f;
+    t = t < 1.0f ? t : 1.0f;
+    const auto ex = px - t * dx, ey = py - t * dy;
+    return ex * ex + ey * ey;
+}
+
+// The segments either side of a nearest one that may still be nearest a few pixels away.
+constexpr int kSegmentsAround = 1;
+
+// The distance from a pixel centre to the path, over the segments around the given ones (each
+// stretch of them once).
+float distanceAround (const std::vector<Segment>& segments, float px, float py, std::array<int, 4> around) noexcept
+{
+    const int last = (int) segments.size() - 1;
+    std::sort (around.begin(), around.end());
+    float best = std::numeric_limits<float>::max();
+    int next = 0; // the first segment not yet measured
+    for (const int index : around)
+        for (int k = std::max (next, std::max (0, index - kSegmentsAround)); k <= std::min (last, index + kSegmentsAround); ++k)
+        {
+            const auto& s = segments[(size_t) k];
+            best = std::min (best, squaredDistanceTo (s.dx, s.dy, s.invLengthSquared, px - s.x, py - s.y));
+            next = k + 1;
+        }
+    return std::sqrt (best);
 }
 
 // One layer laid on one 8-bit channel as the renderer lays a translucent colour: premultiplied,
@@ -86,90 +135,11 @@ std::vector<juce::PixelARGB> makeProfile (const StrokeLayer* layers, int numLaye
     }
     return profile;
 }
-} // namespace
 
-void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const StrokeLayer* layers, int numLayers)
+// The stacks of the live curtain and of the EQ curve come back frame after frame: their tables
+// are kept while their layers and the scale stay the same.
+const std::vector<juce::PixelARGB>& keptProfile (const StrokeLayer* layers, int numLayers, float scale, float reach)
 {
-    if (numLayers <= 0 || path.isEmpty())
-        return;
-
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    float widest = 0.0f;
-    for (int k = 0; k < numLayers; ++k)
-        widest = std::max (widest, layers[k].halfWidth);
-    if (! (scale > 0.0f) || ! (widest > 0.0f))
-        return;
-
-    // Everything the widest stroke's antialiased edge can touch, in device pixels.
-    const float reach = widest * scale + 1.0f;
-    const auto area = (path.getBounds() * scale).expanded (reach).getSmallestIntegerContainer().getIntersection ((g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer());
-    if (area.isEmpty())
-        return;
-
-    const int width = area.getWidth(), height = area.getHeight();
-    const float farthest = reach * reach;
-    static thread_local std::vector<float> nearest; // squared distance to the path per pixel
-    nearest.assign ((size_t) width * (size_t) height, farthest);
-    // The rows each band of columns has pixels within reach in: only those are looked up and
-    // laid down.
-    constexpr int kBandWidth = 16;
-    const int numBands = (width + kBandWidth - 1) / kBandWidth;
-    static thread_local std::vector<juce::Range<int>> bandRows;
-    bandRows.assign ((size_t) numBands, {});
-
-    for (const auto& segment : flatten (path, scale))
-    {
-        // Copied out, so that the stores below cannot alias them and the loop runs on lanes.
-        const float sx = segment.x - (float) area.getX(), sy = segment.y - (float) area.getY();
-        const float dx = segment.dx, dy = segment.dy, inv = segment.invLengthSquared;
-
-        // Pixel centres within reach of the segment's ends span this box.
-        const int x0 = std::max (0, (int) std::floor (std::min (sx, sx + dx) - reach));
-        const int x1 = std::min (width, (int) std::ceil (std::max (sx, sx + dx) + reach));
-        const int y0 = std::max (0, (int) std::floor (std::min (sy, sy + dy) - reach));
-        const int y1 = std::min (height, (int) std::ceil (std::max (sy, sy + dy) + reach));
-        if (x0 >= x1 || y0 >= y1)
-            continue;
-
-        for (int band = x0 / kBandWidth; band <= (x1 - 1) / kBandWidth; ++band)
-            bandRows[(size_t) band] = bandRows[(size_t) band].isEmpty() ? juce::Range<int> (y0, y1)
-                                                                        : bandRows[(size_t) band].getUnionWith ({ y0, y1 });
-
-        for (int y = y0; y < y1; ++y)
-        {
-            float* const row = nearest.data() + (size_t) y * (size_t) width;
-            const float py = (float) y + 0.5f - sy;
-            const float pyDy = py * dy;
-            const float firstPx = (float) x0 + 0.5f - sx;
-            const auto nearestOnSegment = [&] (auto px) {
-                auto t = (px * dx + pyDy) * inv;
-                t = t > 0.0f ? t : 0.0f;
-                t = t < 1.0f ? t : 1.0f;
-                const auto ex = px - t * dx, ey = py - t * dy;
-                return ex * ex + ey * ey;
-            };
-
-            // Four pixels at a time on vector lanes, the rest one by one.
-            int x = x0;
-            for (; x + 4 <= x1; x += 4)
-            {
-                const float first = firstPx + (float) (x - x0);
-                const Lanes d = nearestOnSegment (Lanes { first, first + 1.0f, first + 2.0f, first + 3.0f });
-                Lanes kept;
-                std::memcpy (&kept, row + x, sizeof (kept));
-                kept = d < kept ? d : kept;
-                std::memcpy (row + x, &kept, sizeof (kept));
-            }
-            for (; x < x1; ++x)
-            {
-                const float d = nearestOnSegment (firstPx + (float) (x - x0));
-                row[x] = d < row[x] ? d : row[x];
-            }
-        }
-    }
-
-    // The stacks of the live curtain and of the EQ curve come back frame after frame: their
-    // tables are kept while their layers and the scale stay the same.
     struct KeptProfile
     {
         std::vector<StrokeLayer> layers;
@@ -195,34 +165,417 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
         found->scale = scale;
         found->profile = makeProfile (layers, numLayers, scale, reach);
     }
-    const auto& profile = found->profile;
-    const auto lastStep = (int) profile.size() - 1;
-    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-    juce::Path strips;
+    return found->profile;
+}
+
+// Far from the path the distance is smooth: it is worked out every second device pixel in x
+// and y (at scale 2, every logical pixel) and interpolated between. Near the path, where the
+// stack's strongest layers end, and where the distance folds, every pixel is worked out.
+constexpr int kCoarseStep = 2;
+// The grid only pays where a device pixel is at most half a logical one: at scale 1 the band
+// worked out exactly and the folded cells take back what it saves.
+constexpr float kCoarseFromScale = 2.0f;
+// ... and where the stack reaches at least this many times as far as the band worked out
+// exactly.
+constexpr float kCoarseWorthReach = 2.0f;
+// ... and over an area this large: a small one costs little either way.
+constexpr int kCoarseFromPixels = 64 * 64;
+// A pixel farther than this from the path has no path between the grid points it is
+// interpolated from: they lie within half a cell's diagonal (the square root of 2) of it.
+constexpr float kLeastExactReach = 1.5f;
+// Exact out to a pixel beyond the narrowest layer's antialiased edge: there the stack's
+// strongest layers end and the path's turns bend the distance most.
+constexpr float kExactBeyondNarrowest = 1.0f;
+// A cell whose corners' distances change by less than this (squared, per pixel) holds a crest.
+// Over a crest whose two slopes differ by an angle a interpolation is off by up to sin (a / 2)
+// pixels, while the slope across the cell reads cos (a / 2): left alone, a crest is off by at
+// most a seventh of a pixel.
+constexpr float kUnfoldedSlopeSquared = 0.98f;
+
+// The area is cut into bands of columns; each band holds rows only where the path comes
+// within reach, and only those rows are worked out, looked up and laid down.
+constexpr int kBandWidth = 16;
+
+// Device-pixel box of the pixels within reach of a segment's ends, cut to the area.
+juce::Rectangle<int> boxWithin (const Segment& s, float reach, int width, int height) noexcept
+{
+    const int x0 = std::max (0, (int) std::floor (std::min (s.x, s.x + s.dx) - reach));
+    const int x1 = std::min (width, (int) std::ceil (std::max (s.x, s.x + s.dx) + reach));
+    const int y0 = std::max (0, (int) std::floor (std::min (s.y, s.y + s.dy) - reach));
+    const int y1 = std::min (height, (int) std::ceil (std::max (s.y, s.y + s.dy) + reach));
+    return { x0, y0, std::max (0, x1 - x0), std::max (0, y1 - y0) };
+}
+
+// Squared distances to distances, in place.
+template <size_t size>
+void takeRoots (std::array<float, size>& values) noexcept
+{
+    size_t i = 0;
+#if ORVANE_SIMD_X86_64
+    for (; i + 4 <= size; i += 4)
+        _mm_storeu_ps (values.data() + i, _mm_sqrt_ps (_mm_loadu_ps (values.data() + i)));
+#endif
+    for (; i < size; ++i)
+        values[i] = std::sqrt (values[i]);
+}
+
+// The rows of each band of an area the segments come within reach of, rounded out to whole
+// multiples of `rowMultiple` (for a clip that lands on whole logical pixels).
+std::vector<juce::Range<int>> bandRowsWithin (const std::vector<Segment>& segments, float reach, int width, int height, int rowMultiple)
+{
+    std::vector<juce::Range<int>> bandRows ((size_t) ((width + kBandWidth - 1) / kBandWidth));
+    for (const auto& segment : segments)
     {
-        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-        for (int band = 0; band < numBands; ++band)
+        const auto box = boxWithin (segment, reach, width, height);
+        if (box.isEmpty())
+            continue;
+        for (int band = box.getX() / kBandWidth; band <= (box.getRight() - 1) / kBandWidth; ++band)
         {
-            const auto rows = bandRows[(size_t) band];
-            if (rows.isEmpty())
-                continue;
-            const int left = band * kBandWidth, right = std::min (width, left + kBandWidth);
-            strips.addRectangle ((float) (area.getX() + left), (float) (area.getY() + rows.getStart()), (float) (right - left),
-                                 (float) rows.getLength());
-            for (int y = rows.getStart(); y < rows.getEnd(); ++y)
+            auto& r = bandRows[(size_t) band];
+            r = r.isEmpty() ? box.getVerticalRange() : r.getUnionWith (box.getVerticalRange());
+        }
+    }
+    for (auto& r : bandRows)
+        if (! r.isEmpty())
+            r = { r.getStart() / rowMultiple * rowMultiple, std::min (height, (r.getEnd() + rowMultiple - 1) / rowMultiple * rowMultiple) };
+    return bandRows;
+}
+
+// Kept storage grows by an eighth more than asked for.
+constexpr int kRoomToSpare = 8;
+
+// Storage kept from frame to frame and never cleared whole: pages a large window's area never
+// needs are never touched, so they take no memory.
+template <typename T>
+class Scratch
+{
+public:
+    T* reserve (size_t size)
+    {
+        if (size > capacity)
+        {
+            // With room to spare: the areas drawn grow a little from frame to frame.
+            capacity = size + size / kRoomToSpare;
+            data.reset (new T[capacity]);
+        }
+        return data.get();
+    }
+
+private:
+    std::unique_ptr<T[]> data;
+    size_t capacity = 0;
+};
+
+// The squared distance to the path at every step-th device pixel of the area (in x and y), in
+// the rows each band needs: a point not within reach of any segment keeps the reach's square.
+class DistanceGrid
+{
+public:
+    // The storage is the caller's, kept from frame to frame: only the points the bands need are
+    // ever written, so a large window's area is not cleared whole at every frame.
+    DistanceGrid (Scratch<float>& storage, Scratch<int>& nearestStorage, int stepIn, float reachIn, int areaWidth, int areaHeight)
+        : step (stepIn), reach (reachIn), width (areaWidth), height (areaHeight), bands ((width + kBandWidth - 1) / kBandWidth),
+          columns (bands * kBandWidth / step + 2), rows (height / step + 2), stride ((size_t) columns + kLanes), tracksNearest (step > 1),
+          values (storage.reserve (stride * (size_t) rows)), nearest (tracksNearest ? nearestStorage.reserve (stride * (size_t) rows) : nullptr)
+    {
+    }
+
+    // Every grid point a band's pixels are worked out from starts beyond reach.
+    void clear (const std::vector<Segment>& segments)
+    {
+        bandRows = bandRowsWithin (segments, reach, width, height, 1);
+        const float farthest = reach * reach;
+        forEachBandPoint ([this, farthest] (size_t row, int first, int last) {
+            std::fill (values + row + (size_t) first, values + row + (size_t) last, farthest);
+            if (tracksNearest)
+                std::fill (nearest + row + (size_t) first, nearest + row + (size_t) last, 0);
+        });
+    }
+
+    // Lowers each grid point's squared distance within reach of the segment to the segment's,
+    // and (on a coarse grid) notes which segment is the nearest.
+    ORVANE_LANE_CLONES void lowerTo (const Segment& segment, int index) noexcept
+    {
+        // Points just beyond the area's edge too: the last pixels are interpolated from them.
+        const auto box = boxWithin (segment, reach, columns * step, rows * step);
+        const int i0 = (box.getX() + step - 1) / step, i1 = std::min (columns, (box.getRight() + step - 1) / step);
+        const int j0 = (box.getY() + step - 1) / step, j1 = std::min (rows, (box.getBottom() + step - 1) / step);
+        if (i0 >= i1 || j0 >= j1)
+            return;
+
+        // Copied out, so that the stores below cannot alias them and the loop runs on lanes.
+        const float sx = segment.x, sy = segment.y, dx = segment.dx, dy = segment.dy, inv = segment.invLengthSquared;
+        const float spacing = (float) step;
+        const float firstPx = (float) (i0 * step) + 0.5f - sx;
+        for (int j = j0; j < j1; ++j)
+        {
+            float* const row = values + (size_t) j * stride;
+            int* const nearestRow = tracksNearest ? nearest + (size_t) j * stride : nullptr;
+            const float py = (float) (j * step) + 0.5f - sy;
+
+            // Eight points at a time on vector lanes. A row's last run may reach past the box:
+            // those points get their true distance to the segment too, if nearer than what
+            // they hold, which leaves every point's least distance as it should be.
+            for (int i = i0; i < i1; i += kLanes)
             {
-                const float* row = nearest.data() + (size_t) y * (size_t) width;
-                auto* out = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
-                for (int x = left; x < right; ++x)
-                    if (row[x] < farthest)
-                        out[x] = profile[(size_t) std::min (lastStep, (int) (std::sqrt (row[x]) * kStepsPerPixel + 0.5f))];
+                const float first = firstPx + spacing * (float) (i - i0);
+                const WideLanes d = squaredDistanceTo (dx, dy, inv, first + spacing * kLaneOffsets, py);
+                WideLanes kept;
+                std::memcpy (&kept, row + i, sizeof (kept));
+                const auto closer = d < kept;
+                kept = closer ? d : kept;
+                std::memcpy (row + i, &kept, sizeof (kept));
+                if (tracksNearest)
+                {
+                    WideIntLanes keptIndex;
+                    std::memcpy (&keptIndex, nearestRow + i, sizeof (keptIndex));
+                    keptIndex = closer ? WideIntLanes { index, index, index, index, index, index, index, index } : keptIndex;
+                    std::memcpy (nearestRow + i, &keptIndex, sizeof (keptIndex));
+                }
             }
         }
     }
 
+    const float* pointRow (int j) const noexcept { return values + (size_t) j * stride; }
+    const int* nearestRow (int j) const noexcept { return nearest + (size_t) j * stride; }
+
+    const int step;
+    const float reach;
+    const int width, height, bands;
+    const int columns, rows; // whole bands wide, and a point beyond the last
+    const size_t stride;     // a row's points and room for a last run of lanes to overrun
+    const bool tracksNearest;
+    std::vector<juce::Range<int>> bandRows; // in device pixels
+
+private:
+    // The grid points within and just beyond each band's rows and columns: those its pixels are
+    // interpolated from, and a row more above, for strips rounded out to whole logical pixels.
+    template <typename Fn>
+    void forEachBandPoint (Fn&& fn)
+    {
+        for (int band = 0; band < bands; ++band)
+        {
+            const auto r = bandRows[(size_t) band];
+            if (r.isEmpty())
+                continue;
+            const int first = band * kBandWidth / step, last = std::min (columns, (band + 1) * kBandWidth / step + 1);
+            const int lastRow = std::min (rows, (r.getEnd() - 1) / step + 2);
+            for (int j = std::max (0, r.getStart() / step - 1); j < lastRow; ++j)
+                fn ((size_t) j * stride, first, last);
+        }
+    }
+
+    float* const values;
+    int* const nearest; // the nearest segment's index at each point
+};
+
+int roundDown (int value, int multiple) noexcept
+{
+    return (value >= 0 ? value : value - multiple + 1) / multiple * multiple;
+}
+
+int roundUp (int value, int multiple) noexcept
+{
+    return roundDown (value + multiple - 1, multiple);
+}
+} // namespace
+
+StackedStrokesGrid stackedStrokesGridFor (const StrokeLayer* layers, int numLayers, float scale, juce::Rectangle<int> deviceArea) noexcept
+{
+    float narrowest = std::numeric_limits<float>::max(), widest = 0.0f;
+    for (int k = 0; k < numLayers; ++k)
+    {
+        narrowest = std::min (narrowest, layers[k].halfWidth);
+        widest = std::max (widest, layers[k].halfWidth);
+    }
+    const float exactReach = std::max (kLeastExactReach, narrowest * scale + 0.5f + kExactBeyondNarrowest);
+    const float reach = widest * scale + 1.0f;
+    const bool coarse = scale >= kCoarseFromScale && exactReach * kCoarseWorthReach <= reach
+                     && deviceArea.getWidth() * deviceArea.getHeight() >= kCoarseFromPixels;
+    return { coarse ? kCoarseStep : 1, exactReach };
+}
+
+void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const StrokeLayer* layers, int numLayers, StackedStrokesSampling sampleAs)
+{
+    if (numLayers <= 0 || path.isEmpty())
+        return;
+
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    float widest = 0.0f;
+    for (int k = 0; k < numLayers; ++k)
+        widest = std::max (widest, layers[k].halfWidth);
+    if (! (scale > 0.0f) || ! (widest > 0.0f))
+        return;
+
+    // At a whole scale the strips the stack is laid down in are cut on whole logical pixels, so
+    // that they clip as a list of rectangles rather than as a path.
+    const int wholeScale = (int) scale;
+    const bool wholeStrips = wholeScale >= 1 && (float) wholeScale == scale && kBandWidth % wholeScale == 0;
+    const int align = wholeStrips ? wholeScale : 1;
+
+    // Everything the widest stroke's antialiased edge can touch, in device pixels.
+    const float reach = widest * scale + 1.0f;
+    auto area = (path.getBounds() * scale).expanded (reach).getSmallestIntegerContainer();
+    area = juce::Rectangle<int>::leftTopRightBottom (roundDown (area.getX(), align), roundDown (area.getY(), align),
+                                                     roundUp (area.getRight(), align), roundUp (area.getBottom(), align))
+               .getIntersection ((g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer());
+    if (area.isEmpty())
+        return;
+
+    const int width = area.getWidth(), height = area.getHeight();
+    const auto segments = flatten (path, scale, area.getPosition());
+    const auto sampling = sampleAs == StackedStrokesSampling::chosen ? stackedStrokesGridFor (layers, numLayers, scale, area)
+                                                                     : StackedStrokesGrid { 1, 0.0f };
+    const int step = sampling.step;
+
+    // A coarse grid reaches beyond the stack by as far as a pixel lies from the points it is
+    // interpolated from (half a cell's diagonal), so that every pixel within reach is
+    // interpolated from points that are.
+    static thread_local Scratch<float> gridStorage, exactStorage;
+    static thread_local Scratch<int> nearestStorage;
+    DistanceGrid grid (gridStorage, nearestStorage, step, step > 1 ? reach + kLeastExactReach : reach, width, height);
+    grid.clear (segments);
+    for (size_t i = 0; i < segments.size(); ++i)
+        grid.lowerTo (segments[i], (int) i);
+
+    // Where the path crosses between grid points the distance folds into a ridge that
+    // interpolation would round off: there, and out to just past the narrowest layer's edge,
+    // every pixel is worked out exactly.
+    DistanceGrid exact (exactStorage, nearestStorage, 1, sampling.exactReach, step > 1 ? width : 0, step > 1 ? height : 0);
+    if (step > 1)
+    {
+        exact.clear (segments);
+        for (size_t i = 0; i < segments.size(); ++i)
+            exact.lowerTo (segments[i], (int) i);
+    }
+    const auto& profile = keptProfile (layers, numLayers, scale, reach);
+    const int lastStep = (int) profile.size() - 1;
+
+    // The image is kept from frame to frame and only the strips are written and laid down.
+    static thread_local juce::Image kept;
+    if (kept.getWidth() < width || kept.getHeight() < height)
+        kept = juce::Image (juce::Image::ARGB, std::max (width + width / kRoomToSpare, kept.getWidth()),
+                            std::max (height + height / kRoomToSpare, kept.getHeight()), false, juce::SoftwareImageType());
+    const auto image = kept.getWidth() == width && kept.getHeight() == height ? kept : kept.getClippedImage ({ width, height });
+
+    // Only rows within reach are written and laid down.
+    const auto strips = bandRowsWithin (segments, reach, width, height, align);
+    juce::RectangleList<int> logicalStrips;
+    juce::Path stripsPath;
+    {
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        std::array<float, kBandWidth / kCoarseStep + 1> upperPoints {}, lowerPoints {}, points {};
+        std::array<bool, kBandWidth / kCoarseStep> folded {};
+        bool anyFolded = false;
+        std::array<std::array<int, 4>, kBandWidth / kCoarseStep> cornerNearest {};
+        std::array<float, kBandWidth> distances {}, nearPoints {};
+        int rootedRow = -1;
+
+        // The distances at a row of grid points and the next, over a band, and which cells
+        // between them the distance folds in: where the path's nearest point jumps from one
+        // stretch of it to another, across a narrow dip or inside a sharp turn, the distance
+        // rises to a crest between the corners that interpolation would cut off. Along a smooth
+        // stretch it changes by a pixel per pixel across the cell; over a crest the slopes on
+        // either side cancel.
+        const auto rootCells = [&] (int j, int left) {
+            const float* upper = grid.pointRow (j) + left / kCoarseStep;
+            const float* lower = grid.pointRow (j + 1) + left / kCoarseStep;
+            std::copy (upper, upper + upperPoints.size(), upperPoints.begin());
+            std::copy (lower, lower + lowerPoints.size(), lowerPoints.begin());
+            takeRoots (upperPoints);
+            takeRoots (lowerPoints);
+            const int* upperNearest = grid.nearestRow (j) + left / kCoarseStep;
+            const int* lowerNearest = grid.nearestRow (j + 1) + left / kCoarseStep;
+            anyFolded = false;
+            for (size_t n = 0; n < folded.size(); ++n)
+            {
+                const float a = upperPoints[n], b = upperPoints[n + 1], c = lowerPoints[n], e = lowerPoints[n + 1];
+                const float slopeX = (b - a + e - c) / (2.0f * kCoarseStep), slopeY = (c - a + e - b) / (2.0f * kCoarseStep);
+                folded[n] = slopeX * slopeX + slopeY * slopeY < kUnfoldedSlopeSquared && std::min ({ a, b, c, e }) < reach;
+                anyFolded = anyFolded || folded[n];
+                cornerNearest[n] = { upperNearest[n], upperNearest[n + 1], lowerNearest[n], lowerNearest[n + 1] };
+            }
+        };
+        std::array<int, kBandWidth> steps {};
+        for (int band = 0; band < grid.bands; ++band)
+        {
+            const auto rows = strips[(size_t) band];
+            if (rows.isEmpty())
+                continue;
+            const int left = band * kBandWidth, right = std::min (width, left + kBandWidth);
+            if (wholeStrips)
+                logicalStrips.addWithoutMerging ({ (area.getX() + left) / align, (area.getY() + rows.getStart()) / align,
+                                                   (right - left) / align, rows.getLength() / align });
+            else
+                stripsPath.addRectangle ((float) (area.getX() + left), (float) (area.getY() + rows.getStart()), (float) (right - left),
+                                         (float) rows.getLength());
+
+            const auto exactRows = step > 1 ? exact.bandRows[(size_t) band] : juce::Range<int>();
+            rootedRow = -1;
+            const int count = right - left;
+            for (int y = rows.getStart(); y < rows.getEnd(); ++y)
+            {
+                if (step == 1)
+                {
+                    std::copy (grid.pointRow (y) + left, grid.pointRow (y) + right, distances.begin());
+                    takeRoots (distances);
+                }
+                else
+                {
+                    const int j = y / kCoarseStep;
+                    if (j != rootedRow)
+                        rootCells (j, left);
+                    rootedRow = j;
+
+                    // Between grid rows, the mean of the two; between grid columns, likewise.
+                    const bool betweenRows = y % kCoarseStep != 0;
+                    for (size_t n = 0; n < points.size(); ++n)
+                        points[n] = betweenRows ? 0.5f * (upperPoints[n] + lowerPoints[n]) : upperPoints[n];
+                    for (size_t n = 0; n < (size_t) kBandWidth / 2; ++n)
+                    {
+                        distances[2 * n] = points[n];
+                        distances[2 * n + 1] = 0.5f * (points[n] + points[n + 1]);
+                    }
+
+                    const bool nearPath = exactRows.contains (y);
+                    if (nearPath)
+                    {
+                        const float* near = exact.pointRow (y) + left;
+                        std::copy (near, near + kBandWidth, nearPoints.begin());
+                        takeRoots (nearPoints);
+                        for (size_t x = 0; x < (size_t) kBandWidth; ++x)
+                            distances[x] = nearPoints[x] < sampling.exactReach ? nearPoints[x] : distances[x];
+                    }
+
+                    // In a folded cell the pixels between its corners are worked out exactly from
+                    // the segments around those nearest its corners.
+                    for (int x = 0; x < count && anyFolded; ++x)
+                        if (folded[(size_t) x / 2] && (betweenRows || x % 2 != 0) && ! (nearPath && nearPoints[(size_t) x] < sampling.exactReach))
+                            distances[(size_t) x] = distanceAround (segments, (float) (left + x) + 0.5f, (float) y + 0.5f,
+                                                                    cornerNearest[(size_t) x / 2]);
+                }
+
+                // The table's far end is clear: beyond reach no layer covers anything.
+                for (size_t x = 0; x < (size_t) kBandWidth; x += 4)
+                {
+                    Lanes d;
+                    std::memcpy (&d, distances.data() + x, sizeof (d));
+                    IntLanes tableStep = __builtin_convertvector(d * kStepsPerPixel + 0.5f, IntLanes);
+                    tableStep = tableStep < lastStep ? tableStep : lastStep;
+                    std::memcpy (steps.data() + x, &tableStep, sizeof (tableStep));
+                }
+                auto* out = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y)) + left;
+                for (int x = 0; x < count; ++x)
+                    out[x] = profile[(size_t) steps[(size_t) x]];
+            }
+        }
+    }
     // Laid down only where it holds anything: the strips are in device pixels.
     juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (strips, juce::AffineTransform::scale (1.0f / scale));
+    if (wholeStrips)
+        g.reduceClipRegion (logicalStrips);
+    else
+        g.reduceClipRegion (stripsPath, juce::AffineTransform::scale (1.0f / scale));
     OrvaneTheme::drawImageTransformed (g, image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX() / scale, (float) area.getY() / scale));
 }
 } // namespace Orvane::Ui::AnalyzerPaint

@@ -51,6 +51,91 @@ juce::Path testCurve (float width, float height)
     }
     return path;
 }
+
+// Curves the grid's interpolation could get wrong: gentle stretches, near-vertical walls, and
+// needle-thin spikes whose sides come within a glow's width of each other.
+juce::Path flatCurve (float width, float height)
+{
+    juce::Path path;
+    path.startNewSubPath (0.0f, 0.55f * height);
+    for (int i = 1; i <= 40; ++i)
+        path.lineTo (width * (float) i / 40.0f, height * (0.55f + 0.04f * std::sin (0.3f * (float) i)));
+    return path;
+}
+
+juce::Path steepCurve (float width, float height)
+{
+    juce::Path path;
+    path.startNewSubPath (0.0f, 0.2f * height);
+    for (int i = 1; i <= 6; ++i)
+    {
+        const float x = width * (float) i / 6.0f;
+        path.lineTo (x - 0.08f * width, (i % 2 == 1 ? 0.2f : 0.85f) * height);
+        path.quadraticTo (x - 0.05f * width, (i % 2 == 1 ? 0.85f : 0.2f) * height, x, (i % 2 == 1 ? 0.85f : 0.2f) * height);
+    }
+    return path;
+}
+
+juce::Path spikyCurve (float width, float height)
+{
+    juce::Path path;
+    path.startNewSubPath (-4.0f, 0.3f * height);
+    for (int i = 1; i <= 12; ++i)
+    {
+        const float x = width * (float) i / 12.0f;
+        path.lineTo (x - 0.5f * (float) i, 0.3f * height);
+        path.lineTo (x, (0.45f + 0.04f * (float) i) * height);
+        path.lineTo (x + 0.5f * (float) i, 0.3f * height);
+    }
+    return path;
+}
+
+// A glow as the graph's curves carry it: the curtain's edge and the EQ curve, at ADAPTIVE
+// (seven layers beyond the innermost) or ULTRA (eleven) visual load.
+std::vector<StrokeLayer> glowStack (float lineWidth, juce::Colour colour, float amount, bool ultra)
+{
+    const int layers = ultra ? 11 : 7;
+    const float base = 4.2f * amount + (ultra ? 6.4f : 5.2f);
+    std::vector<StrokeLayer> stack;
+    for (int k = layers; k >= 0; --k)
+    {
+        const float d = (float) k / (float) layers;
+        stack.push_back ({ 0.5f * (d * base + 1.25f) * lineWidth,
+                           colour.withAlpha (std::min (0.28f, std::exp (-2.8f * d * d) * (8.0f / (float) (layers + 1)) * 0.095f * amount)) });
+    }
+    return stack;
+}
+
+enum class Drawing
+{
+    stacked,
+    stackedFullResolution,
+    layerByLayer
+};
+
+juce::Image render (Drawing drawing, const juce::Path& path, const std::vector<StrokeLayer>& layers, float scale, int width, int height,
+                    const juce::RectangleList<int>& clip)
+{
+    juce::Image image (juce::Image::ARGB, (int) scale * width, (int) scale * height, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff20242c), 0.0f, 0.0f, juce::Colour (0xff0b0d12), 0.0f, (float) height, false));
+    g.fillAll();
+    g.reduceClipRegion (clip);
+    if (drawing == Drawing::layerByLayer)
+    {
+        for (const auto& layer : layers)
+        {
+            g.setColour (layer.colour);
+            g.strokePath (path, juce::PathStrokeType (2.0f * layer.halfWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+        return image;
+    }
+    AnalyzerPaint::drawStackedStrokes (g, path, layers.data(), (int) layers.size(),
+                                       drawing == Drawing::stacked ? AnalyzerPaint::StackedStrokesSampling::chosen
+                                                                   : AnalyzerPaint::StackedStrokesSampling::fullResolution);
+    return image;
+}
 } // namespace
 
 // Whatever the layers, the scale or the clip, the stack laid down at once looks like the same
@@ -115,5 +200,98 @@ TEST (StackedStrokes, LookLikeTheStrokesDrawnOneByOne)
         const int pixels = (int) (c.scale * c.scale) * kWidth * kHeight;
         EXPECT_LE (d.beyondAFewLevels, pixels / 1000) << c.name;
         EXPECT_LE (d.worst, 16) << c.name;
+    }
+}
+
+// The glows the graph draws, sampled as they are chosen to be (on the coarser grid at scale 2),
+// look like every pixel worked out exactly within a few levels, and differ from the strokes
+// drawn one by one no more than that does.
+TEST (StackedStrokes, GraphGlowsOnTheCoarseGridLookLikeEveryPixelWorkedOut)
+{
+    constexpr int kWidth = 300, kHeight = 160;
+    struct Curve
+    {
+        const char* name;
+        juce::Path path;
+    };
+    const Curve curves[] { { "graph-like", testCurve ((float) kWidth, (float) kHeight) },
+                           { "flat", flatCurve ((float) kWidth, (float) kHeight) },
+                           { "steep", steepCurve ((float) kWidth, (float) kHeight) },
+                           { "spiky", spikyCurve ((float) kWidth, (float) kHeight) } };
+    // The whole image, one area, and a live frame's areas: columns of a few areas each.
+    juce::RectangleList<int> liveAreas;
+    for (int x = 3; x < kWidth; x += 50)
+    {
+        liveAreas.add ({ x, 5, 41, 70 });
+        liveAreas.add ({ x + 7, 80, 37, 75 });
+    }
+    const juce::RectangleList<int> clips[] { juce::Rectangle<int> (kWidth, kHeight), juce::Rectangle<int> (41, 13, 131, 97), liveAreas };
+
+    int caseIndex = 0;
+    for (const float lineWidth : { 1.85f, 2.0f }) // the curtain's edge, the EQ curve
+        for (const float amount : { 0.5f, 1.0f, 2.0f })
+            for (const bool ultra : { false, true })
+                for (const float scale : { 1.0f, 2.0f })
+                    for (const auto& curve : curves)
+                    {
+                        const auto layers = glowStack (lineWidth, juce::Colour (lineWidth < 2.0f ? 0xffff9f1c : 0xff2dd4bf), amount, ultra);
+                        const auto& clip = clips[(size_t) (caseIndex++ % 3)];
+                        const auto draw = [&] (Drawing drawing) { return render (drawing, curve.path, layers, scale, kWidth, kHeight, clip); };
+                        const auto stacked = draw (Drawing::stacked), exact = draw (Drawing::stackedFullResolution);
+                        const auto byLayers = draw (Drawing::layerByLayer);
+                        const auto overExact = compare (stacked, exact), overLayers = compare (stacked, byLayers);
+                        const auto exactOverLayers = compare (exact, byLayers);
+
+                        const auto name = juce::String (curve.name) + ", line " + juce::String (lineWidth) + ", glow " + juce::String (amount)
+                                        + (ultra ? ", ultra" : ", adaptive") + ", scale " + juce::String (scale);
+                        const int pixels = (int) (scale * scale) * kWidth * kHeight;
+                        EXPECT_LE (overExact.worst, 8) << name;
+                        EXPECT_LE (overExact.beyondAFewLevels, pixels / 10000) << name;
+                        // A dozen faint layers' own cuts to whole levels leave the strokes drawn one
+                        // by one a few levels off the table here and there, exact or not.
+                        EXPECT_LE (overLayers.worst, 16) << name;
+                        EXPECT_LE (overLayers.beyondAFewLevels, exactOverLayers.beyondAFewLevels + pixels / 5000) << name;
+                    }
+}
+
+// The grid is chosen where a device pixel is at most half a logical one, over an area large
+// enough to pay, and where the band worked out exactly (past the narrowest layer's edge) is a
+// small part of the stack's reach.
+TEST (StackedStrokes, CoarseGridOnlyWhereItPays)
+{
+    using AnalyzerPaint::stackedStrokesGridFor;
+    const auto curtain = glowStack (1.85f, juce::Colour (0xffff9f1c), 1.0f, false);
+    const auto eq = glowStack (2.0f, juce::Colour (0xff2dd4bf), 0.5f, true);
+    const juce::Rectangle<int> plot (3680, 1800);
+
+    for (const auto* stack : { &curtain, &eq })
+    {
+        const auto atScale2 = stackedStrokesGridFor (stack->data(), (int) stack->size(), 2.0f, plot);
+        EXPECT_EQ (atScale2.step, 2);
+        EXPECT_GE (atScale2.exactReach, 2.0f * stack->back().halfWidth + 0.5f);
+        EXPECT_EQ (stackedStrokesGridFor (stack->data(), (int) stack->size(), 1.0f, plot).step, 1);
+        EXPECT_EQ (stackedStrokesGridFor (stack->data(), (int) stack->size(), 1.5f, plot).step, 1);
+        EXPECT_EQ (stackedStrokesGridFor (stack->data(), (int) stack->size(), 2.0f, { 50, 40 }).step, 1);
+    }
+
+    // One wide stroke: the band worked out exactly would be nearly all of it.
+    const StrokeLayer wide { 5.0f, juce::Colour (0x302dd4bf) };
+    EXPECT_EQ (stackedStrokesGridFor (&wide, 1, 2.0f, plot).step, 1);
+}
+
+// The image the stack is laid out in is kept from draw to draw: what an earlier, larger stack
+// left in it never shows through a later one.
+TEST (StackedStrokes, KeptImageHoldsNothingOfTheLastDraw)
+{
+    constexpr int kWidth = 300, kHeight = 160;
+    const juce::RectangleList<int> whole (juce::Rectangle<int> (kWidth, kHeight));
+    const auto small = glowStack (2.0f, juce::Colour (0xff2dd4bf), 0.5f, false);
+    const auto large = glowStack (1.85f, juce::Colour (0xffff9f1c), 2.0f, true);
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto first = render (Drawing::stacked, flatCurve ((float) kWidth, (float) kHeight), small, scale, kWidth, kHeight, whole);
+        render (Drawing::stacked, testCurve ((float) kWidth, (float) kHeight), large, scale, kWidth, kHeight, whole);
+        const auto again = render (Drawing::stacked, flatCurve ((float) kWidth, (float) kHeight), small, scale, kWidth, kHeight, whole);
+        EXPECT_EQ (compare (first, again).worst, 0) << "scale " << scale;
     }
 }
