@@ -5,6 +5,7 @@
 #include "theme/ThemePalettes.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace OrvaneTheme
 {
@@ -514,6 +515,17 @@ float levelGlowY (VerticalLedMeter::Mode mode, const MeterGeometry& m, float sho
 {
     return mode == VerticalLedMeter::Mode::gainReduction ? kInnerInset + shown * m.ih : kInnerInset + m.ih - shown * m.ih;
 }
+// The glass: the body less a rim, with rounder corners.
+constexpr float kGlassInset = 1.8f;
+constexpr float kGlassCorner = 4.0f;
+
+juce::Path glassPath (const MeterGeometry& m)
+{
+    juce::Path glass;
+    glass.addRoundedRectangle (kGlassInset, kGlassInset, juce::jmax (m.bw - 1.6f, 0.0f), juce::jmax (m.bh - 1.6f, 0.0f), kGlassCorner);
+    return glass;
+}
+
 // The glass's dark edges and its bright sheen, which sways a little with the glass phase.
 void paintShadeAndSheen (juce::Graphics& g, const MeterGeometry& m, float sway, bool lightsOn)
 {
@@ -537,6 +549,41 @@ void paintShadeAndSheen (juce::Graphics& g, const MeterGeometry& m, float sway, 
     g.fillRect (body);
 }
 } // namespace
+
+juce::Image VerticalLedMeter::drawGlassShade (juce::Point<int> size, float scale, float sway, bool lightsOn, bool copySameRows)
+{
+    const MeterGeometry m (size.x, size.y);
+    // The rows the glass's rounded ends leave alone, with a margin, in the meter's pixels: from
+    // the glass's top plus its corner to its bottom less its corner.
+    constexpr float kSameFrom = kGlassInset + kGlassCorner + 2.0f;
+    const auto sameTo = kGlassInset + juce::jmax (m.bh - 1.6f, 0.0f) - kGlassCorner - 2.0f;
+    // Two rows drawn in full, whose device rows hold a whole one to copy; the rest of the band
+    // is left out of the drawing and copied. (Below one device pixel a meter pixel no longer
+    // holds a whole device row.)
+    const auto drawnTo = (int) kSameFrom + 2;
+    const auto leftOutTo = (int) std::floor (sameTo) - 2;
+    const auto copies = copySameRows && scale >= 1.0f && leftOutTo - drawnTo > 4;
+
+    auto image = LayerCache::drawImage (size, scale, [&] (juce::Graphics& sg) {
+        sg.reduceClipRegion (glassPath (m));
+        if (copies)
+            sg.excludeClipRegion ({ 0, drawnTo, size.x, leftOutTo - drawnTo });
+        paintShadeAndSheen (sg, m, sway, lightsOn);
+    });
+
+    if (copies)
+    {
+        // Whatever the renderer did at the left-out band's edges is overwritten: every row from
+        // the one copied to the first row wholly below the band lies between the rounded ends.
+        const auto source = (int) std::ceil (kSameFrom * scale);
+        const auto end = juce::jmin ((int) std::floor (sameTo * scale), image.getHeight());
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+        const auto rowBytes = (size_t) (pixels.width * pixels.pixelStride);
+        for (int row = source + 1; row < end; ++row)
+            std::memcpy (pixels.getLinePointer (row), pixels.getLinePointer (source), rowBytes);
+    }
+    return image;
+}
 
 void VerticalLedMeter::paintBackground (juce::Graphics& g)
 {
@@ -692,18 +739,18 @@ void VerticalLedMeter::paint (juce::Graphics& g)
 
     // Glass: the shade and the slowly swaying sheen are kept as one image; the moving band, the
     // level glow and the gloss are drawn over it each frame.
-    const auto glassClip = [&m] {
-        juce::Path glass;
-        glass.addRoundedRectangle (1.8f, 1.8f, juce::jmax (m.bw - 1.6f, 0.0f), juce::jmax (m.bh - 1.6f, 0.0f), 4.0f);
-        return glass;
-    }();
+    const auto glassClip = glassPath (m);
 
     const auto sway = sheenSway (glassPhase);
     const auto sheenKey = LayerKey().add (getWidth()).add (getHeight()).add (lightsOn).add (sway).get();
-    sheen.draw (g, getLocalBounds(), sheenKey, [&] (juce::Graphics& sg) {
-        sg.reduceClipRegion (glassClip);
-        paintShadeAndSheen (sg, m, sway, lightsOn);
-    });
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const juce::Point<int> size (getWidth(), getHeight());
+    if (! getLocalBounds().isEmpty())
+    {
+        if (! sheen.holds (sheenKey, size, scale))
+            sheen.keep (drawGlassShade (size, scale, sway, lightsOn), sheenKey, size, scale);
+        sheen.drawKeptAt (g, {});
+    }
 
     {
         juce::Graphics::ScopedSaveState state (g);

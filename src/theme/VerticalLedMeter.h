@@ -126,6 +126,10 @@ private:
     bool repaintWhatChanged();
     void repaintAll();
     void paintBackground (juce::Graphics&);
+    // The glass's dark edges and bright sheen at the meter's size and the pixel scale. They
+    // change across the meter, not down it: between the glass's rounded ends the rows are
+    // copies of one drawn row, unless told to draw every row.
+    static juce::Image drawGlassShade (juce::Point<int> size, float scale, float sway, bool lightsOn, bool copySameRows = true);
     void paintLitSegments (juce::Graphics&, const Geometry&, juce::Colour reductionColour, float glowAmount);
 
     // What does not move between frames (body, unlit segments, label), lit and unlit kept side

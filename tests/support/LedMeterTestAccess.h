@@ -22,6 +22,11 @@ struct VerticalLedMeterTestAccess
     double& lastUpdateMs = self.lastUpdateMs;
     float& glassPhase = self.glassPhase;
     float& clickFlash = self.clickFlash;
+
+    static juce::Image drawGlassShade (juce::Point<int> size, float scale, float sway, bool lightsOn, bool copySameRows)
+    {
+        return Meter::drawGlassShade (size, scale, sway, lightsOn, copySameRows);
+    }
 };
 
 using MeterAccess = VerticalLedMeterTestAccess;

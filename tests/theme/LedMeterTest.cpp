@@ -502,6 +502,20 @@ TEST_F (LedMeterDrawing, KeptLayersFollowEveryChange)
     }
 }
 
+// The glass's shade and sheen change across the meter only: the rows between its rounded ends
+// copied from one drawn row are the very rows a drawing of them all gives, at every size, sway,
+// lights state and display scale.
+TEST_F (LedMeterDrawing, GlassShadeCopiedRowsAreTheDrawnOnes)
+{
+    for (const auto size : { juce::Point<int> (28, 1020), juce::Point<int> (26, 240), juce::Point<int> (kWidth, kHeight), juce::Point<int> (27, 30) })
+        for (const auto scale : { 1.0f, 1.25f, 1.5f, 2.0f, 3.0f })
+            for (const auto sway : { 0.0f, 0.035f, -0.04f })
+                for (const auto lightsOn : { true, false })
+                    EXPECT_TRUE (imagesEqual (MeterAccess::drawGlassShade (size, scale, sway, lightsOn, true),
+                                              MeterAccess::drawGlassShade (size, scale, sway, lightsOn, false)))
+                        << size.toString() << ", scale " << scale << ", sway " << sway << ", lights " << lightsOn;
+}
+
 // A live meter repaints only the rows whose look changed (the bar's end, the peak markers, the
 // glass band and the level glow): a window that repaints just those rows shows what a fresh
 // meter paints, frame after frame, through bursts, silences, a click and the lights.
