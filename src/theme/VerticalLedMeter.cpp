@@ -790,10 +790,15 @@ void VerticalLedMeter::paint (juce::Graphics& g)
     if (g.getClipBounds().contains (getLocalBounds()))
         shown = lookNow();
 
-    // Rim, flashing after a click.
-    g.setColour (juce::Colours::white.withAlpha (juce::jmin (clickFlash * 0.65f + (lightsOn ? 0.24f : 0.10f), 0.95f)));
-    g.drawRoundedRectangle (1.6f, 1.6f, juce::jmax (bw - 1.2f, 0.0f), juce::jmax (bh - 1.2f, 0.0f), 4.2f,
-                            clickFlash > kStrongFlash ? 1.6f : 0.85f);
+    // Rim, flashing after a click. Kept as an image: its outline would otherwise be stroked
+    // down the whole meter for every row repainted. (One fill's coverage copied over what lies
+    // beneath blends as the fill itself does.)
+    const auto rimColour = juce::Colours::white.withAlpha (juce::jmin (clickFlash * 0.65f + (lightsOn ? 0.24f : 0.10f), 0.95f));
+    const auto rimWidth = clickFlash > kStrongFlash ? 1.6f : 0.85f;
+    rim.draw (g, getLocalBounds(), LayerKey().add (getWidth()).add (getHeight()).add (rimColour).add (rimWidth).get(), [&] (juce::Graphics& rg) {
+        rg.setColour (rimColour);
+        rg.drawRoundedRectangle (1.6f, 1.6f, juce::jmax (bw - 1.2f, 0.0f), juce::jmax (bh - 1.2f, 0.0f), 4.2f, rimWidth);
+    });
 }
 
 void VerticalLedMeter::requestGlows (size_t column, std::uint64_t key, float scale, const LayerCache::Painter& painter)

@@ -135,7 +135,7 @@ private:
     // What does not move between frames (body, unlit segments, label), lit and unlit kept side
     // by side so that the lights swap images; and the glow images.
     LayerCachePool<2> backgrounds;
-    LayerCache sheen;
+    LayerCache sheen, rim;
     std::array<LayerCache, 2> litColumns;
     std::array<LayerCache, 2> litGlows;
     GlowSprites glowSprites;
