@@ -515,6 +515,11 @@ float levelGlowY (VerticalLedMeter::Mode mode, const MeterGeometry& m, float sho
 {
     return mode == VerticalLedMeter::Mode::gainReduction ? kInnerInset + shown * m.ih : kInnerInset + m.ih - shown * m.ih;
 }
+// The rim round the glass.
+constexpr float kRimInset = 1.6f;
+constexpr float kRimCorner = 4.2f;
+constexpr float kRimWidestStroke = 1.6f;
+
 // The glass: the body less a rim, with rounder corners.
 constexpr float kGlassInset = 1.8f;
 constexpr float kGlassCorner = 4.0f;
@@ -549,6 +554,31 @@ void paintShadeAndSheen (juce::Graphics& g, const MeterGeometry& m, float sway, 
     g.fillRect (body);
 }
 } // namespace
+
+namespace
+{
+juce::Rectangle<float> rimBounds (juce::Point<int> size)
+{
+    const MeterGeometry m (size.x, size.y);
+    return { kRimInset, kRimInset, juce::jmax (m.bw - 1.2f, 0.0f), juce::jmax (m.bh - 1.2f, 0.0f) };
+}
+} // namespace
+
+void VerticalLedMeter::paintRim (juce::Graphics& g, juce::Point<int> size, juce::Colour colour, float strokeWidth)
+{
+    g.setColour (colour);
+    g.drawRoundedRectangle (rimBounds (size), kRimCorner, strokeWidth);
+}
+
+juce::Rectangle<int> VerticalLedMeter::rimClearArea (juce::Point<int> size)
+{
+    // Inside the straight sides' strokes, and below and above the rounded corners'.
+    const auto bounds = rimBounds (size);
+    const auto reach = kRimWidestStroke / 2.0f;
+    return juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (bounds.getX() + reach), (int) std::ceil (bounds.getY() + kRimCorner + reach),
+                                                     (int) std::floor (bounds.getRight() - reach),
+                                                     (int) std::floor (bounds.getBottom() - kRimCorner - reach));
+}
 
 juce::Image VerticalLedMeter::drawGlassShade (juce::Point<int> size, float scale, float sway, bool lightsOn, bool copySameRows)
 {
@@ -794,11 +824,13 @@ void VerticalLedMeter::paint (juce::Graphics& g)
     // down the whole meter for every row repainted. (One fill's coverage copied over what lies
     // beneath blends as the fill itself does.)
     const auto rimColour = juce::Colours::white.withAlpha (juce::jmin (clickFlash * 0.65f + (lightsOn ? 0.24f : 0.10f), 0.95f));
-    const auto rimWidth = clickFlash > kStrongFlash ? 1.6f : 0.85f;
-    rim.draw (g, getLocalBounds(), LayerKey().add (getWidth()).add (getHeight()).add (rimColour).add (rimWidth).get(), [&] (juce::Graphics& rg) {
-        rg.setColour (rimColour);
-        rg.drawRoundedRectangle (1.6f, 1.6f, juce::jmax (bw - 1.2f, 0.0f), juce::jmax (bh - 1.2f, 0.0f), 4.2f, rimWidth);
-    });
+    const auto rimWidth = clickFlash > kStrongFlash ? kRimWidestStroke : 0.85f;
+    juce::RectangleList<int> outline (getLocalBounds());
+    outline.subtract (rimClearArea ({ getWidth(), getHeight() }));
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (outline);
+    rim.draw (g, getLocalBounds(), LayerKey().add (getWidth()).add (getHeight()).add (rimColour).add (rimWidth).get(),
+              [&] (juce::Graphics& rg) { paintRim (rg, { getWidth(), getHeight() }, rimColour, rimWidth); });
 }
 
 void VerticalLedMeter::requestGlows (size_t column, std::uint64_t key, float scale, const LayerCache::Painter& painter)

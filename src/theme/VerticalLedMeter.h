@@ -129,6 +129,10 @@ private:
     // The glass's dark edges and bright sheen at the meter's size and the pixel scale. They
     // change across the meter, not down it: between the glass's rounded ends the rows are
     // copies of one drawn row, unless told to draw every row.
+    // The rim round the glass, and the part of the meter it leaves clear at any stroke it is
+    // drawn with.
+    static void paintRim (juce::Graphics&, juce::Point<int> size, juce::Colour, float strokeWidth);
+    static juce::Rectangle<int> rimClearArea (juce::Point<int> size);
     static juce::Image drawGlassShade (juce::Point<int> size, float scale, float sway, bool lightsOn, bool copySameRows = true);
     void paintLitSegments (juce::Graphics&, const Geometry&, juce::Colour reductionColour, float glowAmount);
 

@@ -23,6 +23,12 @@ struct VerticalLedMeterTestAccess
     float& glassPhase = self.glassPhase;
     float& clickFlash = self.clickFlash;
 
+    static void paintRim (juce::Graphics& g, juce::Point<int> size, juce::Colour colour, float strokeWidth)
+    {
+        Meter::paintRim (g, size, colour, strokeWidth);
+    }
+    static juce::Rectangle<int> rimClearArea (juce::Point<int> size) { return Meter::rimClearArea (size); }
+
     static juce::Image drawGlassShade (juce::Point<int> size, float scale, float sway, bool lightsOn, bool copySameRows)
     {
         return Meter::drawGlassShade (size, scale, sway, lightsOn, copySameRows);
