@@ -580,7 +580,7 @@ juce::Rectangle<int> VerticalLedMeter::rimClearArea (juce::Point<int> size)
                                                      (int) std::floor (bounds.getBottom() - kRimCorner - reach));
 }
 
-juce::Image VerticalLedMeter::drawGlassShade (juce::Point<int> size, float scale, float sway, bool lightsOn, bool copySameRows)
+void VerticalLedMeter::drawGlassShade (juce::Image& image, juce::Point<int> size, float scale, float sway, bool lightsOn, bool copySameRows)
 {
     const MeterGeometry m (size.x, size.y);
     // The rows the glass's rounded ends leave alone, with a margin, in the meter's pixels: from
@@ -594,12 +594,25 @@ juce::Image VerticalLedMeter::drawGlassShade (juce::Point<int> size, float scale
     const auto leftOutTo = (int) std::floor (sameTo) - 2;
     const auto copies = copySameRows && scale >= 1.0f && leftOutTo - drawnTo > 4;
 
-    auto image = LayerCache::drawImage (size, scale, [&] (juce::Graphics& sg) {
+    const auto paint = [&] (juce::Graphics& sg) {
         sg.reduceClipRegion (glassPath (m));
         if (copies)
             sg.excludeClipRegion ({ 0, drawnTo, size.x, leftOutTo - drawnTo });
         paintShadeAndSheen (sg, m, sway, lightsOn);
-    });
+    };
+    const auto pixelWidth = juce::jmax (1, (int) std::ceil ((float) size.x * scale));
+    const auto pixelHeight = juce::jmax (1, (int) std::ceil ((float) size.y * scale));
+    if (image.isValid() && image.getWidth() == pixelWidth && image.getHeight() == pixelHeight)
+    {
+        image.clear (image.getBounds());
+        juce::Graphics sg (image);
+        sg.addTransform (juce::AffineTransform::scale (scale));
+        paint (sg);
+    }
+    else
+    {
+        image = LayerCache::drawImage (size, scale, paint);
+    }
 
     if (copies)
     {
@@ -612,7 +625,6 @@ juce::Image VerticalLedMeter::drawGlassShade (juce::Point<int> size, float scale
         for (int row = source + 1; row < end; ++row)
             std::memcpy (pixels.getLinePointer (row), pixels.getLinePointer (source), rowBytes);
     }
-    return image;
 }
 
 void VerticalLedMeter::paintBackground (juce::Graphics& g)
@@ -778,7 +790,10 @@ void VerticalLedMeter::paint (juce::Graphics& g)
     if (! getLocalBounds().isEmpty())
     {
         if (! sheen.holds (sheenKey, size, scale))
-            sheen.keep (drawGlassShade (size, scale, sway, lightsOn), sheenKey, size, scale);
+        {
+            drawGlassShade (sheenPixels, size, scale, sway, lightsOn);
+            sheen.keep (sheenPixels, sheenKey, size, scale);
+        }
         sheen.drawKeptAt (g, {});
     }
 

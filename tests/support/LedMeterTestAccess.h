@@ -31,7 +31,13 @@ struct VerticalLedMeterTestAccess
 
     static juce::Image drawGlassShade (juce::Point<int> size, float scale, float sway, bool lightsOn, bool copySameRows)
     {
-        return Meter::drawGlassShade (size, scale, sway, lightsOn, copySameRows);
+        juce::Image image;
+        Meter::drawGlassShade (image, size, scale, sway, lightsOn, copySameRows);
+        return image;
+    }
+    static void drawGlassShadeInto (juce::Image& image, juce::Point<int> size, float scale, float sway, bool lightsOn)
+    {
+        Meter::drawGlassShade (image, size, scale, sway, lightsOn);
     }
 };
 

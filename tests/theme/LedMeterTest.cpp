@@ -509,11 +509,20 @@ TEST_F (LedMeterDrawing, GlassShadeCopiedRowsAreTheDrawnOnes)
 {
     for (const auto size : { juce::Point<int> (28, 1020), juce::Point<int> (26, 240), juce::Point<int> (kWidth, kHeight), juce::Point<int> (27, 30) })
         for (const auto scale : { 1.0f, 1.25f, 1.5f, 2.0f, 3.0f })
+        {
+            // The meter redraws into the image it kept, over the last sway's drawing.
+            juce::Image kept;
             for (const auto sway : { 0.0f, 0.035f, -0.04f })
                 for (const auto lightsOn : { true, false })
-                    EXPECT_TRUE (imagesEqual (MeterAccess::drawGlassShade (size, scale, sway, lightsOn, true),
-                                              MeterAccess::drawGlassShade (size, scale, sway, lightsOn, false)))
-                        << size.toString() << ", scale " << scale << ", sway " << sway << ", lights " << lightsOn;
+                {
+                    const auto allRows = MeterAccess::drawGlassShade (size, scale, sway, lightsOn, false);
+                    const auto what = size.toString() + ", scale " + juce::String (scale) + ", sway " + juce::String (sway) + ", lights "
+                                    + juce::String ((int) lightsOn);
+                    EXPECT_TRUE (imagesEqual (MeterAccess::drawGlassShade (size, scale, sway, lightsOn, true), allRows)) << what;
+                    MeterAccess::drawGlassShadeInto (kept, size, scale, sway, lightsOn);
+                    EXPECT_TRUE (imagesEqual (kept, allRows)) << what << ", redrawn";
+                }
+        }
 }
 
 // The rim is copied only outside the area it leaves clear: inside it, a drawing of the rim at
