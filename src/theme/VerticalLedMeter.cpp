@@ -600,19 +600,7 @@ void VerticalLedMeter::drawGlassShade (juce::Image& image, juce::Point<int> size
             sg.excludeClipRegion ({ 0, drawnTo, size.x, leftOutTo - drawnTo });
         paintShadeAndSheen (sg, m, sway, lightsOn);
     };
-    const auto pixelWidth = juce::jmax (1, (int) std::ceil ((float) size.x * scale));
-    const auto pixelHeight = juce::jmax (1, (int) std::ceil ((float) size.y * scale));
-    if (image.isValid() && image.getWidth() == pixelWidth && image.getHeight() == pixelHeight)
-    {
-        image.clear (image.getBounds());
-        juce::Graphics sg (image);
-        sg.addTransform (juce::AffineTransform::scale (scale));
-        paint (sg);
-    }
-    else
-    {
-        image = LayerCache::drawImage (size, scale, paint);
-    }
+    LayerCache::redrawImage (image, size, scale, paint);
 
     if (copies)
     {
