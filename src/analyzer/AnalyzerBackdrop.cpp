@@ -233,15 +233,40 @@ bool SpectralAnalyzerView::keepBackdropUpToDate (bool settling)
     newLookFrames = newLookAwaited ? newLookFrames + 1 : 0;
     const auto newLookShown = newLookAwaited && ((paintedKey.width > 0 && ! backdropAwaited) || newLookFrames > kMostNewLookFrames);
     if (takeBuiltBackdrops() || newLookShown)
-    {
-        takeBuiltEqGlow();
-        repaintWholeView();
+        backdropPartsToShow = 2;
+    // A curve's glow that comes in before either half has shown is shown with them.
+    takeBuiltEqGlow (backdropPartsToShow < 2);
+    if (showBackdropPart())
         return true;
-    }
-    takeBuiltEqGlow();
     if (! settling && paintedKey.width > 0 && frameSize == juce::Point<int> (paintedKey.width, paintedKey.height))
         requestBackdrop (paintedKey); // the other lights' one, left out while the size was changing
     return false;
+}
+
+bool SpectralAnalyzerView::showBackdropPart()
+{
+    if (backdropPartsToShow <= 0)
+        return false;
+
+    const auto liveRepainted = lastMotionMs > 0.0 && lastLiveFrameMs == lastMotionMs;
+    if (liveRepainted && ! backdropPartWaited)
+    {
+        backdropPartWaited = true;
+        return true;
+    }
+    backdropPartWaited = false;
+
+    // The halves side by side share the plot's layers (spectra, curtain, mandala) about evenly.
+    // The live layers repaint wherever they move from the first half's frame on, in either half:
+    // the second half shows them as they are in its own frame.
+    const auto whole = getLocalBounds();
+    const auto first = whole.withWidth (whole.getWidth() / 2);
+    if (backdropPartsToShow == 2)
+        repaintWholeView (first);
+    else
+        repaint (whole.withTrimmedLeft (first.getWidth()));
+    --backdropPartsToShow;
+    return true;
 }
 
 void SpectralAnalyzerView::showNewLook()
@@ -277,6 +302,7 @@ bool SpectralAnalyzerView::finishBackdropBuilds()
     if (! takeBuiltBackdrops())
         return glowCameIn;
     repaintWholeView();
+    backdropPartsToShow = 0;
     return true;
 }
 } // namespace Orvane::Ui

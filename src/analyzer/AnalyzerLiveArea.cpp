@@ -210,10 +210,10 @@ void SpectralAnalyzerView::repaintLiveLayers()
     shownLive = now;
 }
 
-void SpectralAnalyzerView::repaintWholeView()
+void SpectralAnalyzerView::repaintWholeView (juce::Rectangle<int> partNow)
 {
     newLookAwaited = false;
     shownLive = makeLiveCurves();
-    repaint();
+    repaint (partNow);
 }
 } // namespace Orvane::Ui

@@ -1020,7 +1020,7 @@ void SpectralAnalyzerView::paintEqCurve (juce::Graphics& g, const PaintContext& 
     keptEqGlow = drawnFor;
 }
 
-bool SpectralAnalyzerView::takeBuiltEqGlow()
+bool SpectralAnalyzerView::takeBuiltEqGlow (bool repaintCurve)
 {
     juce::Image image;
     std::uint64_t finishedKey = 0;
@@ -1039,7 +1039,7 @@ bool SpectralAnalyzerView::takeBuiltEqGlow()
     }
     keptEqGlow = wantedEqGlow;
     eqCurveCache.keep (std::move (image), finishedKey, { keptEqGlow.area.getWidth(), keptEqGlow.area.getHeight() }, keptEqGlow.scale);
-    if (eqCurveOutline.valid)
+    if (repaintCurve && eqCurveOutline.valid)
         repaint (eqCurveOutline.area);
     return true;
 }

@@ -303,6 +303,15 @@ private:
     // Whether the window's size was settled at the last frame, and the size it had then.
     bool resizeSettling = false;
     juce::Point<int> frameSize;
+    // A backdrop that has come in is shown over two frames, half the view in each, and not in a
+    // frame that has repainted the live layers already unless it has waited one: the whole
+    // view's repaint at a large size and display scale is more than one frame can carry beside
+    // the rest of the window. The halves still to show (2, 1 or 0), and whether the last frame
+    // waited.
+    int backdropPartsToShow = 0;
+    bool backdropPartWaited = false;
+    // Shows the next half when this frame may carry it; returns whether one is still to show.
+    bool showBackdropPart();
 
     // The EQ target curve moves only with the nodes, the smoothing knob, the size and the look,
     // so its lit glow strokes are kept in an image of the area they cover, and its outline with the
@@ -347,8 +356,9 @@ private:
     // The curve the last paint wanted: a drawing from the worker is taken in only for it.
     KeptEqGlow wantedEqGlow;
     // Takes in a drawing of the curve's glow that has come in for the look and shape of now, and
-    // asks for the curve to repaint; returns whether one came in.
-    bool takeBuiltEqGlow();
+    // asks for the curve to repaint unless told the view repaints anyway; returns whether one
+    // came in.
+    bool takeBuiltEqGlow (bool repaintCurve = true);
     // The title and the status pill: text, laid out and drawn only when it changes.
     OrvaneTheme::LayerCache titleCache, statusPillCache;
 
@@ -417,8 +427,10 @@ private:
     // Repaints where the live layers moved since they were last asked to be shown (the whole
     // view when what places them changed), and takes the new state as shown.
     void repaintLiveLayers();
-    // A repaint of the whole view shows the live layers as they are now.
-    void repaintWholeView();
+    // A repaint of the whole view shows the live layers as they are now. The second form
+    // repaints the part given now and leaves the rest to its caller.
+    void repaintWholeView() { repaintWholeView (getLocalBounds()); }
+    void repaintWholeView (juce::Rectangle<int> partNow);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralAnalyzerView)
 };

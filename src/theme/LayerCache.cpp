@@ -51,21 +51,7 @@ void LayerCache::drawAt (juce::Graphics& g, juce::Point<int> topLeft, juce::Poin
 
     if (! holds (newKey, newSize, newScale))
     {
-        const auto pixelWidth = juce::jmax (1, (int) std::ceil ((float) newSize.x * newScale));
-        const auto pixelHeight = juce::jmax (1, (int) std::ceil ((float) newSize.y * newScale));
-
-        if (image.isValid() && image.getWidth() == pixelWidth && image.getHeight() == pixelHeight)
-        {
-            image.clear (image.getBounds());
-            juce::Graphics ig (image);
-            ig.addTransform (juce::AffineTransform::scale (newScale));
-            painter (ig);
-        }
-        else
-        {
-            image = drawImage (newSize, newScale, painter);
-        }
-
+        redrawImage (image, newSize, newScale, painter);
         key = newKey;
         size = newSize;
         scale = newScale;
@@ -82,6 +68,23 @@ juce::Image LayerCache::drawImage (juce::Point<int> imageSize, float imageScale,
     ig.addTransform (juce::AffineTransform::scale (imageScale));
     painter (ig);
     return drawn;
+}
+
+void LayerCache::redrawImage (juce::Image& image, juce::Point<int> imageSize, float imageScale, const Painter& painter)
+{
+    const auto pixelWidth = juce::jmax (1, (int) std::ceil ((float) imageSize.x * imageScale));
+    const auto pixelHeight = juce::jmax (1, (int) std::ceil ((float) imageSize.y * imageScale));
+
+    if (! (image.isValid() && image.getWidth() == pixelWidth && image.getHeight() == pixelHeight))
+    {
+        image = drawImage (imageSize, imageScale, painter);
+        return;
+    }
+
+    image.clear (image.getBounds());
+    juce::Graphics ig (image);
+    ig.addTransform (juce::AffineTransform::scale (imageScale));
+    painter (ig);
 }
 
 bool LayerCache::holds (std::uint64_t wantedKey, juce::Point<int> wantedSize, float wantedScale) const noexcept

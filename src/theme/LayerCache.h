@@ -62,6 +62,9 @@ public:
     // The image of a drawing made at the origin, at the pixel scale: what the cache keeps. It
     // reads nothing but its arguments, so it may run on any thread.
     static juce::Image drawImage (juce::Point<int> size, float scale, const Painter& painter);
+    // The same into an image given, whose pixels are drawn over (cleared first) when it has the
+    // size already.
+    static void redrawImage (juce::Image& image, juce::Point<int> size, float scale, const Painter& painter);
     // Whether the kept image is the drawing of the key, at the size and the pixel scale.
     bool holds (std::uint64_t key, juce::Point<int> size, float scale) const noexcept;
     // Keeps an image drawImage made elsewhere as the drawing of the key.

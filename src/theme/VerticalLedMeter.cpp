@@ -5,6 +5,7 @@
 #include "theme/ThemePalettes.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace OrvaneTheme
 {
@@ -514,6 +515,22 @@ float levelGlowY (VerticalLedMeter::Mode mode, const MeterGeometry& m, float sho
 {
     return mode == VerticalLedMeter::Mode::gainReduction ? kInnerInset + shown * m.ih : kInnerInset + m.ih - shown * m.ih;
 }
+// The rim round the glass.
+constexpr float kRimInset = 1.6f;
+constexpr float kRimCorner = 4.2f;
+constexpr float kRimWidestStroke = 1.6f;
+
+// The glass: the body less a rim, with rounder corners.
+constexpr float kGlassInset = 1.8f;
+constexpr float kGlassCorner = 4.0f;
+
+juce::Path glassPath (const MeterGeometry& m)
+{
+    juce::Path glass;
+    glass.addRoundedRectangle (kGlassInset, kGlassInset, juce::jmax (m.bw - 1.6f, 0.0f), juce::jmax (m.bh - 1.6f, 0.0f), kGlassCorner);
+    return glass;
+}
+
 // The glass's dark edges and its bright sheen, which sways a little with the glass phase.
 void paintShadeAndSheen (juce::Graphics& g, const MeterGeometry& m, float sway, bool lightsOn)
 {
@@ -537,6 +554,66 @@ void paintShadeAndSheen (juce::Graphics& g, const MeterGeometry& m, float sway, 
     g.fillRect (body);
 }
 } // namespace
+
+namespace
+{
+juce::Rectangle<float> rimBounds (juce::Point<int> size)
+{
+    const MeterGeometry m (size.x, size.y);
+    return { kRimInset, kRimInset, juce::jmax (m.bw - 1.2f, 0.0f), juce::jmax (m.bh - 1.2f, 0.0f) };
+}
+} // namespace
+
+void VerticalLedMeter::paintRim (juce::Graphics& g, juce::Point<int> size, juce::Colour colour, float strokeWidth)
+{
+    g.setColour (colour);
+    g.drawRoundedRectangle (rimBounds (size), kRimCorner, strokeWidth);
+}
+
+juce::Rectangle<int> VerticalLedMeter::rimClearArea (juce::Point<int> size)
+{
+    // Inside the straight sides' strokes, and below and above the rounded corners'.
+    const auto bounds = rimBounds (size);
+    const auto reach = kRimWidestStroke / 2.0f;
+    return juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (bounds.getX() + reach), (int) std::ceil (bounds.getY() + kRimCorner + reach),
+                                                     (int) std::floor (bounds.getRight() - reach),
+                                                     (int) std::floor (bounds.getBottom() - kRimCorner - reach));
+}
+
+void VerticalLedMeter::drawGlassShade (juce::Image& image, juce::Point<int> size, float scale, float sway, bool lightsOn, bool copySameRows)
+{
+    const MeterGeometry m (size.x, size.y);
+    // The rows the glass's rounded ends leave alone, with a margin, in the meter's pixels: from
+    // the glass's top plus its corner to its bottom less its corner.
+    constexpr float kSameFrom = kGlassInset + kGlassCorner + 2.0f;
+    const auto sameTo = kGlassInset + juce::jmax (m.bh - 1.6f, 0.0f) - kGlassCorner - 2.0f;
+    // Two rows drawn in full, whose device rows hold a whole one to copy; the rest of the band
+    // is left out of the drawing and copied. (Below one device pixel a meter pixel no longer
+    // holds a whole device row.)
+    const auto drawnTo = (int) kSameFrom + 2;
+    const auto leftOutTo = (int) std::floor (sameTo) - 2;
+    const auto copies = copySameRows && scale >= 1.0f && leftOutTo - drawnTo > 4;
+
+    const auto paint = [&] (juce::Graphics& sg) {
+        sg.reduceClipRegion (glassPath (m));
+        if (copies)
+            sg.excludeClipRegion ({ 0, drawnTo, size.x, leftOutTo - drawnTo });
+        paintShadeAndSheen (sg, m, sway, lightsOn);
+    };
+    LayerCache::redrawImage (image, size, scale, paint);
+
+    if (copies)
+    {
+        // Whatever the renderer did at the left-out band's edges is overwritten: every row from
+        // the one copied to the first row wholly below the band lies between the rounded ends.
+        const auto source = (int) std::ceil (kSameFrom * scale);
+        const auto end = juce::jmin ((int) std::floor (sameTo * scale), image.getHeight());
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+        const auto rowBytes = (size_t) (pixels.width * pixels.pixelStride);
+        for (int row = source + 1; row < end; ++row)
+            std::memcpy (pixels.getLinePointer (row), pixels.getLinePointer (source), rowBytes);
+    }
+}
 
 void VerticalLedMeter::paintBackground (juce::Graphics& g)
 {
@@ -692,18 +769,21 @@ void VerticalLedMeter::paint (juce::Graphics& g)
 
     // Glass: the shade and the slowly swaying sheen are kept as one image; the moving band, the
     // level glow and the gloss are drawn over it each frame.
-    const auto glassClip = [&m] {
-        juce::Path glass;
-        glass.addRoundedRectangle (1.8f, 1.8f, juce::jmax (m.bw - 1.6f, 0.0f), juce::jmax (m.bh - 1.6f, 0.0f), 4.0f);
-        return glass;
-    }();
+    const auto glassClip = glassPath (m);
 
     const auto sway = sheenSway (glassPhase);
     const auto sheenKey = LayerKey().add (getWidth()).add (getHeight()).add (lightsOn).add (sway).get();
-    sheen.draw (g, getLocalBounds(), sheenKey, [&] (juce::Graphics& sg) {
-        sg.reduceClipRegion (glassClip);
-        paintShadeAndSheen (sg, m, sway, lightsOn);
-    });
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const juce::Point<int> size (getWidth(), getHeight());
+    if (! getLocalBounds().isEmpty())
+    {
+        if (! sheen.holds (sheenKey, size, scale))
+        {
+            drawGlassShade (sheenPixels, size, scale, sway, lightsOn);
+            sheen.keep (sheenPixels, sheenKey, size, scale);
+        }
+        sheen.drawKeptAt (g, {});
+    }
 
     {
         juce::Graphics::ScopedSaveState state (g);
@@ -743,10 +823,17 @@ void VerticalLedMeter::paint (juce::Graphics& g)
     if (g.getClipBounds().contains (getLocalBounds()))
         shown = lookNow();
 
-    // Rim, flashing after a click.
-    g.setColour (juce::Colours::white.withAlpha (juce::jmin (clickFlash * 0.65f + (lightsOn ? 0.24f : 0.10f), 0.95f)));
-    g.drawRoundedRectangle (1.6f, 1.6f, juce::jmax (bw - 1.2f, 0.0f), juce::jmax (bh - 1.2f, 0.0f), 4.2f,
-                            clickFlash > kStrongFlash ? 1.6f : 0.85f);
+    // Rim, flashing after a click. Kept as an image: its outline would otherwise be stroked
+    // down the whole meter for every row repainted. (One fill's coverage copied over what lies
+    // beneath blends as the fill itself does.)
+    const auto rimColour = juce::Colours::white.withAlpha (juce::jmin (clickFlash * 0.65f + (lightsOn ? 0.24f : 0.10f), 0.95f));
+    const auto rimWidth = clickFlash > kStrongFlash ? kRimWidestStroke : 0.85f;
+    juce::RectangleList<int> outline (getLocalBounds());
+    outline.subtract (rimClearArea ({ getWidth(), getHeight() }));
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (outline);
+    rim.draw (g, getLocalBounds(), LayerKey().add (getWidth()).add (getHeight()).add (rimColour).add (rimWidth).get(),
+              [&] (juce::Graphics& rg) { paintRim (rg, { getWidth(), getHeight() }, rimColour, rimWidth); });
 }
 
 void VerticalLedMeter::requestGlows (size_t column, std::uint64_t key, float scale, const LayerCache::Painter& painter)

@@ -126,12 +126,23 @@ private:
     bool repaintWhatChanged();
     void repaintAll();
     void paintBackground (juce::Graphics&);
+    // The rim round the glass, and the part of the meter it leaves clear at any stroke it is
+    // drawn with.
+    static void paintRim (juce::Graphics&, juce::Point<int> size, juce::Colour, float strokeWidth);
+    static juce::Rectangle<int> rimClearArea (juce::Point<int> size);
+    // The glass's dark edges and bright sheen at the meter's size and the pixel scale, into the
+    // image given (its pixels reused when it has the size). They change across the meter, not
+    // down it: between the glass's rounded ends the rows are copies of one drawn row, unless
+    // told to draw every row.
+    static void drawGlassShade (juce::Image& into, juce::Point<int> size, float scale, float sway, bool lightsOn,
+                                bool copySameRows = true);
     void paintLitSegments (juce::Graphics&, const Geometry&, juce::Colour reductionColour, float glowAmount);
 
     // What does not move between frames (body, unlit segments, label), lit and unlit kept side
     // by side so that the lights swap images; and the glow images.
     LayerCachePool<2> backgrounds;
-    LayerCache sheen;
+    LayerCache sheen, rim;
+    juce::Image sheenPixels;
     std::array<LayerCache, 2> litColumns;
     std::array<LayerCache, 2> litGlows;
     GlowSprites glowSprites;

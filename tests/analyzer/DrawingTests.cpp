@@ -1043,15 +1043,91 @@ TEST_F (WorkerBackdrop, NewLookRepaintsTheWholeViewOnceItsBackdropIsInOrAfterAWh
     view->showNewLook();
     EXPECT_FALSE (paintAsked().containsRectangle (bounds)) << "the corners only, the worker held up";
     int frames = 0;
-    while (! recorder->take (bounds).containsRectangle (bounds) && frames < 100)
+    juce::RectangleList<int> asked;
+    while (! asked.containsRectangle (bounds) && frames < 100)
     {
         view->keepBackdropUpToDate (false);
+        asked.add (recorder->take (bounds));
         ++frames;
     }
     EXPECT_LT (frames, 100) << "the whole view never repainted";
     EXPECT_GT (frames, 10) << "the whole view did not wait for its backdrop";
     release = true;
     view->finishBackdropBuilds();
+    host.removeChildComponent (view.get());
+}
+
+// A backdrop that comes in is shown half the view at a time in two frames, neither of them one
+// that repainted the moving spectra while the next does not; the halves together show what a
+// view drawing everything in its paint shows.
+TEST_F (WorkerBackdrop, BackdropComesInHalfTheViewAtATime)
+{
+    juce::Component host;
+    auto* recorder = new RepaintRecorder();
+    host.setCachedComponentImage (recorder);
+    host.setBounds (view->getBounds().withSizeKeepingCentre (kViewWidth + 100, kViewHeight + 100).withPosition (0, 0));
+    host.setVisible (true);
+    host.addAndMakeVisible (*view);
+    constexpr float scale = 2.0f;
+    juce::Image window;
+    const auto paintInto = [&] (const juce::RectangleList<int>& areas) {
+        // The view's rounded corners are translucent: what a paint leaves there is cleared first.
+        for (const auto& r : areas)
+            window.clear ((r.toFloat() * scale).getSmallestIntegerContainer());
+        juce::Graphics g (window);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (areas);
+        view->paintEntireComponent (g, true);
+    };
+
+    double nowMs = 1000.0;
+    const auto resizeAndShow = [&] (juce::Point<int> step, bool moving) {
+        view->setSize (view->getWidth() + step.x, view->getHeight() + step.y);
+        const auto bounds = view->getLocalBounds();
+        window = paintAt (*view, scale);
+        recorder->take (bounds);
+        while (pool.getNumJobs() > 0)
+            juce::Thread::sleep (1);
+
+        juce::RectangleList<int> shown;
+        int frames = 0, liveFrames = 0, liveFramesWithAHalf = 0;
+        for (; frames < 6 && ! shown.containsRectangle (bounds); ++frames)
+        {
+            // At 120 frames a second, moving spectra repaint on every other frame.
+            nowMs += 1000.0 / 120.0;
+            UiSnapshot snapshot = flatSnapshot (-90.0f, -90.0f, 0.0f);
+            if (moving)
+                for (size_t i = 0; i < kUiDisplayPoints; ++i)
+                {
+                    snapshot.inputDb[i] = -30.0f + 12.0f * std::sin (0.11f * (float) i + 0.7f * (float) frames);
+                    snapshot.outputDb[i] = snapshot.inputDb[i] - 4.0f;
+                    snapshot.reductionDb[i] = i % 29 == 5 ? 9.0f : 0.5f;
+                }
+            view->tickDisplayMotion (snapshot, nowMs);
+            const auto liveFrame = SpectralAnalyzerViewTestAccess (*view).lastLiveFrameMs == nowMs;
+            auto all = recorder->take (bounds);
+            view->keepBackdropUpToDate (false);
+            const auto areas = recorder->take (bounds);
+            EXPECT_FALSE (areas.containsRectangle (bounds)) << "frame " << frames << ": the whole view at once";
+            liveFrames += liveFrame ? 1 : 0;
+            if (liveFrame && ! areas.isEmpty())
+                ++liveFramesWithAHalf;
+            shown.add (areas);
+            all.add (areas);
+            paintInto (all);
+        }
+        EXPECT_TRUE (shown.containsRectangle (bounds)) << "the view shown in " << frames << " frames";
+        EXPECT_LE (frames, moving ? 4 : 2);
+        EXPECT_EQ (liveFrames > 0, moving);
+        EXPECT_EQ (liveFramesWithAHalf, 0) << "a half shown in a frame that repainted the spectra, though the next did not";
+    };
+
+    window = paintAt (*view, scale);
+    view->finishBackdropBuilds();
+    resizeAndShow ({ -6, -4 }, false);
+    EXPECT_LE (worstDifference (window, paintAt (*view, scale)), kCacheTolerance) << "the halves together";
+    EXPECT_LE (differenceFromNewView (scale), kCacheTolerance);
+    resizeAndShow ({ -10, 8 }, true);
     host.removeChildComponent (view.get());
 }
 

@@ -31,6 +31,7 @@ struct SpectralAnalyzerViewTestAccess
     float& animPhase = self.animPhase;
     std::array<DetectorMarker, View::kNumMarkers>& markers = self.markers;
     double& lastMotionMs = self.lastMotionMs;
+    double& lastLiveFrameMs = self.lastLiveFrameMs;
     juce::TextButton& detectButton = self.detectButton;
     juce::TextButton& freezeButton = self.freezeButton;
     bool& mouseInPlot = self.mouseInPlot;

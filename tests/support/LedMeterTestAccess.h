@@ -22,6 +22,23 @@ struct VerticalLedMeterTestAccess
     double& lastUpdateMs = self.lastUpdateMs;
     float& glassPhase = self.glassPhase;
     float& clickFlash = self.clickFlash;
+
+    static void paintRim (juce::Graphics& g, juce::Point<int> size, juce::Colour colour, float strokeWidth)
+    {
+        Meter::paintRim (g, size, colour, strokeWidth);
+    }
+    static juce::Rectangle<int> rimClearArea (juce::Point<int> size) { return Meter::rimClearArea (size); }
+
+    static juce::Image drawGlassShade (juce::Point<int> size, float scale, float sway, bool lightsOn, bool copySameRows)
+    {
+        juce::Image image;
+        Meter::drawGlassShade (image, size, scale, sway, lightsOn, copySameRows);
+        return image;
+    }
+    static void drawGlassShadeInto (juce::Image& image, juce::Point<int> size, float scale, float sway, bool lightsOn)
+    {
+        Meter::drawGlassShade (image, size, scale, sway, lightsOn);
+    }
 };
 
 using MeterAccess = VerticalLedMeterTestAccess;

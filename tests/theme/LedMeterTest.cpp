@@ -502,6 +502,54 @@ TEST_F (LedMeterDrawing, KeptLayersFollowEveryChange)
     }
 }
 
+// The glass's shade and sheen change across the meter only: the rows between its rounded ends
+// copied from one drawn row are the very rows a drawing of them all gives, at every size, sway,
+// lights state and display scale.
+TEST_F (LedMeterDrawing, GlassShadeCopiedRowsAreTheDrawnOnes)
+{
+    for (const auto size : { juce::Point<int> (28, 1020), juce::Point<int> (26, 240), juce::Point<int> (kWidth, kHeight), juce::Point<int> (27, 30) })
+        for (const auto scale : { 1.0f, 1.25f, 1.5f, 2.0f, 3.0f })
+        {
+            // The meter redraws into the image it kept, over the last sway's drawing.
+            juce::Image kept;
+            for (const auto sway : { 0.0f, 0.035f, -0.04f })
+                for (const auto lightsOn : { true, false })
+                {
+                    const auto allRows = MeterAccess::drawGlassShade (size, scale, sway, lightsOn, false);
+                    const auto what = size.toString() + ", scale " + juce::String (scale) + ", sway " + juce::String (sway) + ", lights "
+                                    + juce::String ((int) lightsOn);
+                    EXPECT_TRUE (imagesEqual (MeterAccess::drawGlassShade (size, scale, sway, lightsOn, true), allRows)) << what;
+                    MeterAccess::drawGlassShadeInto (kept, size, scale, sway, lightsOn);
+                    EXPECT_TRUE (imagesEqual (kept, allRows)) << what << ", redrawn";
+                }
+        }
+}
+
+// The rim is copied only outside the area it leaves clear: inside it, a drawing of the rim at
+// any of its strokes and any display scale leaves every pixel clear.
+TEST_F (LedMeterDrawing, RimLeavesItsClearAreaClear)
+{
+    for (const auto size : { juce::Point<int> (28, 1020), juce::Point<int> (26, 240), juce::Point<int> (kWidth, kHeight), juce::Point<int> (12, 30) })
+        for (const auto scale : { 1.0f, 1.25f, 1.5f, 2.0f, 3.0f })
+            for (const auto stroke : { 0.85f, 1.6f })
+            {
+                const auto clear = MeterAccess::rimClearArea (size);
+                EXPECT_FALSE (clear.isEmpty() && size.y > 100) << size.toString();
+                juce::Image image (juce::Image::ARGB, (int) std::ceil ((float) size.x * scale), (int) std::ceil ((float) size.y * scale), true);
+                {
+                    juce::Graphics g (image);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    MeterAccess::paintRim (g, size, juce::Colours::white, stroke);
+                }
+                const auto pixels = (clear.toFloat() * scale).getSmallestIntegerContainer().getIntersection (image.getBounds());
+                int touched = 0;
+                for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
+                    for (int x = pixels.getX(); x < pixels.getRight(); ++x)
+                        touched += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+                EXPECT_EQ (touched, 0) << size.toString() << ", scale " << scale << ", stroke " << stroke;
+            }
+}
+
 // A live meter repaints only the rows whose look changed (the bar's end, the peak markers, the
 // glass band and the level glow): a window that repaints just those rows shows what a fresh
 // meter paints, frame after frame, through bursts, silences, a click and the lights.
