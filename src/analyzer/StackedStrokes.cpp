@@ -369,6 +369,103 @@ private:
     int* const nearest; // the nearest segment's index at each point
 };
 
+// Rows looked up together before they are blended: few enough that they stay in the
+// processor's cache between the two, and a whole number of the coarse grid's rows.
+constexpr int kRowsAtOnce = 16;
+static_assert (kRowsAtOnce % kCoarseStep == 0);
+
+// The colours of the strips blended straight into the copy's target, every pixel at the extra
+// alpha the copy would blend the image's pixel at. A few rows at a time, the rows of each band
+// the clip holds are looked up, then blended row by row along the clip's rectangles, which runs
+// through the target in the order it lies in memory. Returns false, having drawn nothing, where
+// the clip reaches beyond the strips (the copy's pixels there would not be the looked-up ones).
+template <typename LookUpRow>
+bool blendStrips (const OrvaneTheme::DirectCopy& copy, const std::vector<juce::Range<int>>& strips, LookUpRow&& lookUpRow)
+{
+    // The clip's rectangles in the image's pixels, each under every run of rows it crosses, and
+    // the rows each band needs.
+    struct Piece
+    {
+        int rowsAt;
+        juce::Rectangle<int> pixels;
+    };
+    static thread_local std::vector<Piece> pieces;
+    static thread_local std::vector<juce::Range<int>> bandNeeds;
+    pieces.clear();
+    bandNeeds.assign (strips.size(), {});
+    const auto imageArea = copy.area - copy.origin;
+    for (const auto& r : *copy.rectangles)
+    {
+        const auto within = (r - copy.origin).getIntersection (imageArea);
+        if (within.isEmpty())
+            continue;
+        for (int band = within.getX() / kBandWidth; band <= (within.getRight() - 1) / kBandWidth; ++band)
+        {
+            if (! strips[(size_t) band].contains (within.getVerticalRange()))
+                return false;
+            auto& needs = bandNeeds[(size_t) band];
+            needs = needs.isEmpty() ? within.getVerticalRange() : needs.getUnionWith (within.getVerticalRange());
+        }
+        for (int rowsAt = within.getY() / kRowsAtOnce; rowsAt <= (within.getBottom() - 1) / kRowsAtOnce; ++rowsAt)
+            pieces.push_back ({ rowsAt, within });
+    }
+    std::sort (pieces.begin(), pieces.end(), [] (const Piece& a, const Piece& b) {
+        return a.rowsAt != b.rowsAt ? a.rowsAt < b.rowsAt : a.pixels.getX() < b.pixels.getX();
+    });
+
+    static thread_local Scratch<juce::PixelARGB> rowsStorage;
+    const int stride = (int) strips.size() * kBandWidth;
+    auto* const rows = rowsStorage.reserve ((size_t) stride * kRowsAtOnce);
+    const juce::Image::BitmapData target (copy.target, juce::Image::BitmapData::readWrite);
+    const auto alphas = OrvaneTheme::runAlphasFor (copy.alpha);
+    for (auto first = pieces.begin(); first != pieces.end();)
+    {
+        const int rowsAt = first->rowsAt;
+        const auto last = std::find_if (first, pieces.end(), [rowsAt] (const Piece& p) { return p.rowsAt != rowsAt; });
+        const juce::Range<int> these (rowsAt * kRowsAtOnce, std::min (imageArea.getBottom(), (rowsAt + 1) * kRowsAtOnce));
+        for (size_t band = 0; band < bandNeeds.size(); ++band)
+        {
+            const auto needed = bandNeeds[band].getIntersectionWith (these);
+            for (int y = needed.getStart(); y < needed.getEnd(); ++y)
+                lookUpRow ((int) band, y, rows + (y - these.getStart()) * stride + (int) band * kBandWidth);
+        }
+
+        // Rectangles side by side in a row are blended as one run: the copy blends the first
+        // pixel of each run of the clip's pixels at an alpha of its own below full opacity.
+        const auto blendRun = [&] (int y, juce::Range<int> run) {
+            if (run.isEmpty())
+                return;
+            const auto* from = rows + (y - these.getStart()) * stride + run.getStart();
+            const int x = copy.origin.x + run.getStart(), count = run.getLength();
+            if (alphas.first == alphas.rest)
+            {
+                OrvaneTheme::blendArgbPixels (target, x, copy.origin.y + y, from, count, alphas.rest);
+                return;
+            }
+            OrvaneTheme::blendArgbPixels (target, x, copy.origin.y + y, from, 1, alphas.first);
+            OrvaneTheme::blendArgbPixels (target, x + 1, copy.origin.y + y, from + 1, count - 1, alphas.rest);
+        };
+        for (int y = these.getStart(); y < these.getEnd(); ++y)
+        {
+            juce::Range<int> run;
+            for (auto p = first; p != last; ++p)
+            {
+                if (! p->pixels.getVerticalRange().contains (y))
+                    continue;
+                if (p->pixels.getX() != run.getEnd())
+                {
+                    blendRun (y, run);
+                    run = { p->pixels.getX(), p->pixels.getX() };
+                }
+                run.setEnd (p->pixels.getRight());
+            }
+            blendRun (y, run);
+        }
+        first = last;
+    }
+    return true;
+}
+
 int roundDown (int value, int multiple) noexcept
 {
     return (value >= 0 ? value : value - multiple + 1) / multiple * multiple;
@@ -451,131 +548,148 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
     const auto& profile = keptProfile (layers, numLayers, scale, reach);
     const int lastStep = (int) profile.size() - 1;
 
-    // The image is kept from frame to frame and only the strips are written and laid down.
-    static thread_local juce::Image kept;
-    if (kept.getWidth() < width || kept.getHeight() < height)
-        kept = juce::Image (juce::Image::ARGB, std::max (width + width / kRoomToSpare, kept.getWidth()),
-                            std::max (height + height / kRoomToSpare, kept.getHeight()), false, juce::SoftwareImageType());
-    const auto image = kept.getWidth() == width && kept.getHeight() == height ? kept : kept.getClippedImage ({ width, height });
-
-    // Only rows within reach are written and laid down.
+    // Only rows within reach are looked up and laid down, in strips of columns.
     const auto strips = bandRowsWithin (segments, reach, width, height, align);
     juce::RectangleList<int> logicalStrips;
     juce::Path stripsPath;
+    for (int band = 0; band < grid.bands; ++band)
     {
-        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-        std::array<float, kBandWidth / kCoarseStep + 1> upperPoints {}, lowerPoints {}, points {};
-        std::array<bool, kBandWidth / kCoarseStep> folded {};
-        bool anyFolded = false;
-        std::array<std::array<int, 4>, kBandWidth / kCoarseStep> cornerNearest {};
-        std::array<float, kBandWidth> distances {}, nearPoints {};
-        int rootedRow = -1;
-
-        // The distances at a row of grid points and the next, over a band, and which cells
-        // between them the distance folds in: where the path's nearest point jumps from one
-        // stretch of it to another, across a narrow dip or inside a sharp turn, the distance
-        // rises to a crest between the corners that interpolation would cut off. Along a smooth
-        // stretch it changes by a pixel per pixel across the cell; over a crest the slopes on
-        // either side cancel.
-        const auto rootCells = [&] (int j, int left) {
-            const float* upper = grid.pointRow (j) + left / kCoarseStep;
-            const float* lower = grid.pointRow (j + 1) + left / kCoarseStep;
-            std::copy (upper, upper + upperPoints.size(), upperPoints.begin());
-            std::copy (lower, lower + lowerPoints.size(), lowerPoints.begin());
-            takeRoots (upperPoints);
-            takeRoots (lowerPoints);
-            const int* upperNearest = grid.nearestRow (j) + left / kCoarseStep;
-            const int* lowerNearest = grid.nearestRow (j + 1) + left / kCoarseStep;
-            anyFolded = false;
-            for (size_t n = 0; n < folded.size(); ++n)
-            {
-                const float a = upperPoints[n], b = upperPoints[n + 1], c = lowerPoints[n], e = lowerPoints[n + 1];
-                const float slopeX = (b - a + e - c) / (2.0f * kCoarseStep), slopeY = (c - a + e - b) / (2.0f * kCoarseStep);
-                folded[n] = slopeX * slopeX + slopeY * slopeY < kUnfoldedSlopeSquared && std::min ({ a, b, c, e }) < reach;
-                anyFolded = anyFolded || folded[n];
-                cornerNearest[n] = { upperNearest[n], upperNearest[n + 1], lowerNearest[n], lowerNearest[n + 1] };
-            }
-        };
-        std::array<int, kBandWidth> steps {};
-        for (int band = 0; band < grid.bands; ++band)
-        {
-            const auto rows = strips[(size_t) band];
-            if (rows.isEmpty())
-                continue;
-            const int left = band * kBandWidth, right = std::min (width, left + kBandWidth);
-            if (wholeStrips)
-                logicalStrips.addWithoutMerging ({ (area.getX() + left) / align, (area.getY() + rows.getStart()) / align,
-                                                   (right - left) / align, rows.getLength() / align });
-            else
-                stripsPath.addRectangle ((float) (area.getX() + left), (float) (area.getY() + rows.getStart()), (float) (right - left),
-                                         (float) rows.getLength());
-
-            const auto exactRows = step > 1 ? exact.bandRows[(size_t) band] : juce::Range<int>();
-            rootedRow = -1;
-            const int count = right - left;
-            for (int y = rows.getStart(); y < rows.getEnd(); ++y)
-            {
-                if (step == 1)
-                {
-                    std::copy (grid.pointRow (y) + left, grid.pointRow (y) + right, distances.begin());
-                    takeRoots (distances);
-                }
-                else
-                {
-                    const int j = y / kCoarseStep;
-                    if (j != rootedRow)
-                        rootCells (j, left);
-                    rootedRow = j;
-
-                    // Between grid rows, the mean of the two; between grid columns, likewise.
-                    const bool betweenRows = y % kCoarseStep != 0;
-                    for (size_t n = 0; n < points.size(); ++n)
-                        points[n] = betweenRows ? 0.5f * (upperPoints[n] + lowerPoints[n]) : upperPoints[n];
-                    for (size_t n = 0; n < (size_t) kBandWidth / 2; ++n)
-                    {
-                        distances[2 * n] = points[n];
-                        distances[2 * n + 1] = 0.5f * (points[n] + points[n + 1]);
-                    }
-
-                    const bool nearPath = exactRows.contains (y);
-                    if (nearPath)
-                    {
-                        const float* near = exact.pointRow (y) + left;
-                        std::copy (near, near + kBandWidth, nearPoints.begin());
-                        takeRoots (nearPoints);
-                        for (size_t x = 0; x < (size_t) kBandWidth; ++x)
-                            distances[x] = nearPoints[x] < sampling.exactReach ? nearPoints[x] : distances[x];
-                    }
-
-                    // In a folded cell the pixels between its corners are worked out exactly from
-                    // the segments around those nearest its corners.
-                    for (int x = 0; x < count && anyFolded; ++x)
-                        if (folded[(size_t) x / 2] && (betweenRows || x % 2 != 0) && ! (nearPath && nearPoints[(size_t) x] < sampling.exactReach))
-                            distances[(size_t) x] = distanceAround (segments, (float) (left + x) + 0.5f, (float) y + 0.5f,
-                                                                    cornerNearest[(size_t) x / 2]);
-                }
-
-                // The table's far end is clear: beyond reach no layer covers anything.
-                for (size_t x = 0; x < (size_t) kBandWidth; x += 4)
-                {
-                    Lanes d;
-                    std::memcpy (&d, distances.data() + x, sizeof (d));
-                    IntLanes tableStep = __builtin_convertvector(d * kStepsPerPixel + 0.5f, IntLanes);
-                    tableStep = tableStep < lastStep ? tableStep : lastStep;
-                    std::memcpy (steps.data() + x, &tableStep, sizeof (tableStep));
-                }
-                auto* out = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y)) + left;
-                for (int x = 0; x < count; ++x)
-                    out[x] = profile[(size_t) steps[(size_t) x]];
-            }
-        }
+        const auto rows = strips[(size_t) band];
+        if (rows.isEmpty())
+            continue;
+        const int left = band * kBandWidth, right = std::min (width, left + kBandWidth);
+        if (wholeStrips)
+            logicalStrips.addWithoutMerging ({ (area.getX() + left) / align, (area.getY() + rows.getStart()) / align, (right - left) / align,
+                                               rows.getLength() / align });
+        else
+            stripsPath.addRectangle ((float) (area.getX() + left), (float) (area.getY() + rows.getStart()), (float) (right - left),
+                                     (float) rows.getLength());
     }
-    // Laid down only where it holds anything: the strips are in device pixels.
+
+    // The strips are in device pixels.
     juce::Graphics::ScopedSaveState saved (g);
     if (wholeStrips)
         g.reduceClipRegion (logicalStrips);
     else
         g.reduceClipRegion (stripsPath, juce::AffineTransform::scale (1.0f / scale));
-    OrvaneTheme::drawImageTransformed (g, image, juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX() / scale, (float) area.getY() / scale));
+    const auto imagePlacement = juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX() / scale, (float) area.getY() / scale);
+
+    std::array<float, kBandWidth / kCoarseStep + 1> upperPoints {}, lowerPoints {}, points {};
+    std::array<bool, kBandWidth / kCoarseStep> folded {};
+    bool anyFolded = false;
+    std::array<std::array<int, 4>, kBandWidth / kCoarseStep> cornerNearest {};
+    std::array<float, kBandWidth> distances {}, nearPoints {};
+    std::array<int, kBandWidth> steps {};
+    int rootedBand = -1, rootedRow = -1;
+
+    // The distances at a row of grid points and the next, over a band, and which cells between
+    // them the distance folds in: where the path's nearest point jumps from one stretch of it to
+    // another, across a narrow dip or inside a sharp turn, the distance rises to a crest between
+    // the corners that interpolation would cut off. Along a smooth stretch it changes by a pixel
+    // per pixel across the cell; over a crest the slopes on either side cancel.
+    const auto rootCells = [&] (int j, int left) {
+        const float* upper = grid.pointRow (j) + left / kCoarseStep;
+        const float* lower = grid.pointRow (j + 1) + left / kCoarseStep;
+        std::copy (upper, upper + upperPoints.size(), upperPoints.begin());
+        std::copy (lower, lower + lowerPoints.size(), lowerPoints.begin());
+        takeRoots (upperPoints);
+        takeRoots (lowerPoints);
+        const int* upperNearest = grid.nearestRow (j) + left / kCoarseStep;
+        const int* lowerNearest = grid.nearestRow (j + 1) + left / kCoarseStep;
+        anyFolded = false;
+        for (size_t n = 0; n < folded.size(); ++n)
+        {
+            const float a = upperPoints[n], b = upperPoints[n + 1], c = lowerPoints[n], e = lowerPoints[n + 1];
+            const float slopeX = (b - a + e - c) / (2.0f * kCoarseStep), slopeY = (c - a + e - b) / (2.0f * kCoarseStep);
+            folded[n] = slopeX * slopeX + slopeY * slopeY < kUnfoldedSlopeSquared && std::min ({ a, b, c, e }) < reach;
+            anyFolded = anyFolded || folded[n];
+            cornerNearest[n] = { upperNearest[n], upperNearest[n + 1], lowerNearest[n], lowerNearest[n + 1] };
+        }
+    };
+
+    // What the stack leaves on a row of a band's pixels, as the table gives it for their
+    // distances. A band's rows are looked up top to bottom.
+    const auto lookUpRow = [&](int band, int y, juce::PixelARGB* out) __attribute__ ((always_inline))
+    {
+        const int left = band * kBandWidth, count = std::min (width, left + kBandWidth) - left;
+        if (band != rootedBand)
+            rootedRow = -1;
+        rootedBand = band;
+        if (step == 1)
+        {
+            std::copy (grid.pointRow (y) + left, grid.pointRow (y) + left + count, distances.begin());
+            takeRoots (distances);
+        }
+        else
+        {
+            const int j = y / kCoarseStep;
+            if (j != rootedRow)
+                rootCells (j, left);
+            rootedRow = j;
+
+            // Between grid rows, the mean of the two; between grid columns, likewise.
+            const bool betweenRows = y % kCoarseStep != 0;
+            for (size_t n = 0; n < points.size(); ++n)
+                points[n] = betweenRows ? 0.5f * (upperPoints[n] + lowerPoints[n]) : upperPoints[n];
+            for (size_t n = 0; n < (size_t) kBandWidth / 2; ++n)
+            {
+                distances[2 * n] = points[n];
+                distances[2 * n + 1] = 0.5f * (points[n] + points[n + 1]);
+            }
+
+            const bool nearPath = exact.bandRows[(size_t) band].contains (y);
+            if (nearPath)
+            {
+                const float* near = exact.pointRow (y) + left;
+                std::copy (near, near + kBandWidth, nearPoints.begin());
+                takeRoots (nearPoints);
+                for (size_t x = 0; x < (size_t) kBandWidth; ++x)
+                    distances[x] = nearPoints[x] < sampling.exactReach ? nearPoints[x] : distances[x];
+            }
+
+            // In a folded cell the pixels between its corners are worked out exactly from the
+            // segments around those nearest its corners.
+            for (int x = 0; x < count && anyFolded; ++x)
+                if (folded[(size_t) x / 2] && (betweenRows || x % 2 != 0) && ! (nearPath && nearPoints[(size_t) x] < sampling.exactReach))
+                    distances[(size_t) x] = distanceAround (segments, (float) (left + x) + 0.5f, (float) y + 0.5f, cornerNearest[(size_t) x / 2]);
+        }
+
+        // The table's far end is clear: beyond reach no layer covers anything.
+        for (size_t x = 0; x < (size_t) kBandWidth; x += 4)
+        {
+            Lanes d;
+            std::memcpy (&d, distances.data() + x, sizeof (d));
+            IntLanes tableStep = __builtin_convertvector(d * kStepsPerPixel + 0.5f, IntLanes);
+            tableStep = tableStep < lastStep ? tableStep : lastStep;
+            std::memcpy (steps.data() + x, &tableStep, sizeof (tableStep));
+        }
+        for (int x = 0; x < count; ++x)
+            out[x] = profile[(size_t) steps[(size_t) x]];
+    };
+
+    // Where the renderer would copy the image untransformed into a list of rectangles, the
+    // colours are blended straight into its target instead, pixel for pixel as the copy blends
+    // them: the image is neither written nor read back, and only the rows the clip holds are
+    // looked up.
+    const auto direct = wholeStrips ? OrvaneTheme::findDirectCopy (g, juce::Image::ARGB, width, height, imagePlacement) : std::nullopt;
+    if (direct.has_value() && direct->area.isEmpty())
+        return;
+    if (direct.has_value() && direct->rectangles != nullptr && blendStrips (*direct, strips, lookUpRow))
+        return;
+
+    // Elsewhere the colours are laid out in an image kept from frame to frame, written only in
+    // the strips, and copied.
+    static thread_local juce::Image kept;
+    if (kept.getWidth() < width || kept.getHeight() < height)
+        kept = juce::Image (juce::Image::ARGB, std::max (width + width / kRoomToSpare, kept.getWidth()),
+                            std::max (height + height / kRoomToSpare, kept.getHeight()), false, juce::SoftwareImageType());
+    const auto image = kept.getWidth() == width && kept.getHeight() == height ? kept : kept.getClippedImage ({ width, height });
+    {
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        for (int band = 0; band < grid.bands; ++band)
+            for (int y = strips[(size_t) band].getStart(); y < strips[(size_t) band].getEnd(); ++y)
+                lookUpRow (band, y, reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y)) + band * kBandWidth);
+    }
+    OrvaneTheme::drawImageTransformed (g, image, imagePlacement);
 }
 } // namespace Orvane::Ui::AnalyzerPaint

@@ -39,9 +39,11 @@ enum class StackedStrokesSampling
 // antialiased by their distance alone, which is exact along the axes and off by a few hundredths
 // of a pixel's cover on slopes: for translucent layers such as glows, pixels agree with drawing
 // the layers one by one within a few levels. The distances are worked out as the grid chosen
-// for the area says (a few levels from every pixel worked out, where the grid is coarser), into
-// an image kept from call to call, and laid down only in the strips of columns the path comes
-// within reach of.
+// for the area says (a few levels from every pixel worked out, where the grid is coarser), and
+// the stack is laid down only in the strips of columns the path comes within reach of: on JUCE's
+// software renderer, into a list of rectangles at a whole-pixel place, blended straight into
+// the target, to the very bytes laid out in an image kept from call to call and copied would
+// give, as it is laid down elsewhere.
 void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const StrokeLayer* layers, int numLayers,
                          StackedStrokesSampling sampleAs = StackedStrokesSampling::chosen);
 } // namespace Orvane::Ui::AnalyzerPaint

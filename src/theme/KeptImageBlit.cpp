@@ -41,21 +41,6 @@ constexpr uint32 kPlainBlendFrom = 0xfe;
 // A kept image's cover is worked out at its second copy with nothing drawn into it between.
 constexpr int kCopiesBeforeCover = 2;
 
-// JUCE's image fill takes the first pixel of each run of covered pixels in a row at the
-// context's alpha plus one, and the rest at that times the full cover (or plainly where that
-// comes to nearly all): at an opacity below 1 the two differ, so where runs begin matters.
-struct RunAlphas
-{
-    uint32 first, rest;
-};
-
-RunAlphas runAlphasFor (int contextAlpha) noexcept
-{
-    const auto extra = (uint32) contextAlpha + 1;
-    const auto rest = (kFullCover * extra) >> 8;
-    return { extra, rest < kPlainBlendFrom ? rest : kWholeAlpha };
-}
-
 // Any pixel pair, through JUCE's own blend: the reference the faster rows below keep to.
 template <typename Dest, typename Src>
 void blendRowWithJuce (uint8* dest, int destStride, const uint8* src, int srcStride, int count, uint32 extra) noexcept
@@ -297,8 +282,8 @@ public:
         auto* d = dest.getPixelPointer (x, y);
         const auto* s = src.getPixelPointer (x - origin.x, y - origin.y);
 
-        if (intoArgb && src.pixelFormat == juce::Image::ARGB && src.pixelStride == 4)
-            blendArgbRow (d, s, count, extra);
+        if (src.pixelFormat == juce::Image::ARGB && src.pixelStride == 4)
+            blendArgbPixels (dest, x, y, reinterpret_cast<const PixelARGB*> (s), count, extra);
         else if (intoArgb && src.pixelFormat == juce::Image::RGB && src.pixelStride == 3)
             blendRgbIntoArgbRow (d, s, count, extra);
         else if (dest.pixelFormat == juce::Image::RGB && src.pixelFormat == juce::Image::RGB && dest.pixelStride == src.pixelStride
@@ -409,55 +394,94 @@ private:
 };
 } // namespace
 
-bool blitImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform, const KeptImageCover* cover)
+// JUCE's image fill takes the first pixel of each run of covered pixels in a row at the
+// context's alpha plus one, and the rest at that times the full cover (or plainly where that
+// comes to nearly all): at an opacity below 1 the two differ, so where runs begin matters.
+RunAlphas runAlphasFor (int contextAlpha) noexcept
+{
+    const auto extra = (uint32) contextAlpha + 1;
+    const auto rest = (kFullCover * extra) >> 8;
+    return { extra, rest < kPlainBlendFrom ? rest : kWholeAlpha };
+}
+
+void blendArgbPixels (const juce::Image::BitmapData& target, int x, int y, const PixelARGB* pixels, int count, uint32 extra) noexcept
+{
+    auto* d = target.getPixelPointer (x, y);
+    const auto* s = reinterpret_cast<const uint8*> (pixels);
+    if (kKnownByteOrder && target.pixelFormat == juce::Image::ARGB && target.pixelStride == 4)
+        blendArgbRow (d, s, count, extra);
+    else if (target.pixelFormat == juce::Image::ARGB)
+        blendRowWithJuce<PixelARGB, PixelARGB> (d, target.pixelStride, s, 4, count, extra);
+    else
+        blendRowWithJuce<PixelRGB, PixelARGB> (d, target.pixelStride, s, 4, count, extra);
+}
+
+std::optional<DirectCopy> findDirectCopy (juce::Graphics& g, juce::Image::PixelFormat format, int width, int height,
+                                          const juce::AffineTransform& transform)
 {
     // JUCE's own renderer only: a context derived from it may do its own thing with an image.
     auto& context = g.getInternalContext();
-    if (typeid (context) != typeid (juce::LowLevelGraphicsSoftwareRenderer) || ! image.isValid())
-        return false;
+    if (typeid (context) != typeid (juce::LowLevelGraphicsSoftwareRenderer))
+        return std::nullopt;
     auto* renderer = static_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&context);
 
     auto& state = RendererState::of (*renderer);
-    const auto alpha = state.fillType.colour.getAlpha();
-    if (state.clip == nullptr || alpha == 0)
-        return true;
+    DirectCopy copy;
+    copy.alpha = state.fillType.colour.getAlpha();
+    if (state.clip == nullptr || copy.alpha == 0)
+        return copy;
 
     const auto* clip = dynamic_cast<const SoftwareRectangleClip*> (state.clip.get());
     const auto* shapeClip = dynamic_cast<const SoftwareEdgeTableClip*> (state.clip.get());
-    if ((clip == nullptr && shapeClip == nullptr) || ! RowBlender::handles (state.image.getFormat()) || ! RowBlender::handles (image.getFormat()))
-        return false;
+    if ((clip == nullptr && shapeClip == nullptr) || ! RowBlender::handles (state.image.getFormat()) || ! RowBlender::handles (format))
+        return std::nullopt;
 
     // The renderer's choice between its untransformed copy and resampling, step by step.
     const auto t = state.transform.getTransformWith (transform);
     if (! SoftwareSavedState::isOnlyTranslationAllowingError (t, kTranslationTolerance))
-        return false;
+        return std::nullopt;
     auto tx = (int) (t.getTranslationX() * (float) kSubPixels);
     auto ty = (int) (t.getTranslationY() * (float) kSubPixels);
     if (state.interpolationQuality != juce::Graphics::lowResamplingQuality && ((tx | ty) & kNotWholeBits) != 0)
-        return false;
+        return std::nullopt;
     tx = (tx + kSubPixels / 2) >> 8;
     ty = (ty + kSubPixels / 2) >> 8;
 
-    const auto area = juce::Rectangle<int> (tx, ty, image.getWidth(), image.getHeight()).getIntersection (state.image.getBounds());
+    copy.target = state.image;
+    copy.origin = { tx, ty };
+    copy.area = juce::Rectangle<int> (tx, ty, width, height).getIntersection (state.image.getBounds());
+    copy.rectangles = clip != nullptr ? &clip->clip : nullptr;
+    copy.shape = shapeClip != nullptr ? &shapeClip->edgeTable : nullptr;
+    return copy;
+}
+
+bool blitImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform, const KeptImageCover* cover)
+{
+    if (! image.isValid())
+        return false;
+    const auto copy = findDirectCopy (g, image.getFormat(), image.getWidth(), image.getHeight(), transform);
+    if (! copy.has_value())
+        return false;
+    const auto area = copy->area;
     if (area.isEmpty())
         return true;
 
-    const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData target (copy->target, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
-    const RowBlender blender (target, source, { tx, ty }, cover != nullptr && cover->knows (image) ? cover : nullptr);
+    const RowBlender blender (target, source, copy->origin, cover != nullptr && cover->knows (image) ? cover : nullptr);
 
-    if (shapeClip != nullptr)
+    if (copy->shape != nullptr)
     {
         juce::EdgeTable covered (area);
-        covered.clipToEdgeTable (shapeClip->edgeTable);
-        EdgeTableBlender pixels (blender, alpha);
+        covered.clipToEdgeTable (*copy->shape);
+        EdgeTableBlender pixels (blender, copy->alpha);
         covered.iterate (pixels);
         return true;
     }
 
     static thread_local std::vector<juce::Rectangle<int>> rectangles;
     rectangles.clear();
-    for (const auto& r : clip->clip)
+    for (const auto& r : *copy->rectangles)
     {
         const auto covered = r.getIntersection (area);
         if (! covered.isEmpty())
@@ -466,7 +490,7 @@ bool blitImage (juce::Graphics& g, const juce::Image& image, const juce::AffineT
     if (rectangles.empty())
         return true;
 
-    const auto alphas = runAlphasFor (alpha);
+    const auto alphas = runAlphasFor (copy->alpha);
 
     if (alphas.first == alphas.rest)
     {

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,36 @@ void drawImageTransformed (juce::Graphics& g, const juce::Image& image, const ju
 void drawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y);
 
 class KeptImageCover;
+
+// Where JUCE's software renderer copies an image of the given format and size without
+// resampling under the given transform: the target, the device pixel the image's top-left
+// lands on, the image's pixels within the target (empty where nothing is drawn: an empty clip,
+// an opacity of 0), the clip, and the context's alpha. None where the draw is not one JUCE copies
+// untransformed, or the context is not the software renderer.
+struct DirectCopy
+{
+    juce::Image target;
+    juce::Point<int> origin;
+    juce::Rectangle<int> area;
+    const juce::RectangleList<int>* rectangles = nullptr; // the clip, where it is a list of rectangles
+    const juce::EdgeTable* shape = nullptr;               // or a path's
+    int alpha = 0;
+};
+std::optional<DirectCopy> findDirectCopy (juce::Graphics& g, juce::Image::PixelFormat format, int width, int height,
+                                          const juce::AffineTransform& transform);
+
+// The extra alphas the copy blends a row's pixels at, at a context's alpha: the first pixel of
+// each run of covered pixels at the one, the rest at the other (the same at full opacity).
+struct RunAlphas
+{
+    juce::uint32 first, rest;
+};
+RunAlphas runAlphasFor (int contextAlpha) noexcept;
+
+// Premultiplied ARGB pixels laid over a row of an ARGB or RGB target at an extra alpha, to the
+// very bytes the copy writes for them.
+void blendArgbPixels (const juce::Image::BitmapData& target, int x, int y, const juce::PixelARGB* pixels, int count,
+                      juce::uint32 extra) noexcept;
 
 // The direct copy alone: returns false, having drawn nothing, where the draw is not one JUCE
 // copies untransformed, or the context is not the software renderer. With the image's cover,

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 using namespace Orvane::Ui;
@@ -294,4 +297,102 @@ TEST (StackedStrokes, KeptImageHoldsNothingOfTheLastDraw)
         const auto again = render (Drawing::stacked, flatCurve ((float) kWidth, (float) kHeight), small, scale, kWidth, kHeight, whole);
         EXPECT_EQ (compare (first, again).worst, 0) << "scale " << scale;
     }
+}
+
+namespace
+{
+// The software renderer under another type: the stack is laid out in its kept image and copied
+// by JUCE's own image drawing, never blended straight into the target.
+struct ThroughTheKeptImage : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+};
+
+bool sameBytes (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData p (a, juce::Image::BitmapData::readOnly), q (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < p.height; ++y)
+        if (std::memcmp (p.getLinePointer (y), q.getLinePointer (y), (size_t) (p.width * p.pixelStride)) != 0)
+            return false;
+    return true;
+}
+} // namespace
+
+// Blended straight into the window's pixels, the stack leaves the very bytes its kept image
+// copied into them leaves: on both kinds of target, at whole and other scales, at a whole
+// logical pixel's offset or not, through clips that cut the strips or are not rectangles, and
+// at an opacity below 1, where the first pixel of each run of the clip's pixels takes an alpha
+// of its own.
+TEST (StackedStrokes, BlendedStraightIntoTheTargetAsTheKeptImageCopied)
+{
+    constexpr int kWidth = 300, kHeight = 160;
+    juce::RectangleList<int> liveAreas;
+    for (int x = 3; x < kWidth; x += 50)
+    {
+        liveAreas.add ({ x, 5, 41, 70 });
+        liveAreas.add ({ x + 7, 80, 37, 75 });
+    }
+    juce::Path ellipse;
+    ellipse.addEllipse (30.0f, 10.0f, 200.0f, 130.0f);
+    struct Clip
+    {
+        const char* name;
+        juce::RectangleList<int> rectangles;
+        const juce::Path* path;
+    };
+    const Clip clips[] { { "whole", juce::Rectangle<int> (kWidth, kHeight), nullptr },
+                         { "cutting the strips", juce::Rectangle<int> (41, 13, 131, 97), nullptr },
+                         { "live areas", liveAreas, nullptr },
+                         { "a path", {}, &ellipse } };
+    const juce::Path curves[] { testCurve ((float) kWidth, (float) kHeight), spikyCurve ((float) kWidth, (float) kHeight) };
+    const std::vector<StrokeLayer> stacks[] { glowStack (1.85f, juce::Colour (0xffff9f1c), 1.0f, false),
+                                              glowStack (2.0f, juce::Colour (0xff2dd4bf), 2.0f, true),
+                                              { { 5.0f, juce::Colour (0x302dd4bf) } } };
+
+    int caseIndex = 0;
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const float scale : { 1.0f, 2.0f, 1.5f })
+            for (const auto& clip : clips)
+                for (const float opacity : { 1.0f, 0.6f })
+                    for (const juce::Point<int> origin : { juce::Point<int>(), juce::Point<int> (7, -5) })
+                    {
+                        const auto& path = curves[(size_t) caseIndex % std::size (curves)];
+                        const auto& layers = stacks[(size_t) caseIndex++ % std::size (stacks)];
+                        const int w = (int) std::ceil (scale * kWidth), h = (int) std::ceil (scale * kHeight);
+                        juce::Image background (format, w, h, true, juce::SoftwareImageType());
+                        {
+                            juce::Graphics g (background);
+                            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff20242c), 0.0f, 0.0f, juce::Colour (0xff0b0d12), 0.0f,
+                                                                     (float) h, false));
+                            g.fillAll();
+                        }
+                        const auto draw = [&] (bool straight) {
+                            auto image = background.createCopy();
+                            std::unique_ptr<juce::LowLevelGraphicsSoftwareRenderer> context;
+                            if (straight)
+                                context = std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (image);
+                            else
+                                context = std::make_unique<ThroughTheKeptImage> (image);
+                            juce::Graphics g (*context);
+                            g.addTransform (juce::AffineTransform::scale (scale));
+                            g.setOrigin (origin);
+                            if (clip.path != nullptr)
+                                g.reduceClipRegion (*clip.path);
+                            else
+                            {
+                                auto rectangles = clip.rectangles;
+                                rectangles.offsetAll (-origin);
+                                g.reduceClipRegion (rectangles);
+                            }
+                            g.setOpacity (opacity);
+                            AnalyzerPaint::drawStackedStrokes (g, path, layers.data(), (int) layers.size());
+                            return image;
+                        };
+                        const auto name = juce::String (format == juce::Image::ARGB ? "ARGB" : "RGB") + ", scale " + juce::String (scale)
+                                        + ", clip " + clip.name + ", opacity " + juce::String (opacity) + ", origin "
+                                        + origin.toString();
+                        const auto straight = draw (true);
+                        EXPECT_TRUE (sameBytes (straight, draw (false))) << name;
+                        EXPECT_FALSE (sameBytes (straight, background)) << name; // every case draws something
+                    }
 }
