@@ -435,15 +435,10 @@ bool blendStrips (const OrvaneTheme::DirectCopy& copy, const std::vector<juce::R
         const auto blendRun = [&] (int y, juce::Range<int> run) {
             if (run.isEmpty())
                 return;
-            const auto* from = rows + (y - these.getStart()) * stride + run.getStart();
-            const int x = copy.origin.x + run.getStart(), count = run.getLength();
-            if (alphas.first == alphas.rest)
-            {
-                OrvaneTheme::blendArgbPixels (target, x, copy.origin.y + y, from, count, alphas.rest);
-                return;
-            }
-            OrvaneTheme::blendArgbPixels (target, x, copy.origin.y + y, from, 1, alphas.first);
-            OrvaneTheme::blendArgbPixels (target, x + 1, copy.origin.y + y, from + 1, count - 1, alphas.rest);
+            const auto* row = rows + (y - these.getStart()) * stride;
+            OrvaneTheme::blendInRunParts (run.getStart(), run.getLength(), alphas, [&] (int x, int count, juce::uint32 extra) {
+                OrvaneTheme::blendArgbPixels (target, copy.origin.x + x, copy.origin.y + y, row + x, count, extra);
+            });
         };
         for (int y = these.getStart(); y < these.getEnd(); ++y)
         {
@@ -466,6 +461,24 @@ bool blendStrips (const OrvaneTheme::DirectCopy& copy, const std::vector<juce::R
     return true;
 }
 
+// An antialiased edge touches pixels whose centres lie up to this far beyond it.
+constexpr float kEdgeReach = 1.0f;
+
+float widestHalfWidth (const StrokeLayer* layers, int numLayers) noexcept
+{
+    float widest = 0.0f;
+    for (int k = 0; k < numLayers; ++k)
+        widest = std::max (widest, layers[k].halfWidth);
+    return widest;
+}
+
+// Everything the widest layer's antialiased edge can touch lies within this many device pixels
+// of the path.
+float stackReach (const StrokeLayer* layers, int numLayers, float scale) noexcept
+{
+    return widestHalfWidth (layers, numLayers) * scale + kEdgeReach;
+}
+
 int roundDown (int value, int multiple) noexcept
 {
     return (value >= 0 ? value : value - multiple + 1) / multiple * multiple;
@@ -479,14 +492,11 @@ int roundUp (int value, int multiple) noexcept
 
 StackedStrokesGrid stackedStrokesGridFor (const StrokeLayer* layers, int numLayers, float scale, juce::Rectangle<int> deviceArea) noexcept
 {
-    float narrowest = std::numeric_limits<float>::max(), widest = 0.0f;
+    float narrowest = std::numeric_limits<float>::max();
     for (int k = 0; k < numLayers; ++k)
-    {
         narrowest = std::min (narrowest, layers[k].halfWidth);
-        widest = std::max (widest, layers[k].halfWidth);
-    }
     const float exactReach = std::max (kLeastExactReach, narrowest * scale + 0.5f + kExactBeyondNarrowest);
-    const float reach = widest * scale + 1.0f;
+    const float reach = stackReach (layers, numLayers, scale);
     const bool coarse = scale >= kCoarseFromScale && exactReach * kCoarseWorthReach <= reach
                      && deviceArea.getWidth() * deviceArea.getHeight() >= kCoarseFromPixels;
     return { coarse ? kCoarseStep : 1, exactReach };
@@ -498,10 +508,7 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
         return;
 
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    float widest = 0.0f;
-    for (int k = 0; k < numLayers; ++k)
-        widest = std::max (widest, layers[k].halfWidth);
-    if (! (scale > 0.0f) || ! (widest > 0.0f))
+    if (! (scale > 0.0f) || ! (widestHalfWidth (layers, numLayers) > 0.0f))
         return;
 
     // At a whole scale the strips the stack is laid down in are cut on whole logical pixels, so
@@ -510,8 +517,7 @@ void drawStackedStrokes (juce::Graphics& g, const juce::Path& path, const Stroke
     const bool wholeStrips = wholeScale >= 1 && (float) wholeScale == scale && kBandWidth % wholeScale == 0;
     const int align = wholeStrips ? wholeScale : 1;
 
-    // Everything the widest stroke's antialiased edge can touch, in device pixels.
-    const float reach = widest * scale + 1.0f;
+    const float reach = stackReach (layers, numLayers, scale);
     auto area = (path.getBounds() * scale).expanded (reach).getSmallestIntegerContainer();
     area = juce::Rectangle<int>::leftTopRightBottom (roundDown (area.getX(), align), roundDown (area.getY(), align),
                                                      roundUp (area.getRight(), align), roundUp (area.getBottom(), align))

@@ -298,14 +298,7 @@ public:
     // A run of covered pixels, its first at the run's own alpha.
     void blendRun (int x, int y, int count, RunAlphas alphas) const noexcept
     {
-        if (alphas.first == alphas.rest)
-        {
-            blend (x, y, count, alphas.rest);
-            return;
-        }
-        blend (x, y, 1, alphas.first);
-        if (count > 1)
-            blend (x + 1, y, count - 1, alphas.rest);
+        blendInRunParts (x, count, alphas, [this, y] (int from, int n, uint32 extra) { blend (from, y, n, extra); });
     }
 
 private:

@@ -47,6 +47,21 @@ struct RunAlphas
 };
 RunAlphas runAlphasFor (int contextAlpha) noexcept;
 
+// A run of covered pixels [x, x + count) handed to blend (x, count, extra) in the parts the copy
+// blends at one extra alpha each: its first pixel at the run's own, the rest at the other.
+template <typename Blend>
+void blendInRunParts (int x, int count, RunAlphas alphas, Blend&& blend)
+{
+    if (alphas.first == alphas.rest)
+    {
+        blend (x, count, alphas.rest);
+        return;
+    }
+    blend (x, 1, alphas.first);
+    if (count > 1)
+        blend (x + 1, count - 1, alphas.rest);
+}
+
 // Premultiplied ARGB pixels laid over a row of an ARGB or RGB target at an extra alpha, to the
 // very bytes the copy writes for them.
 void blendArgbPixels (const juce::Image::BitmapData& target, int x, int y, const juce::PixelARGB* pixels, int count,

@@ -142,6 +142,7 @@ private:
     // by side so that the lights swap images; and the glow images.
     LayerCachePool<2> backgrounds;
     LayerCache sheen, rim;
+    // The pixels sheen keeps (the same shared image), redrawn in place when the sway steps.
     juce::Image sheenPixels;
     std::array<LayerCache, 2> litColumns;
     std::array<LayerCache, 2> litGlows;

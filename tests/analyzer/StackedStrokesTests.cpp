@@ -1,10 +1,11 @@
 #include "analyzer/StackedStrokes.h"
 
+#include "support/ImageBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -107,6 +108,18 @@ std::vector<StrokeLayer> glowStack (float lineWidth, juce::Colour colour, float 
                            colour.withAlpha (std::min (0.28f, std::exp (-2.8f * d * d) * (8.0f / (float) (layers + 1)) * 0.095f * amount)) });
     }
     return stack;
+}
+
+// A live frame's areas over a plot of the given width: columns of a few areas each.
+juce::RectangleList<int> liveFrameAreas (int width)
+{
+    juce::RectangleList<int> areas;
+    for (int x = 3; x < width; x += 50)
+    {
+        areas.add ({ x, 5, 41, 70 });
+        areas.add ({ x + 7, 80, 37, 75 });
+    }
+    return areas;
 }
 
 enum class Drawing
@@ -221,13 +234,8 @@ TEST (StackedStrokes, GraphGlowsOnTheCoarseGridLookLikeEveryPixelWorkedOut)
                            { "flat", flatCurve ((float) kWidth, (float) kHeight) },
                            { "steep", steepCurve ((float) kWidth, (float) kHeight) },
                            { "spiky", spikyCurve ((float) kWidth, (float) kHeight) } };
-    // The whole image, one area, and a live frame's areas: columns of a few areas each.
-    juce::RectangleList<int> liveAreas;
-    for (int x = 3; x < kWidth; x += 50)
-    {
-        liveAreas.add ({ x, 5, 41, 70 });
-        liveAreas.add ({ x + 7, 80, 37, 75 });
-    }
+    // The whole image, one area, and a live frame's areas.
+    const auto liveAreas = liveFrameAreas (kWidth);
     const juce::RectangleList<int> clips[] { juce::Rectangle<int> (kWidth, kHeight), juce::Rectangle<int> (41, 13, 131, 97), liveAreas };
 
     int caseIndex = 0;
@@ -307,15 +315,6 @@ struct ThroughTheKeptImage : juce::LowLevelGraphicsSoftwareRenderer
 {
     using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
 };
-
-bool sameBytes (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData p (a, juce::Image::BitmapData::readOnly), q (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < p.height; ++y)
-        if (std::memcmp (p.getLinePointer (y), q.getLinePointer (y), (size_t) (p.width * p.pixelStride)) != 0)
-            return false;
-    return true;
-}
 } // namespace
 
 // Blended straight into the window's pixels, the stack leaves the very bytes its kept image
@@ -326,12 +325,7 @@ bool sameBytes (const juce::Image& a, const juce::Image& b)
 TEST (StackedStrokes, BlendedStraightIntoTheTargetAsTheKeptImageCopied)
 {
     constexpr int kWidth = 300, kHeight = 160;
-    juce::RectangleList<int> liveAreas;
-    for (int x = 3; x < kWidth; x += 50)
-    {
-        liveAreas.add ({ x, 5, 41, 70 });
-        liveAreas.add ({ x + 7, 80, 37, 75 });
-    }
+    const auto liveAreas = liveFrameAreas (kWidth);
     juce::Path ellipse;
     ellipse.addEllipse (30.0f, 10.0f, 200.0f, 130.0f);
     struct Clip

@@ -1,8 +1,9 @@
 #include "theme/KeptImageBlit.h"
 
+#include "support/ImageBytes.h"
+
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -44,15 +45,6 @@ juce::Image noiseImage (juce::Image::PixelFormat format, int width, int height, 
         }
     }
     return image;
-}
-
-bool sameBytes (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        if (std::memcmp (pa.getLinePointer (y), pb.getLinePointer (y), (size_t) (a.getWidth() * pa.pixelStride)) != 0)
-            return false;
-    return true;
 }
 
 enum class Clip
