@@ -515,6 +515,7 @@ float levelGlowY (VerticalLedMeter::Mode mode, const MeterGeometry& m, float sho
 {
     return mode == VerticalLedMeter::Mode::gainReduction ? kInnerInset + shown * m.ih : kInnerInset + m.ih - shown * m.ih;
 }
+
 // The rim round the glass.
 constexpr float kRimInset = 1.6f;
 constexpr float kRimCorner = 4.2f;
@@ -524,11 +525,22 @@ constexpr float kRimWidestStroke = 1.6f;
 constexpr float kGlassInset = 1.8f;
 constexpr float kGlassCorner = 4.0f;
 
+juce::Rectangle<float> glassBounds (const MeterGeometry& m)
+{
+    return { kGlassInset, kGlassInset, juce::jmax (m.bw - 1.6f, 0.0f), juce::jmax (m.bh - 1.6f, 0.0f) };
+}
+
 juce::Path glassPath (const MeterGeometry& m)
 {
     juce::Path glass;
-    glass.addRoundedRectangle (kGlassInset, kGlassInset, juce::jmax (m.bw - 1.6f, 0.0f), juce::jmax (m.bh - 1.6f, 0.0f), kGlassCorner);
+    glass.addRoundedRectangle (glassBounds (m), kGlassCorner);
     return glass;
+}
+
+juce::Rectangle<float> rimBounds (juce::Point<int> size)
+{
+    const MeterGeometry m (size.x, size.y);
+    return { kRimInset, kRimInset, juce::jmax (m.bw - 1.2f, 0.0f), juce::jmax (m.bh - 1.2f, 0.0f) };
 }
 
 // The glass's dark edges and its bright sheen, which sways a little with the glass phase.
@@ -555,15 +567,6 @@ void paintShadeAndSheen (juce::Graphics& g, const MeterGeometry& m, float sway, 
 }
 } // namespace
 
-namespace
-{
-juce::Rectangle<float> rimBounds (juce::Point<int> size)
-{
-    const MeterGeometry m (size.x, size.y);
-    return { kRimInset, kRimInset, juce::jmax (m.bw - 1.2f, 0.0f), juce::jmax (m.bh - 1.2f, 0.0f) };
-}
-} // namespace
-
 void VerticalLedMeter::paintRim (juce::Graphics& g, juce::Point<int> size, juce::Colour colour, float strokeWidth)
 {
     g.setColour (colour);
@@ -585,8 +588,9 @@ void VerticalLedMeter::drawGlassShade (juce::Image& image, juce::Point<int> size
     const MeterGeometry m (size.x, size.y);
     // The rows the glass's rounded ends leave alone, with a margin, in the meter's pixels: from
     // the glass's top plus its corner to its bottom less its corner.
-    constexpr float kSameFrom = kGlassInset + kGlassCorner + 2.0f;
-    const auto sameTo = kGlassInset + juce::jmax (m.bh - 1.6f, 0.0f) - kGlassCorner - 2.0f;
+    constexpr float kRoundEndMargin = 2.0f;
+    constexpr float kSameFrom = kGlassInset + kGlassCorner + kRoundEndMargin;
+    const auto sameTo = glassBounds (m).getBottom() - kGlassCorner - kRoundEndMargin;
     // Two rows drawn in full, whose device rows hold a whole one to copy; the rest of the band
     // is left out of the drawing and copied. (Below one device pixel a meter pixel no longer
     // holds a whole device row.)
