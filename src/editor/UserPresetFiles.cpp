@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace Orvane::Ui
@@ -106,6 +107,16 @@ juce::File findUserPresetFile (const juce::File& folder, const juce::String& nam
             found = file;
     }
     return found;
+}
+
+PresetFolderProblem findPresetFolderProblem (const juce::File& folder)
+{
+    if (folder == juce::File())
+        return PresetFolderProblem::noHome;
+    // access() rather than JUCE's check, which takes root for able to write anywhere, even on
+    // a file system mounted read-only.
+    const auto writable = folder.isDirectory() && ::access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0;
+    return writable ? PresetFolderProblem::none : PresetFolderProblem::notWritable;
 }
 
 juce::File userPresetFileToWrite (const juce::File& folder, const juce::String& name)

@@ -28,6 +28,16 @@ juce::Array<juce::File> findUserPresetFiles (const juce::File& folder);
 // without extension equals the given one ignoring case, or a default File when there is none.
 juce::File findUserPresetFile (const juce::File& folder, const juce::String& name);
 
+// Why presets cannot be saved in the folder, if they cannot: there is no folder because there is
+// no real home, or the folder could not be made or is not writable.
+enum class PresetFolderProblem
+{
+    none,
+    noHome,
+    notWritable
+};
+PresetFolderProblem findPresetFolderProblem (const juce::File& folder);
+
 // Writes the current parameters and nodes under the sanitised name. An existing preset of
 // that name in any letter case is overwritten, so one name never shows twice in the menu.
 // Returns whether the file was written.
