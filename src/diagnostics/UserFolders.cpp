@@ -42,14 +42,20 @@ enum class HomeCheck
     unusable
 };
 
+// The home of accounts that have none, by the distributions' convention. It is no home even
+// where it exists: helpers such as gsettings, which JUCE starts to learn the display's scale,
+// create a missing home's .cache before any plug-in code runs.
+constexpr const char* kConventionalNoHome = "/nonexistent";
+
 HomeCheck checkHome (const juce::String& path)
 {
-    if (! isAbsolute (path))
+    if (! isAbsolute (path) || juce::File (path) == juce::File (kConventionalNoHome))
         return HomeCheck::unusable;
     const auto resolved = resolvedPath (path);
     if (resolved == "/")
         return HomeCheck::root;
-    return resolved.isNotEmpty() && juce::File (resolved).isDirectory() ? HomeCheck::real : HomeCheck::unusable;
+    return resolved.isNotEmpty() && resolved != kConventionalNoHome && juce::File (resolved).isDirectory() ? HomeCheck::real
+                                                                                                           : HomeCheck::unusable;
 }
 
 // The whole file when it is a regular file (a link to one counts) of at most maxBytes, else

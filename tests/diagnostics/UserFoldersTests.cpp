@@ -189,18 +189,21 @@ TEST_F (UserFoldersTest, FoldersAreMadeOnlyInARealHome)
         { "HOME the root, and so is the account's", "/", &rootAccountHome, {}, false },
         { "HOME unset, the account's missing", nullptr, &missingAccountHome, {}, false },
         { "HOME missing", missingPath.c_str(), &temporaryAccountHome, {}, false },
+        { "HOME the conventional /nonexistent", "/nonexistent", &temporaryAccountHome, {}, false },
+        { "HOME unset, the account's /nonexistent", nullptr, [] { return juce::String ("/nonexistent"); }, {}, false },
         { "HOME read-only", readOnlyPath.c_str(), &noAccountHome, readOnly.folder, false, true },
     };
 
-    const juce::File rootFolders[] = { juce::File ("/.local"), juce::File ("/Music") };
+    // Never to be made, whatever the case.
+    const juce::File neverMade[] = { juce::File ("/.local"), juce::File ("/Music"), juce::File ("/nonexistent") };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         accountHomeFolder().deleteRecursively();
         ASSERT_TRUE (accountHomeFolder().createDirectory());
-        bool rootFolderExisted[std::size (rootFolders)];
-        for (size_t i = 0; i < std::size (rootFolders); ++i)
-            rootFolderExisted[i] = rootFolders[i].exists();
+        bool neverMadeExisted[std::size (neverMade)];
+        for (size_t i = 0; i < std::size (neverMade); ++i)
+            neverMadeExisted[i] = neverMade[i].exists();
 
         const auto status = runInChild ([&] {
             if (c.unprivileged && ! ReadOnlyHome::becomeUnprivileged())
@@ -236,12 +239,12 @@ TEST_F (UserFoldersTest, FoldersAreMadeOnlyInARealHome)
         {
             EXPECT_TRUE (entriesOf (accountHomeFolder()).isEmpty()) << entriesOf (accountHomeFolder()).joinIntoString (", ");
         }
-        for (size_t i = 0; i < std::size (rootFolders); ++i)
+        for (size_t i = 0; i < std::size (neverMade); ++i)
         {
-            if (rootFolderExisted[i] || ! rootFolders[i].exists())
+            if (neverMadeExisted[i] || ! neverMade[i].exists())
                 continue;
-            ADD_FAILURE() << "made " << rootFolders[i].getFullPathName();
-            rootFolders[i].deleteRecursively();
+            ADD_FAILURE() << "made " << neverMade[i].getFullPathName();
+            neverMade[i].deleteRecursively();
         }
     }
     missingHomeFolder().deleteRecursively();
