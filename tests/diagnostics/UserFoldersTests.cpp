@@ -301,3 +301,44 @@ TEST_F (UserFoldersTest, UserDirsIsReadOnlyFromASmallRegularFile)
     }
 }
 } // namespace
+
+namespace
+{
+// A state folder named by XDG_STATE_HOME is used when it exists or lies inside the home, where
+// it is made; one that is missing elsewhere is not made, and the home's own is used instead.
+TEST_F (UserFoldersTest, AStateHomeElsewhereIsUsedOnlyWhenItExists)
+{
+    const auto elsewhere = missingHomeFolder().getChildFile ("state");
+    const auto inside = accountHomeFolder().getChildFile ("states/mine");
+    const auto homeOwn = accountHomeFolder().getChildFile (".local/state");
+    missingHomeFolder().deleteRecursively();
+
+    const struct
+    {
+        const char* name;
+        juce::File stateHome;
+        bool makeFirst;
+        juce::File expected;
+    } cases[] = {
+        { "missing, elsewhere", elsewhere, false, homeOwn },
+        { "existing, elsewhere", elsewhere, true, elsewhere },
+        { "missing, inside the home", inside, false, inside },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (c.makeFirst)
+        {
+            ASSERT_TRUE (c.stateHome.createDirectory());
+        }
+        const HomeEnvironment environment (accountHomeFolder().getFullPathName().toRawUTF8(), c.stateHome.getFullPathName().toRawUTF8(),
+                                           &noAccountHome, workingFolder);
+
+        EXPECT_EQ (UserFolders::stateHome().getFullPathName(), c.expected.getFullPathName());
+        EXPECT_TRUE (DiagnosticsEngine::getInstance().getDiagnosticsDirectory().isDirectory());
+        EXPECT_EQ (missingHomeFolder().exists(), c.makeFirst);
+        missingHomeFolder().deleteRecursively();
+    }
+}
+} // namespace
