@@ -5,11 +5,11 @@
 namespace Orvane
 {
 // The user's own folders, only ever inside a real home: an existing folder other than the root
-// of the file system and other than /nonexistent (the home of accounts without one). A host may start the plug-in with HOME unset, empty, relative or "/"
-// (system accounts, root's services); the home is then the account's own from the password
-// database. When neither names a real home there is no folder: callers create and write
-// nothing rather than fall back to the root or the host's working folder, and a home that does
-// not exist is never created.
+// of the file system and other than /nonexistent (the home of accounts without one). A host may
+// start the plug-in with HOME unset, empty, relative or "/" (system accounts, root's services);
+// the home is then the account's own from the password database. When neither names a real
+// home there is no folder: callers create and write nothing rather than fall back to the root
+// or the host's working folder, and a home that does not exist is never created.
 class UserFolders
 {
 public:

@@ -21,7 +21,7 @@ juce::String sanitizePresetFilename (const juce::String& name);
 
 // The preset files directly in the folder (extension matched without regard to case), sorted
 // by path: regular files, and links only when they point to a regular file inside the folder.
-// Linear in the number of entries. Empty for a default File (no folder).
+// One pass over the folder and a sort by name. Empty for a default File (no folder).
 juce::Array<juce::File> findUserPresetFiles (const juce::File& folder);
 
 // The preset file in the folder named exactly so, else the first in sorted order whose name
