@@ -85,10 +85,20 @@ void writeCrashTrace (int sig) noexcept
         return;
 
     // Never follow a link planted at the trace's name, and never leak the descriptor into a
-    // child the host might be spawning on another thread.
-    const int fd = ::open (gCrashFilePath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kCrashFileMode);
+    // child the host might be spawning on another thread. Non-blocking, because a pipe at the
+    // name would otherwise hold the dying process in open() for ever; then only a regular file
+    // is emptied and written, never a pipe or a device.
+    const int fd = ::open (gCrashFilePath, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, kCrashFileMode);
     if (fd < 0)
         return;
+
+    struct stat info
+    {};
+    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || ::ftruncate (fd, 0) != 0)
+    {
+        ::close (fd);
+        return;
+    }
 
     writeText (fd, "=== Orvane Crash Diagnostic Report ===\n");
     writeText (fd, "Signal: ");

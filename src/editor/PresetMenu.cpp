@@ -2,6 +2,8 @@
 
 #include "editor/UserPresetFiles.h"
 
+#include <unordered_map>
+
 namespace Orvane::Ui
 {
 namespace
@@ -36,16 +38,16 @@ UserPresetItems refreshUserPresetCombo (juce::ComboBox& presetBox, OrvaneAudioPr
         presetBox.setItemEnabled (kNoUserPresetsItemId, false);
     }
 
-    juce::StringArray shownNames;
+    // How often each shown name came before, looked up rather than searched for: a folder
+    // may hold thousands of presets.
+    std::unordered_map<juce::String, int> shownBefore;
+    shownBefore.reserve (static_cast<size_t> (files.size()));
     bool exactMatch = false;
     for (int k = 0; k < files.size(); ++k)
     {
         const auto name = files.getReference (k).getFileNameWithoutExtension();
         const auto upper = name.toUpperCase();
-        int twins = 0;
-        for (const auto& shown : shownNames)
-            twins += shown == upper ? 1 : 0;
-        shownNames.add (upper);
+        const auto twins = shownBefore[upper]++;
 
         // '[' and ']' never occur in a name the save dialog writes.
         presetBox.addItem (twins == 0 ? upper : upper + " [" + juce::String (twins + 1) + "]", kFirstUserPresetItemId + k);

@@ -29,6 +29,8 @@ constexpr int kSaveButtonInset = 96;
 constexpr int kDeleteButtonWidth = 66;
 constexpr int kDeleteButtonInset = 78;
 constexpr const char* kFolderLinePrefix = "SAVED IN ";
+constexpr const char* kNotWritableLinePrefix = "CANNOT WRITE IN ";
+constexpr const char* kNoHomeLine = "NO HOME FOLDER TO SAVE PRESETS IN";
 // A pixel or two of room so that a line measured to fit is not cut by rounding when drawn.
 constexpr int kFolderLineSlack = 2;
 } // namespace
@@ -61,9 +63,10 @@ juce::String shortenInTheMiddle (const juce::String& text, const juce::Font& fon
 
 SavePresetPopup::SavePresetPopup (const juce::String& name, const juce::File& presetFolder, NameAction saveAction,
                                   NameAction deleteAction)
-    : onSave (std::move (saveAction)), onDelete (std::move (deleteAction)), initialName (name), folder (presetFolder),
-      folderText (kFolderLinePrefix + describePresetFolder (presetFolder))
+    : onSave (std::move (saveAction)), onDelete (std::move (deleteAction)), initialName (name), folder (presetFolder)
 {
+    refreshFolderLine();
+
     auto& sharedLook = OrvaneTheme::getSharedLookAndFeel();
     const auto glow = sharedLook.glowColour;
 
@@ -100,6 +103,7 @@ juce::String SavePresetPopup::getTitle() const
     {
         case Mode::confirmOverwrite: return "REPLACE EXISTING PRESET?";
         case Mode::confirmDelete: return "DELETE THIS PRESET?";
+        case Mode::notSaved: return "PRESET NOT SAVED";
         case Mode::naming: break;
     }
     return "SAVE USER PRESET";
@@ -110,11 +114,23 @@ juce::String SavePresetPopup::getFolderLine() const
     return shortenInTheMiddle (folderText, folderFont(), (float) (getWidth() - 2 * kMargin));
 }
 
+bool SavePresetPopup::refreshFolderLine()
+{
+    switch (findPresetFolderProblem (folder))
+    {
+        case PresetFolderProblem::noHome: folderText = kNoHomeLine; return false;
+        case PresetFolderProblem::notWritable: folderText = kNotWritableLinePrefix + describePresetFolder (folder); return false;
+        case PresetFolderProblem::none: break;
+    }
+    folderText = kFolderLinePrefix + describePresetFolder (folder);
+    return true;
+}
+
 void SavePresetPopup::setMode (Mode newMode)
 {
     mode = newMode;
     const auto glow = OrvaneTheme::getSharedLookAndFeel().glowColour;
-    const auto naming = mode == Mode::naming;
+    const auto naming = mode == Mode::naming || mode == Mode::notSaved;
 
     nameField.setReadOnly (! naming);
     if (mode == Mode::confirmDelete)
@@ -140,6 +156,7 @@ void SavePresetPopup::leftButtonClicked()
     switch (mode)
     {
         case Mode::naming:
+        case Mode::notSaved:
             commitSave();
             return;
         case Mode::confirmOverwrite:
@@ -158,6 +175,7 @@ void SavePresetPopup::rightButtonClicked()
     switch (mode)
     {
         case Mode::naming:
+        case Mode::notSaved:
             if (initialName.isNotEmpty())
                 setMode (Mode::confirmDelete);
             return;
@@ -200,10 +218,15 @@ void SavePresetPopup::resized()
 
 void SavePresetPopup::commitSave()
 {
-    if (mode != Mode::naming)
+    if (mode != Mode::naming && mode != Mode::notSaved)
         return;
 
     const auto name = nameField.getText().trim();
+    if (name.isNotEmpty() && ! refreshFolderLine())
+    {
+        setMode (Mode::notSaved);
+        return;
+    }
     if (name.isNotEmpty() && userPresetFileToWrite (folder, name).existsAsFile())
     {
         pendingName = name;

@@ -10,6 +10,8 @@ namespace Orvane::Ui
 // (the latter only for a selected user preset). Overwriting an existing preset and deleting
 // one ask first, in the dialog itself: the two buttons turn into the question's answers, with
 // the confirming one never where the click that asked was, so a double-click answers CANCEL.
+// Where presets cannot be saved (no real home, a folder that cannot be written) the folder line
+// says so from the start, and a save keeps the dialog open with its title saying it failed.
 class SavePresetPopup : public juce::Component
 {
 public:
@@ -25,10 +27,13 @@ public:
     {
         naming,
         confirmOverwrite,
-        confirmDelete
+        confirmDelete,
+        // Naming again after a save the folder refused.
+        notSaved
     };
 
-    // presetFolder is named in the subtitle and tells which names are taken.
+    // presetFolder is named in the subtitle and tells which names are taken; a default File
+    // stands for no folder at all.
     SavePresetPopup (const juce::String& initialName, const juce::File& presetFolder, NameAction onSave, NameAction onDelete);
     ~SavePresetPopup() override;
 
@@ -36,12 +41,12 @@ public:
     void resized() override;
 
     // Saves under the trimmed name unless it is empty, then closes the enclosing call-out box;
-    // a name that is taken asks first.
+    // a name that is taken asks first, and a folder that cannot take it keeps the box open.
     void commitSave();
 
     Mode getMode() const noexcept { return mode; }
     juce::String getTitle() const;
-    // The folder line as drawn at the dialog's width.
+    // The folder line as drawn at the dialog's width: where presets go, or why they cannot.
     juce::String getFolderLine() const;
 
     juce::TextEditor& getNameField() noexcept { return nameField; }
@@ -55,13 +60,15 @@ public:
 
 private:
     void setMode (Mode newMode);
+    // Looks at the folder again; returns whether presets can be saved there.
+    bool refreshFolderLine();
     void leftButtonClicked();
     void rightButtonClicked();
     void dismissCallOutBox();
     juce::Font folderFont() const;
 
     const juce::File folder;
-    const juce::String folderText;
+    juce::String folderText;
     Mode mode = Mode::naming;
     juce::String pendingName;
 

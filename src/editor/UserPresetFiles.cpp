@@ -1,7 +1,11 @@
 #include "editor/UserPresetFiles.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <unistd.h>
+#include <vector>
 
 namespace Orvane::Ui
 {
@@ -18,6 +22,23 @@ bool isRegularFile (const juce::File& file)
 {
     std::error_code error;
     return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
+}
+
+// The folder as the file system names it, links resolved; empty when it does not exist.
+juce::File resolvedFolder (const juce::File& folder)
+{
+    std::error_code error;
+    const auto resolved = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
+    return error ? juce::File() : juce::File (juce::String::fromUTF8 (resolved.c_str()));
+}
+
+// A link in the presets folder counts only when what it points to lies in that folder too: a
+// link reaching elsewhere (another user's files, a system file) is not one of the presets.
+bool linkStaysInside (const juce::File& link, const juce::File& realFolder)
+{
+    std::error_code error;
+    const auto target = std::filesystem::canonical (link.getFullPathName().toStdString(), error);
+    return ! error && realFolder != juce::File() && juce::File (juce::String::fromUTF8 (target.c_str())).isAChildOf (realFolder);
 }
 
 bool isPresetOfFolder (const juce::File& file, const juce::File& folder)
@@ -38,11 +59,36 @@ juce::String sanitizePresetFilename (const juce::String& name)
 juce::Array<juce::File> findUserPresetFiles (const juce::File& folder)
 {
     juce::Array<juce::File> presets;
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
-        if (file.getFileExtension().equalsIgnoreCase (OrvaneAudioProcessor::kUserPresetExtension) && isRegularFile (file))
-            presets.add (file);
+    if (folder == juce::File())
+        return presets;
 
-    presets.sort();
+    // One pass over the folder's entries, the type taken from the listing itself: only a
+    // link costs a look at what it points to. Thousands of presets must list at once.
+    const auto realFolder = resolvedFolder (folder);
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entries (folder.getFullPathName().toStdString(), error), end;
+         ! error && entries != end; entries.increment (error))
+    {
+        const auto& entry = *entries;
+        auto name = entry.path().filename().string();
+        const auto fileName = juce::String::fromUTF8 (name.data(), static_cast<int> (name.size()));
+        if (! fileName.endsWithIgnoreCase (OrvaneAudioProcessor::kUserPresetExtension))
+            continue;
+
+        std::error_code typeError;
+        if (entry.is_symlink (typeError) && ! linkStaysInside (folder.getChildFile (fileName), realFolder))
+            continue;
+        if (entry.is_regular_file (typeError))
+            names.push_back (std::move (name));
+    }
+
+    // In one folder, path order is name order, and comparing UTF-8 bytes orders names by
+    // code point as JUCE's file order does, without decoding every character again.
+    std::sort (names.begin(), names.end());
+    presets.ensureStorageAllocated (static_cast<int> (names.size()));
+    for (const auto& name : names)
+        presets.add (folder.getChildFile (juce::String::fromUTF8 (name.data(), static_cast<int> (name.size()))));
     return presets;
 }
 
@@ -61,6 +107,16 @@ juce::File findUserPresetFile (const juce::File& folder, const juce::String& nam
             found = file;
     }
     return found;
+}
+
+PresetFolderProblem findPresetFolderProblem (const juce::File& folder)
+{
+    if (folder == juce::File())
+        return PresetFolderProblem::noHome;
+    // access() rather than JUCE's check, which takes root for able to write anywhere, even on
+    // a file system mounted read-only.
+    const auto writable = folder.isDirectory() && ::access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0;
+    return writable ? PresetFolderProblem::none : PresetFolderProblem::notWritable;
 }
 
 juce::File userPresetFileToWrite (const juce::File& folder, const juce::String& name)

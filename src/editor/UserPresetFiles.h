@@ -20,12 +20,23 @@ inline constexpr juce::int64 kMaxUserPresetFileBytes = 64 * 1024;
 juce::String sanitizePresetFilename (const juce::String& name);
 
 // The preset files directly in the folder (extension matched without regard to case), sorted
-// by path.
+// by path: regular files, and links only when they point to a regular file inside the folder.
+// One pass over the folder and a sort by name. Empty for a default File (no folder).
 juce::Array<juce::File> findUserPresetFiles (const juce::File& folder);
 
 // The preset file in the folder named exactly so, else the first in sorted order whose name
 // without extension equals the given one ignoring case, or a default File when there is none.
 juce::File findUserPresetFile (const juce::File& folder, const juce::String& name);
+
+// Why presets cannot be saved in the folder, if they cannot: there is no folder because there is
+// no real home, or the folder could not be made or is not writable.
+enum class PresetFolderProblem
+{
+    none,
+    noHome,
+    notWritable
+};
+PresetFolderProblem findPresetFolderProblem (const juce::File& folder);
 
 // Writes the current parameters and nodes under the sanitised name. An existing preset of
 // that name in any letter case is overwritten, so one name never shows twice in the menu.

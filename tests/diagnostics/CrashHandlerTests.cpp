@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <string>
+#include <sys/stat.h>
 
 using namespace Orvane;
 
@@ -208,6 +209,40 @@ TEST_F (CrashHandler, OverlongFolderDisablesTheTrace)
     EXPECT_EQ (deepTree.findChildFiles (juce::File::findFiles, true).size(), 0) << "a trace was written to a cut path";
     EXPECT_FALSE (crashTraceFile().exists());
     deepTree.deleteRecursively();
+}
+
+// A pipe at the trace's name: the dying process neither waits in open() for a reader nor
+// writes its trace into the pipe when one is there, and still ends by its signal. Without the
+// fix the child waits until its alarm ends it.
+TEST_F (CrashHandler, APipeAtTheTraceNameIsNeitherWaitedForNorWritten)
+{
+    const auto path = crashTraceFile().getFullPathName();
+    for (const bool readerWaiting : { false, true })
+    {
+        SCOPED_TRACE (readerWaiting ? "a reader at the other end" : "no reader");
+        crashTraceFile().deleteRecursively();
+        ASSERT_EQ (::mkfifo (path.toRawUTF8(), 0600), 0);
+        const int reader = readerWaiting ? ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        ASSERT_EQ (reader >= 0, readerWaiting);
+
+        const auto status = runInChild ([] {
+            requireFreshProcess();
+            DiagnosticsEngine::getInstance().installCrashHandler();
+            ::raise (SIGSEGV);
+        });
+        EXPECT_TRUE (diedBySignal (status, SIGSEGV)) << "wait status " << status << (diedBySignal (status, SIGALRM) ? " (hung)" : "");
+
+        if (reader >= 0)
+        {
+            char byte = 0;
+            EXPECT_LE (::read (reader, &byte, 1), 0) << "the trace went into the pipe";
+            ::close (reader);
+        }
+        struct stat info
+        {};
+        ASSERT_EQ (::lstat (path.toRawUTF8(), &info), 0);
+        EXPECT_TRUE (S_ISFIFO (info.st_mode));
+    }
 }
 
 TEST_F (CrashHandler, TwoProcessorsInstallOnceAndLogTwice)

@@ -232,6 +232,9 @@ struct SaveDialogTest : ::testing::Test
     juce::StringArray saved, deleted;
     const juce::File folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("QuenmarkAudio/Orvane/UserPresets");
 
+    // The window hands the dialog the folder it has made.
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+
     // A click reaches a button's action through the message loop.
     static void press (juce::Button& button)
     {
@@ -239,13 +242,14 @@ struct SaveDialogTest : ::testing::Test
         OrvaneTest::runMessageLoopFor (10);
     }
 
-    std::unique_ptr<Orvane::Ui::SavePresetPopup> open (const juce::String& initialName)
+    std::unique_ptr<Orvane::Ui::SavePresetPopup> open (const juce::String& initialName, const juce::File& presetFolder)
     {
         return std::make_unique<Orvane::Ui::SavePresetPopup> (
-            initialName, folder,
+            initialName, presetFolder,
             [this] (const juce::String& n) { saved.add (n); },
             [this] (const juce::String& n) { deleted.add (n); });
     }
+    std::unique_ptr<Orvane::Ui::SavePresetPopup> open (const juce::String& initialName) { return open (initialName, folder); }
 };
 
 TEST_F (SaveDialogTest, WithoutASelectedUserPresetItOffersTheDefaultNameAndNoDelete)
@@ -361,12 +365,15 @@ TEST_F (SaveDialogTest, TheFolderLineShowsTheWholeFolderOrShortensItsMiddle)
     EXPECT_GE (popup->getWidth(), Orvane::Ui::SavePresetPopup::kWidth);
     EXPECT_LE (popup->getWidth(), Orvane::Ui::SavePresetPopup::kMaxWidth);
 
-    // A long folder keeps both ends, with the middle left out.
-    const juce::File deep ("/mnt/storage/audio-production/shared-libraries/QuenmarkAudio/Orvane/UserPresets");
+    // A long folder keeps both ends, with the middle left out. (It must exist: a folder that
+    // could not be made is named as one that cannot be written.)
+    const auto deep = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                          .getChildFile ("external/storage/audio-production/shared-libraries/QuenmarkAudio/Orvane/UserPresets");
+    ASSERT_TRUE (deep.createDirectory());
     Orvane::Ui::SavePresetPopup deepPopup ({}, deep, {}, {});
     const auto line = deepPopup.getFolderLine();
     EXPECT_EQ (deepPopup.getWidth(), Orvane::Ui::SavePresetPopup::kMaxWidth);
-    EXPECT_TRUE (line.startsWith ("SAVED IN /mnt")) << line;
+    EXPECT_TRUE (line.startsWith ("SAVED IN ~/external")) << line;
     EXPECT_TRUE (line.endsWith ("Orvane/UserPresets")) << line;
     EXPECT_TRUE (line.contains (juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6")))) << line;
 
@@ -374,6 +381,7 @@ TEST_F (SaveDialogTest, TheFolderLineShowsTheWholeFolderOrShortensItsMiddle)
     for (const auto width : { 40.0f, 120.0f, 300.0f })
         EXPECT_LE (font.getStringWidthFloat (Orvane::Ui::shortenInTheMiddle (deep.getFullPathName(), font, width)), width) << width;
     EXPECT_EQ (Orvane::Ui::shortenInTheMiddle ("short", font, 300.0f), "short");
+    juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("external").deleteRecursively();
 }
 
 TEST_F (SaveDialogTest, ItsActionsDoNothingOnceTheWindowIsGone)
@@ -407,3 +415,50 @@ TEST_F (SaveDialogTest, TheDialogIsThemedAndNamesTheRealFolder)
     }
 }
 } // namespace
+
+// Where presets cannot be saved, the dialog says why from the start, and a save keeps it open
+// with its title saying that nothing was saved. Once the folder can take presets, the same
+// dialog saves.
+TEST_F (SaveDialogTest, WithoutAUsableFolderItSaysWhyAndSavesNothing)
+{
+    const auto unmade = folder.getChildFile ("Unmade");
+    const struct
+    {
+        const char* name;
+        juce::File folder;
+        juce::String linePrefix, lineEnd;
+    } cases[] = {
+        { "no real home", juce::File(), "NO HOME FOLDER TO SAVE PRESETS IN", "NO HOME FOLDER TO SAVE PRESETS IN" },
+        { "a folder that could not be made", unmade, "CANNOT WRITE IN ~/Music", "/UserPresets/Unmade" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto popup = open ({}, c.folder);
+        const auto checkLine = [&] {
+            EXPECT_TRUE (popup->getFolderLine().startsWith (c.linePrefix)) << popup->getFolderLine();
+            EXPECT_TRUE (popup->getFolderLine().endsWith (c.lineEnd)) << popup->getFolderLine();
+        };
+        EXPECT_EQ (popup->getTitle(), "SAVE USER PRESET");
+        checkLine();
+
+        press (popup->getSaveButton());
+        EXPECT_EQ (popup->getMode(), Orvane::Ui::SavePresetPopup::Mode::notSaved);
+        EXPECT_EQ (popup->getTitle(), "PRESET NOT SAVED");
+        checkLine();
+        // The name can still be changed and the save tried again.
+        EXPECT_FALSE (popup->getNameField().isReadOnly());
+        EXPECT_EQ (popup->getSaveButton().getButtonText(), "SAVE PRESET");
+        popup->getNameField().onReturnKey();
+        EXPECT_EQ (popup->getMode(), Orvane::Ui::SavePresetPopup::Mode::notSaved);
+        EXPECT_TRUE (saved.isEmpty());
+    }
+
+    auto popup = open ({}, unmade);
+    press (popup->getSaveButton());
+    ASSERT_TRUE (unmade.createDirectory());
+    press (popup->getSaveButton());
+    EXPECT_EQ (saved, juce::StringArray ("My Orva Preset"));
+    EXPECT_TRUE (popup->getFolderLine().startsWith ("SAVED IN ~/Music")) << popup->getFolderLine();
+}

@@ -4,6 +4,7 @@
 #include "processor/EqNodeLimits.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Orvane;
 
@@ -323,3 +324,56 @@ TEST_F (UserPresetFileTest, OnlyPresetFilesDirectlyInTheFolderAreListedInPathOrd
     EXPECT_EQ (files[1].getFileName(), "b second.orvapreset");
 }
 } // namespace
+
+// A link in the folder is a preset only while what it points to lies inside the folder: a link
+// to a preset elsewhere (another user's folder, a file the host can read) is neither listed
+// nor loaded by its shown name, and neither is a dangling one.
+TEST_F (UserPresetFileTest, ALinkIsListedOnlyWhenItStaysInsideTheFolder)
+{
+    const auto preset = documentWith ("OrvaneState", "<PARAM id=\"depth\" value=\"0.77\"/>");
+    writePreset ("Own.orvapreset", preset);
+    ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
+    writePreset ("sub/Nested.orvapreset", preset);
+    const auto outside = folder.getParentDirectory().getChildFile ("Outside.orvapreset");
+    ASSERT_TRUE (outside.replaceWithText (preset));
+
+    const struct
+    {
+        const char* link;
+        juce::String target; // as the link holds it: absolute or relative to the folder
+        bool listed;
+    } cases[] = {
+        { "To Own.orvapreset", presetFile ("Own.orvapreset").getFullPathName(), true },
+        { "To Nested.orvapreset", "sub/Nested.orvapreset", true },
+        { "To Outside.orvapreset", outside.getFullPathName(), false },
+        { "Climbing Out.orvapreset", "sub/../../Outside.orvapreset", false },
+        { "To Passwd.orvapreset", "/etc/passwd", false },
+        { "Dangling.orvapreset", "Gone.orvapreset", false },
+    };
+    for (const auto& c : cases)
+        ASSERT_EQ (::symlink (c.target.toRawUTF8(), presetFile (c.link).getFullPathName().toRawUTF8()), 0) << c.link;
+
+    // Listed through a link to the folder, the links still resolve inside it.
+    const auto linkedFolder = folder.getSiblingFile ("LinkedPresets");
+    ASSERT_TRUE (folder.createSymbolicLink (linkedFolder, true));
+
+    for (const auto& viaFolder : { folder, linkedFolder })
+    {
+        SCOPED_TRACE (viaFolder.getFullPathName());
+        juce::StringArray listed;
+        for (const auto& file : Orvane::Ui::findUserPresetFiles (viaFolder))
+            listed.add (file.getFileName());
+        EXPECT_EQ (listed.joinIntoString (" | "), "Own.orvapreset | To Nested.orvapreset | To Own.orvapreset");
+    }
+
+    for (const auto& c : cases)
+    {
+        const auto shown = juce::String (c.link).upToLastOccurrenceOf (".", false, false).toUpperCase();
+        setParameter (Orvane::Param::depth, 1.0f);
+        EXPECT_EQ (Orvane::Ui::readUserPresetFile (*processor, shown), c.listed) << c.link;
+        EXPECT_NEAR (plain (Orvane::Param::depth), c.listed ? 0.77f : 1.0f, 1.0e-4f) << c.link;
+    }
+
+    linkedFolder.deleteFile();
+    outside.deleteFile();
+}

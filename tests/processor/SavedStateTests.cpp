@@ -664,6 +664,7 @@ TEST (UserPresetFolder, ComesFromTheAccountsHomeOrIsNotCreated)
 {
     // Named here, while HOME is still the test's own.
     const auto& accountHome = OrvaneTest::temporaryAccountHomeFolder();
+    ASSERT_TRUE (accountHome.createDirectory());
     OrvaneAudioProcessor processor;
     const auto working = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("preset-working-folder");
     working.deleteRecursively();
