@@ -1285,12 +1285,14 @@ TEST_F (EditorTest, AGrowingWindowShowsWhatAFreshWindowShows)
         return OrvaneEditorTest::renderImage (window.getWidth(), window.getHeight(),
                                               [&window] (juce::Graphics& g) { window.paintEntireComponent (g, true); });
     };
+    e().setSize (OrvaneAudioProcessorEditor::kMinWidth, OrvaneAudioProcessorEditor::kMinHeight);
     for (int f = 0; f < 24; ++f)
         frame();
     render (e());
     inside().finishBackgroundBuilds();
 
-    for (const auto size : { juce::Point<int> (1180, 690), { 1400, 850 }, { 1920, 1200 } })
+    // A drag's steps, then a jump to the largest size (the window maximised).
+    for (const auto size : { juce::Point<int> (900, 530), { 960, 560 }, { 1920, 1200 } })
     {
         e().setSize (size.x, size.y);
         frame();
