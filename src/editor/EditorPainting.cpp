@@ -197,7 +197,6 @@ void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
         g.excludeClipRegion (r);
 
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    lastPaintScale = pixelScale;
     // A background taken in by a paint of part of the window shows everywhere on the next one.
     if (adoptBuiltBackground())
         repaintAroundGraph();

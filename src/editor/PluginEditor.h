@@ -278,7 +278,6 @@ private:
         juce::Image finished;
     };
     std::shared_ptr<BackgroundBuilds> backgroundBuilds = std::make_shared<BackgroundBuilds>();
-    float lastPaintScale = 1.0f;
     // Last member, so the first destroyed: it waits for a drawing under way.
     std::unique_ptr<juce::ThreadPool> backgroundBuilder = std::make_unique<juce::ThreadPool> (1);
 
