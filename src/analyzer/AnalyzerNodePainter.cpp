@@ -511,7 +511,11 @@ void SpectralAnalyzerView::paintStatusPill (juce::Graphics& g, const PaintContex
     const auto key = textKey (ctx.look, ctx.lightsOn).add (text).add (colour).add (ctx.width);
 
     statusPillCache.draw (g, box, key.get(), [&] (juce::Graphics& cg) {
-        const auto font = ctx.look.makeSafeFittedFont (text, maxWidth - 14.0f, 16.0f, 8.4f);
+        // A line that would shrink too small to read is left out, and its pill with it.
+        const auto fitted = ctx.look.makeReadableFittedFont (text, maxWidth - 14.0f, 16.0f, 8.4f);
+        if (! fitted.has_value())
+            return;
+        const auto& font = *fitted;
         const float textWidth = Orvane::Compat::getSingleLineTextWidth (font, text);
         const float pillWidth = std::min (textWidth + 18.0f, maxWidth);
         const juce::Rectangle<float> pill (ctx.width - 10.0f - pillWidth, kPillTop, pillWidth, kPillHeight);

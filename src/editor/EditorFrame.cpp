@@ -33,7 +33,6 @@ constexpr float kOutGlassRate = 2.35f;
 
 constexpr float kReadoutFallSeconds = 0.095f;
 constexpr float kReadoutFloorDb = 0.02f;
-constexpr float kReadoutRepaintDb = 0.03f;
 
 constexpr float kGlowAmountTolerance = 0.005f;
 // A resize drag sends a new size every few frames: this long without one, it has ended.
@@ -135,7 +134,6 @@ bool OrvaneAudioProcessorEditor::updateLights()
         lightsOn = lit;
         powerOff = nowPowerOff;
         OrvaneTheme::getSharedLookAndFeel().lightsOn = lit;
-        backgroundDirty = true;
         repaintAroundGraph();
         analyzerView.showNewLook();
     }
@@ -229,7 +227,9 @@ void OrvaneAudioProcessorEditor::smoothGainReadout (float dt, float gr)
         next = 0.0f;
     grReadoutDb = next;
 
-    if (std::abs (next - old) > kReadoutRepaintDb)
+    // Redrawn whenever the shown figure changes: a reading that falls by less than a step per
+    // frame still reaches the screen, down to 0.0.
+    if (getGainReadoutTenths (next) != getGainReadoutTenths (old))
         repaintClipped (getGainReadoutRepaintArea());
 }
 
@@ -300,8 +300,9 @@ bool OrvaneAudioProcessorEditor::isResizeSettling() const
     return juce::Point<int> (getWidth(), getHeight()) != lastFrameSize || lastTickMs - sizeChangedMs < kResizeSettleMs;
 }
 
-// Takes in a background drawn off the message thread, and has one drawn at the new size once
-// a resize drag has ended.
+// Takes in the backgrounds drawn off the message thread (the window's own is drawn at a new
+// size by the paint itself); the graph has its backdrop drawn at a new size once a resize drag
+// has ended.
 void OrvaneAudioProcessorEditor::keepBackgroundUpToDate (double nowMs)
 {
     const juce::Point<int> size (getWidth(), getHeight());
@@ -310,6 +311,9 @@ void OrvaneAudioProcessorEditor::keepBackgroundUpToDate (double nowMs)
     {
         lastFrameSize = size;
         sizeChangedMs = nowMs;
+        // Its background is drawn at the new size by the next paint. (A window system repaints
+        // a window it resized anyway; a component resized off screen is not repainted by JUCE.)
+        repaintAroundGraph();
     }
 
     // The graph's backdrop is asked for first: drawn before the window's, it is in place when
@@ -327,10 +331,6 @@ void OrvaneAudioProcessorEditor::keepBackgroundUpToDate (double nowMs)
     // A window background lies beneath the graph only at its corners.
     if (adoptBuiltBackground())
         repaintAroundGraph();
-
-    const auto stretched = backgroundCache.isValid() && (backgroundKey.width != size.x || backgroundKey.height != size.y);
-    if (stretched && ! isResizeSettling())
-        requestBackground (makeBackgroundKey (lastPaintScale));
 }
 
 bool OrvaneAudioProcessorEditor::isWindowHidden (double nowMs)

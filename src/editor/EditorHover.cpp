@@ -273,6 +273,17 @@ void OrvaneAudioProcessorEditor::updateHoverPopover (juce::int64 wallNowMs)
 
     const auto info = settingsOverlay.isVisible() ? settingsOverlay.getHoverInfoAt (lastHoverPos - settingsOverlay.getPosition())
                                                   : resolveHoverInfo (lastHoverPos);
+
+    // The window system can tell of the pointer leaving the window late (on X11 a leave soon
+    // after a click may wait for the next pointer event, a second or more): where the pointer
+    // really is decides whether a bubble shows.
+    if (info.first.isNotEmpty() && ! getLocalBounds().contains (getMouseXYRelative()))
+    {
+        mouseInside = false;
+        popover.hidePopover();
+        return;
+    }
+
     if (info.first.isNotEmpty())
     {
         popover.showAt (lastHoverPos, info.first, info.second, getLocalBounds());

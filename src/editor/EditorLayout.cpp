@@ -86,7 +86,6 @@ juce::Rectangle<int> OrvaneAudioProcessorEditor::getKnobHoverArea (int knobIndex
 
 void OrvaneAudioProcessorEditor::resized()
 {
-    backgroundDirty = true;
     const auto W = getWidth();
     const auto H = getHeight();
 

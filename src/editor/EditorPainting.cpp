@@ -197,7 +197,6 @@ void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
         g.excludeClipRegion (r);
 
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    lastPaintScale = pixelScale;
     // A background taken in by a paint of part of the window shows everywhere on the next one.
     if (adoptBuiltBackground())
         repaintAroundGraph();
@@ -205,19 +204,16 @@ void OrvaneAudioProcessorEditor::paint (juce::Graphics& g)
     {
         const auto key = makeBackgroundKey (pixelScale);
         // The static layer depends on the palette, the size, the strip height and the display
-        // scale only: a change of anything else (the lights, the glow) keeps the image. The
-        // first one is drawn here; any later one on the worker, the old image shown stretched
-        // meanwhile. During a resize drag only the size changes, step after step: nothing is
-        // drawn until the drag ends (the frame asks for the drawing then).
-        auto resizing = key;
-        resizing.width = backgroundKey.width;
-        resizing.height = backgroundKey.height;
-        const auto stretch = backgroundCache.isValid() && resizing == backgroundKey && isResizeSettling();
-        if (! backgroundCache.isValid())
+        // scale only: a change of anything else (the lights, the glow) keeps the image. A new
+        // size is drawn here and now: the image kept for another size, stretched or copied by
+        // its corners, would show its chassis edge, screws, wells and texture where a window of
+        // this size has none. Any other change is drawn on the worker, the old image shown
+        // meanwhile (the same layout in another theme or at another display scale).
+        const auto resized = backgroundKey.width != key.width || backgroundKey.height != key.height;
+        if (! backgroundCache.isValid() || resized)
             rebuildBackgroundCache (key);
-        else if (! (key == backgroundKey) && ! stretch)
+        else if (! (key == backgroundKey))
             requestBackground (key);
-        backgroundDirty = false;
     }
 
     if (backgroundCache.isValid())
@@ -284,9 +280,19 @@ OrvaneAudioProcessorEditor::BackgroundKey OrvaneAudioProcessorEditor::makeBackgr
 
 void OrvaneAudioProcessorEditor::rebuildBackgroundCache (const BackgroundKey& key)
 {
+    {
+        // A drawing under way for another key is not wanted any more, nor one that came in
+        // for it: neither may replace this one.
+        const std::lock_guard<std::mutex> hold (backgroundBuilds->lock);
+        backgroundBuilds->wanted = key;
+        if (backgroundBuilds->hasFinished && ! (backgroundBuilds->finishedKey == key))
+        {
+            backgroundBuilds->finished = {};
+            backgroundBuilds->hasFinished = false;
+        }
+    }
     backgroundCache = drawBackground (key, OrvaneTheme::getAllThemes()[(size_t) key.themeIndex]);
     backgroundKey = key;
-    backgroundDirty = false;
 }
 
 // Reads nothing but its arguments (palettes are a fixed table), so it may run on any thread.
@@ -489,15 +495,24 @@ void OrvaneAudioProcessorEditor::paintGainReadout (juce::Graphics& g, const Them
         OrvaneTheme::drawSoftRadialGlow (g, x0 + kReadoutGlowX, (float) box.getY() + kReadoutGlowY, kReadoutGlowRadius, accent,
                                          juce::jmin (0.12f * look.glowAmount, 0.3f));
 
-    juce::String text ("GR  --.- DB");
-    auto colour = juce::Colour (0xff6b7280u);
-    if (look.lightsOn)
-    {
-        colour = OrvaneTheme::ensureReadableText (accent.brighter (juce::jmin (0.14f + 0.12f * look.glowAmount, 0.45f)), P.c3, 0.5f);
-        text = "GR  -" + juce::String (grReadoutDb, 1) + " DB";
-    }
-    g.setColour (colour);
-    OrvaneTheme::drawSafeFittedText (g, text, { box.getX() + 4, 91, 140, 20 }, 10.0f, true, juce::Justification::centred);
+    g.setColour (look.lightsOn ? OrvaneTheme::ensureReadableText (accent.brighter (juce::jmin (0.14f + 0.12f * look.glowAmount, 0.45f)), P.c3, 0.5f)
+                               : juce::Colour (0xff6b7280u));
+    OrvaneTheme::drawSafeFittedText (g, getGainReadoutText(), { box.getX() + 4, 91, 140, 20 }, 10.0f, true, juce::Justification::centred);
+}
+
+int OrvaneAudioProcessorEditor::getGainReadoutTenths (float reductionDb)
+{
+    return (int) std::lround (juce::jmax (reductionDb, 0.0f) * 10.0f);
+}
+
+juce::String OrvaneAudioProcessorEditor::getGainReadoutText() const
+{
+    if (! OrvaneTheme::getSharedLookAndFeel().lightsOn)
+        return "GR  --.- DB";
+
+    // A cut shows as a negative level; one that rounds to nothing shows as 0.0, never -0.0.
+    const auto tenths = getGainReadoutTenths (grReadoutDb);
+    return "GR  " + juce::String (tenths > 0 ? "-" : "") + juce::String (tenths / 10) + "." + juce::String (tenths % 10) + " DB";
 }
 
 void OrvaneAudioProcessorEditor::paintMeterScales (juce::Graphics& g, const ThemePalette& P)

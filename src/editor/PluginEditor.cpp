@@ -312,7 +312,6 @@ void OrvaneAudioProcessorEditor::applyVisualTheme (int themeIndex, juce::Colour 
     for (int k = 0; k < kNumKnobs; ++k)
         knobs[(size_t) k].setColour (juce::Slider::rotarySliderFillColourId, knobFill (k, accents, glow));
 
-    backgroundDirty = true;
     showNewLook();
 }
 
@@ -335,7 +334,6 @@ void OrvaneAudioProcessorEditor::applySettings (const Orvane::Settings& newSetti
     startTimerHz (timerHz);
     settingsOverlay.uiRefreshHz = timerHz;
 
-    backgroundDirty = true;
     resized();
     showNewLook();
 }

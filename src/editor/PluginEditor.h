@@ -183,12 +183,11 @@ private:
     };
     juce::Image backgroundCache;
     BackgroundKey backgroundKey;
-    bool backgroundDirty = true;
     // Waits for a background being drawn off the message thread and takes it (tests and
     // benchmarks, which need the finished window now); returns whether one came in.
     bool finishBackgroundBuilds();
-    // While the window is being resized the old background is drawn stretched; it is redrawn
-    // at the new size once the size has held for a moment (frame-clock ms).
+    // While the window is being resized the graph's old backdrop is drawn stretched; it is
+    // redrawn at the new size once the size has held for a moment (frame-clock ms).
     juce::Point<int> lastFrameSize;
     double sizeChangedMs = 0.0;
     // Whether the window system last said the window was minimised, and when it was asked.
@@ -249,12 +248,15 @@ private:
     static void paintStaticLayer (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette, int width, int height,
                                   int stripHeight);
     BackgroundKey makeBackgroundKey (float pixelScale) const;
-    // Once the window shows a background, a new one (another theme, size, scale or strip) is
-    // drawn on a worker thread while the old one is shown stretched; the frame takes it in.
+    // Once the window shows a background, a new one for another theme, scale or strip is
+    // drawn on a worker thread while the old one is shown; the frame takes it in.
     void requestBackground (const BackgroundKey& key);
     bool adoptBuiltBackground();
     void paintDynamicLayer (juce::Graphics& g);
     void paintGainReadout (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette);
+    juce::String getGainReadoutText() const;
+    // The readout shows tenths of a dB: it is redrawn when they change.
+    static int getGainReadoutTenths (float reductionDb);
     void paintMeterScales (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette);
     void paintKnobLabels (juce::Graphics& g, const OrvaneTheme::ThemePalette& palette);
     struct KnobLabelRows
@@ -276,7 +278,6 @@ private:
         juce::Image finished;
     };
     std::shared_ptr<BackgroundBuilds> backgroundBuilds = std::make_shared<BackgroundBuilds>();
-    float lastPaintScale = 1.0f;
     // Last member, so the first destroyed: it waits for a drawing under way.
     std::unique_ptr<juce::ThreadPool> backgroundBuilder = std::make_unique<juce::ThreadPool> (1);
 

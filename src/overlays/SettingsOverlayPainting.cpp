@@ -13,8 +13,10 @@ namespace
 {
 const juce::Colour kBackdrop { 0x52050810 };
 constexpr std::array<ShadowLayer, 4> kShadow { { { 9.6f, 0x09 }, { 7.2f, 0x12 }, { 4.8f, 0x1b }, { 2.4f, 0x24 } } };
-const juce::Colour kCardTop { 0xda182132 };
-const juce::Colour kCardBottom { 0xdc0b101b };
+// The card is opaque: the window's buttons and knob labels beneath it would otherwise show
+// through behind its title and its status line.
+const juce::Colour kCardTop { 0xff182132 };
+const juce::Colour kCardBottom { 0xff0b101b };
 constexpr std::array<SheenStop, 4> kSheen { { { 0.0, 0x28ffffff }, { 0.28, 0x16d4ecff }, { 0.55, 0x06ffffff }, { 1.0, 0x00ffffff } } };
 constexpr int kTopBandHeight = 56;
 constexpr juce::uint8 kTopBandAlpha = 0x24;

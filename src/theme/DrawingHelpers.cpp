@@ -220,8 +220,11 @@ void drawSafeFittedText (juce::Graphics& g, const juce::String& text, juce::Rect
         return;
 
     const auto upper = toShownCase (text);
-    g.setFont (getSharedLookAndFeel().makeSafeFittedFont (upper, (float) area.getWidth(), (float) area.getHeight(), fontSize));
-    g.drawText (upper, area.toFloat(), justification, false);
+    if (const auto font = getSharedLookAndFeel().makeReadableFittedFont (upper, (float) area.getWidth(), (float) area.getHeight(), fontSize))
+    {
+        g.setFont (*font);
+        g.drawText (upper, area.toFloat(), justification, false);
+    }
 }
 
 juce::Colour getDeckSurfaceColour (const ThemePalette& palette)

@@ -57,7 +57,8 @@ juce::String keepTextCase (const juce::String& text);
 juce::String toShownCase (const juce::String& text);
 
 // Upper-cased text in the shared look's typeface, shrunk to fit the area's width and drawn
-// without an ellipsis: whatever still does not fit is cut at the edge.
+// without an ellipsis: whatever still does not fit is cut at the edge. Text that would have to
+// shrink below a readable height is left out.
 void drawSafeFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
                          float fontSize, bool bold, juce::Justification justification);
 

@@ -126,6 +126,17 @@ juce::Font HardwareLookAndFeel::makeSafeFittedFont (const juce::String& text, fl
     return font;
 }
 
+std::optional<juce::Font> HardwareLookAndFeel::makeReadableFittedFont (const juce::String& text, float maxWidth, float maxHeight,
+                                                                        float size) const
+{
+    const auto font = makeSafeFittedFont (text, maxWidth, maxHeight, size);
+    const auto ownHeight = juce::jmax (size * uiTextScale, kMinimumFontHeight);
+    constexpr float kHeightTolerance = 0.001f;
+    if (font.getHeight() < juce::jmin (kMinimumReadableTextHeight, ownHeight) - kHeightTolerance)
+        return std::nullopt;
+    return font;
+}
+
 bool HardwareLookAndFeel::isLit (const juce::Button& button, bool isDown) const
 {
     return lightsOn && (Roles::hasRole (button, Roles::isMomentaryGlow) ? isDown : button.getToggleState());
@@ -247,8 +258,11 @@ void HardwareLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& b
 
     if (! Roles::hasRole (button, Roles::isDeltaBtn))
     {
-        g.setFont (makeSafeFittedFont (label, (float) w, (float) h, kButtonTextSize));
-        g.drawText (label, juce::Rectangle<int> (3, y0, w, h), juce::Justification::centred, false);
+        if (const auto font = makeReadableFittedFont (label, (float) w, (float) h, kButtonTextSize))
+        {
+            g.setFont (*font);
+            g.drawText (label, juce::Rectangle<int> (3, y0, w, h), juce::Justification::centred, false);
+        }
         return;
     }
 
@@ -264,8 +278,11 @@ void HardwareLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& b
 
     const auto iconWidth = (int) (1.1f * iconSize);
     const auto textWidth = juce::jmax (w - iconWidth - 6, 0);
-    g.setFont (makeSafeFittedFont (label, (float) textWidth, (float) h, kButtonTextSize));
-    g.drawText (label, juce::Rectangle<int> (iconWidth + 9, y0, textWidth, h), juce::Justification::centredLeft, false);
+    if (const auto font = makeReadableFittedFont (label, (float) textWidth, (float) h, kButtonTextSize))
+    {
+        g.setFont (*font);
+        g.drawText (label, juce::Rectangle<int> (iconWidth + 9, y0, textWidth, h), juce::Justification::centredLeft, false);
+    }
 }
 
 void HardwareLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
@@ -297,8 +314,11 @@ void HardwareLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const j
     const auto name = sectionName.toUpperCase();
 
     g.setColour (colour);
-    g.setFont (makeSafeFittedFont (name, (float) textWidth, (float) textHeight, kMenuHeaderTextSize));
-    g.drawText (name, textArea, juce::Justification::centredLeft, false);
+    if (const auto font = makeReadableFittedFont (name, (float) textWidth, (float) textHeight, kMenuHeaderTextSize))
+    {
+        g.setFont (*font);
+        g.drawText (name, textArea, juce::Justification::centredLeft, false);
+    }
 
     if (textWidth > 0)
     {
@@ -366,8 +386,11 @@ void HardwareLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     const auto text = label.getText().toUpperCase();
 
     g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : kDisabledLabelAlpha));
-    g.setFont (makeSafeFittedFont (text, (float) textArea.getWidth(), (float) textArea.getHeight(), kLabelTextSize));
-    g.drawText (text, textArea, label.getJustificationType(), false);
+    if (const auto font = makeReadableFittedFont (text, (float) textArea.getWidth(), (float) textArea.getHeight(), kLabelTextSize))
+    {
+        g.setFont (*font);
+        g.drawText (text, textArea, label.getJustificationType(), false);
+    }
 }
 
 HardwareLookAndFeel& getSharedLookAndFeel()

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace OrvaneTheme
 {
 // Boolean component properties that select drawing variants (absent means false).
@@ -49,6 +51,13 @@ public:
     // The current typeface in bold at a height derived from the box and the text scale,
     // shrunk (never below 5.5) until the text fits the width on one line.
     juce::Font makeSafeFittedFont (const juce::String& text, float maxWidth, float maxHeight, float size) const;
+
+    // Text shrunk to fit below this height cannot be read: it is left out instead.
+    static constexpr float kMinimumReadableTextHeight = 9.0f;
+
+    // The fitted font, or none when the text would have to shrink below a readable height to
+    // fit. A text meant to be smaller than that is drawn at its own size but never shrunk.
+    std::optional<juce::Font> makeReadableFittedFont (const juce::String& text, float maxWidth, float maxHeight, float size) const;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -267,11 +267,17 @@ void drawDimmerScale (juce::Graphics& g, const HardwareLookAndFeel& lf, const Kn
     const auto rightWidth = juce::jmax ((float) (x + width) - area.getRight() - 1.0f, 10.0f);
 
     g.setColour (muted);
-    g.setFont (lf.makeSafeFittedFont ("0%", leftWidth, (float) sideLabelHeight, kDimmerScaleSize));
-    g.drawText ("0%", juce::Rectangle<int> (x, labelTop, (int) leftWidth, sideLabelHeight), juce::Justification::centredRight, false);
-    g.setFont (lf.makeSafeFittedFont ("200%", rightWidth, (float) sideLabelHeight, kDimmerScaleSize));
-    g.drawText ("200%", juce::Rectangle<int> ((int) (area.getRight() + 1.0f), labelTop, (int) rightWidth, sideLabelHeight),
-                juce::Justification::centredLeft, false);
+    if (const auto font = lf.makeReadableFittedFont ("0%", leftWidth, (float) sideLabelHeight, kDimmerScaleSize))
+    {
+        g.setFont (*font);
+        g.drawText ("0%", juce::Rectangle<int> (x, labelTop, (int) leftWidth, sideLabelHeight), juce::Justification::centredRight, false);
+    }
+    if (const auto font = lf.makeReadableFittedFont ("200%", rightWidth, (float) sideLabelHeight, kDimmerScaleSize))
+    {
+        g.setFont (*font);
+        g.drawText ("200%", juce::Rectangle<int> ((int) (area.getRight() + 1.0f), labelTop, (int) rightWidth, sideLabelHeight),
+                    juce::Justification::centredLeft, false);
+    }
 }
 
 void drawLedRing (juce::Graphics& g, const Knob& k)

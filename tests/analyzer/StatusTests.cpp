@@ -64,3 +64,37 @@ TEST_F (AnalyzerStatus, BannersForDeltaFreezeAndLightsOff)
     setParameter (Orvane::Param::hostBypass, 1.0f);
     EXPECT_EQ (status(), "POWER OFF  //  AUDIO PASSTHROUGH");
 }
+
+// The pill's line is shrunk to fit the room right of the title, but not below a readable size:
+// a line that would need that is left out, with its pill.
+TEST_F (AnalyzerStatus, APillWhoseLineWouldShrinkTooSmallToReadIsLeftOut)
+{
+    setNodes ({ makeNode (0, 40.0f, 0.0f, 1.0f) });
+    // White text in the pill's place, at the right of the strip above the plot.
+    const auto textPixels = [this] {
+        const auto W = view->getWidth();
+        juce::Image image (juce::Image::ARGB, W, kViewHeight, true);
+        {
+            juce::Graphics g (image);
+            view->paintEntireComponent (g, true);
+        }
+        const auto maxWidth = juce::jmax (W - 346, 110);
+        int count = 0;
+        for (int y = 5; y < 23; ++y)
+            for (int x = W - 10 - maxWidth; x < W - 10; ++x)
+                if (image.getPixelAt (x, y).getPerceivedBrightness() > 0.8f)
+                    ++count;
+        return count;
+    };
+
+    // The hint over the whole width fits readably; squeezed into a window's narrowest graph
+    // it would need about 5 px.
+    EXPECT_GT (textPixels(), 50);
+    view->setBounds (0, 0, 576, kViewHeight);
+    EXPECT_EQ (textPixels(), 0);
+
+    // A shorter line shrinks less and shows.
+    inside().selectedNode = 0;
+    EXPECT_EQ (status(), "SUB:  40 HZ  (SUB)  |  Q 1.00");
+    EXPECT_GT (textPixels(), 50);
+}

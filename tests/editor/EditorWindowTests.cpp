@@ -265,11 +265,16 @@ TEST_F (EditorTest, TheWindowFitsTheScreensWorkArea)
     EXPECT_EQ (e().getHeight(), OrvaneAudioProcessorEditor::kMinHeight);
 }
 
-TEST_F (EditorTest, EveryResizeMarksTheBackgroundForARebuild)
+TEST_F (EditorTest, EveryResizeGetsABackgroundOfTheNewSizeAtTheNextPaint)
 {
-    inside().backgroundDirty = false;
-    e().resized();
-    EXPECT_TRUE (inside().backgroundDirty);
+    const auto paint = [this] {
+        OrvaneEditorTest::renderImage (e().getWidth(), e().getHeight(), [this] (juce::Graphics& g) { e().paint (g); });
+    };
+    paint();
+    e().setSize (1200, 700);
+    paint();
+    EXPECT_EQ (inside().backgroundKey.width, 1200);
+    EXPECT_EQ (inside().backgroundKey.height, 700);
 }
 
 //==============================================================================
@@ -348,7 +353,9 @@ TEST_F (EditorTest, ThemeApplicationClampsAndRecolours)
     EXPECT_EQ (inside().glowButton.swatchColour, juce::Colour (0xff00ffff));
     EXPECT_EQ (inside().hardButton.findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xff00ffff));
     EXPECT_EQ (inside().bypassButton.findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xffff4d2e));
-    EXPECT_TRUE (inside().backgroundDirty);
+    OrvaneEditorTest::renderImage (e().getWidth(), e().getHeight(), [this] (juce::Graphics& g) { e().paint (g); });
+    inside().finishBackgroundBuilds();
+    EXPECT_EQ (inside().backgroundKey.themeIndex, 15);
 
     processor->getLook().setGlowIntensity (3.0f);
     e().applyVisualTheme (1, juce::Colour (0xff00ffff));
@@ -512,10 +519,15 @@ TEST_F (EditorTest, BypassSwitchesTheLightsAndTheLavaLamp)
     EXPECT_FALSE (inside().bypassButton.lavaActive);
 
     setParameter (Orvane::Param::bypass, 1.0f);
-    inside().backgroundDirty = false;
+    OrvaneEditorTest::renderImage (e().getWidth(), e().getHeight(), [this] (juce::Graphics& g) { e().paint (g); });
+    const auto keyLit = inside().backgroundKey;
+    const auto imageLit = inside().backgroundCache;
     frame();
     EXPECT_FALSE (look().lightsOn);
-    EXPECT_TRUE (inside().backgroundDirty);
+    // The lights are drawn over the static layer: its image stays.
+    OrvaneEditorTest::renderImage (e().getWidth(), e().getHeight(), [this] (juce::Graphics& g) { e().paint (g); });
+    EXPECT_TRUE (inside().backgroundKey == keyLit);
+    EXPECT_TRUE (inside().backgroundCache == imageLit);
     EXPECT_TRUE (inside().bypassButton.lavaActive);
     EXPECT_FALSE (inside().wordmark.lightsShown);
     const auto phase = inside().lavaPhase;
@@ -859,9 +871,10 @@ TEST_F (EditorTest, PopoverStaysHiddenWhileTheWindowIsNotShowing)
 }
 
 //==============================================================================
-// Guidance on, the pointer long at rest over a control and its bubble shown. (A window on
-// screen is not available headless, so the bubble is shown directly and the tests watch what
-// the hover logic decides: the pointer's place, its rest and whether it is over the window.)
+// Guidance on, the pointer long at rest over a control and its bubble shown. (The window is
+// not put on screen, so the bubble is shown directly and the tests watch what the hover logic
+// decides: the pointer's place, its rest and whether it is over the window. The display's
+// pointer is really moved, and the window placed so that the point of rest lies on the display.)
 struct HoverTest : EditorTest
 {
     void SetUp() override
@@ -876,6 +889,31 @@ struct HoverTest : EditorTest
         inside().mouseInside = true;
         inside().lastHoverPos = p;
         inside().hoverStartMs = 0;
+        movePointerTo (p);
+    }
+
+    // The display's pointer onto a point of the window.
+    void movePointerTo (juce::Point<int> p)
+    {
+        const auto centre = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getCentre();
+        e().setTopLeftPosition (centre - p);
+        juce::Desktop::setMousePosition (centre);
+    }
+
+    // The display's pointer just beside the window, on the display.
+    void movePointerOutside()
+    {
+        const auto display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+        const auto window = e().getScreenBounds();
+        const auto centre = window.getCentre();
+        for (const auto outside : { juce::Point<int> (centre.x, window.getY() - 20), { centre.x, window.getBottom() + 20 },
+                                    { window.getX() - 20, centre.y }, { window.getRight() + 20, centre.y } })
+            if (display.contains (outside))
+            {
+                juce::Desktop::setMousePosition (outside);
+                return;
+            }
+        FAIL() << "no place beside the window on the display";
     }
 
     juce::MouseEvent eventOn (juce::Component& component, juce::Point<int> editorPos, juce::ModifierKeys mods = {},
@@ -923,6 +961,63 @@ TEST_F (HoverTest, LeavingTheWindowFromAControlHidesTheBubble)
     e().mouseExit (eventOn (inside().hardButton, { inside().hardButton.getBounds().getCentreX(), -3 }));
     EXPECT_FALSE (inside().popover.isVisible());
     EXPECT_FALSE (inside().mouseInside);
+}
+
+// The window system may tell of the pointer leaving a second late, or only at the next pointer
+// event: the bubble follows where the pointer is, not what was last heard of it.
+TEST_F (HoverTest, NoBubbleOnceThePointerHasLeftWhateverTheTiming)
+{
+    // The window on the display, so that it shows; the display's events for it are never
+    // delivered here, as a leave the window system tells late is not.
+    e().addToDesktop (0);
+    e().setVisible (true);
+    struct OffDisplay
+    {
+        juce::Component& window;
+        ~OffDisplay() { window.removeFromDesktop(); }
+    } offDisplay { e() };
+    ASSERT_TRUE (e().isShowing());
+
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto hard = inside().hardButton.getBounds().getCentre();
+
+    // A click on a control; the pointer leaves the window at the moment its bubble is due, and
+    // the leave is heard only afterwards or never.
+    for (const auto heardLeaving : { false, true })
+    {
+        SCOPED_TRACE (heardLeaving ? "leave heard after the bubble was due" : "leave not heard");
+        restOver (hard);
+        e().mouseDown (eventOn (inside().hardButton, hard, left));
+        e().mouseUp (eventOn (inside().hardButton, hard, left));
+        const auto due = inside().hoverStartMs + 220;
+        EXPECT_FALSE (inside().popover.isVisible());
+
+        movePointerOutside();
+        e().updateHoverPopover (due);
+        EXPECT_FALSE (inside().popover.isVisible());
+        if (heardLeaving)
+            e().mouseExit (eventOn (inside().hardButton, { hard.x, -3 }));
+        e().updateHoverPopover (due + 1000);
+        EXPECT_FALSE (inside().popover.isVisible());
+        EXPECT_FALSE (inside().mouseInside);
+    }
+
+    // A bubble on screen when the pointer leaves goes with it.
+    restOver (hard);
+    e().updateHoverPopover (kLongAfter);
+    ASSERT_TRUE (inside().popover.isVisible());
+    movePointerOutside();
+    e().updateHoverPopover (kLongAfter + 10);
+    EXPECT_FALSE (inside().popover.isVisible());
+
+    // Back over the window, the bubble comes after a rest as before.
+    movePointerTo (hard);
+    e().mouseMove (eventOn (inside().hardButton, hard + juce::Point<int> (6, 0)));
+    movePointerTo (hard + juce::Point<int> (6, 0));
+    e().updateHoverPopover (inside().hoverStartMs + 219);
+    EXPECT_FALSE (inside().popover.isVisible());
+    e().updateHoverPopover (inside().hoverStartMs + 220);
+    EXPECT_TRUE (inside().popover.isVisible());
 }
 
 TEST_F (HoverTest, AfterANodeDragTheBubbleWaitsForARestWhereThePointerIs)
@@ -1039,7 +1134,7 @@ TEST_F (EditorTest, PaintedWindowHasNoTransparentHoles)
         // The whole window: the editor leaves the analyzer's opaque area to the analyzer.
         const auto image = OrvaneEditorTest::renderImage (e().getWidth(), e().getHeight(),
                                                           [this] (juce::Graphics& g) { e().paintEntireComponent (g, true); });
-        EXPECT_FALSE (inside().backgroundDirty);
+        EXPECT_EQ (inside().backgroundKey.width, e().getWidth());
         int holes = 0;
         for (int y = 0; y < image.getHeight(); y += 3)
             for (int x = 0; x < image.getWidth(); x += 3)
@@ -1066,11 +1161,12 @@ TEST_F (EditorTest, BackgroundCacheIsKeptAtTheDisplayScaleAndOnlyRebuiltForWhatI
     EXPECT_TRUE (inside().backgroundCache == cache);
 
     // The lights and the glow are drawn over the static layer: switching them keeps the image.
+    const auto keyLit = inside().backgroundKey;
     setParameter (Orvane::Param::bypass, 1.0f);
     frame();
-    EXPECT_TRUE (inside().backgroundDirty);
+    EXPECT_TRUE (inside().backgroundKey == keyLit);
     paintAt (1.0f);
-    EXPECT_FALSE (inside().backgroundDirty);
+    EXPECT_TRUE (inside().backgroundKey == keyLit);
     EXPECT_TRUE (inside().backgroundCache == cache);
 
     // Another display scale: the window keeps showing the image it has (stretched) while the
@@ -1081,18 +1177,16 @@ TEST_F (EditorTest, BackgroundCacheIsKeptAtTheDisplayScaleAndOnlyRebuiltForWhatI
     EXPECT_EQ (inside().backgroundCache.getWidth(), 2 * 1140);
     EXPECT_EQ (inside().backgroundCache.getHeight(), 2 * 660);
 
-    // A resize drag stretches the image it has; once the size holds, the frame has the image
-    // redrawn at the new size.
+    // A new size is drawn at once, at the display scale of the paint: an image kept for
+    // another size would show its frame and wells out of place.
     paintAt (1.0f);
     inside().finishBackgroundBuilds();
     EXPECT_EQ (inside().backgroundCache.getWidth(), 1140);
     frame();
     e().setSize (1300, 700);
     paintAt (1.0f);
-    EXPECT_EQ (inside().backgroundCache.getWidth(), 1140);
-    frame();
-    paintAt (1.0f);
-    EXPECT_EQ (inside().backgroundCache.getWidth(), 1140);
+    EXPECT_EQ (inside().backgroundCache.getWidth(), 1300);
+    EXPECT_EQ (inside().backgroundCache.getHeight(), 700);
     for (int f = 0; f < 24; ++f)
         frame();
     inside().finishBackgroundBuilds();
@@ -1178,6 +1272,58 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
     setParameter (Orvane::Param::hostBypass, 0.0f);
     chooseTheme (2, juce::Colour (0xff40c0ff));
     expectSameAsFresh ("light theme with another glow");
+}
+
+// Each step of a drag that grows the window paints, around the graph, what a window opened
+// afresh at that size paints: no chassis edge, screw, well or texture band of the last size.
+TEST_F (EditorTest, AGrowingWindowShowsWhatAFreshWindowShows)
+{
+    // As the menu chooses it: the menu shows its name.
+    inside().themeBox.setSelectedId (16, juce::dontSendNotification);
+    e().applyVisualTheme (15, OrvaneTheme::getAllThemes()[15].c12);
+    const auto render = [] (OrvaneAudioProcessorEditor& window) {
+        return OrvaneEditorTest::renderImage (window.getWidth(), window.getHeight(),
+                                              [&window] (juce::Graphics& g) { window.paintEntireComponent (g, true); });
+    };
+    e().setSize (OrvaneAudioProcessorEditor::kMinWidth, OrvaneAudioProcessorEditor::kMinHeight);
+    for (int f = 0; f < 24; ++f)
+        frame();
+    render (e());
+    inside().finishBackgroundBuilds();
+
+    // A drag's steps, then a jump to the largest size (the window maximised).
+    for (const auto size : { juce::Point<int> (900, 530), { 960, 560 }, { 1920, 1200 } })
+    {
+        e().setSize (size.x, size.y);
+        frame();
+
+        OrvaneAudioProcessorEditor fresh (*processor);
+        fresh.setSize (size.x, size.y);
+        fresh.tickMotionFrame (clockMs);
+        for (auto window : { EditorAccess (e()), EditorAccess (fresh) })
+        {
+            window.wordmark.shimmer = window.logoButton.shimmer = 0.0f;
+            for (auto* meter : { &window.inMeter, &window.grMeter, &window.outMeter })
+                MeterAccess (*meter).glassPhase = 0.0f;
+        }
+        // The first paint at the new size.
+        const auto grown = render (e());
+        const auto opened = render (fresh);
+
+        // The graph keeps its backdrop stretched until the drag ends; everything around it is
+        // compared.
+        const auto graph = inside().analyzerView.getBounds();
+        int off = 0;
+        juce::Rectangle<int> where;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+                if (! graph.contains (x, y) && OrvaneEditorTest::channelDistance (grown.getPixelAt (x, y), opened.getPixelAt (x, y)) > 4)
+                {
+                    ++off;
+                    where = where.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : where.getUnion ({ x, y, 1, 1 });
+                }
+        EXPECT_EQ (off, 0) << size.toString() << " within " << where.toString();
+    }
 }
 
 // A new look (theme, glow, settings, lights) repaints in parts over a few frames (the window
@@ -1300,6 +1446,30 @@ TEST_F (EditorTest, GainReadoutTextFollowsTheLights)
         for (int x = readout.getX() + 10; x < readout.getRight() - 10 && ! differs; ++x)
             differs = lit.getPixelAt (x, y) != dark.getPixelAt (x, y);
     EXPECT_TRUE (differs);
+}
+
+// A reading that rounds to nothing shows no sign: at rest the readout is 0.0, never -0.0.
+TEST_F (EditorTest, GainReadoutShowsACutWithItsSignAndNoneAtRest)
+{
+    const struct
+    {
+        float reductionDb;
+        const char* shown;
+    } cases[] = { { 0.0f, "GR  0.0 DB" }, { 0.04f, "GR  0.0 DB" }, { 0.06f, "GR  -0.1 DB" }, { 3.2f, "GR  -3.2 DB" }, { 18.0f, "GR  -18.0 DB" } };
+    for (const auto& c : cases)
+    {
+        inside().grReadoutDb = c.reductionDb;
+        EXPECT_EQ (inside().getGainReadoutText(), juce::String (c.shown)) << c.reductionDb;
+    }
+
+    look().lightsOn = false;
+    EXPECT_EQ (inside().getGainReadoutText(), juce::String ("GR  --.- DB"));
+    look().lightsOn = true;
+
+    // A fresh window with nothing cut.
+    inside().grReadoutDb = 0.0f;
+    frame();
+    EXPECT_EQ (inside().getGainReadoutText(), juce::String ("GR  0.0 DB"));
 }
 
 TEST_F (EditorTest, DeletingTheEditorStopsItsFrames)

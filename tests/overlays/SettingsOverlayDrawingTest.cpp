@@ -61,6 +61,37 @@ TEST_F (SettingsDrawingTest, DimsTheWindowAndCastsAShadowUnderTheCard)
     EXPECT_LT (brightness (inside), 0.3f);
 }
 
+// Whatever the window shows beneath the card (buttons, knob labels), none of it shows through
+// the card's own text: over a black window and over a white one every pixel of the card is the
+// same, at the first size and at the smallest.
+TEST_F (SettingsDrawingTest, CardHidesWhatLiesBeneathIt)
+{
+    for (const auto size : { juce::Point<int> (1140, 660), juce::Point<int> (860, 500) })
+    {
+        panel.setBounds (0, 0, size.x, size.y);
+        const auto over = [this, size] (juce::Colour beneath) {
+            return renderImage (size.x, size.y, [this, beneath] (juce::Graphics& g) {
+                g.fillAll (beneath);
+                panel.paintEntireComponent (g, false);
+            });
+        };
+        const auto onBlack = over (juce::Colours::black);
+        const auto onWhite = over (juce::Colours::white);
+
+        // Inside the rounded corners.
+        const auto card = panel.getCardBounds().reduced (5);
+        int showingThrough = 0;
+        for (int y = card.getY(); y < card.getBottom(); ++y)
+            for (int x = card.getX(); x < card.getRight(); ++x)
+                if (onBlack.getPixelAt (x, y) != onWhite.getPixelAt (x, y))
+                    ++showingThrough;
+        EXPECT_EQ (showingThrough, 0) << size.toString();
+
+        // Beside the card the window still shows, dimmed.
+        EXPECT_NE (onBlack.getPixelAt (2, size.y / 2), onWhite.getPixelAt (2, size.y / 2));
+    }
+}
+
 TEST_F (SettingsDrawingTest, CardGlowShowsOnlyWithLightsOnAndGlowAmount)
 {
     // The glow centre (805, 82) lies in the card's top band, away from text and controls.

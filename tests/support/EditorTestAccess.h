@@ -59,7 +59,8 @@ struct OrvaneAudioProcessorEditorTestAccess
     juce::int64& hoverStartMs = self.hoverStartMs;
     bool& mouseInside = self.mouseInside;
     juce::Image& backgroundCache = self.backgroundCache;
-    bool& backgroundDirty = self.backgroundDirty;
+    // What the kept background image was drawn for: size, display scale, theme and knob strip.
+    const Editor::BackgroundKey& backgroundKey = self.backgroundKey;
     int& lastProgram = self.lastProgram;
     float& grReadoutDb = self.grReadoutDb;
     float& lavaPhase = self.lavaPhase;
@@ -70,6 +71,7 @@ struct OrvaneAudioProcessorEditorTestAccess
     std::array<double, Editor::kNumKnobs>& lastKnobValues = self.lastKnobValues;
 
     juce::Rectangle<int> getGainReadoutArea() const { return self.getGainReadoutArea(); }
+    juce::String getGainReadoutText() const { return self.getGainReadoutText(); }
     void fitWindowToWorkArea (juce::Rectangle<int> workArea, juce::BorderSize<int> windowChrome)
     {
         self.fitWindowToWorkArea (workArea, windowChrome);

@@ -1,3 +1,5 @@
+#include "WindowManagerAtoms.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -28,6 +30,8 @@ int main (int argc, char** argv)
 {
     pointHomeAtTemporaryFolder();
     ::testing::InitGoogleTest (&argc, argv);
+    // Before JUCE looks the atoms up: a test may put a window on a bare X server's display.
+    const OrvaneTest::WindowManagerAtoms atoms;
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include "theme/DrawingHelpers.h"
 #include "theme/HardwareLookAndFeel.h"
+#include "theme/JuceCompat.h"
 
 #include <gtest/gtest.h>
 
@@ -142,11 +143,18 @@ TEST (SafeFittedText, DrawsUpperCaseAndNothingInTinyAreas)
     EXPECT_EQ (maximumAlpha (draw ("DEPTH", { 4, 4, 2, 22 })), 0);
     EXPECT_EQ (maximumAlpha (draw ({}, area)), 0);
 
-    // An over-long word is shrunk to the floor and then cut at the edge, never spilling out.
-    const auto cut = draw ("SUPERCALIFRAGILISTICEXPIALIDOCIOUS-AND-MORE", { 10, 4, 40, 22 });
-    EXPECT_EQ (maximumAlpha (cut, { 0, 0, 9, 30 }), 0);
-    EXPECT_EQ (maximumAlpha (cut, { 51, 0, 69, 30 }), 0);
-    EXPECT_GT (maximumAlpha (cut, { 10, 4, 40, 22 }), 100);
+    // An over-long word that would have to shrink below a readable size is left out.
+    EXPECT_EQ (maximumAlpha (draw ("SUPERCALIFRAGILISTICEXPIALIDOCIOUS-AND-MORE", { 10, 4, 40, 22 })), 0);
+
+    // One that shrinks to about three quarters stays readable and is drawn within its area.
+    const juce::String word ("RESONANCE");
+    const auto full = getSharedLookAndFeel().makeSafeFittedFont (word, 1000.0f, 22.0f, 9.6f);
+    const auto width = (int) std::ceil (0.75f * Orvane::Compat::getSingleLineTextWidth (full, word)) + 2;
+    ASSERT_LT (width, 100);
+    const auto shrunk = draw (word, { 10, 4, width, 22 });
+    EXPECT_GT (maximumAlpha (shrunk, { 10, 4, width, 22 }), 100);
+    EXPECT_EQ (maximumAlpha (shrunk, { 0, 0, 9, 30 }), 0);
+    EXPECT_EQ (maximumAlpha (shrunk, { 11 + width, 0, 109 - width, 30 }), 0);
 }
 
 TEST (ChassisScrew, DrawsSocketHeadAndShadow)

@@ -190,6 +190,42 @@ TEST (SafeFittedFont, TooWideTextShrinksToFit)
     }
 }
 
+// Text is shrunk to fit down to a readable 9 px; text that would need less is left out.
+TEST (SafeFittedFont, TextThatWouldShrinkBelowAReadableHeightIsLeftOut)
+{
+    HardwareLookAndFeel lf;
+
+    for (const auto fontIndex : { 0, 8, 99 })
+    {
+        lf.fontIndex = fontIndex;
+        SCOPED_TRACE (fontIndex);
+        const juce::String text ("RESONANCE SUPPRESSION");
+        const auto full = lf.makeSafeFittedFont (text, 1000.0f, 20.0f, 9.6f);
+        const auto fullWidth = Orvane::Compat::getSingleLineTextWidth (full, text);
+        ASSERT_FLOAT_EQ (full.getHeight(), 14.4f);
+
+        const struct
+        {
+            float widthShare;
+            bool readable;
+        } cases[] = { { 1.1f, true }, { 0.75f, true }, { 0.5f, false }, { 0.1f, false } };
+        for (const auto& c : cases)
+        {
+            const auto maxWidth = c.widthShare * fullWidth + 2.0f;
+            const auto readable = lf.makeReadableFittedFont (text, maxWidth, 20.0f, 9.6f);
+            EXPECT_EQ (readable.has_value(), c.readable) << c.widthShare;
+            if (readable.has_value())
+                EXPECT_FLOAT_EQ (readable->getHeight(), lf.makeSafeFittedFont (text, maxWidth, 20.0f, 9.6f).getHeight());
+        }
+    }
+
+    // A box too low for 9 px leaves its text out; text meant smaller than 9 px is drawn at its
+    // own size, but not shrunk below it.
+    EXPECT_FALSE (lf.makeReadableFittedFont ("GAIN", 100.0f, 8.0f, 9.2f).has_value());
+    EXPECT_TRUE (lf.makeReadableFittedFont ("0%", 100.0f, 20.0f, 5.0f).has_value());
+    EXPECT_FALSE (lf.makeReadableFittedFont ("RESONANCE SUPPRESSION", 20.0f, 20.0f, 5.0f).has_value());
+}
+
 TEST (PopupMenuFont, HeightFollowsTheTextScale)
 {
     HardwareLookAndFeel lf;
