@@ -347,7 +347,7 @@ TEST_F (SavedStateTest, NestingHiddenBehindCommentsInstructionsAndSectionsIsRefu
         expectUnchanged (makeBlob (juce::String::fromUTF8 (text.c_str())), savedBefore, what);
         EXPECT_TRUE (diagnostics.getBreadcrumbs().strings.getLast().contains ("State blob refused")) << what;
         // User preset files go through the same document reader.
-        EXPECT_EQ (OrvaneAudioProcessor::parseStateDocument (text.data(), text.size()), nullptr) << what;
+        EXPECT_FALSE (OrvaneAudioProcessor::readStateDocument (text.data(), text.size()).isValid()) << what;
     }
 }
 
@@ -372,10 +372,10 @@ TEST_F (SavedStateTest, ABlobAboveOneMebibyteIsRefusedBeforeParsing)
     const auto savedBefore = saveState (*processor);
     const auto text = [] { OrvaneAudioProcessor other; other.setCurrentProgram (3); return blobText (saveState (other)); }();
 
-    // A foreign attribute pads an otherwise valid state: just under the limit it loads.
+    // A comment pads an otherwise valid state: just under the limit it loads.
     const auto padded = [&text] (int blobBytes) {
-        const auto padding = blobBytes - 9 - static_cast<int> (text.getNumBytesAsUTF8() + std::strlen (" pad=\"\""));
-        return makeBlob (text.replace ("<OrvaneState ", "<OrvaneState pad=\"" + juce::String::repeatedString ("x", padding) + "\" "));
+        const auto padding = blobBytes - 9 - static_cast<int> (text.getNumBytesAsUTF8() + std::strlen ("<!---->"));
+        return makeBlob (text.replace ("<OrvaneState ", "<!--" + juce::String::repeatedString ("x", padding) + "--><OrvaneState "));
     };
     constexpr int kMebibyte = 1024 * 1024;
     const auto oversized = padded (kMebibyte + 1);
