@@ -2,6 +2,7 @@
 
 #include "editor/UserPresetFiles.h"
 #include "processor/EqNodeLimits.h"
+#include "support/HostileDocuments.h"
 
 #include <sys/stat.h>
 
@@ -276,6 +277,58 @@ TEST_F (UserPresetFileTest, RefusedFilesChangeNothing)
         EXPECT_FALSE (Orvane::Ui::readUserPresetFile (*processor, name)) << name;
         EXPECT_TRUE (observe() == before) << name;
     }
+}
+
+// The state table through the preset reader, each document as large as a preset file may be,
+// read on a thread with a small stack.
+TEST_F (UserPresetFileTest, HostileFilesAreRefusedOrReadWithinTheLimitsOnASmallStack)
+{
+    makeDistinctState();
+    processor->commitUndoPoint();
+    const auto table = OrvaneTest::hostileDocuments (static_cast<std::size_t> (Orvane::Ui::kMaxUserPresetFileBytes));
+
+    for (std::size_t i = 0; i < table.size(); ++i)
+    {
+        const auto& document = table[i];
+        SCOPED_TRACE (document.what);
+        const auto file = presetFile ("Hostile " + juce::String (static_cast<int> (i)) + ".orvapreset");
+        ASSERT_TRUE (file.replaceWithData (document.text.data(), document.text.size()));
+        const auto before = observe();
+        const auto depthBefore = plain (Orvane::Param::depth);
+
+        bool loaded = false;
+        OrvaneTest::runOnSmallStack ([&] { loaded = Orvane::Ui::readUserPresetFile (*processor, file); });
+
+        EXPECT_EQ (loaded, document.readable);
+        EXPECT_EQ (plain (Orvane::Param::depth), depthBefore);
+        if (! document.readable)
+            EXPECT_TRUE (observe() == before);
+    }
+}
+
+// A preset saved after loading one with values no parameter can hold holds the values in use.
+TEST_F (UserPresetFileTest, APresetSavedAfterADamagedOneHoldsTheValuesInUse)
+{
+    setParameter (Orvane::Param::depth, 2.0f);
+    setParameter (Orvane::Param::sharpness, 0.5f);
+    // The edit ends with an undo point, which writes the values into the parameter tree.
+    processor->commitUndoPoint();
+    writePreset ("Damaged.orvapreset",
+                 documentWith ("OrvaneState", "<PARAM id=\"depth\" value=\"1e30\"/><PARAM id=\"sharpness\" value=\"nan\"/>"));
+    ASSERT_TRUE (Orvane::Ui::readUserPresetFile (*processor, "DAMAGED"));
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "Clean"));
+
+    const auto xml = juce::parseXML (presetFile ("Clean.orvapreset"));
+    ASSERT_NE (xml, nullptr);
+    for (const auto* id : { "depth", "sharpness" })
+    {
+        const auto* element = xml->getChildByAttribute ("id", id);
+        ASSERT_NE (element, nullptr) << id;
+        ASSERT_TRUE (element->hasAttribute ("value")) << id;
+        EXPECT_EQ (static_cast<float> (element->getDoubleAttribute ("value")), plain (id)) << id;
+    }
+    EXPECT_EQ (plain (Orvane::Param::depth), 2.0f);
+    EXPECT_EQ (plain (Orvane::Param::sharpness), 0.5f);
 }
 
 TEST_F (UserPresetFileTest, TheShownNameLoadsItsOwnFileEvenWhenTheNameRuleWouldChangeIt)
