@@ -1,12 +1,15 @@
 #include "EditorTestSupport.h"
 
 #include "editor/UserPresetFiles.h"
+#include "processor/BoundedStateReader.h"
 #include "processor/EqNodeLimits.h"
 #include "support/HostileDocuments.h"
 
+#include <iostream>
 #include <sys/stat.h>
 
 using namespace Orvane;
+using Orvane::BoundedStateReader;
 
 namespace
 {
@@ -329,6 +332,78 @@ TEST_F (UserPresetFileTest, APresetSavedAfterADamagedOneHoldsTheValuesInUse)
     }
     EXPECT_EQ (plain (Orvane::Param::depth), 2.0f);
     EXPECT_EQ (plain (Orvane::Param::sharpness), 0.5f);
+}
+
+// The shape of a document the plug-in wrote, measured from JUCE's own reading of it.
+struct DocumentShape
+{
+    std::size_t bytes = 0, elements = 0, depth = 0, attributes = 0, nameBytes = 0, valueBytes = 0;
+
+    void measure (const juce::XmlElement& element, std::size_t level)
+    {
+        ++elements;
+        depth = std::max (depth, level);
+        nameBytes = std::max (nameBytes, element.getTagName().getNumBytesAsUTF8());
+        attributes = std::max (attributes, static_cast<std::size_t> (element.getNumAttributes()));
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+        {
+            nameBytes = std::max (nameBytes, element.getAttributeName (i).getNumBytesAsUTF8());
+            valueBytes = std::max (valueBytes, element.getAttributeValue (i).getNumBytesAsUTF8());
+        }
+        for (const auto* child : element.getChildIterator())
+            measure (*child, level + 1);
+    }
+
+    explicit DocumentShape (const juce::String& text) : bytes (text.getNumBytesAsUTF8())
+    {
+        const auto xml = juce::parseXML (text);
+        if (xml != nullptr)
+            measure (*xml, 1);
+    }
+};
+
+// The largest document the plug-in writes is a preset saved after a state load, which carries
+// the state's look attributes and settings along with its own name, every parameter and the
+// twelve nodes. The reader's limits leave it room many times over.
+TEST_F (UserPresetFileTest, TheLargestDocumentThePluginWritesIsWellWithinTheReadersLimits)
+{
+    for (auto* parameter : processor->getParameters())
+        parameter->setValueNotifyingHost (0.3337f);
+    auto nodes = processor->getEqNodes();
+    for (auto& node : nodes)
+        node = OrvaneTest::makeNode (Orvane::EqNodeType::bell, 1234.567f, -7.777f, 3.333f);
+    processor->applyLoadedNodes (nodes);
+    Orvane::Settings settings;
+    settings.adaptiveCeilingDb = -7.77f;
+    processor->setSettings (settings);
+    processor->getLook().setGlowIntensity (1.2345f);
+
+    juce::MemoryBlock blob;
+    processor->getStateInformation (blob);
+    processor->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    const auto name = juce::String::repeatedString ("N", Orvane::Ui::kMaxPresetNameLength);
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, name));
+
+    const DocumentShape state (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, static_cast<int> (blob.getSize()) - 9));
+    const DocumentShape preset (presetFile (name + ".orvapreset").loadFileAsString());
+    for (const auto* shape : { &state, &preset })
+    {
+        std::cout << "Document written: " << shape->bytes << " bytes, " << shape->elements << " elements, depth " << shape->depth
+                  << ", at most " << shape->attributes << " attributes, names of " << shape->nameBytes << " bytes, values of "
+                  << shape->valueBytes << " bytes\n";
+        constexpr std::size_t kRoom = 4;
+        EXPECT_GT (shape->elements, 0u);
+        EXPECT_LE (shape->bytes * kRoom, BoundedStateReader::kMaxDocumentBytes);
+        EXPECT_LE (shape->elements * kRoom, static_cast<std::size_t> (BoundedStateReader::kMaxElements));
+        EXPECT_LE (shape->depth * kRoom, static_cast<std::size_t> (BoundedStateReader::kMaxDepth));
+        EXPECT_LE (shape->attributes * kRoom, static_cast<std::size_t> (BoundedStateReader::kMaxAttributesPerElement));
+        EXPECT_LE (shape->nameBytes * kRoom, BoundedStateReader::kMaxNameBytes);
+        EXPECT_LE (shape->valueBytes * kRoom, BoundedStateReader::kMaxValueBytes);
+    }
+    EXPECT_EQ (preset.elements, 37u);
+
+    // And it reads back.
+    EXPECT_TRUE (Orvane::Ui::readUserPresetFile (*processor, name));
 }
 
 TEST_F (UserPresetFileTest, TheShownNameLoadsItsOwnFileEvenWhenTheNameRuleWouldChangeIt)
