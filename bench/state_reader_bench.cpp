@@ -73,6 +73,10 @@ std::vector<Row> makeRows (const std::string& realState)
     const std::string parameter = "<PARAM id=\"depth\" value=\"0." + std::string (990, '1') + "\"/>";
     rows.push_back ({ "within every limit, 1 MiB of PARAMs",
                       kHead + repeated (parameter, static_cast<std::size_t> (Orvane::BoundedStateReader::kMaxElements - 1)) + kTail });
+    const std::string node = "<Node idx=\"3\" active=\"1\" freq=\"1" + std::string (950, '0') + "\"/>";
+    rows.push_back ({ "within every limit, 1 MiB of nodes",
+                      kHead + "<EqNodes>" + repeated (node, static_cast<std::size_t> (Orvane::BoundedStateReader::kMaxElements - 2))
+                          + "</EqNodes>" + kTail });
     rows.push_back ({ "one comment of 1 MiB", kHead + "<!--" + std::string (fitting (1, 7), ' ') + "-->" + kTail });
     return rows;
 }

@@ -1,5 +1,6 @@
 #include "processor/BoundedStateReader.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstring>
@@ -220,7 +221,11 @@ private:
     {
         ++position;
         static constexpr std::pair<std::string_view, char> kNamedEscapes[] = {
-            { "amp;", '&' }, { "lt;", '<' }, { "gt;", '>' }, { "quot;", '"' }, { "apos;", '\'' },
+            { "amp;", '&' },
+            { "lt;", '<' },
+            { "gt;", '>' },
+            { "quot;", '"' },
+            { "apos;", '\'' },
         };
         for (const auto& [name, character] : kNamedEscapes)
         {
@@ -258,32 +263,32 @@ private:
         return true;
     }
 
-    // After the '=' and its spaces: a quoted value, decoded into value when it is kept.
+    // After the '=' and its spaces: a quoted value, decoded into value when it is kept. Plain
+    // runs are copied whole, never further than one byte past the longest value.
     bool readQuotedValue (std::string* value)
     {
         if (position == end || (*position != '"' && *position != '\''))
             return false;
         const auto quote = *position++;
         const auto* start = position;
+        const auto* runLimit = start + std::min (BoundedStateReader::kMaxValueBytes + 1, static_cast<std::size_t> (end - start));
 
-        while (position < end && *position != quote)
+        for (;;)
         {
-            if (static_cast<std::size_t> (position - start) >= BoundedStateReader::kMaxValueBytes || *position == '<')
-                return false;
-            if (*position == '&')
-            {
-                if (! readReference (value))
-                    return false;
-            }
-            else
-            {
-                if (value != nullptr)
-                    *value += *position;
+            const auto* run = position;
+            while (position < runLimit && *position != quote && *position != '&' && *position != '<')
                 ++position;
-            }
+            if (value != nullptr)
+                value->append (run, static_cast<std::size_t> (position - run));
+
+            if (static_cast<std::size_t> (position - start) > BoundedStateReader::kMaxValueBytes || position == end
+                || *position == '<')
+                return false;
+            if (*position == quote)
+                break;
+            if (! readReference (value))
+                return false;
         }
-        if (position == end || static_cast<std::size_t> (position - start) > BoundedStateReader::kMaxValueBytes)
-            return false;
         ++position;
         return true;
     }

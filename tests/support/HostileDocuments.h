@@ -43,7 +43,12 @@ inline std::vector<HostileDocument> hostileDocuments (std::size_t maxBytes)
 
     std::vector<HostileDocument> table;
     const std::pair<char, const char*> hidden[] = {
-        { '<', "<" }, { '>', ">" }, { '/', "/" }, { '"', "double quote" }, { '\'', "single quote" }, { '\0', "NUL" },
+        { '<', "<" },
+        { '>', ">" },
+        { '/', "/" },
+        { '"', "double quote" },
+        { '\'', "single quote" },
+        { '\0', "NUL" },
     };
     for (const auto& [c, name] : hidden)
     {
