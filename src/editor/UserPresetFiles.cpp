@@ -166,13 +166,12 @@ bool readUserPresetFile (OrvaneAudioProcessor& processor, const juce::File& file
     if (! stream.openedOk() || stream.readIntoMemoryBlock (data, kMaxUserPresetFileBytes + 1) > static_cast<size_t> (kMaxUserPresetFileBytes))
         return false;
 
-    const auto xml = OrvaneAudioProcessor::parseStateDocument (static_cast<const char*> (data.getData()), data.getSize());
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (OrvaneAudioProcessor::kStateType))
+    const auto loaded = OrvaneAudioProcessor::readStateDocument (static_cast<const char*> (data.getData()), data.getSize());
+    if (! loaded.isValid())
         return false;
 
     // Nothing can be refused from here on. Only known parameters with finite values go into
     // the tree; the file's name, settings and interface attributes are not applied.
-    const auto loaded = juce::ValueTree::fromXml (*xml);
     Orvane::EqNodeArray nodes;
     const auto hasNodes = OrvaneAudioProcessor::deserializeNodesFromValueTree (loaded, nodes);
 

@@ -140,11 +140,11 @@ public:
     // Saved state. The node element format is shared with user preset files.
     static void serializeNodesToValueTree (juce::ValueTree& state, const Orvane::EqNodeArray& nodes);
     static bool deserializeNodesFromValueTree (const juce::ValueTree& state, Orvane::EqNodeArray& nodes);
-    // The XML document in UTF-8 text (cut at the first NUL), or nothing when it is not a
-    // complete document of the kind this plug-in writes: invalid text, entity declarations,
-    // runaway nesting and cut-off documents are refused before the parser sees them. Shared by
-    // the state blob and the user preset files.
-    static std::unique_ptr<juce::XmlElement> parseStateDocument (const char* utf8Text, size_t numBytes);
+    // The state tree of an XML document in UTF-8 text, holding only the elements and
+    // attributes of the state format, or an invalid tree when the text is not a complete
+    // document of the kind this plug-in writes (see BoundedStateReader). Shared by the state
+    // blob and the user preset files.
+    static juce::ValueTree readStateDocument (const char* utf8Text, size_t numBytes);
     // A fresh state tree holding one clean PARAM per known parameter of the loaded tree, in
     // the loaded tree's order: unknown ids, duplicates and values that are not finite numbers
     // never reach the parameters (a missing value takes the parameter's default).

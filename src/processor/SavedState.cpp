@@ -1,13 +1,13 @@
 #include "diagnostics/DiagnosticsEngine.h"
 #include "diagnostics/UserFolders.h"
+#include "processor/BoundedStateReader.h"
 #include "processor/EqNodeLimits.h"
 #include "processor/PluginProcessor.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace Orvane
 {
@@ -19,13 +19,9 @@ constexpr int kMaxThemeIndex = 15;
 constexpr float kMaxGlowIntensity = 2.0f;
 constexpr int kUserPresetIndex = -1;
 constexpr juce::int64 kArgbMask = 0xFFFFFFFF;
-// Our documents are three elements deep; anything far deeper is not ours and could exhaust
-// the parser's stack.
-constexpr int kMaxElementDepth = 16;
-// A whole state of ours is a few kilobytes; a blob or document many times that size is not
-// one, and is refused before anything reads it.
-constexpr size_t kMaxDocumentBytes = 1024 * 1024;
-constexpr int kMaxStateBlobBytes = static_cast<int> (kMaxDocumentBytes);
+// A whole state of ours is a few kilobytes; a blob many times that size is not one, and is
+// refused before anything reads it.
+constexpr int kMaxStateBlobBytes = static_cast<int> (BoundedStateReader::kMaxDocumentBytes);
 
 const juce::Identifier kParameterType { "PARAM" };
 const juce::Identifier kIdProperty { "id" };
@@ -167,234 +163,56 @@ Orvane::Settings readSettingsTree (const juce::ValueTree& tree)
     return settings;
 }
 
-//==============================================================================
-// Reads a document the way JUCE's parser steps through it and refuses, before the parser
-// sees it, every form this plug-in's writer never emits (declarations, unknown entities,
-// stray quotes or brackets inside tags) and any nesting deeper than ours. Comments,
-// processing instructions and CDATA sections are skipped exactly where the parser skips
-// them, so nothing inside them can hide the real nesting; the parser is recursive, and a
-// document nested thousands deep would exhaust its stack.
-class DocumentShapeCheck
+// The kinds of element a saved state or a user preset file holds, as the reader keeps them.
+// Everything else in a document is skipped unnamed.
+struct StateDocumentKinds
 {
-public:
-    explicit DocumentShapeCheck (const std::string& documentText) : text (documentText) {}
+    using Kind = BoundedStateReader::ElementKind;
+    using TagMatch = BoundedStateReader::TagMatch;
 
-    bool isSafe()
+    static std::vector<juce::Identifier> settingsNames()
     {
-        while (position < text.size())
-        {
-            const auto c = text[position];
-            if (c == '&')
-            {
-                if (! skipEntity())
-                    return false;
-            }
-            else if (c != '<')
-            {
-                ++position;
-            }
-            else if (startsWith ("<!--"))
-            {
-                if (! skipPast (4, "-->"))
-                    return false;
-            }
-            else if (startsWith ("<![CDATA["))
-            {
-                if (! skipPast (9, "]]>"))
-                    return false;
-            }
-            else if (startsWith ("<?"))
-            {
-                if (! skipPast (2, "?>"))
-                    return false;
-            }
-            else if (startsWith ("</"))
-            {
-                // The parser ends an element at the first '>' after "</", quotes or not.
-                if (--depth < 0 || ! skipPast (2, ">"))
-                    return false;
-                if (depth == 0)
-                    return true; // the parser reads nothing after the root element
-            }
-            else
-            {
-                ++position;
-                if (! isNameCharacter (peek()) || ++depth > kMaxElementDepth || ! readStartTag())
-                    return false;
-                if (depth == 0)
-                    return true;
-            }
-        }
-        return true;
+        std::vector<juce::Identifier> names;
+        for (const auto& field : kSettingsFields)
+            names.emplace_back (field.name);
+        return names;
     }
 
-private:
-    static bool isNameCharacter (char c)
-    {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '_' || c == '-' || c == ':' || c == '.';
-    }
-
-    static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-    char peek (size_t ahead = 0) const
-    {
-        return position + ahead < text.size() ? text[position + ahead] : '\0';
-    }
-
-    bool startsWith (const char* token) const { return text.compare (position, std::strlen (token), token) == 0; }
-
-    bool startsWithIgnoringCase (const char* token) const
-    {
-        for (size_t i = 0; token[i] != '\0'; ++i)
-            if (std::tolower (static_cast<unsigned char> (peek (i))) != token[i])
-                return false;
-        return true;
-    }
-
-    bool skipPast (size_t openerLength, const char* terminator)
-    {
-        const auto found = text.find (terminator, position + openerLength);
-        if (found == std::string::npos)
-            return false;
-        position = found + std::strlen (terminator);
-        return true;
-    }
-
-    void skipSpaces()
-    {
-        while (isSpace (peek()))
-            ++position;
-    }
-
-    void skipName()
-    {
-        while (isNameCharacter (peek()))
-            ++position;
-    }
-
-    // Only the forms the writer emits: the five named escapes and numeric character codes of
-    // a length the parser reads up to the ';'. Anything else the parser reads on past quotes
-    // and brackets looking for a ';'.
-    bool skipEntity()
-    {
-        ++position;
-        for (const auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
-        {
-            if (startsWithIgnoringCase (name))
-            {
-                position += std::strlen (name);
-                return true;
-            }
-        }
-
-        if (peek() != '#')
-            return false;
-        ++position;
-        const bool hex = peek() == 'x' || peek() == 'X';
-        if (hex)
-            ++position;
-
-        const auto isDigit = [hex] (char c) { return hex ? juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (c)) >= 0
-                                                         : (c >= '0' && c <= '9'); };
-        const auto maxDigits = hex ? kMaxHexEntityDigits : kMaxDecimalEntityDigits;
-        size_t digits = 0;
-        while (isDigit (peek()) && digits <= maxDigits)
-        {
-            ++position;
-            ++digits;
-        }
-        if (digits == 0 || digits > maxDigits || peek() != ';')
-            return false;
-        ++position;
-        return true;
-    }
-
-    // After the '<' of a start tag: the name, then name="value" pairs, then '>' or "/>".
-    bool readStartTag()
-    {
-        skipName();
-        for (;;)
-        {
-            skipSpaces();
-            const auto c = peek();
-            if (c == '>')
-            {
-                ++position;
-                return true;
-            }
-            if (c == '/' && peek (1) == '>')
-            {
-                position += 2;
-                --depth;
-                return true;
-            }
-            if (! isNameCharacter (c))
-                return false;
-
-            skipName();
-            skipSpaces();
-            if (peek() != '=')
-                return false;
-            ++position;
-            skipSpaces();
-            if (! readQuotedValue())
-                return false;
-        }
-    }
-
-    bool readQuotedValue()
-    {
-        const auto quote = peek();
-        if (quote != '"' && quote != '\'')
-            return false;
-        ++position;
-
-        while (position < text.size())
-        {
-            const auto c = text[position];
-            if (c == quote)
-            {
-                ++position;
-                return true;
-            }
-            if (c == '&')
-            {
-                if (! skipEntity())
-                    return false;
-            }
-            else
-            {
-                ++position;
-            }
-        }
-        return false;
-    }
-
-    static constexpr size_t kMaxDecimalEntityDigits = 12;
-    static constexpr size_t kMaxHexEntityDigits = 8;
-
-    const std::string& text;
-    size_t position = 0;
-    int depth = 0;
+    Kind parameter { kParameterType, TagMatch::exact, { kIdProperty, kValueProperty }, {} };
+    // A child of the node list is read as a node whatever its tag.
+    Kind node { kNodeType, TagMatch::anyTag, { kNodeIdx, kNodeActive, kNodeBypassed, kNodeTypeValue, kNodeFreq, kNodeGain, kNodeQ }, {} };
+    Kind nodes { kNodesType, TagMatch::exact, {}, { &node } };
+    Kind userSettings { kSettingsType, TagMatch::exact, settingsNames(), {} };
+    Kind root { OrvaneAudioProcessor::kStateType,
+                TagMatch::ignoringCase,
+                { kUiThemeIndex, kUiGlowArgb, kUiOrvaTextArgb, kUiLogoArgb, kUiGlowIntensity, kUiLogoStyle, kActivePresetIdx },
+                { &parameter, &nodes, &userSettings } };
 };
 
-std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)
+const BoundedStateReader::ElementKind& stateDocumentKind()
+{
+    static const StateDocumentKinds kinds;
+    return kinds.root;
+}
+
+juce::ValueTree parseStateBlob (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= kBlobHeaderBytes || sizeInBytes > kMaxStateBlobBytes)
-        return nullptr;
+        return {};
 
     const auto* bytes = static_cast<const char*> (data);
     if (juce::ByteOrder::littleEndianInt (bytes) != kStateMagic)
-        return nullptr;
+        return {};
 
     const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
     if (length <= 0)
-        return nullptr;
+        return {};
 
-    // The length field may claim more than the blob holds.
-    return OrvaneAudioProcessor::parseStateDocument (bytes + kBlobHeaderBytes,
-                                                     static_cast<size_t> (juce::jmin (length, sizeInBytes - kBlobHeaderBytes)));
+    // The length field may claim more than the blob holds, and so take in the terminator.
+    auto textBytes = static_cast<size_t> (juce::jmin (length, sizeInBytes - kBlobHeaderBytes));
+    while (textBytes > 0 && bytes[kBlobHeaderBytes + textBytes - 1] == '\0')
+        --textBytes;
+    return OrvaneAudioProcessor::readStateDocument (bytes + kBlobHeaderBytes, textBytes);
 }
 
 void writeInterfaceAttributes (juce::ValueTree& state, const Orvane::InterfaceLook& look, int activePresetIdx)
@@ -425,30 +243,9 @@ void readInterfaceAttributes (const juce::ValueTree& loaded, Orvane::InterfaceLo
 } // namespace
 
 //==============================================================================
-std::unique_ptr<juce::XmlElement> OrvaneAudioProcessor::parseStateDocument (const char* utf8Text, size_t numBytes)
+juce::ValueTree OrvaneAudioProcessor::readStateDocument (const char* utf8Text, size_t numBytes)
 {
-    if (utf8Text == nullptr || numBytes == 0 || numBytes > kMaxDocumentBytes)
-        return nullptr;
-
-    // A copy with its own terminator, so that a character cut at the end cannot lead the
-    // decoder past the data.
-    std::string raw (utf8Text, numBytes);
-    raw.resize (std::strlen (raw.c_str()));
-    const auto textBytes = static_cast<int> (raw.size());
-    if (! juce::CharPointer_UTF8::isValidString (raw.c_str(), textBytes))
-        return nullptr;
-
-    if (! DocumentShapeCheck (raw).isSafe())
-        return nullptr;
-
-    const auto text = juce::String::fromUTF8 (raw.c_str(), textBytes);
-
-    // JUCE's parser accepts a document cut inside the root's start tag as an empty root; a
-    // whole document ends with the end of its root element.
-    if (! text.trimEnd().endsWithChar ('>'))
-        return nullptr;
-
-    return juce::XmlDocument (text).getDocumentElement();
+    return BoundedStateReader::read (utf8Text, numBytes, stateDocumentKind());
 }
 
 juce::ValueTree OrvaneAudioProcessor::copyKnownParameters (const juce::ValueTree& loaded) const
@@ -467,6 +264,16 @@ juce::ValueTree OrvaneAudioProcessor::copyKnownParameters (const juce::ValueTree
         if (const auto id = knownId (loaded.getChild (i)); id.isNotEmpty())
             lastChildOf[id] = i;
 
+    // Each PARAM holds the value its parameter will be in use with, so that the tree, and every
+    // state, undo entry and preset taken from it, never keeps text that came in or a value the
+    // parameter does not hold.
+    const auto appendParameter = [&state] (const juce::String& id, float value) {
+        juce::ValueTree clean (kParameterType);
+        clean.setProperty (kIdProperty, id, nullptr);
+        clean.setProperty (kValueProperty, value, nullptr);
+        state.appendChild (clean, nullptr);
+    };
+
     for (int i = 0; i < loaded.getNumChildren(); ++i)
     {
         const auto child = loaded.getChild (i);
@@ -474,12 +281,24 @@ juce::ValueTree OrvaneAudioProcessor::copyKnownParameters (const juce::ValueTree
         if (id.isEmpty() || lastChildOf[id] != i)
             continue;
 
-        juce::ValueTree clean (kParameterType);
-        clean.setProperty (kIdProperty, id, nullptr);
-        if (const auto value = readNumber (child.getProperty (kValueProperty)))
-            clean.setProperty (kValueProperty, *value, nullptr);
-        state.appendChild (clean, nullptr);
+        // A value that is missing or not a finite number gives the default; any other is
+        // clamped to the range and put on the parameter's steps, as setting it would.
+        const auto& parameter = *apvts.getParameter (id);
+        const auto loadedValue = readNumber (child.getProperty (kValueProperty));
+        const auto& range = parameter.getNormalisableRange();
+        const auto normalised = loadedValue.has_value()
+                                  ? parameter.convertTo0to1 (static_cast<float> (juce::jlimit (static_cast<double> (range.start),
+                                                                                               static_cast<double> (range.end),
+                                                                                               *loadedValue)))
+                                  : parameter.getDefaultValue();
+        appendParameter (id, parameter.convertFrom0to1 (normalised));
     }
+
+    // A parameter the document does not name keeps the value it has now, as the parameter
+    // tree's replaceState would leave it; written out, so the tree never lacks a value.
+    for (const auto& spec : Orvane::kParameterTable)
+        if (lastChildOf.count (spec.id) == 0)
+            appendParameter (spec.id, apvts.getRawParameterValue (spec.id)->load());
     return state;
 }
 
@@ -502,17 +321,16 @@ void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const HostCallGuard hostCall (hostCallMutex);
-    const auto xml = parseStateBlob (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (kStateType))
+    const auto loaded = parseStateBlob (data, sizeInBytes);
+    if (! loaded.isValid())
     {
         // The host gets no answer, so the trail is the only sign that a load was refused.
         Orvane::DiagnosticsEngine::getInstance().logBreadcrumb ("State blob refused (" + juce::String (sizeInBytes) + " bytes)");
         return;
     }
 
-    // Nothing can be refused from here on. The live tree keeps only what this system knows,
-    // so that nothing foreign rides along into every undo entry and preset.
-    const auto loaded = juce::ValueTree::fromXml (*xml);
+    // Nothing can be refused from here on. The reader kept only what this system knows, so
+    // nothing foreign rides along into every undo entry and preset.
     // One PARAM per known parameter, in the document's order; a value that is missing or not
     // finite takes the parameter's default from the tree.
     auto state = copyKnownParameters (loaded);

@@ -1,12 +1,16 @@
 #include "EditorTestSupport.h"
 
 #include "editor/UserPresetFiles.h"
+#include "processor/BoundedStateReader.h"
 #include "processor/EqNodeLimits.h"
+#include "support/HostileDocuments.h"
 
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Orvane;
+using Orvane::BoundedStateReader;
 
 namespace
 {
@@ -277,6 +281,130 @@ TEST_F (UserPresetFileTest, RefusedFilesChangeNothing)
         EXPECT_FALSE (Orvane::Ui::readUserPresetFile (*processor, name)) << name;
         EXPECT_TRUE (observe() == before) << name;
     }
+}
+
+// The state table through the preset reader, each document as large as a preset file may be,
+// read on a thread with a small stack.
+TEST_F (UserPresetFileTest, HostileFilesAreRefusedOrReadWithinTheLimitsOnASmallStack)
+{
+    makeDistinctState();
+    processor->commitUndoPoint();
+    const auto table = OrvaneTest::hostileDocuments (static_cast<std::size_t> (Orvane::Ui::kMaxUserPresetFileBytes));
+
+    for (std::size_t i = 0; i < table.size(); ++i)
+    {
+        const auto& document = table[i];
+        SCOPED_TRACE (document.what);
+        const auto file = presetFile ("Hostile " + juce::String (static_cast<int> (i)) + ".orvapreset");
+        ASSERT_TRUE (file.replaceWithData (document.text.data(), document.text.size()));
+        const auto before = observe();
+        const auto depthBefore = plain (Orvane::Param::depth);
+
+        bool loaded = false;
+        OrvaneTest::runOnSmallStack ([&] { loaded = Orvane::Ui::readUserPresetFile (*processor, file); });
+
+        EXPECT_EQ (loaded, document.readable);
+        EXPECT_EQ (plain (Orvane::Param::depth), depthBefore);
+        if (! document.readable)
+            EXPECT_TRUE (observe() == before);
+    }
+}
+
+// A preset saved after loading one with values no parameter can hold holds the values in use.
+TEST_F (UserPresetFileTest, APresetSavedAfterADamagedOneHoldsTheValuesInUse)
+{
+    setParameter (Orvane::Param::depth, 2.0f);
+    setParameter (Orvane::Param::sharpness, 0.5f);
+    // The edit ends with an undo point, which writes the values into the parameter tree.
+    processor->commitUndoPoint();
+    writePreset ("Damaged.orvapreset",
+                 documentWith ("OrvaneState", "<PARAM id=\"depth\" value=\"1e30\"/><PARAM id=\"sharpness\" value=\"nan\"/>"));
+    ASSERT_TRUE (Orvane::Ui::readUserPresetFile (*processor, "DAMAGED"));
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, "Clean"));
+
+    const auto xml = juce::parseXML (presetFile ("Clean.orvapreset"));
+    ASSERT_NE (xml, nullptr);
+    for (const auto* id : { "depth", "sharpness" })
+    {
+        const auto* element = xml->getChildByAttribute ("id", id);
+        ASSERT_NE (element, nullptr) << id;
+        ASSERT_TRUE (element->hasAttribute ("value")) << id;
+        EXPECT_EQ (static_cast<float> (element->getDoubleAttribute ("value")), plain (id)) << id;
+    }
+    EXPECT_EQ (plain (Orvane::Param::depth), 2.0f);
+    EXPECT_EQ (plain (Orvane::Param::sharpness), 0.5f);
+}
+
+// The shape of a document the plug-in wrote, measured from JUCE's own reading of it.
+struct DocumentShape
+{
+    std::size_t bytes = 0, elements = 0, depth = 0, attributes = 0, nameBytes = 0, valueBytes = 0;
+
+    void measure (const juce::XmlElement& element, std::size_t level)
+    {
+        ++elements;
+        depth = std::max (depth, level);
+        nameBytes = std::max (nameBytes, element.getTagName().getNumBytesAsUTF8());
+        attributes = std::max (attributes, static_cast<std::size_t> (element.getNumAttributes()));
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+        {
+            nameBytes = std::max (nameBytes, element.getAttributeName (i).getNumBytesAsUTF8());
+            valueBytes = std::max (valueBytes, element.getAttributeValue (i).getNumBytesAsUTF8());
+        }
+        for (const auto* child : element.getChildIterator())
+            measure (*child, level + 1);
+    }
+
+    explicit DocumentShape (const juce::String& text) : bytes (text.getNumBytesAsUTF8())
+    {
+        const auto xml = juce::parseXML (text);
+        if (xml != nullptr)
+            measure (*xml, 1);
+    }
+};
+
+// The largest document the plug-in writes is a preset saved after a state load, which carries
+// the state's look attributes and settings along with its own name, every parameter and the
+// twelve nodes. The reader's limits leave it room many times over.
+TEST_F (UserPresetFileTest, TheLargestDocumentThePluginWritesIsWellWithinTheReadersLimits)
+{
+    for (auto* parameter : processor->getParameters())
+        parameter->setValueNotifyingHost (0.3337f);
+    auto nodes = processor->getEqNodes();
+    for (auto& node : nodes)
+        node = OrvaneTest::makeNode (Orvane::EqNodeType::bell, 1234.567f, -7.777f, 3.333f);
+    processor->applyLoadedNodes (nodes);
+    Orvane::Settings settings;
+    settings.adaptiveCeilingDb = -7.77f;
+    processor->setSettings (settings);
+    processor->getLook().setGlowIntensity (1.2345f);
+
+    juce::MemoryBlock blob;
+    processor->getStateInformation (blob);
+    processor->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    const auto name = juce::String::repeatedString ("N", Orvane::Ui::kMaxPresetNameLength);
+    ASSERT_TRUE (Orvane::Ui::writeUserPresetFile (*processor, name));
+
+    const DocumentShape state (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, static_cast<int> (blob.getSize()) - 9));
+    const DocumentShape preset (presetFile (name + ".orvapreset").loadFileAsString());
+    for (const auto* shape : { &state, &preset })
+    {
+        std::cout << "Document written: " << shape->bytes << " bytes, " << shape->elements << " elements, depth " << shape->depth
+                  << ", at most " << shape->attributes << " attributes, names of " << shape->nameBytes << " bytes, values of "
+                  << shape->valueBytes << " bytes\n";
+        constexpr std::size_t kRoom = 4;
+        EXPECT_GT (shape->elements, 0u);
+        EXPECT_LE (shape->bytes * kRoom, BoundedStateReader::kMaxDocumentBytes);
+        EXPECT_LE (shape->elements * kRoom, static_cast<std::size_t> (BoundedStateReader::kMaxElements));
+        EXPECT_LE (shape->depth * kRoom, static_cast<std::size_t> (BoundedStateReader::kMaxDepth));
+        EXPECT_LE (shape->attributes * kRoom, static_cast<std::size_t> (BoundedStateReader::kMaxAttributesPerElement));
+        EXPECT_LE (shape->nameBytes * kRoom, BoundedStateReader::kMaxNameBytes);
+        EXPECT_LE (shape->valueBytes * kRoom, BoundedStateReader::kMaxValueBytes);
+    }
+    EXPECT_EQ (preset.elements, 37u);
+
+    // And it reads back.
+    EXPECT_TRUE (Orvane::Ui::readUserPresetFile (*processor, name));
 }
 
 TEST_F (UserPresetFileTest, TheShownNameLoadsItsOwnFileEvenWhenTheNameRuleWouldChangeIt)

@@ -3,6 +3,7 @@
 
 #include "diagnostics/DiagnosticsEngine.h"
 #include "support/HomeEnvironment.h"
+#include "support/HostileDocuments.h"
 
 #include <cstdio>
 #include <optional>
@@ -45,6 +46,17 @@ juce::MemoryBlock makeBlob (const juce::String& text, std::optional<int> claimed
     out.writeInt (0x21324356);
     out.writeInt (claimedLength.value_or (length));
     out.write (utf8, static_cast<size_t> (length));
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+// A blob in the saved format around any bytes, which need not be text.
+juce::MemoryBlock makeRawBlob (const std::string& bytes)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (bytes.size()));
+    out.write (bytes.data(), bytes.size());
     out.writeByte (0);
     return out.getMemoryBlock();
 }
@@ -347,7 +359,92 @@ TEST_F (SavedStateTest, NestingHiddenBehindCommentsInstructionsAndSectionsIsRefu
         expectUnchanged (makeBlob (juce::String::fromUTF8 (text.c_str())), savedBefore, what);
         EXPECT_TRUE (diagnostics.getBreadcrumbs().strings.getLast().contains ("State blob refused")) << what;
         // User preset files go through the same document reader.
-        EXPECT_EQ (OrvaneAudioProcessor::parseStateDocument (text.data(), text.size()), nullptr) << what;
+        EXPECT_FALSE (OrvaneAudioProcessor::readStateDocument (text.data(), text.size()).isValid()) << what;
+    }
+}
+
+// The state as a host on a worker thread with a small stack would hand it over, for every
+// document of the hostile table at the largest size a blob may have.
+TEST_F (SavedStateTest, HostileDocumentsAreRefusedOrReadWithinTheLimitsOnASmallStack)
+{
+    constexpr std::size_t kLargestBlobText = 1024 * 1024 - 9;
+    giveHistory();
+    auto& diagnostics = Orvane::DiagnosticsEngine::getInstance();
+
+    for (const auto& document : OrvaneTest::hostileDocuments (kLargestBlobText))
+    {
+        SCOPED_TRACE (document.what);
+        const auto savedBefore = saveState (*processor);
+        const auto entriesBefore = ProcessorAccess::undoHistory (*processor).size();
+        const auto depthBefore = plain (Orvane::Param::depth);
+        const auto blob = makeRawBlob (document.text);
+        diagnostics.logBreadcrumb ("Loading " + juce::String (document.what));
+
+        // The calling thread keeps delivering messages, as a host's message thread would.
+        OrvaneTest::runOnSmallStack ([&] { loadState (*processor, blob); }, [] { OrvaneTest::runMessageLoopFor (1); });
+
+        EXPECT_EQ (plain (Orvane::Param::depth), depthBefore);
+        if (document.readable)
+        {
+            EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 1u);
+            giveHistory();
+        }
+        else
+        {
+            EXPECT_EQ (saveState (*processor), savedBefore);
+            EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entriesBefore);
+            EXPECT_TRUE (diagnostics.getBreadcrumbs().strings.getLast().contains ("State blob refused"));
+        }
+    }
+}
+
+// A state may name a value no parameter can hold; the state saved next holds what each
+// parameter is in use with, never the text that came in and never nothing.
+TEST_F (SavedStateTest, TheNextSavedStateHoldsTheValuesInUse)
+{
+    const struct
+    {
+        const char* id;
+        float before;
+        const char* loaded; // nullptr: no PARAM for it at all
+        float inUse;
+    } cases[] = {
+        { "depth", 2.0f, "1e30", 2.0f }, // already at the top of its range
+        { "mix", 0.3f, "1e30", 1.0f },
+        { "attackMs", 6.0f, "-1e30", 0.5f },
+        { "sharpness", 0.5f, "nan", 0.5f }, // already at its default
+        { "selectivity", 0.8f, "nan", 0.5f },
+        { "releaseMs", 40.0f, "inf", 85.0f },
+        { "stereoLink", 0.3f, "0.123456", 0.12f }, // put on its steps
+        { "hardMode", 1.0f, "0.7", 1.0f },
+        { "lowCutHz", 250.0f, nullptr, 250.0f }, // kept as it was
+    };
+
+    for (const auto& c : cases)
+        setParameter (c.id, c.before);
+    auto text = blobText (saveState (*processor));
+    for (const auto& c : cases)
+    {
+        const auto start = text.indexOf ("<PARAM id=\"" + juce::String (c.id) + "\"");
+        const auto end = text.indexOf (start, "/>") + 2;
+        ASSERT_GT (start, 0) << c.id;
+        const auto replacement = c.loaded == nullptr ? juce::String()
+                                                     : "<PARAM id=\"" + juce::String (c.id) + "\" value=\"" + c.loaded + "\"/>";
+        text = text.substring (0, start) + replacement + text.substring (end);
+    }
+    loadState (*processor, makeBlob (text));
+    ASSERT_EQ (ProcessorAccess::undoHistory (*processor).size(), 1u);
+
+    const auto saved = saveState (*processor);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+    ASSERT_NE (xml, nullptr);
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR (plain (c.id), c.inUse, 1.0e-5f) << c.id;
+        const auto* element = xml->getChildByAttribute ("id", c.id);
+        ASSERT_NE (element, nullptr) << c.id;
+        ASSERT_TRUE (element->hasAttribute ("value")) << c.id;
+        EXPECT_EQ (static_cast<float> (element->getDoubleAttribute ("value")), plain (c.id)) << c.id;
     }
 }
 
@@ -372,10 +469,10 @@ TEST_F (SavedStateTest, ABlobAboveOneMebibyteIsRefusedBeforeParsing)
     const auto savedBefore = saveState (*processor);
     const auto text = [] { OrvaneAudioProcessor other; other.setCurrentProgram (3); return blobText (saveState (other)); }();
 
-    // A foreign attribute pads an otherwise valid state: just under the limit it loads.
+    // A comment pads an otherwise valid state: just under the limit it loads.
     const auto padded = [&text] (int blobBytes) {
-        const auto padding = blobBytes - 9 - static_cast<int> (text.getNumBytesAsUTF8() + std::strlen (" pad=\"\""));
-        return makeBlob (text.replace ("<OrvaneState ", "<OrvaneState pad=\"" + juce::String::repeatedString ("x", padding) + "\" "));
+        const auto padding = blobBytes - 9 - static_cast<int> (text.getNumBytesAsUTF8() + std::strlen ("<!---->"));
+        return makeBlob (text.replace ("<OrvaneState ", "<!--" + juce::String::repeatedString ("x", padding) + "--><OrvaneState "));
     };
     constexpr int kMebibyte = 1024 * 1024;
     const auto oversized = padded (kMebibyte + 1);
