@@ -1,10 +1,12 @@
 // The standalone app's entry point. JUCE's standalone application does the real work; this
 // answers --help on the terminal and refuses to start without a display, with a message and a
-// non-zero exit status instead of a crash while the window is created.
+// non-zero exit status instead of a crash while the window is created, and keeps JACK from
+// printing its search for a server at every start.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,28 @@ bool canOpenDisplay()
     XCloseDisplay (display);
     return true;
 }
+// JUCE lists JACK's devices at every start by opening a client; when no JACK server runs, libjack
+// reports each step of the failed connection through its error and info callbacks, which print
+// twenty lines to stderr by default. JUCE loads libjack by name at run time, so the same names
+// give this process the same library, whose callbacks are set before JUCE first calls it. What
+// the user must know still reaches them: a device that fails to open is reported by JUCE's audio
+// settings, and once JUCE has a JACK client it sets callbacks of its own.
+void ignoreJackMessage (const char*) {}
+
+void quietenJackServerSearch()
+{
+    void* jack = dlopen ("libjack.so.0", RTLD_LAZY);
+    if (jack == nullptr)
+        jack = dlopen ("libjack.so", RTLD_LAZY);
+    if (jack == nullptr)
+        return;
+
+    using SetMessageFunction = void (*) (void (*) (const char*));
+    for (const char* setter : { "jack_set_error_function", "jack_set_info_function" })
+        if (auto* set = reinterpret_cast<SetMessageFunction> (dlsym (jack, setter)))
+            set (&ignoreJackMessage);
+    // The library stays loaded: the callbacks must outlive every use JUCE makes of it.
+}
 } // namespace
 
 extern "C" int main (int argc, char* argv[])
@@ -78,6 +102,7 @@ extern "C" int main (int argc, char* argv[])
         return kExitFailure;
     }
 
+    quietenJackServerSearch();
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }
