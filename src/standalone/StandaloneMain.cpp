@@ -1,9 +1,13 @@
 // The standalone app's entry point. JUCE's standalone application does the real work; this
 // answers --help on the terminal and refuses to start without a display, with a message and a
-// non-zero exit status instead of a crash while the window is created, and keeps JACK from
-// printing its search for a server at every start.
+// non-zero exit status instead of a crash while the window is created, keeps JACK from printing
+// its search for a server at every start, and says in one line when the audio device could not
+// be opened.
 
+#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -53,8 +57,9 @@ bool canOpenDisplay()
 // reports each step of the failed connection through its error and info callbacks, which print
 // twenty lines to stderr by default. JUCE loads libjack by name at run time, so the same names
 // give this process the same library, whose callbacks are set before JUCE first calls it. What
-// the user must know still reaches them: a device that fails to open is reported by JUCE's audio
-// settings, and once JUCE has a JACK client it sets callbacks of its own.
+// the user must know still reaches them: a device that fails to open in the audio settings is
+// reported there, one that fails at start is reported below, and once JUCE has a JACK client it
+// sets callbacks of its own.
 void ignoreJackMessage (const char*) {}
 
 void quietenJackServerSearch()
@@ -70,6 +75,46 @@ void quietenJackServerSearch()
         if (auto* set = reinterpret_cast<SetMessageFunction> (dlsym (jack, setter)))
             set (&ignoreJackMessage);
     // The library stays loaded: the callbacks must outlive every use JUCE makes of it.
+}
+
+const char* gProgram = "orvane";
+
+// JUCE's standalone application opens the device kept in its settings file, falls back to the
+// default device when that fails, and says nothing either way.
+void reportAudioDeviceNotOpened()
+{
+    auto* holder = juce::StandalonePluginHolder::getInstance();
+    if (holder == nullptr)
+        return;
+
+    auto& devices = holder->deviceManager;
+    auto* device = devices.getCurrentAudioDevice();
+    if (device == nullptr)
+    {
+        std::fprintf (stderr, "%s: no audio device could be opened; choose one under Options > Audio/MIDI Settings.\n", gProgram);
+        return;
+    }
+
+    const auto saved = holder->settings != nullptr ? holder->settings->getXmlValue ("audioSetup") : nullptr;
+    if (saved == nullptr)
+        return;
+    const auto savedType = saved->getStringAttribute ("deviceType");
+    const auto savedOutput = saved->getStringAttribute ("audioOutputDeviceName");
+    const bool otherType = savedType.isNotEmpty() && savedType != devices.getCurrentAudioDeviceType();
+    const bool otherOutput = savedOutput.isNotEmpty() && savedOutput != device->getName();
+    if (otherType || otherOutput)
+        std::fprintf (stderr, "%s: the audio device chosen before (%s %s) could not be opened; audio runs through %s %s instead.\n",
+                      gProgram, savedType.toRawUTF8(), savedOutput.toRawUTF8(),
+                      devices.getCurrentAudioDeviceType().toRawUTF8(), device->getName().toRawUTF8());
+}
+
+// JUCE's standalone application, with the device report queued to run once its start-up (which
+// opens the audio device) is done and its message loop runs.
+juce::JUCEApplicationBase* createApplication()
+{
+    auto* application = juce_CreateApplication();
+    juce::MessageManager::callAsync (&reportAudioDeviceNotOpened);
+    return application;
 }
 } // namespace
 
@@ -102,7 +147,8 @@ extern "C" int main (int argc, char* argv[])
         return kExitFailure;
     }
 
+    gProgram = program;
     quietenJackServerSearch();
-    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    juce::JUCEApplicationBase::createInstance = &createApplication;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }
