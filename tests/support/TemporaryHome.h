@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <string>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
