@@ -181,3 +181,17 @@ echo "  VST3        $vst3_dir/Orvane.vst3"
 echo "  LV2         $lv2_dir/Orvane.lv2"
 echo "  Standalone  $bin_dir/orvane (and a desktop entry under $share_dir/applications)"
 echo "Remove it again with: scripts/install.sh --uninstall${prefix:+ --prefix $prefix}"
+
+# A folder made just now is not on PATH yet: Debian's ~/.profile adds ~/.local/bin at login,
+# and only when the folder exists by then.
+case ":$PATH:" in
+  *":$bin_dir:"* | *":$bin_dir/:"*) ;;
+  *)
+    echo "$bin_dir is not on PATH here: start the app now with $bin_dir/orvane (or from the desktop menu)."
+    if [ -z "$prefix" ] && grep -qs '\.local/bin' "$HOME/.profile"; then
+      echo "Your ~/.profile adds $bin_dir to PATH when you log in, so from your next login \`orvane\` starts it."
+    else
+      echo "To start it as \`orvane\`, put $bin_dir on PATH, for example with the line PATH=\"$bin_dir:\$PATH\" in ~/.profile (read at your next login)."
+    fi
+    ;;
+esac

@@ -14,6 +14,13 @@ expect "Name:              Orvane"
 expect "Has latency:       yes"
 expect "Init (Transparent)"
 expect "http://lv2plug.in/ns/ext/state#interface"
+# The maker's address is a mailto: URI or absent; an empty one reads as the manifest file's
+# own URL.
+author_email="$(sed -n 's/^[[:space:]]*Author Email:[[:space:]]*//p' <<<"$lv2_info")"
+case "$author_email" in
+  "" | mailto:?*@?*.?*) ;;
+  *) fail "LV2: the author's address is '$author_email'" ;;
+esac
 audio_ports="$(grep -c 'lv2core#AudioPort' <<<"$lv2_info")"
 [ "$audio_ports" -eq 4 ] || fail "LV2: $audio_ports audio ports, expected 4"
 

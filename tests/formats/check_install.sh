@@ -10,7 +10,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
-installer() { env -u XDG_DATA_HOME ORVANE_BUILD_DIR="$build" "$root/scripts/install.sh" --no-build "$@" >/dev/null; }
+installer_saying() { env -u XDG_DATA_HOME ORVANE_BUILD_DIR="$build" "$root/scripts/install.sh" --no-build "$@"; }
+installer() { installer_saying "$@" >/dev/null; }
 
 # What every install must hold: bundles a host finds, stripped binaries, a desktop entry that
 # starts the installed app, and its icon.
@@ -53,10 +54,34 @@ left="$(find "$prefix" -mindepth 1)"
 
 # The user's home; a folder that was there before (with someone else's file) stays.
 home="$work/home"
-mkdir -p "$home/.local/bin"
-touch "$home/.local/bin/other-tool"
+bin="$home/.local/bin"
+mkdir -p "$bin"
+touch "$bin/other-tool"
 HOME="$home" installer
-check_layout "$home/.vst3" "$home/.lv2" "$home/.local/bin" "$home/.local/share"
+check_layout "$home/.vst3" "$home/.lv2" "$bin" "$home/.local/share"
+
+# What the install says about starting the app, by whether ~/.local/bin is on PATH and whether
+# ~/.profile puts it there at login (as Debian's does): the PATH it runs with, the ~/.profile
+# line (none when empty), and what it must say after the start-now line (nothing for no hint).
+debian_profile='if [ -d "$HOME/.local/bin" ] ; then PATH="$HOME/.local/bin:$PATH"; fi'
+while IFS='|' read -r path profile hint; do
+  rm -f "$home/.profile"
+  [ -z "$profile" ] || echo "$profile" > "$home/.profile"
+  said="$(HOME="$home" PATH="$path" installer_saying)"
+  if [ -z "$hint" ]; then
+    if grep -q "not on PATH" <<<"$said"; then fail "with $bin on PATH the install said: $said"; fi
+  else
+    grep -qF "start the app now with $bin/orvane" <<<"$said" || fail "with PATH=$path the install did not say how to start the app now: $said"
+    grep -qF "$hint" <<<"$said" || fail "with PATH=$path and ~/.profile '$profile' the install did not say '$hint': $said"
+  fi
+done <<EOF
+$PATH||put $bin on PATH, for example with the line PATH="$bin:\$PATH" in ~/.profile
+$PATH|$debian_profile|from your next login \`orvane\` starts it
+$bin:$PATH||
+$bin/:$PATH||
+EOF
+rm -f "$home/.profile"
+
 HOME="$home" installer --uninstall
 left="$(cd "$home" && find . -mindepth 1 | sort | tr '\n' ' ')"
 [ "$left" = "./.local ./.local/bin ./.local/bin/other-tool " ] || fail "uninstalling from the home left: $left"

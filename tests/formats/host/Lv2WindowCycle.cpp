@@ -6,6 +6,7 @@
 // Usage: lv2_window_cycle <bundle folder> <cycles> <milliseconds per cycle>
 
 #include "CrashHandlerAfterUnload.h"
+#include "../../support/TemporaryHome.h"
 
 #include "lv2/atom/atom.h"
 #include "lv2/buf-size/buf-size.h"
@@ -217,6 +218,12 @@ void openDriveAndClose (Display& display, const LV2UI_Descriptor& ui, const std:
 
 int main (int argc, char** argv)
 {
+    // The plug-in finds (and makes) its user folders in the home it is loaded in.
+    if (OrvaneTest::useTemporaryHome().empty())
+    {
+        std::perror ("no temporary home folder");
+        return 1;
+    }
     if (argc != 4)
     {
         std::fprintf (stderr, "usage: %s <bundle folder> <cycles> <milliseconds per cycle>\n", argv[0]);

@@ -4,6 +4,7 @@
 // the module is closed, and no signal handler may be left pointing into it.
 // Prints what went wrong and exits non-zero on the first fault.
 #include "CrashHandlerAfterUnload.h"
+#include "../../support/TemporaryHome.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -206,6 +207,12 @@ void checkFactory (IPluginFactory& factory)
 
 int main (int argc, char** argv)
 {
+    // The plug-in finds (and makes) its user folders in the home it is loaded in.
+    if (OrvaneTest::useTemporaryHome().empty())
+    {
+        std::perror ("no temporary home folder");
+        return 1;
+    }
     if (argc != 2)
     {
         std::fprintf (stderr, "usage: %s <path to the module .so>\n", argv[0]);
