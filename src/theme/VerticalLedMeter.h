@@ -1,6 +1,8 @@
 #pragma once
 
 #include "theme/LayerCache.h"
+#include "theme/LedMeterDrawing.h"
+#include "theme/LedMeterGeometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,6 +15,11 @@ struct VerticalLedMeterTestAccess;
 
 namespace OrvaneTheme
 {
+namespace LedMeter
+{
+struct Ballistics;
+}
+
 // A 120-segment LED bar: two columns lit from the bottom up for stereo levels (IN, OUT), or one
 // column lit from the top down for gain reduction (GR). The meter starts no timer: its owner's
 // display frame hands it the peaks and the glass phase step. A click resets the peak markers and
@@ -20,13 +27,9 @@ namespace OrvaneTheme
 class VerticalLedMeter : public juce::Component
 {
 public:
-    enum class Mode
-    {
-        stereoLevel = 0,
-        gainReduction = 1
-    };
+    using Mode = LedMeter::Mode;
 
-    static constexpr int numSegments = 120;
+    static constexpr int numSegments = LedMeter::kSegments;
 
     using ChannelPair = std::array<float, 2>; // left, right
 
@@ -89,25 +92,10 @@ private:
     float glassPhase = 0.0f;
     float clickFlash = 0.0f;
 
-public:
-    // Attack and release constants of one meter kind.
-    struct Ballistics;
-    // Where the body, the columns and the segments lie at the meter's size.
-    struct Geometry;
-
-    // A kept image of one segment glow, copied to every segment that glows alike.
-    struct GlowSprite
-    {
-        std::uint64_t key = 0;
-        LayerCache image;
-    };
-    using GlowSprites = std::array<GlowSprite, 6>;
-
-private:
     // The gain-reduction meter draws, and is decided by, its left channel only.
     int drawnChannels() const;
     bool isStillLit() const;
-    bool update (const ChannelPair& targets, float deltaSeconds, const Ballistics& ballistics);
+    bool update (const ChannelPair& targets, float deltaSeconds, const LedMeter::Ballistics& ballistics);
 
     // What a paint of the present state shows that can change from frame to frame: the lit
     // segments, the peak markers, the glass band's step, the sheen's sway and the level glow.
@@ -125,18 +113,7 @@ private:
     // Repaints the rows whose look differs from the last one asked for; returns whether any did.
     bool repaintWhatChanged();
     void repaintAll();
-    void paintBackground (juce::Graphics&);
-    // The rim round the glass, and the part of the meter it leaves clear at any stroke it is
-    // drawn with.
-    static void paintRim (juce::Graphics&, juce::Point<int> size, juce::Colour, float strokeWidth);
-    static juce::Rectangle<int> rimClearArea (juce::Point<int> size);
-    // The glass's dark edges and bright sheen at the meter's size and the pixel scale, into the
-    // image given (its pixels reused when it has the size). They change across the meter, not
-    // down it: between the glass's rounded ends the rows are copies of one drawn row, unless
-    // told to draw every row.
-    static void drawGlassShade (juce::Image& into, juce::Point<int> size, float scale, float sway, bool lightsOn,
-                                bool copySameRows = true);
-    void paintLitSegments (juce::Graphics&, const Geometry&, juce::Colour reductionColour, float glowAmount);
+    void paintLitSegments (juce::Graphics&, const LedMeter::Geometry&, juce::Colour reductionColour, float glowAmount);
 
     // What does not move between frames (body, unlit segments, label), lit and unlit kept side
     // by side so that the lights swap images; and the glow images.
@@ -146,7 +123,7 @@ private:
     juce::Image sheenPixels;
     std::array<LayerCache, 2> litColumns;
     std::array<LayerCache, 2> litGlows;
-    GlowSprites glowSprites;
+    LedMeter::GlowSprites glowSprites;
 
     // Asks the worker for a column's glows, drawn by the painter (which reads nothing but what
     // it holds) at the meter's size and the pixel scale.

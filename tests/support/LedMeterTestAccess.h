@@ -23,21 +23,22 @@ struct VerticalLedMeterTestAccess
     float& glassPhase = self.glassPhase;
     float& clickFlash = self.clickFlash;
 
+    // The meter's drawing steps, as the meter uses them.
     static void paintRim (juce::Graphics& g, juce::Point<int> size, juce::Colour colour, float strokeWidth)
     {
-        Meter::paintRim (g, size, colour, strokeWidth);
+        OrvaneTheme::LedMeter::paintRim (g, size, colour, strokeWidth);
     }
-    static juce::Rectangle<int> rimClearArea (juce::Point<int> size) { return Meter::rimClearArea (size); }
+    static juce::Rectangle<int> rimClearArea (juce::Point<int> size) { return OrvaneTheme::LedMeter::rimClearArea (size); }
 
     static juce::Image drawGlassShade (juce::Point<int> size, float scale, float sway, bool lightsOn, bool copySameRows)
     {
         juce::Image image;
-        Meter::drawGlassShade (image, size, scale, sway, lightsOn, copySameRows);
+        OrvaneTheme::LedMeter::drawGlassShade (image, size, scale, sway, lightsOn, copySameRows);
         return image;
     }
     static void drawGlassShadeInto (juce::Image& image, juce::Point<int> size, float scale, float sway, bool lightsOn)
     {
-        Meter::drawGlassShade (image, size, scale, sway, lightsOn);
+        OrvaneTheme::LedMeter::drawGlassShade (image, size, scale, sway, lightsOn);
     }
 };
 
