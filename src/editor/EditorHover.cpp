@@ -29,19 +29,6 @@ struct HoverText
     const char* body;
 };
 
-const std::array<HoverText, OrvaneAudioProcessorEditor::kNumKnobs> kKnobHelp { {
-    { "DEPTH (0-200% SUPPRESSION & OVERDRIVE)", "0-100% = SILKY STUDIO RESONANCE CONTROL; 101-200% = DOUBLE-POWER OVERDRIVE SUPPRESSION (CONFIGURE BEHAVIOR IN SETTINGS). DOUBLE-CLICK TO RESET TO 0%." },
-    { "SHARPNESS (NOTCH Q)", "Controls notch precision: low values give broad creamy smoothing; high values carve narrow surgical whistling spikes." },
-    { "SELECTIVITY (THRESHOLD)", "Focuses suppression only on the most prominent resonant spikes so natural tone and harmonics stay untouched." },
-    { "SMOOTH (SONIC PEAK WIDENING & ROUNDING)", "Widens the suppression shoulders around resonant peaks/tips and rounds spectral transitions from 0% (razor-sharp surgical notches) to 100% (velvety wide analog curves)." },
-    { "TRANSIENT SUPPRESSION (0-100%)", "0% PRESERVES 99.6% OF DRUM, PLUCK & CONSONANT PUNCH. PUSH TOWARD 100% TO ACTIVELY TAME SHARP ATTACKS, CLICKS & HARSH PERCUSSIVE TRANSIENTS." },
-    { "ATTACK TIME (ms)", "How fast suppression grabs onto harsh spikes. Faster tames sharp clicks & sibilance; slower preserves lively punch." },
-    { "RELEASE TIME (ms)", "How smoothly suppression recovers after a resonance fades. Faster sounds transparent; slower feels lush and glued." },
-    { "STEREO LINK (%)", "100% keeps stereo image locked dead-center; lower values let Left and Right tame independent panned resonances." },
-    { "M/S FOCUS (MID / SIDE)", "Biases resonance control toward center vocals/bass (MID) or wide stereo guitars/synths/reverbs (SIDE)." },
-    { "MIX (PARALLEL DRY / WET)", "Blends sample-accurate dry and processed signals for effortless parallel sheen without losing original character." },
-} };
-
 juce::String countedSteps (const char* name, int count)
 {
     return juce::String (name) + " (" + juce::String (juce::jmax (count, 0)) + (count == 1 ? " step)" : " steps)");
@@ -357,7 +344,7 @@ HoverInfo OrvaneAudioProcessorEditor::resolveHoverInfo (juce::Point<int> p) cons
 
     for (int k = 0; k < kNumKnobs; ++k)
         if (getKnobHoverArea (k).contains (p))
-            return { kKnobHelp[(size_t) k].title, kKnobHelp[(size_t) k].body };
+            return { kKnobTable[(size_t) k].helpTitle, kKnobTable[(size_t) k].helpBody };
 
     return {};
 }

@@ -592,22 +592,32 @@ void OrvaneAudioProcessorEditor::paintKnobLabels (juce::Graphics& g, const Theme
                                          8.8f, true, juce::Justification::centred);
     };
 
-    const auto value = [this] (int k) { return knobs[(size_t) k].getValue(); };
-    const auto depth = value (0);
-    const auto t = juce::jlimit (0.0, 1.0, depth - 1.0);
-    const auto depthAccent = t > 0.005 ? accents.depth.interpolatedWith (juce::Colour (0xffff4800u), (float) std::pow (t, 0.72))
-                                       : accents.depth;
+    const auto readout = [] (KnobReadout kind, double v) {
+        switch (kind)
+        {
+            case KnobReadout::tenthsOfMs: return juce::String (v, 1) + " MS";
+            case KnobReadout::wholeMs: return juce::String (roundHalfAway (v)) + " MS";
+            case KnobReadout::midSideBalance: return formatBalance (v);
+            case KnobReadout::percent: break;
+        }
+        return formatPercent (v);
+    };
+    // Depth past 100 % warms toward orange as it drives harder.
+    const auto depthAccent = [&accents] (double depth) {
+        const auto t = juce::jlimit (0.0, 1.0, depth - 1.0);
+        return t > 0.005 ? accents.depth.interpolatedWith (juce::Colour (0xffff4800u), (float) std::pow (t, 0.72)) : accents.depth;
+    };
 
-    drawKnobLabel (knobs[0].getBounds(), "DEPTH", formatPercent (depth), depthAccent, true);
-    drawKnobLabel (knobs[1].getBounds(), "SHARPNESS", formatPercent (value (1)), glow, false);
-    drawKnobLabel (knobs[2].getBounds(), "SELECT", formatPercent (value (2)), glow, false);
-    drawKnobLabel (knobs[3].getBounds(), "SMOOTH", formatPercent (value (3)), glow, false);
-    drawKnobLabel (knobs[4].getBounds(), "TRANSIENT", formatPercent (value (4)), glow, false);
-    drawKnobLabel (knobs[5].getBounds(), "ATTACK", juce::String (value (5), 1) + " MS", P.c7, false);
-    drawKnobLabel (knobs[6].getBounds(), "RELEASE", juce::String (roundHalfAway (value (6))) + " MS", P.c7, false);
-    drawKnobLabel (knobs[7].getBounds(), "LINK", formatPercent (value (7)), glow, false);
-    drawKnobLabel (knobs[8].getBounds(), "M/S FOCUS", formatBalance (value (8)), glow, false);
-    drawKnobLabel (knobs[9].getBounds(), "MIX", formatPercent (value (9)), accents.mix, true);
+    for (size_t k = 0; k < kKnobTable.size(); ++k)
+    {
+        const auto& row = kKnobTable[k];
+        const auto value = knobs[k].getValue();
+        const auto accent = row.accent == KnobAccent::depth ? depthAccent (value)
+                          : row.accent == KnobAccent::mix   ? accents.mix
+                          : row.accent == KnobAccent::glow  ? glow
+                                                            : P.c7;
+        drawKnobLabel (knobs[k].getBounds(), row.label, readout (row.readout, value), accent, isAccentedKnob (row));
+    }
 }
 
 OrvaneAudioProcessorEditor::KnobLabelRows OrvaneAudioProcessorEditor::getKnobLabelRows() const

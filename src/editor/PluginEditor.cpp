@@ -14,13 +14,8 @@ namespace Orvane::Ui
 {
 namespace
 {
-constexpr std::array<Orvane::Param, OrvaneAudioProcessorEditor::kNumKnobs> kKnobParameters {
-    Orvane::Param::depth, Orvane::Param::sharpness, Orvane::Param::selectivity, Orvane::Param::curveSmooth,
-    Orvane::Param::transientGuard, Orvane::Param::attackMs, Orvane::Param::releaseMs, Orvane::Param::stereoLink,
-    Orvane::Param::msBalance, Orvane::Param::mix
-};
-constexpr int kDepthKnob = 0;
-constexpr int kMixKnob = 9;
+constexpr int kDepthKnob = knobWithAccent (KnobAccent::depth);
+static_assert (kDepthKnob >= 0, "the strip has a depth knob");
 constexpr double kDepthDoubleClickValue = 0.0;
 
 constexpr double kGlowSliderMax = 200.0;
@@ -34,7 +29,14 @@ constexpr int kFullTimerHz = 120;
 // Depth and mix wear their own accents; every other knob the glow colour.
 juce::Colour knobFill (int knobIndex, const KnobAccentColours& accents, juce::Colour glow)
 {
-    return knobIndex == kDepthKnob ? accents.depth : (knobIndex == kMixKnob ? accents.mix : glow);
+    switch (kKnobTable[(size_t) knobIndex].accent)
+    {
+        case KnobAccent::depth: return accents.depth;
+        case KnobAccent::mix: return accents.mix;
+        case KnobAccent::glow:
+        case KnobAccent::glowPlainLabel: break;
+    }
+    return glow;
 }
 
 juce::String upperThemeName (int index)
@@ -191,10 +193,10 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
     knobs[kDepthKnob].getProperties().set (OrvaneTheme::Roles::isDepthKnob, true);
     knobs[kDepthKnob].setDoubleClickReturnValue (true, kDepthDoubleClickValue);
     for (int k = 0; k < kNumKnobs; ++k)
-        setupKnob (knobs[(size_t) k], knobFill (k, accents, glow), k == kMixKnob);
+        setupKnob (knobs[(size_t) k], knobFill (k, accents, glow), kKnobTable[(size_t) k].accent == KnobAccent::mix);
     for (int k = 0; k < kNumKnobs; ++k)
         knobAttachments[(size_t) k] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            audioProcessor.getValueTreeState(), Orvane::parameterId (kKnobParameters[(size_t) k]), knobs[(size_t) k]);
+            audioProcessor.getValueTreeState(), Orvane::parameterId (kKnobTable[(size_t) k].parameter), knobs[(size_t) k]);
 
     loadSettingsPanel();
     settingsOverlay.onSettingsChanged = [this] (const Orvane::Settings& s) { applySettings (s); };

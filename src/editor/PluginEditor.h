@@ -3,6 +3,7 @@
 #include "analyzer/SpectralAnalyzerView.h"
 #include "editor/CustomButtons.h"
 #include "editor/FloatingInfoPopover.h"
+#include "editor/KnobTable.h"
 #include "overlays/ManualAboutOverlay.h"
 #include "overlays/SettingsOverlay.h"
 #include "processor/PluginProcessor.h"
@@ -39,7 +40,7 @@ KnobAccentColours makeKnobAccentColours (juce::Colour glow, const OrvaneTheme::T
 class OrvaneAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
-    static constexpr int kNumKnobs = 10;
+    static constexpr int kNumKnobs = (int) kKnobTable.size();
     static constexpr int kNumModeButtons = 4;
     static constexpr int kInitialWidth = 1140;
     static constexpr int kInitialHeight = 660;
