@@ -17,13 +17,14 @@ constexpr int kGlowSliderHeight = 35;
 
 const juce::Rectangle<int> kWordmarkBounds { 38, 12, 122, 35 };
 const juce::Rectangle<int> kLogoBounds { 166, 15, 138, 28 };
-// The first row's controls keep at least this distance from the logo; where the window is too
-// narrow for the theme menu's usual width, the menu gives up the difference.
+// The first row's controls keep at least this distance from the logo.
 constexpr int kLogoClearance = 1;
-constexpr int kMinThemeWidth = 100;
+constexpr int kThemeWidth = 152;
+constexpr int kHistoryWidth = 42;
 constexpr int kThemeGap = 5;
 constexpr int kRedoGap = 5;
 constexpr int kUndoGap = 3;
+constexpr int kHistoryManualGap = 5;
 
 constexpr int kViewLeft = 30;
 constexpr int kViewTop = 90;
@@ -100,13 +101,19 @@ void OrvaneAudioProcessorEditor::resized()
     hardButton.setBounds (deltaButton.getX() - 44, kRowTop, 40, kRowHeight);
     glowSlider.setBounds (hardButton.getX() - 74, kGlowSliderTop, 70, kGlowSliderHeight);
     glowButton.setBounds (glowSlider.getX() - 56, kRowTop, 54, kRowHeight);
-    const auto historyWidth = W >= 980 ? 42 : 34;
-    const auto themeRoom = glowButton.getX() - kThemeGap - (historyWidth + kRedoGap) - (historyWidth + kUndoGap)
+    const auto themeRoom = glowButton.getX() - kThemeGap - (kHistoryWidth + kRedoGap) - (kHistoryWidth + kUndoGap)
                          - (kLogoBounds.getRight() + kLogoClearance);
-    const auto themeWidth = W < 798 ? 114 : juce::jmin (W / 7, 152, juce::jmax (themeRoom, kMinThemeWidth));
+    // Where the row has no room for undo and redo beside a theme menu wide enough for every
+    // theme's name, they move down to the second row: narrower, their text would be too small
+    // to show.
+    const auto historyInFirstRow = themeRoom >= kThemeWidth;
+    const auto themeWidth = W < 798 ? 114 : kThemeWidth;
     themeBox.setBounds (glowButton.getX() - themeWidth - kThemeGap, kRowTop, themeWidth, kRowHeight);
-    redoButton.setBounds (themeBox.getX() - historyWidth - kRedoGap, kRowTop, historyWidth, kRowHeight);
-    undoButton.setBounds (redoButton.getX() - historyWidth - kUndoGap, kRowTop, historyWidth, kRowHeight);
+    if (historyInFirstRow)
+    {
+        redoButton.setBounds (themeBox.getX() - kHistoryWidth - kRedoGap, kRowTop, kHistoryWidth, kRowHeight);
+        undoButton.setBounds (redoButton.getX() - kHistoryWidth - kUndoGap, kRowTop, kHistoryWidth, kRowHeight);
+    }
 
     // Second row.
     initButton.setBounds (38, kSecondRowTop, 50, kSecondRowHeight);
@@ -119,6 +126,11 @@ void OrvaneAudioProcessorEditor::resized()
     saveButton.setBounds (presetBox.getRight() + 5, kSecondRowTop, 50, kSecondRowHeight);
     abButton.setBounds (saveButton.getRight() + 8, kSecondRowTop, 58, kSecondRowHeight);
     copyAbButton.setBounds (abButton.getRight() + 4, kSecondRowTop, 42, kSecondRowHeight);
+    if (! historyInFirstRow)
+    {
+        redoButton.setBounds (manualButton.getX() - kHistoryWidth - kHistoryManualGap, kSecondRowTop, kHistoryWidth, kSecondRowHeight);
+        undoButton.setBounds (redoButton.getX() - kHistoryWidth - kUndoGap, kSecondRowTop, kHistoryWidth, kSecondRowHeight);
+    }
 
     // Middle: analyzer and meters.
     const auto stripHeight = getKnobStripHeight();

@@ -140,10 +140,11 @@ TEST_F (EditorTest, LayoutAtTheInitialSizeMatchesTheFixedRectangles)
 TEST_F (EditorTest, LayoutAtTheSizeLimits)
 {
     e().setSize (860, 500);
-    // Narrower than 860 / 7 = 122, so that UNDO stays clear of the logo.
-    EXPECT_EQ (inside().themeBox.getWidth(), 104);
-    EXPECT_EQ (inside().undoButton.getWidth(), 34);
-    EXPECT_EQ (inside().redoButton.getWidth(), 34);
+    // Undo and redo keep their width on the second row, ahead of the manual button; the theme
+    // menu keeps its own.
+    EXPECT_EQ (inside().themeBox.getWidth(), 152);
+    EXPECT_EQ (inside().undoButton.getBounds(), Rect (532, 52, 42, 23));
+    EXPECT_EQ (inside().redoButton.getBounds(), Rect (577, 52, 42, 23));
     EXPECT_EQ (inside().presetBox.getWidth(), 250);
     EXPECT_EQ (inside().analyzerView.getHeight(), 232);
     EXPECT_EQ (inside().inMeter.getHeight(), 204);
@@ -158,10 +159,12 @@ TEST_F (EditorTest, LayoutAtTheSizeLimits)
     EXPECT_EQ (inside().settingsOverlay.getBounds(), Rect (0, 0, 1920, 1200));
 
     // Where a host ignores the limits.
-    for (const auto& [width, historyWidth] : { std::pair { 979, 34 }, { 980, 42 } })
+    // The first row holds undo and redo from 924 px on.
+    for (const auto& [width, top] : { std::pair { 923, 52 }, { 924, 16 } })
     {
         e().setSize (width, 660);
-        EXPECT_EQ (inside().undoButton.getWidth(), historyWidth) << width;
+        EXPECT_EQ (inside().undoButton.getY(), top) << width;
+        EXPECT_EQ (inside().undoButton.getWidth(), 42) << width;
     }
     e().setSize (790, 420);
     EXPECT_EQ (inside().themeBox.getWidth(), 114);
@@ -224,10 +227,11 @@ TEST_F (EditorTest, NoControlOverlapsAnotherAtAnySizeWithinTheLimits)
         }
     }
 
-    // The theme menu gives up only what the row lacks, and every theme's name still fits in it
-    // (the label's text area is 30 px narrower than the box).
-    e().setSize (860, 500);
+    // Undo sits next to the logo where the first row just holds it, and every theme's name
+    // fits in the menu (the label's text area is 30 px narrower than the box).
+    e().setSize (924, 500);
     EXPECT_EQ (inside().undoButton.getX(), inside().logoButton.getRight() + 1);
+    e().setSize (860, 500);
     for (int item = 0; item < inside().themeBox.getNumItems(); ++item)
     {
         inside().themeBox.setSelectedItemIndex (item, juce::dontSendNotification);
@@ -236,7 +240,7 @@ TEST_F (EditorTest, NoControlOverlapsAnotherAtAnySizeWithinTheLimits)
             << inside().themeBox.getText();
     }
     e().setSize (900, 500);
-    EXPECT_EQ (inside().themeBox.getWidth(), 900 / 7);
+    EXPECT_EQ (inside().themeBox.getWidth(), 152);
 }
 
 TEST_F (EditorTest, TheWindowFitsTheScreensWorkArea)
