@@ -3,8 +3,8 @@
 // the heaviest (sharpness 0, curve smoothing 1, depth 2, four active nodes, guard neutral); one
 // like the factory programs (sharpness and depth in the middle of their ranges, so that the
 // expansion, both reference rings and the narrower spread all run; light smoothing, three
-// gentle nodes and a low cut, the guard protecting); and the values of the slowest factory
-// program, Mud Cleaner (the widest spread of the programs, mid/side, strong link).
+// gentle nodes and a low cut, the guard protecting); and the slowest factory program, Mud
+// Cleaner (the widest spread of the programs, mid/side, strong link), as the processor sets it.
 // Each step is repeated on the same input; the fastest and the median repeat are printed (the
 // fastest is the step's own cost, the median adds what a shared machine adds). Last, the
 // per-sample work alone (a block holding no frame) and a whole block holding a frame.
@@ -12,6 +12,7 @@
 
 #include "../tests/engine/EngineTestSupport.h"
 #include "processor/EqNodeLimits.h"
+#include "processor/PluginProcessor.h"
 
 #include <algorithm>
 #include <chrono>
@@ -45,24 +46,20 @@ Orvane::Parameters heaviest()
     return p;
 }
 
-Orvane::Parameters mudCleaner()
+// A factory program as the processor hands it to the engine for a block, found by its name.
+Orvane::Parameters factoryProgram (const juce::String& name)
 {
-    Orvane::Parameters p;
-    p.depth = 0.56f;
-    p.sharpness = 0.46f;
-    p.selectivity = 0.5f;
-    p.curveSmooth = 0.35f;
-    p.transientGuard = 0.25f;
-    p.attackMs = 12.0f;
-    p.releaseMs = 125.0f;
-    p.stereoLink = 0.9f;
-    p.msBalance = -0.2f;
-    p.autoGain = true;
-    p.nodes[0] = node (Orvane::EqNodeType::lowCut, 85.0f, 0.0f, 1.0f);
-    p.nodes[1] = node (Orvane::EqNodeType::bell, 340.0f, -6.0f, 0.8f);
-    p.nodes[2] = node (Orvane::EqNodeType::bell, 3200.0f, 3.5f, 1.0f);
-    p.nodes[3] = node (Orvane::EqNodeType::highShelf, 9500.0f, 4.0f, 1.0f);
-    return p;
+    Orvane::OrvaneAudioProcessor processor;
+    for (int program = 0; program < processor.getNumPrograms(); ++program)
+    {
+        if (processor.getProgramName (program) == name)
+        {
+            processor.setCurrentProgram (program);
+            return processor.makeEngineParameters (processor.getPublishedNodes());
+        }
+    }
+    std::fprintf (stderr, "no factory program named %s\n", name.toRawUTF8());
+    std::exit (1);
 }
 
 Orvane::Parameters programLike()
@@ -122,11 +119,12 @@ int main (int argc, char** argv)
 {
     // As the processor runs the engine.
     juce::ScopedNoDenormals noDenormals;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const int repeats = argc > 1 ? std::max (10, std::atoi (argv[1])) : 400;
     const bool program = argc > 2 && std::string (argv[2]) == "program";
     auto engine = EngineTest::makeEngine (kRate);
     const bool mud = argc > 2 && std::string (argv[2]) == "mud";
-    auto parameters = program ? programLike() : mud ? mudCleaner()
+    auto parameters = program ? programLike() : mud ? factoryProgram ("Mud Cleaner")
                                                     : heaviest();
     engine->prepareTables (parameters);
 

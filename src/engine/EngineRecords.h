@@ -74,6 +74,10 @@ enum class DepthOverdriveMode : int
 
 // Everything the engine needs for one audio block. Built on the stack by the processor for
 // every block and by the analyzer view for its EQ curve; the engine only reads it.
+// The defaults are a working setting near the factory programs' (depth, sharpness, curve
+// smoothing, guard and automatic gain differ from the host's transparent defaults), for code
+// that drives the engine directly; the processor writes every field, so they never reach the
+// audio.
 struct Parameters
 {
     float depth = 0.45f;

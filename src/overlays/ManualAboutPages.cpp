@@ -1,5 +1,6 @@
 #include "overlays/ManualAboutOverlay.h"
 
+#include "overlays/ManualAboutTexts.h"
 #include "overlays/OverlayDrawing.h"
 #include "theme/DrawingHelpers.h"
 #include "theme/FontCatalogue.h"
@@ -13,153 +14,7 @@ namespace
 {
 using juce::Colour;
 using Orvane::Ui::whiteAlpha;
-
-// ---------------------------------------------------------------------------------------------
-// Page texts.
-
-struct Step
-{
-    const char* number;
-    const char* title;
-    const char* body;
-};
-struct KnobNote
-{
-    const char* knob;
-    const char* role;
-    const char* advice;
-};
-struct Recipe
-{
-    const char* source;
-    const char* settings;
-};
-struct Advantage
-{
-    const char* title;
-    const char* paragraph;
-};
-struct ComparisonRow
-{
-    const char* category;
-    const char* orvane;
-    const char* competitors;
-};
-struct Pillar
-{
-    const char* title;
-    const char* text;
-};
-
-constexpr Step kSteps[] = {
-    { "01", "START BIT-TRANSPARENT (INIT)",
-      "Orvane opens in the bit-transparent INIT state. Load a factory preset, or raise DEPTH from 0% until the harshness starts to soften." },
-    { "02", "SPOTLIGHT RESONANCES (DETECT + FREEZE)",
-      "Play the harshest passage and click DETECT: hotspots light up and fade over 2 s. Click FREEZE to hold them while you place nodes." },
-    { "03", "SCULPT NODES & TUNE THE DECK",
-      "Drag a node down toward -12 dB for more suppression (the floor is a full kill), up toward +12 dB to protect. Double-click adds a node; the wheel sets Q." },
-    { "04", "VERIFY WITH DELTA, A/B & AUTO-GAIN",
-      "DELTA solos what is removed. Hear musical body in it? Raise SELECT or SHARPNESS. Compare with SLOT A/B and keep levels honest with AUTO." },
-};
-
-constexpr KnobNote kKnobs[] = {
-    { "DEPTH (HERO)", "Dynamic suppression & overdrive (0-200%).",
-      "30-60% gives calm studio control. Above 100% the overdrive mode chosen in Settings takes over." },
-    { "SHARPNESS", "Detector critical-band Q & notch narrowness.",
-      "Low values cut with wide, gentle bells; high values carve very narrow notches." },
-    { "SELECT", "Prominence threshold above local ERB masking floor.",
-      "Turn it up so that only the sharpest spikes above the masking floor are touched." },
-    { "SMOOTH", "Peak-preserving ERB shoulder widening & rounding.",
-      "0% keeps every cut crisp and surgical; higher values round the shoulders of each cut." },
-    { "TRANSIENT", "Dual-domain transient suppression (0-100%).",
-      "0% lets attacks through untouched; toward 100% it tames sharp attacks and clicks." },
-    { "ATTACK (MS)", "Suppression clamp speed (0.5 ms to 60 ms).",
-      "Fast settings catch sibilance and clicks; slower ones let the attacks breathe first." },
-    { "RELEASE (MS)", "Recovery time after resonance fades (15-350 ms).",
-      "Short times suit vocals and speech; longer times smooth buses and full mixes." },
-    { "LINK (%)", "Stereo detector coupling between Left & Right.",
-      "100% keeps the centre image steady; low values treat left and right on their own." },
-    { "M/S FOCUS", "Mid/Side matrix bias (MID 100% <-> BAL <-> SIDE 100%).",
-      "Bias toward MID for centred voices and bass, toward SIDE for wide pads and reverbs." },
-    { "MIX (%)", "Sample-aligned parallel Dry / Wet blend.",
-      "40-75% blends a gentler, parallel suppression with the untouched dry signal." },
-};
-
-constexpr Recipe kRecipes[] = {
-    { "LEAD VOCALS (DE-HARSH & SIBILANCE)",
-      "Depth 60-80%, Sharpness 65%, Attack 2 ms, M/S toward MID, two presence nodes (3-6 kHz) pulled down" },
-    { "MASTER BUS (VELVET TRANSPARENCY)",
-      "Depth 20-35%, Transient 10%, Link 100%, AUTO on, a low-cut node protecting everything below 120 Hz" },
-    { "AGGRESSIVE SYNTHS / PSYTRANCE LEADS",
-      "Depth 120-160% (overdrive), HARD mode on, M/S toward SIDE, DETECT + FREEZE on the drop" },
-    { "CYMBALS & DRUM OVERHEADS",
-      "Depth 40-55%, Sharpness 75%, Transient 0% to keep snap or 80% to tame attack, sub protection at 420 Hz" },
-    { "MUDDY LOW-MIDS & ROOM RINGING",
-      "Sub-500 Hz adaptive focus ON in Settings, Depth 70-130%, a wide bell at 250-400 Hz pulled down" },
-};
-
-constexpr const char* kGraphParagraphs[] = {
-    "EQ NODES: drag a node sideways to set its frequency, down to deepen suppression there (a full kill at -12 dB) or up to "
-    "protect the band. Double-click the graph to add a node; the mouse wheel sets its Q.",
-    "NODE MINI-BAR: S sweeps a solo audition around the node, O bypasses it and X deletes it. Drag the width handles to set "
-    "the bandwidth; right-click a node to remove it.",
-    "MODES & TOOLS: HARD hardens the knee, DELTA plays only what is removed, AUTO matches levels and SLOT A/B compares two "
-    "settings. Click a meter to reset its peak hold; Ctrl+Z undoes, Ctrl+Shift+Z redoes.",
-};
-
-constexpr const char* kAboutIntroduction =
-    "Orvane is a psychoacoustic dynamic resonance suppressor. It finds ringing resonances, sibilance and harshness the "
-    "moment they appear and removes only those, leaving tone, air and punch intact. Its detector is calibrated on ERB "
-    "critical bands and the ear's sensitivity, and its INIT state is verified to a bit-transparent null.";
-
-constexpr Advantage kAdvs[] = {
-    { "1. TRUE LINEAR-POWER ERB MASKING (ZERO HOLLOW SOUND)",
-      "Orvane measures linear power in ERB critical bands instead of averaging dB values, so each resonance is judged the way "
-      "the ear masks it and the mids never turn hollow." },
-    { "2. TEMPORAL RINGING PERSISTENCE DETECTION",
-      "Orvane tracks how long every bin keeps ringing. Sustained resonances are caught first, while momentary notes and "
-      "musical movement pass through." },
-    { "3. DUAL-DOMAIN TRANSIENT SUPPRESSION & 99.6% PUNCH CONTROL",
-      "A time-domain envelope works with spectral flux, so Orvane keeps the punch of attacks or tames them on purpose, "
-      "exactly as TRANSIENT asks." },
-    { "4. CFAR GUARD-BAND SHARPNESS & 0-200% DEPTH OVERDRIVE",
-      "Guard bands keep loud resonances from masking their own detection. Orvane's DEPTH runs to 200% with three overdrive "
-      "modes." },
-    { "5. ON-DEMAND HARSHNESS RADAR (DETECT + FREEZE) & TOTAL KILL",
-      "DETECT and FREEZE light up Orvane's hotspots so you stop hunting. A node at +12 dB protects its band fully; at "
-      "-12 dB it kills the resonance." },
-    { "6. VERIFIED -151.7 DB TRANSPARENCY & ZERO-ALLOCATION SPEED",
-      "Orvane's INIT state nulls against the dry signal, DELTA auditions sample-accurately, and the FFTW transform path "
-      "allocates nothing." },
-};
-
-constexpr ComparisonRow kRows[] = {
-    { "MASKING DETECTOR", "True Linear-Power Dual-ERB + Ringing Persistence", "Log-dB averaging (prone to hollowing musical mids)" },
-    { "TRANSIENT CONTROL", "0% = 99.6% Punch Preserved -> 100% Active Attack Taming", "Often smears drum hits uncontrollably" },
-    { "DEPTH & OVERDRIVE", "0-200% Depth w/ 3 Modes (2X Unlock / Ceiling / Early 2X)", "Capped 0-100% single curve" },
-    { "PROBLEM SCANNING", "On-Demand DETECT Radar + FREEZE + SLOT A/B Compare", "Static spectrum only - manual hunting required" },
-    { "NODE AUTHORITY", "Absolute 0% Ceiling Protect to -72 dB Floor KILL", "Limited fixed band weighting range" },
-    { "INIT TRANSPARENCY", "-151.7 dB Verified Bit-Transparent Null", "Subtle coloration / phase shift even at minimal depth" },
-    { "METERING & VISUALS", "Weighted Liquid 120Hz Motion, 120-Bar Glass Meters, 16 Themes", "Coarse laggy metering & single-skin UI" },
-    { "SESSION EFFICIENCY", "Zero-Alloc Native FFTW / Cross-Platform 0.00 dB Parity", "Heavy CPU spikes & high-latency oversampling" },
-};
-
-constexpr const char* kDeveloperName = "AUREL QUENMARK";
-constexpr const char* kDeveloperBiography =
-    "Aurel grew up between a piano teacher's practice room and a repair bench full of broken tape machines, and never quite "
-    "decided which he liked more. After a decade of late-night DJ sets and mixing records for friends' labels, he grew tired "
-    "of static EQ cuts that dulled everything around one harsh note. Orvane is the tool he wanted in those sessions: it "
-    "listens the way an engineer listens, acts only where something truly rings, and steps aside when the music is right. "
-    "He builds it in a small studio by the sea and checks every change with a null test before it reaches a single user.";
-
-constexpr Pillar kPillars[] = {
-    { "HONEST AUDIO FIRST", "Every control earns its place: each one is checked with DELTA nulls and measurements." },
-    { "TACTILE 120HZ LIQUID HARDWARE", "120 Hz motion, glass meters, theme-matched colour, 16 skins and 100 fonts: it feels like hardware." },
-    { "BUILT FOR REAL SESSIONS", "Allocation-free audio, crash diagnostics, unlimited undo and the same sound on every platform." },
-};
-
-constexpr const char* kFooterLine = "ORVANE V1.0.0  |  QUENMARK AUDIO  |  BUILT FOR CREATORS WORLDWIDE";
-constexpr const char* kFormatsLine = "LINUX X86-64  |  STANDALONE / VST3 / LV2";
+using namespace ManualAboutTexts;
 
 // ---------------------------------------------------------------------------------------------
 // Geometry and colours.
@@ -465,7 +320,7 @@ int ManualAboutOverlay::ContentCanvas::paintOperatingManual (juce::Graphics& g, 
     const auto colours = makePageColours();
     const auto outline = colours.light.withAlpha (kCardOutlineAlpha);
 
-    const auto b = drawSectionBanner (g, 8, inner, "STEP-BY-STEP WORKFLOW", "HOW TO GET SILKY, HARSH-FREE MIXES IN 60 SECONDS", kOrange);
+    const auto b = drawSectionBanner (g, 8, inner, kWorkflowBanner.kicker, kWorkflowBanner.title, kOrange);
 
     // Steps: the title right of the number badge, the body below it.
     constexpr HeadedCardRule stepRule { 44, 10, 54, 16, 12, 32, 24, 10.6f };
@@ -486,8 +341,7 @@ int ManualAboutOverlay::ContentCanvas::paintOperatingManual (juce::Graphics& g, 
         drawHeadedText (g, stepRule, stepTexts[k], steps[k], whiteAlpha (0xf2));
     }
 
-    const auto b2 = drawSectionBanner (g, bottomOf (steps) + 20, inner, "CONTROL DECK REFERENCE",
-                                       "EVERY KNOB & HOW IT SHAPES YOUR SOUND", colours.light);
+    const auto b2 = drawSectionBanner (g, bottomOf (steps) + 20, inner, kKnobsBanner.kicker, kKnobsBanner.title, colours.light);
 
     // Knobs: the name, the role beside it (wrapping within its column) and the advice below both.
     constexpr int knobLineHeight = 15, knobAdviceTop = 25;
@@ -521,12 +375,11 @@ int ManualAboutOverlay::ContentCanvas::paintOperatingManual (juce::Graphics& g, 
         advice[k].draw (g, { (float) x + 11.0f, (float) adviceTop, (float) w - 22.0f, advice[k].getHeight() + 4.0f });
     }
 
-    const auto gTop = drawSectionBanner (g, bottomOf (knobs) + 19, inner, "INTERACTIVE GRAPH & PRO RECIPES",
-                                         "NODE GESTURES, MODES & SOURCE STARTING POINTS", kEmerald);
+    const auto gTop = drawSectionBanner (g, bottomOf (knobs) + 19, inner, kGraphBanner.kicker, kGraphBanner.title, kEmerald);
 
     // The graph card grows with its heading and paragraphs.
     constexpr int graphMinHeight = 152, graphHeadingHeight = 16, paragraphGap = 6;
-    const auto graphHeading = layoutLines ("SPECTRUM GRAPH & TOP-BAR SHORTCUTS", makeCatalogueFont (10.0f, true), W - 48, graphHeadingHeight);
+    const auto graphHeading = layoutLines (kGraphHeading, makeCatalogueFont (10.0f, true), W - 48, graphHeadingHeight);
     std::vector<juce::TextLayout> paragraphs;
     auto graphBottom = gTop + 29 + graphHeading.getExtraHeight();
     for (const auto* paragraph : kGraphParagraphs)
@@ -551,7 +404,7 @@ int ManualAboutOverlay::ContentCanvas::paintOperatingManual (juce::Graphics& g, 
     // Recipes: each source over its settings; a recipe that wraps takes the room it needs.
     constexpr int recipesMinHeight = 206, recipeSourceHeight = 13, recipeSettingsHeight = 17, recipePitch = 35;
     const auto recipesTop = gTop + graphHeight + 10;
-    const auto recipesHeading = layoutLines ("PRO STUDIO STARTING RECIPES", makeCatalogueFont (10.0f, true), W - 48, 15);
+    const auto recipesHeading = layoutLines (kRecipesHeading, makeCatalogueFont (10.0f, true), W - 48, 15);
     const auto sourceFont = makeCatalogueFont (9.0f, true);
     const auto settingsFont = makeBodyFont (10.0f, false);
     std::vector<std::pair<TextLines, TextLines>> recipes;
@@ -587,7 +440,7 @@ int ManualAboutOverlay::ContentCanvas::paintAboutPlugin (juce::Graphics& g, int 
 
     // The hero card grows with its heading and introduction.
     constexpr int heroMinHeight = 116, heroHeadingHeight = 18;
-    const auto heroHeading = layoutLines ("ENGINEERED TO REMOVE HARSHNESS - NEVER MUSICALITY", makeCatalogueFont (12.2f, true),
+    const auto heroHeading = layoutLines (kAboutHeading, makeCatalogueFont (12.2f, true),
                                           W - 52, heroHeadingHeight);
     const auto introduction = layoutParagraph (kAboutIntroduction, W - 52, 10.8f, Colour (0xfff1f5f9));
     const auto introductionTop = 40 + heroHeading.getExtraHeight();
@@ -597,8 +450,7 @@ int ManualAboutOverlay::ContentCanvas::paintAboutPlugin (juce::Graphics& g, int 
     drawLines (g, heroHeading, { 26, 18, W - 52, heroHeadingHeight }, kWarmText);
     introduction.draw (g, { 26.0f, (float) introductionTop, (float) W - 52.0f, introduction.getHeight() + 4.0f });
 
-    const auto b = drawSectionBanner (g, 8 + heroHeight + 12, inner, "THE ORVANE ADVANTAGE",
-                                      "6 REASONS ORVANE OUTPERFORMS LEADING MARKET COMPETITORS", colours.light);
+    const auto b = drawSectionBanner (g, 8 + heroHeight + 12, inner, kAdvantagesBanner.kicker, kAdvantagesBanner.title, colours.light);
 
     // Advantages: the title over its paragraph.
     constexpr HeadedCardRule advRule { 11, 8, 22, 16, 11, 27, 22, 10.2f };
@@ -613,8 +465,7 @@ int ManualAboutOverlay::ContentCanvas::paintAboutPlugin (juce::Graphics& g, int 
         drawHeadedText (g, advRule, advTexts[k], advs[k], kEmerald.brighter (0.2f));
     }
 
-    const auto t = drawSectionBanner (g, bottomOf (advs) + 22, inner, "MARKET BENCHMARK",
-                                      "ORVANE VS. TYPICAL LEADING RESONANCE SUPPRESSORS", kEmerald);
+    const auto t = drawSectionBanner (g, bottomOf (advs) + 22, inner, kBenchmarkBanner.kicker, kBenchmarkBanner.title, kEmerald);
 
     // The comparison table: header cells and rows grow when a text needs more lines.
     constexpr int minRowHeight = 34, cellLineHeight = 15, headerLineHeight = 18, headerMinHeight = 24, cellPadding = 4;
@@ -623,9 +474,9 @@ int ManualAboutOverlay::ContentCanvas::paintAboutPlugin (juce::Graphics& g, int 
     const auto c3 = inner - c1 - c2;
 
     const auto headerFont = makeCatalogueFont (9.0f, true);
-    const TextLines headers[] = { layoutLines ("CAPABILITY", headerFont, c1 - 12, headerLineHeight),
-                                  layoutLines ("ORVANE (QUENMARKAUDIO)", headerFont, c2 - 12, headerLineHeight),
-                                  layoutLines ("TYPICAL LEADING COMPETITORS", headerFont, c3 - 12, headerLineHeight) };
+    const TextLines headers[] = { layoutLines (kComparisonHeaders[0], headerFont, c1 - 12, headerLineHeight),
+                                  layoutLines (kComparisonHeaders[1], headerFont, c2 - 12, headerLineHeight),
+                                  layoutLines (kComparisonHeaders[2], headerFont, c3 - 12, headerLineHeight) };
     auto headerExtra = 0;
     for (const auto& header : headers)
         headerExtra = juce::jmax (headerExtra, header.getExtraHeight());
@@ -744,9 +595,9 @@ int ManualAboutOverlay::ContentCanvas::paintAboutDeveloper (juce::Graphics& g, i
     const auto textW = narrow ? W - 60 : W - 298;
     const auto top = narrow ? 258 : 26;
 
-    const auto kicker = layoutLines ("CREATOR  |  DSP ARCHITECT  |  DJ & PRODUCER", makeCatalogueFont (9.2f, true), textW, 14);
+    const auto kicker = layoutLines (kDeveloperKicker, makeCatalogueFont (9.2f, true), textW, 14);
     const auto name = layoutLines (kDeveloperName, makeCatalogueFont (18.0f, true), textW, 24);
-    const auto role = layoutLines ("FOUNDER OF QUENMARK AUDIO", makeCatalogueFont (9.5f, true), textW, 15);
+    const auto role = layoutLines (kDeveloperRole, makeCatalogueFont (9.5f, true), textW, 15);
     const auto nameTop = top + 16 + kicker.getExtraHeight();
     const auto roleTop = nameTop + 26 + name.getExtraHeight();
     const auto hairline = roleTop + 20 + role.getExtraHeight();
@@ -764,8 +615,7 @@ int ManualAboutOverlay::ContentCanvas::paintAboutDeveloper (juce::Graphics& g, i
     g.fillRect (textX, hairline, juce::jmax (textW, 0), 1);
     biography.draw (g, { (float) textX, (float) biographyTop, (float) textW, biography.getHeight() + 4.0f });
 
-    const auto p = drawSectionBanner (g, profileHeight + 22, inner, "QUENMARK AUDIO PHILOSOPHY",
-                                      "CRAFTING TOOLS FOR ARTISTS WHO TRUST THEIR EARS", kEmerald);
+    const auto p = drawSectionBanner (g, profileHeight + 22, inner, kPhilosophyBanner.kicker, kPhilosophyBanner.title, kEmerald);
 
     // Pillars: three columns, or stacked; each grows with its title and text.
     constexpr HeadedCardRule pillarRule { 11, 10, 22, 16, 11, 30, 22, 10.2f };
