@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using namespace Orvane::EngineMath;
 
@@ -240,27 +241,18 @@ void Framing::overlapAdd (const float* synthL, const float* synthR) noexcept
 // the frames of the last 2048 samples would have left there had they passed the input
 // unchanged. The wet signal therefore starts as the delayed dry signal, and the frames to
 // come, each windowed, fade the processed signal in over the next 2048 samples.
-void Framing::resumeFromBypass() noexcept
+void Framing::clearWet() noexcept
 {
-    // The next frame runs after the sample that brings the hop counter to 512; the earlier
-    // frames of the same grid ran a hop apart before it.
-    const int untilNextFrame = kHop - hopCounter;
-    constexpr int kOverlappingFrames = kFftSize / kHop;
+    for (auto& channel : outAcc)
+        std::fill (std::begin (channel), std::end (channel), 0.0f);
+}
 
-    for (int i = 0; i < kFftSize; ++i)
+void Framing::clearWetBehind (int count) noexcept
+{
+    for (int i = 1; i <= count; ++i)
     {
-        float coverage = 0.0f;
-        for (int m = 1; m <= kOverlappingFrames; ++m)
-        {
-            const int j = i - untilNextFrame + m * kHop; // position inside the frame that ran m hops earlier
-            if (j >= 0 && j < kFftSize)
-                coverage += passThroughWindow[j];
-        }
-
-        const int position = (writeIndex + i) & kRingMask;
-        const int source = (writeIndex + i - kLatency) & kRingMask;
-        for (int c = 0; c < 2; ++c)
-            outAcc[c][position] = inRing[c][source] * coverage;
+        const int position = (writeIndex - i) & kRingMask;
+        outAcc[0][position] = outAcc[1][position] = 0.0f;
     }
 }
 

@@ -49,9 +49,11 @@ public:
     // Whether the transform could be set up: without it no frame runs.
     bool hasTransform() const noexcept { return fftSetup.isValid(); }
 
-    // Leaving bypass: fills the wet ring with what the frames of the last 2048 samples would
-    // have left there had they passed the input unchanged.
-    void resumeFromBypass() noexcept;
+    // Silences the whole wet ring.
+    void clearWet() noexcept;
+    // Silences the wet ring's cells behind the write position (already played, so due again
+    // only a lap of the ring later): frames run again for past positions leave their heads there.
+    void clearWetBehind (int count) noexcept;
     // A bypassed block: the input into the rings (non-finite samples as 0, each counted), the
     // dry signal read 2048 samples late into the buffer, the wet ring cleared behind it.
     void passDelayed (float* left, float* right, int numSamples, std::int64_t& repairs) noexcept;

@@ -162,6 +162,7 @@ void SpectralResonanceEngine::prepareStages()
     followerCoefficients.fastCoef = std::exp (-1.0f / (kFastEnvelopeSeconds * rate));
     followerCoefficients.slowCoef = std::exp (-1.0f / (kSlowEnvelopeSeconds * rate));
     followerCoefficients.powerCoef = std::exp (-1.0f / (kPowerSmoothingSeconds * rate));
+    switchCrossfade.prepare (framing.getSampleRate());
 }
 
 void SpectralResonanceEngine::reset()
@@ -172,6 +173,7 @@ void SpectralResonanceEngine::reset()
     outputStage.reset();
 
     bypassed = false;
+    switchCrossfade.reset();
     fastEnv = slowEnv = kInitialEnvelope;
     transientPeakRatio = 0.0f;
     dryPower = wetPower = kInitialPower;
@@ -215,6 +217,16 @@ SpectralResonanceEngine::BlockControls SpectralResonanceEngine::computeBlockCont
     return block;
 }
 
+Orvane::Engine::OutputBlend SpectralResonanceEngine::BlockControls::outputBlend() const noexcept
+{
+    using Orvane::Engine::OutputBlend;
+    if (anySolo)
+        return OutputBlend::wetOnly();
+    if (deltaListen)
+        return OutputBlend::delta (deltaAmount);
+    return OutputBlend::mix (mixAmount);
+}
+
 void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, const Orvane::Parameters& parameters)
 {
     const auto blockStart = std::chrono::steady_clock::now();
@@ -224,22 +236,31 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
     if (numSamples < 1 || numChannels < 1)
         return;
 
+    // The bypass path takes over once the output has faded to the dry signal; until then the
+    // frames run on under the fade.
     if (parameters.bypass)
     {
-        processBypassBlock (buffer, numChannels, numSamples);
-        return;
-    }
-
-    if (bypassed)
-    {
-        bypassed = false;
-        framing.resumeFromBypass();
+        switchCrossfade.setTarget (Orvane::Engine::OutputBlend::dryOnly());
+        if (switchCrossfade.standsAt (Orvane::Engine::OutputBlend::dryOnly()))
+        {
+            processBypassBlock (buffer, numChannels, numSamples);
+            return;
+        }
     }
 
     float* left = buffer.getWritePointer (0);
     float* right = numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
     const BlockControls block = computeBlockControls (parameters);
     BlockTotals totals;
+
+    if (bypassed)
+    {
+        bypassed = false;
+        resumeFromBypass (parameters, block, totals.repairs);
+    }
+    if (! parameters.bypass)
+        switchCrossfade.setTarget (block.outputBlend());
+
     SampleState state = loadSampleState();
 
     for (int start = 0; start < numSamples;)
@@ -264,7 +285,17 @@ void SpectralResonanceEngine::processBlock (juce::AudioBuffer<float>& buffer, co
             }
         }
 
-        mixOutputRun (left, right, run, block, totals);
+        // Under a fade the output follows the crossfade's shares; otherwise it stands at the
+        // block's own way of forming it.
+        if (parameters.bypass || switchCrossfade.isMoving())
+        {
+            switchCrossfade.advance (run.length);
+            blendOutputRun (left, right, run, totals);
+        }
+        else
+        {
+            mixOutputRun (left, right, run, block, totals);
+        }
         start += run.length;
     }
 
@@ -374,7 +405,7 @@ void SpectralResonanceEngine::followRun (const SampleRun& run, const BlockContro
     // The new value's share of the mean of the two squares, formed as the follower's
     // expression forms it.
     const float powerShare = (1.0f - block.powerCoef) * 0.5f;
-    const bool autoGainApplies = block.autoGain && ! block.deltaListen && ! block.anySolo;
+    const bool autoGainApplies = block.autoGainApplies();
 
     // The fast follower on a vector register: both candidates, then a choice by mask. Whether
     // it rises is as good as random from sample to sample, so a branch would be mispredicted
@@ -407,47 +438,84 @@ void SpectralResonanceEngine::followRun (const SampleRun& run, const BlockContro
     state = s;
 }
 
-// Solo audition, delta listen or dry/wet mix of the run with the non-finite repair, into the
-// buffer, keeping the block's output peaks; the accumulator cells read are cleared for the
-// next pass round the ring.
-ORVANE_LANE_CLONES
-void SpectralResonanceEngine::mixOutputRun (float* left, float* right, const SampleRun& run, const BlockControls& block, BlockTotals& totals) noexcept
+namespace
+{
+// Sample i of a per-sample array, on lanes or alone as the value asks.
+template <typename Value>
+[[gnu::always_inline]] inline Value sampleAt (const float* values, int i) noexcept
+{
+    if constexpr (std::is_same_v<Value, float>)
+        return values[i];
+    else
+        return Orvane::Lanes::load (values + i);
+}
+
+// The run's output, formed sample by sample from the dry and the wet signal and repaired, into
+// the buffer, keeping the block's output peaks; the accumulator cells read are cleared for the
+// next pass round the ring. form (dry, wet, i) takes eight samples at once or one.
+template <typename Form>
+[[gnu::always_inline]] inline void writeOutputRun (Orvane::Engine::Framing& framing, float* left, float* right, int start, int ring, int dryStart,
+                                                   int length, float (&outputPeaks)[2], std::int64_t& repairs, const Form& form) noexcept
 {
     using namespace Orvane::Lanes;
-    const auto mix = [&block] (const auto& dry, const auto& wet, const auto& autoGain) {
-        using Value = std::decay_t<decltype (dry)>;
-        if (block.anySolo)
-            return Value { wet };
-        if (block.deltaListen)
-            return Value { block.deltaAmount * (dry - wet) };
-        return Value { dry + block.mixAmount * (autoGain * wet - dry) };
-    };
-
     for (int c = 0; c < 2; ++c)
     {
-        const float* dry = framing.dry (c) + run.dry;
-        float* wet = framing.wet (c) + run.ring;
-        float* out = c == 0 ? left + run.start : (right != nullptr ? right + run.start : nullptr);
+        const float* dry = framing.dry (c) + dryStart;
+        float* wet = framing.wet (c) + ring;
+        float* out = c == 0 ? left + start : (right != nullptr ? right + start : nullptr);
 
         RepairTally tally;
         int i = 0;
-        for (; i + kWidth <= run.length; i += kWidth)
+        for (; i + kWidth <= length; i += kWidth)
         {
-            const Float8 repaired = tally.repair (mix (load (dry + i), load (wet + i), load (runAutoGain + i)));
+            const Float8 repaired = tally.repair (form (load (dry + i), load (wet + i), i));
             if (out != nullptr)
                 store (out + i, repaired);
             store (wet + i, Float8 {});
         }
-        for (; i < run.length; ++i)
+        for (; i < length; ++i)
         {
-            const float y = tally.repair (mix (dry[i], wet[i], runAutoGain[i]));
+            const float y = tally.repair (form (dry[i], wet[i], i));
             if (out != nullptr)
                 out[i] = y;
             wet[i] = 0.0f;
         }
 
-        tally.finish (totals.outputPeaks[c], totals.repairs);
+        tally.finish (outputPeaks[c], repairs);
     }
+}
+} // namespace
+
+// Solo audition, delta listen or dry/wet mix of the run, as the block's controls ask.
+ORVANE_LANE_CLONES
+void SpectralResonanceEngine::mixOutputRun (float* left, float* right, const SampleRun& run, const BlockControls& block, BlockTotals& totals) noexcept
+{
+    const float* autoGains = runAutoGain;
+    writeOutputRun (framing, left, right, run.start, run.ring, run.dry, run.length, totals.outputPeaks, totals.repairs,
+                    [&block, autoGains] (const auto& dry, const auto& wet, int i) {
+                        using Value = std::decay_t<decltype (dry)>;
+                        if (block.anySolo)
+                            return Value { wet };
+                        if (block.deltaListen)
+                            return Value { block.deltaAmount * (dry - wet) };
+                        return Value { dry + block.mixAmount * (sampleAt<Value> (autoGains, i) * wet - dry) };
+                    });
+}
+
+// The run under a crossfade: each sample's dry, wet and gained wet shares.
+ORVANE_LANE_CLONES
+void SpectralResonanceEngine::blendOutputRun (float* left, float* right, const SampleRun& run, BlockTotals& totals) noexcept
+{
+    const float* autoGains = runAutoGain;
+    const float* dryShares = switchCrossfade.dryShares();
+    const float* wetShares = switchCrossfade.wetShares();
+    const float* gainedWetShares = switchCrossfade.gainedWetShares();
+    writeOutputRun (framing, left, right, run.start, run.ring, run.dry, run.length, totals.outputPeaks, totals.repairs,
+                    [=] (const auto& dry, const auto& wet, int i) {
+                        using Value = std::decay_t<decltype (dry)>;
+                        const Value wetGain = sampleAt<Value> (wetShares, i) + sampleAt<Value> (gainedWetShares, i) * sampleAt<Value> (autoGains, i);
+                        return Value { dry * sampleAt<Value> (dryShares, i) + wet * wetGain };
+                    });
 }
 
 void SpectralResonanceEngine::processBypassBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
@@ -461,6 +529,55 @@ void SpectralResonanceEngine::processBypassBlock (juce::AudioBuffer<float>& buff
     bypassed = true;
     if (repairs != 0 && diagnostics != nullptr)
         diagnostics->nanInfFixes.fetch_add (repairs, std::memory_order_relaxed);
+}
+
+// Leaving bypass: the frames that would have run over the last 2048 samples run now, in order,
+// so that the wet signal is the processed one from the first sample on and the crossfade from
+// the dry signal is all the listener hears of the switch.
+void SpectralResonanceEngine::resumeFromBypass (const Orvane::Parameters& parameters, const BlockControls& block, std::int64_t& repairs)
+{
+    framing.clearWet();
+    if (! framing.hasTransform())
+        return;
+
+    const int writeIndex = framing.writePosition();
+    const int hopCounter = framing.hopPosition();
+    // The envelopes were still through bypass: no transient to report.
+    transientPeakRatio = 0.0f;
+    constexpr int kOverlappingFrames = kFftSize / kHop;
+    for (int m = kOverlappingFrames; m >= 1; --m)
+    {
+        framing.setPositions ((writeIndex - hopCounter - (m - 1) * kHop) & kRingMask, 0);
+        runAnalysisFrame (parameters, repairs);
+    }
+    framing.setPositions (writeIndex, hopCounter);
+    framing.clearWetBehind (kOverlappingFrames * kHop);
+    matchAutoGainToResumedOutput (block);
+}
+
+// The power followers were still through bypass and speak of the sound before it. They start
+// again from the dry and the processed signal about to come out, and the automatic gain from
+// the level that makes the one match the other: the output then neither jumps nor swells as
+// the followers catch up.
+void SpectralResonanceEngine::matchAutoGainToResumedOutput (const BlockControls& block) noexcept
+{
+    constexpr int kSpan = kFftSize / 2; // fully covered by the frames just run
+    const int writeIndex = framing.writePosition();
+    double drySum = 0.0, wetSum = 0.0;
+    for (int i = 0; i < kSpan; ++i)
+    {
+        const int wetAt = (writeIndex + i) & kRingMask;
+        const int dryAt = (writeIndex + Orvane::Engine::Framing::kDryReadOffset + i) & kRingMask;
+        for (int c = 0; c < 2; ++c)
+        {
+            drySum += static_cast<double> (framing.dry (c)[dryAt]) * framing.dry (c)[dryAt];
+            wetSum += static_cast<double> (framing.wet (c)[wetAt]) * framing.wet (c)[wetAt];
+        }
+    }
+    dryPower = static_cast<float> (0.5 * drySum / kSpan);
+    wetPower = static_cast<float> (0.5 * wetSum / kSpan);
+    if (block.autoGainApplies() && wetPower > kAutoGainWetFloor && std::isfinite (dryPower) && std::isfinite (wetPower))
+        autoGainLevel = std::clamp (std::sqrt (dryPower / wetPower), kAutoGainMinimum, kAutoGainMaximum);
 }
 
 void SpectralResonanceEngine::runAnalysisFrame (const Orvane::Parameters& parameters, std::int64_t& repairs)

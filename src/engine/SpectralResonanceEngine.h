@@ -8,6 +8,7 @@
 #include "engine/Framing.h"
 #include "engine/OutputStage.h"
 #include "engine/ResonanceAnalysis.h"
+#include "engine/SwitchCrossfade.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -96,6 +97,10 @@ private:
         bool anySolo = false;
         bool autoGain = false;
         bool deltaListen = false;
+
+        bool autoGainApplies() const noexcept { return autoGain && ! deltaListen && ! anySolo; }
+        // The way these controls form the output from the dry and the wet signal.
+        Orvane::Engine::OutputBlend outputBlend() const noexcept;
     };
 
     using FrameControls = Orvane::Engine::FrameControls;
@@ -104,6 +109,8 @@ private:
     void prepareStages();
     void reportMissingTransform();
     void processBypassBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
+    void resumeFromBypass (const Orvane::Parameters& parameters, const BlockControls& block, std::int64_t& repairs);
+    void matchAutoGainToResumedOutput (const BlockControls& block) noexcept;
     BlockControls computeBlockControls (const Orvane::Parameters& parameters) const noexcept;
     // The per-sample state, held in locals for the sample loop (so that it stays in registers
     // between frames) and written back around each frame and at the end of the block.
@@ -132,6 +139,7 @@ private:
     void takeInputRun (const float* left, const float* right, const SampleRun& run, BlockTotals& totals) noexcept;
     void followRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept;
     void mixOutputRun (float* left, float* right, const SampleRun& run, const BlockControls& block, BlockTotals& totals) noexcept;
+    void blendOutputRun (float* left, float* right, const SampleRun& run, BlockTotals& totals) noexcept;
     void settleFollowers (SampleState& state, std::int64_t& repairs) noexcept;
     void runAnalysisFrame (const Orvane::Parameters& parameters, std::int64_t& repairs);
     bool spectraWithinLoudest() const noexcept;
@@ -150,6 +158,10 @@ private:
     Orvane::Engine::Framing framing;
     // The last block took the bypass path: the next normal block starts from the dry signal.
     bool bypassed = false;
+    // Every switch of the way the output is formed, and every move of the mix, as a short
+    // crossfade. Entering bypass, the normal path runs on until the output has faded to the
+    // dry signal.
+    Orvane::Engine::SwitchCrossfade switchCrossfade;
     Orvane::DiagnosticsEngine* diagnostics = nullptr;
     // The transform could not be set up, and the diagnostics have been told.
     bool missingTransformReported = false;

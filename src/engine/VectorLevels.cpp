@@ -47,10 +47,11 @@ constexpr float kNepersPerDb = 0.115129255f; // ln 10 / 20
 [[gnu::always_inline]] inline float gainOf (float levelDb) noexcept { return LaneMath::exp (levelDb * kNepersPerDb); }
 
 // The gains' exponents lie far inside the exponential's range (a cut of 72 dB gives about
-// -8.3), so the vectors take it without its range handling, and the pass asks once at its end
-// whether every exponent's size was within this bound (its bits without the sign at most this
-// float's; a NaN's lie above). Only if not are the gains taken again whole, which gives the
-// same float inside the range.
+// -8.3), so the vectors take it without its range handling. Each vector asks whether every
+// exponent's size was within this bound (its bits without the sign at most this float's; a
+// NaN's lie above); only one that was not takes its eight gains whole, which gives the same
+// float inside the range. Its levels are not yet written over then, so the gains may be
+// written over the levels themselves.
 constexpr float kExponentsWithinRange = -LaneMath::kExpLowest;
 static_assert (kExponentsWithinRange <= LaneMath::kExpHighest);
 } // namespace
@@ -60,24 +61,20 @@ void decibelsToGains (const float* levelDb, float* gain, int count) noexcept
 {
     using Unsigned8 = LaneLevels::Unsigned8;
     constexpr std::uint32_t kMagnitudeBits = 0x7fffffff;
-    Unsigned8 highest {};
+    const auto bound = static_cast<std::uint32_t> (LaneMath::bitsOf (kExponentsWithinRange));
     int k = 0;
     for (; k + Lanes::kWidth <= count; k += Lanes::kWidth)
     {
         const Lanes::Float8 x = Lanes::load (levelDb + k) * kNepersPerDb;
-        Lanes::store (gain + k, LaneMath::expWithinRange (x));
-        highest = LaneLevels::higherOf (highest, reinterpret_cast<Unsigned8> (LaneMath::bitsOf (x)) & kMagnitudeBits);
+        const Unsigned8 size = reinterpret_cast<Unsigned8> (LaneMath::bitsOf (x)) & kMagnitudeBits;
+        if (__builtin_expect (Lanes::allSet (size <= bound), 1))
+            Lanes::store (gain + k, LaneMath::expWithinRange (x));
+        else
+            for (int lane = 0; lane < Lanes::kWidth; ++lane)
+                gain[k + lane] = gainOf (levelDb[k + lane]);
     }
     for (; k < count; ++k)
         gain[k] = gainOf (levelDb[k]);
-
-    const auto bound = static_cast<std::uint32_t> (LaneMath::bitsOf (kExponentsWithinRange));
-    bool withinRange = true;
-    for (int lane = 0; lane < Lanes::kWidth; ++lane)
-        withinRange = withinRange && highest[lane] <= bound;
-    if (__builtin_expect (! withinRange, 0))
-        for (k = 0; k < count; ++k)
-            gain[k] = gainOf (levelDb[k]);
 }
 
 ORVANE_LANE_CLONES

@@ -135,10 +135,12 @@ TEST (AnalyzerSnapshot, BypassLeavesTheFrontSnapshotAsItWas)
     auto engine = makeEngineWithReader();
     auto p = neutralParameters();
     process (*engine, p, 8 * 512, sines ({ { 1000.0f, 0.5f } }));
+    // Frames run on while the output fades to the dry signal.
+    p.bypass = true;
+    process (*engine, p, 2 * 512, sines ({ { 1000.0f, 0.5f } }));
     UiSnapshot before, after;
     ASSERT_TRUE (engine->copyFrontSnapshot (before));
 
-    p.bypass = true;
     process (*engine, p, 8 * 512, sines ({ { 3000.0f, 0.5f } }));
     ASSERT_TRUE (engine->copyFrontSnapshot (after));
     EXPECT_EQ (std::memcmp (&before, &after, sizeof (UiSnapshot)), 0);

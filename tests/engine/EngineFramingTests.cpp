@@ -144,10 +144,13 @@ TEST_F (EngineFixture, HopPhaseRunsAcrossBlocksAndFreezesInBypass)
     engine->processBlock (big, parameters);
     EXPECT_EQ (engine->getHopCounter(), 5000 % 512);
 
+    // The frames run on while the output fades to the dry signal, then the phase stands.
     auto bypassed = parameters;
     bypassed.bypass = true;
     engine->processBlock (big, bypassed);
-    EXPECT_EQ (engine->getHopCounter(), 5000 % 512);
+    EXPECT_EQ (engine->getHopCounter(), 10000 % 512);
+    engine->processBlock (big, bypassed);
+    EXPECT_EQ (engine->getHopCounter(), 10000 % 512);
 }
 
 TEST_F (EngineFixture, MonoBufferIsAnalysedAsTwoEqualChannels)

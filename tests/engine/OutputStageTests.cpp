@@ -319,22 +319,41 @@ TEST (OutputStage, MissingTransformPassesTheDelayedDrySignalAndIsReported)
     EXPECT_EQ (diagnostics.runtimeErrors, errorsBefore + 1);
     EXPECT_TRUE (diagnostics.getBreadcrumbs().joinIntoString ("\n").contains ("Transform set-up failed"));
 
-    auto p = neutralParameters();
-    p.depth = 2.0f;
-    p.autoGain = true;
-    p.deltaListen = true;
-    constexpr int kLength = 8 * 512;
-    auto source = noise (7, 0.5f);
-    std::vector<float> inL (kLength), inR (kLength);
-    const auto out = process (*engine, p, kLength, [&] (int n, float& l, float& r) {
-        source (n, l, r);
-        inL[static_cast<size_t> (n)] = l;
-        inR[static_cast<size_t> (n)] = r;
-    });
-    for (int n = kLatency; n < kLength; ++n)
+    // The wet signal is silent, so each of these would be silence (or, with delta listen, the
+    // dry signal by chance) if the dry path did not take over.
+    struct Case
     {
-        ASSERT_EQ (out.left[static_cast<size_t> (n)], inL[static_cast<size_t> (n - kLatency)]) << n;
-        ASSERT_EQ (out.right[static_cast<size_t> (n)], inR[static_cast<size_t> (n - kLatency)]) << n;
+        const char* name;
+        bool deltaListen, solo;
+    };
+    const Case cases[] {
+        { "full mix with automatic gain", false, false },
+        { "delta listen", true, false },
+        { "a soloed node", false, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        engine->reset();
+        auto p = neutralParameters();
+        p.depth = 2.0f;
+        p.autoGain = true;
+        p.deltaListen = c.deltaListen;
+        if (c.solo)
+            p.nodes[0] = soloBell (1000.0f);
+        constexpr int kLength = 8 * 512;
+        auto source = noise (7, 0.5f);
+        std::vector<float> inL (kLength), inR (kLength);
+        const auto out = process (*engine, p, kLength, [&] (int n, float& l, float& r) {
+            source (n, l, r);
+            inL[static_cast<size_t> (n)] = l;
+            inR[static_cast<size_t> (n)] = r;
+        });
+        for (int n = kLatency; n < kLength; ++n)
+        {
+            ASSERT_EQ (out.left[static_cast<size_t> (n)], inL[static_cast<size_t> (n - kLatency)]) << n;
+            ASSERT_EQ (out.right[static_cast<size_t> (n)], inR[static_cast<size_t> (n - kLatency)]) << n;
+        }
     }
 
     RealFftTestAccess::givePlans (fft, plans);

@@ -175,26 +175,31 @@ TEST (VectorLevels, GainsFollowTheExponentialClosely)
     EXPECT_EQ (gains.back(), 1.0f);
 }
 
-// The gains' vectors leave out the exponential's range handling and ask once per pass whether
-// every exponent lay within it: with levels beyond it anywhere in the pass (or NaN), every gain
-// is still the whole exponential's, to the last bit.
+// The gains' vectors leave out the exponential's range handling and ask whether every exponent
+// lay within it: with levels beyond it anywhere in the pass (or NaN), every gain is still the
+// whole exponential's, to the last bit, the gains written beside the levels or over them (as
+// the analyzer's snapshot writes them).
 TEST (VectorLevels, GainsBeyondTheExponentialsRangeAreTheWholeExponentials)
 {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    for (const float odd : { -1000.0f, 1000.0f, 755.7f, -kInfinity, kInfinity, std::numeric_limits<float>::quiet_NaN() })
-    {
-        SCOPED_TRACE (odd);
-        std::vector<float> levels;
-        for (float db = -80.0f; db <= 6.0f; db += 0.37f)
-            levels.push_back (db);
-        levels[levels.size() / 2] = odd;
-        std::vector<float> gains (levels.size());
-        Orvane::EngineMath::decibelsToGains (levels.data(), gains.data(), static_cast<int> (levels.size()));
-
-        for (size_t i = 0; i < levels.size(); ++i)
+    for (const bool inPlace : { false, true })
+        for (const float odd : { -1000.0f, 1000.0f, 755.7f, -kInfinity, kInfinity, std::numeric_limits<float>::quiet_NaN() })
         {
-            const float expected = Orvane::LaneMath::exp (levels[i] * 0.115129255f);
-            ASSERT_EQ (std::memcmp (&gains[i], &expected, sizeof (float)), 0) << levels[i] << " dB: " << gains[i] << " for " << expected;
+            SCOPED_TRACE (::testing::Message() << odd << (inPlace ? ", in place" : ", beside the levels"));
+            std::vector<float> levels { -6.0f };
+            for (float db = -80.0f; db <= 6.0f; db += 0.37f)
+                levels.push_back (db);
+            levels[levels.size() / 2] = odd;
+            std::vector<float> gains (levels.size());
+            float* destination = inPlace ? levels.data() : gains.data();
+            const std::vector<float> given = levels;
+            Orvane::EngineMath::decibelsToGains (levels.data(), destination, static_cast<int> (levels.size()));
+
+            for (size_t i = 0; i < given.size(); ++i)
+            {
+                const float expected = Orvane::LaneMath::exp (given[i] * 0.115129255f);
+                ASSERT_EQ (std::memcmp (&destination[i], &expected, sizeof (float)), 0) << given[i] << " dB: " << destination[i] << " for " << expected;
+            }
+            EXPECT_NEAR (destination[0], 0.501187f, 1.0e-6f);
         }
-    }
 }
