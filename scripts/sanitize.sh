@@ -25,11 +25,14 @@ run_tree() {
   local name="$1" option="$2"
   local build="${ORVANE_SANITIZE_BUILD_ROOT:-$root}/build-$name"
   # Optimised lightly: the instrumented JUCE modules build far faster than at -O3, and the
-  # suites still run in seconds.
+  # suites still run in seconds. The thread tree takes the generic vector steps, so that every
+  # run also checks that they build and pass the same suites as the x86-64 ones.
+  local generic=OFF
+  if [ "$name" = tsan ]; then generic=ON; fi
   if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
-      -D"$option"=ON -DORVANE_BUILD_BENCH=OFF
+      -D"$option"=ON -DORVANE_BUILD_BENCH=OFF -DORVANE_SIMD_GENERIC="$generic"
   fi
   cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
   echo "== $name: ${suites[*]}"

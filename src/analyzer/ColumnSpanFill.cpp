@@ -1,15 +1,12 @@
 #include "analyzer/ColumnSpanFill.h"
 
+#include "simd/PixelLanes.h"
 #include "theme/RendererState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace Orvane::Ui::AnalyzerPaint
 {
@@ -95,20 +92,7 @@ void blendRun (juce::PixelARGB* pixel, int count, juce::PixelARGB colour) noexce
     const int keep = 256 - colour.getAlpha();
     if (keep == 256)
         return; // a clear premultiplied colour leaves every pixel as it was
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i source = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) colour.getNativeARGB()), zero);
-    const __m128i kept = _mm_set1_epi16 ((short) keep);
-    const auto layOn = [&] (__m128i channels) { return _mm_add_epi16 (source, _mm_srli_epi16 (_mm_mullo_epi16 (channels, kept), 8)); };
-    for (; i + 4 <= count; i += 4)
-    {
-        auto* const at = reinterpret_cast<__m128i*> (pixel + i);
-        const __m128i four = _mm_loadu_si128 (at);
-        // packus cuts each sum to 255, as the scalar blend does.
-        _mm_storeu_si128 (at, _mm_packus_epi16 (layOn (_mm_unpacklo_epi8 (four, zero)), layOn (_mm_unpackhi_epi8 (four, zero))));
-    }
-#endif
+    int i = Orvane::Simd::PixelLanes::layColourOver (reinterpret_cast<juce::uint8*> (pixel), count, colour.getNativeARGB(), keep);
     for (; i < count; ++i)
         pixel[i].blend (colour);
 }

@@ -1,6 +1,7 @@
 #include "analyzer/StackedStrokes.h"
 
-#include "engine/simd/Platform.h"
+#include "simd/PixelLanes.h"
+#include "simd/Platform.h"
 #include "theme/KeptImageBlit.h"
 
 #include <algorithm>
@@ -11,11 +12,8 @@
 #include <memory>
 #include <vector>
 
-#if ORVANE_SIMD_X86_64
-#include <immintrin.h>
 // Vectors pass between the always-inline lane steps only, never across a real call.
 #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 namespace Orvane::Ui::AnalyzerPaint
 {
@@ -210,13 +208,7 @@ juce::Rectangle<int> boxWithin (const Segment& s, float reach, int width, int he
 template <size_t size>
 void takeRoots (std::array<float, size>& values) noexcept
 {
-    size_t i = 0;
-#if ORVANE_SIMD_X86_64
-    for (; i + 4 <= size; i += 4)
-        _mm_storeu_ps (values.data() + i, _mm_sqrt_ps (_mm_loadu_ps (values.data() + i)));
-#endif
-    for (; i < size; ++i)
-        values[i] = std::sqrt (values[i]);
+    Orvane::Simd::PixelLanes::squareRoots (values.data(), static_cast<int> (size));
 }
 
 // The rows of each band of an area the segments come within reach of, rounded out to whole

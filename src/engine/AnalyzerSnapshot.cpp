@@ -4,8 +4,8 @@
 
 #include "engine/EngineMath.h"
 #include "engine/VectorLevels.h"
-#include "engine/simd/LaneLists.h"
-#include "engine/simd/Platform.h"
+#include "simd/LaneLists.h"
+#include "simd/Platform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "diagnostics/DiagnosticsEngine.h"
 #include "engine/EngineMath.h"
-#include "engine/simd/Platform.h"
+#include "simd/Platform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,10 @@
 #include "engine/CurveShaping.h"
 
 #include "engine/EngineMath.h"
-#include "engine/simd/CpuFeatures.h"
-#include "engine/simd/LaneVectors.h"
-#include "engine/simd/Platform.h"
-#include "engine/simd/WideLanes.h"
+#include "simd/CpuFeatures.h"
+#include "simd/LaneVectors.h"
+#include "simd/Platform.h"
+#include "simd/WideLanes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/simd/LaneMath.h"
+#include "simd/LaneMath.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
 #include "engine/EqNodeFormulas.h"
 
 #include "engine/EngineMath.h"
-#include "engine/simd/LaneMath.h"
-#include "engine/simd/Platform.h"
+#include "simd/LaneMath.h"
+#include "simd/Platform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
-#include "engine/simd/Platform.h"
+#include "simd/Platform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 
 #include "engine/EngineMath.h"
 #include "engine/VectorLevels.h"
-#include "engine/simd/LaneVectors.h"
-#include "engine/simd/Platform.h"
+#include "simd/LaneVectors.h"
+#include "simd/Platform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "engine/RealFft.h"
 
-#include "engine/simd/Platform.h"
+#include "simd/Platform.h"
 
 #include <fftw3.h>
 

@@ -4,12 +4,12 @@
 
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
+#include "engine/LaneLevels.h"
 #include "engine/VectorLevels.h"
-#include "engine/simd/LaneLevels.h"
-#include "engine/simd/LaneLists.h"
-#include "engine/simd/LaneMath.h"
-#include "engine/simd/LaneVectors.h"
-#include "engine/simd/Platform.h"
+#include "simd/LaneLists.h"
+#include "simd/LaneMath.h"
+#include "simd/LaneVectors.h"
+#include "simd/Platform.h"
 
 #include <algorithm>
 #include <cmath>

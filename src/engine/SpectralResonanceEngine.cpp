@@ -3,9 +3,9 @@
 #include "diagnostics/DiagnosticsEngine.h"
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
-#include "engine/simd/LaneMath.h"
-#include "engine/simd/LaneVectors.h"
-#include "engine/simd/Platform.h"
+#include "simd/LaneMath.h"
+#include "simd/LaneVectors.h"
+#include "simd/Platform.h"
 
 #include <algorithm>
 #include <chrono>

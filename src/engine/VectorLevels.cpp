@@ -1,9 +1,9 @@
 #include "engine/VectorLevels.h"
 
 #include "engine/EngineMath.h"
-#include "engine/simd/LaneLevels.h"
-#include "engine/simd/LaneMath.h"
-#include "engine/simd/Platform.h"
+#include "engine/LaneLevels.h"
+#include "simd/LaneMath.h"
+#include "simd/Platform.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,8 @@
 #include "theme/KeptImageBlit.h"
 
-#include "engine/simd/CpuFeatures.h"
-#include "engine/simd/Platform.h"
+#include "simd/CpuFeatures.h"
+#include "simd/PixelLanes.h"
+#include "simd/Platform.h"
 #include "theme/RendererState.h"
 
 #include <algorithm>
@@ -10,11 +11,8 @@
 #include <typeinfo>
 #include <vector>
 
-#if ORVANE_SIMD_X86_64
-#include <immintrin.h>
 // Vectors pass between the always-inline lane steps only, never across a real call.
 #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 namespace OrvaneTheme
 {
@@ -153,24 +151,6 @@ ORVANE_WIDE_LANES int blendArgbWide (uint8* dest, const uint8* src, int count, u
 {
     return blendArgbVectors<8> (dest, src, count, extra);
 }
-
-// Four RGB pixels' twelve bytes spread over four ARGB pixels with the alpha set, twice over:
-// each half of the vector takes its twelve bytes from the load (the first 24 of 32 bytes).
-ORVANE_WIDE_LANES int expandRgbWide (uint8* dest, const uint8* src, int count) noexcept
-{
-    constexpr int kPixels = 8, kLoadedPixels = 11; // a 32-byte load reads 10 2/3 pixels
-    const auto halves = _mm256_setr_epi32 (0, 1, 2, 2, 3, 4, 5, 5);
-    const auto spread = _mm256_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const auto opaque = _mm256_set1_epi32 ((int) 0xff000000u);
-    int done = 0;
-    for (; done + kLoadedPixels <= count; done += kPixels)
-    {
-        const auto in = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (src + done * 3));
-        const auto out = _mm256_or_si256 (_mm256_shuffle_epi8 (_mm256_permutevar8x32_epi32 (in, halves), spread), opaque);
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + done * 4), out);
-    }
-    return done;
-}
 #endif
 
 // Premultiplied ARGB over ARGB: vectors first, JUCE's blend for the last few pixels.
@@ -196,11 +176,7 @@ constexpr bool kKnownByteOrder = false;
 // Opaque RGB pixels as ARGB ones, alpha set: at full opacity JUCE's blend of them is that copy.
 void expandRgbRow (uint8* dest, const uint8* src, int count) noexcept
 {
-    int done = 0;
-#if ORVANE_SIMD_X86_64
-    if (Orvane::Simd::hasWideLanes())
-        done = expandRgbWide (dest, src, count);
-#endif
+    int done = Orvane::Simd::PixelLanes::spreadRgbToArgb (dest, src, count);
     // Four pixels' twelve bytes read as three words and spread over four.
     constexpr uint32 kOpaque = 0xff000000u;
     for (; done + 4 <= count; done += 4)

@@ -1,5 +1,5 @@
 #include "engine/EqNodeFormulas.h"
-#include "engine/simd/LaneMath.h"
+#include "simd/LaneMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/simd/LaneLists.h"
+#include "simd/LaneLists.h"
 
 #include <gtest/gtest.h>
 

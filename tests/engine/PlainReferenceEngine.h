@@ -5,7 +5,7 @@
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
 #include "engine/RealFft.h"
-#include "engine/simd/LaneMath.h"
+#include "simd/LaneMath.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "engine/EngineMath.h"
 #include "engine/VectorLevels.h"
-#include "engine/simd/LaneMath.h"
+#include "simd/LaneMath.h"
 
 #include <gtest/gtest.h>
 

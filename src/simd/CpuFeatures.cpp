@@ -1,6 +1,6 @@
-#include "engine/simd/CpuFeatures.h"
+#include "simd/CpuFeatures.h"
 
-#include "engine/simd/Platform.h"
+#include "simd/Platform.h"
 
 namespace Orvane::Simd
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/simd/LaneVectors.h"
+#include "simd/LaneVectors.h"
 
 #include <cstddef>
 #include <cstdint>

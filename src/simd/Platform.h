@@ -1,8 +1,9 @@
 #pragma once
 
-// Where the engine may use x86-64 vector instructions. Everywhere else every lane step has a
-// generic form (the compiler's vector extension or plain loops), so the engine builds and
-// gives the same results on any processor; ORVANE_SIMD_GENERIC forces those forms here too.
+// Where the engine and the window may use x86-64 vector instructions, which only the files in
+// this folder name. Everywhere else every lane step has a generic form (the compiler's vector
+// extension or plain loops), so the code builds and gives the same results on any processor;
+// ORVANE_SIMD_GENERIC (the CMake option of that name) forces those forms here too.
 #if (defined(__x86_64__) || defined(_M_X64)) && ! defined(ORVANE_SIMD_GENERIC)
 #define ORVANE_SIMD_X86_64 1
 #else

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/simd/LaneVectors.h"
-#include "engine/simd/Platform.h"
+#include "simd/LaneVectors.h"
+#include "simd/Platform.h"
 
 #if ORVANE_SIMD_X86_64
 #include <immintrin.h>

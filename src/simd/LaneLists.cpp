@@ -1,7 +1,7 @@
-#include "engine/simd/LaneLists.h"
+#include "simd/LaneLists.h"
 
-#include "engine/simd/CpuFeatures.h"
-#include "engine/simd/Platform.h"
+#include "simd/CpuFeatures.h"
+#include "simd/Platform.h"
 
 #include <array>
 #include <cstddef>

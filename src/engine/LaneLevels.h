@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/EngineMath.h"
-#include "engine/simd/LaneVectors.h"
+#include "simd/LaneVectors.h"
 
 #include <cstdint>
 #include <cstring>
