@@ -1,7 +1,10 @@
 #pragma once
 
 #include "processor/ProcessorTestSupport.h"
+#include "support/AnalyzerViewTestAccess.h"
 #include "support/EditorTestAccess.h"
+#include "support/LedMeterTestAccess.h"
+#include "support/WindowControls.h"
 
 #include "editor/PluginEditor.h"
 #include "theme/HardwareLookAndFeel.h"
@@ -63,6 +66,19 @@ inline void expectSameWithinCacheTolerance (const juce::Image& kept, const juce:
     EXPECT_EQ (off, 0) << step << ": largest difference " << worst << " within " << where.toString();
 }
 
+// Motion is not part of the look: puts a window's animations at rest, so that what two windows
+// paint can be compared.
+inline void holdMotionStill (OrvaneAudioProcessorEditor& window)
+{
+    const WindowControls ui (window);
+    ui.wordmark().shimmer = ui.logo().shimmer = 0.0f;
+    AnalyzerViewAccess (ui.graph()).animPhase = 0.0f;
+    // The window paints the lamp's glow around the button from its own phase.
+    EditorAccess (window).lavaPhase = ui.bypass().lavaPhase = 0.0f;
+    for (auto* meter : { &ui.inMeter(), &ui.grMeter(), &ui.outMeter() })
+        MeterAccess (*meter).glassPhase = 0.0f;
+}
+
 // A processor and the window built on it, at the window's initial size.
 struct EditorTest : OrvaneTest::ProcessorTest
 {
@@ -96,6 +112,8 @@ struct EditorTest : OrvaneTest::ProcessorTest
     }
 
     OrvaneAudioProcessorEditor& e() { return *editor; }
+    // The window's controls as a user finds them; its inner state where no behaviour shows it.
+    WindowControls ui() { return WindowControls (*editor); }
     EditorAccess inside() { return EditorAccess (*editor); }
 
     // A click on a toggle as the window receives it: the press reaches the editor as a

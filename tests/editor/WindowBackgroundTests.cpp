@@ -1,7 +1,5 @@
 #include "EditorTestSupport.h"
 
-#include "support/AnalyzerViewTestAccess.h"
-#include "support/LedMeterTestAccess.h"
 #include "support/RepaintRecorder.h"
 
 #include <gtest/gtest.h>
@@ -115,14 +113,8 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
     // Motion is not a cache: the fresh window is put at the same point of its animations.
     const auto matchMotion = [this] (OrvaneAudioProcessorEditor& fresh) {
         fresh.tickMotionFrame (clockMs);
-        for (auto window : { EditorAccess (e()), EditorAccess (fresh) })
-        {
-            window.wordmark.shimmer = window.logoButton.shimmer = 0.0f;
-            AnalyzerViewAccess (window.analyzerView).animPhase = 0.0f;
-            window.lavaPhase = window.bypassButton.lavaPhase = 0.0f;
-            for (auto* meter : { &window.inMeter, &window.grMeter, &window.outMeter })
-                MeterAccess (*meter).glassPhase = 0.0f;
-        }
+        holdMotionStill (e());
+        holdMotionStill (fresh);
     };
     const auto expectSameAsFresh = [&] (const char* step) {
         // Long enough for a resize to settle, and for a background drawn off the message
@@ -143,7 +135,7 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
 
     // A theme as the menu chooses it: the menu shows its name.
     const auto chooseTheme = [this] (int theme, juce::Colour glow) {
-        inside().themeBox.setSelectedId (theme + 1, juce::dontSendNotification);
+        ui().themeMenu().setSelectedId (theme + 1, juce::dontSendNotification);
         e().applyVisualTheme (theme, glow);
     };
 
@@ -180,7 +172,7 @@ TEST_F (EditorTest, WindowPaintsAsAFreshWindowAfterEveryChange)
 TEST_F (EditorTest, AGrowingWindowShowsWhatAFreshWindowShows)
 {
     // As the menu chooses it: the menu shows its name.
-    inside().themeBox.setSelectedId (16, juce::dontSendNotification);
+    ui().themeMenu().setSelectedId (16, juce::dontSendNotification);
     e().applyVisualTheme (15, OrvaneTheme::getAllThemes()[15].c12);
     const auto render = [] (OrvaneAudioProcessorEditor& window) {
         return OrvaneEditorTest::renderImage (window.getWidth(), window.getHeight(),
@@ -201,19 +193,15 @@ TEST_F (EditorTest, AGrowingWindowShowsWhatAFreshWindowShows)
         OrvaneAudioProcessorEditor fresh (*processor);
         fresh.setSize (size.x, size.y);
         fresh.tickMotionFrame (clockMs);
-        for (auto window : { EditorAccess (e()), EditorAccess (fresh) })
-        {
-            window.wordmark.shimmer = window.logoButton.shimmer = 0.0f;
-            for (auto* meter : { &window.inMeter, &window.grMeter, &window.outMeter })
-                MeterAccess (*meter).glassPhase = 0.0f;
-        }
+        holdMotionStill (e());
+        holdMotionStill (fresh);
         // The first paint at the new size.
         const auto grown = render (e());
         const auto opened = render (fresh);
 
         // The graph keeps its backdrop stretched until the drag ends; everything around it is
         // compared.
-        const auto graph = inside().analyzerView.getBounds();
+        const auto graph = ui().graph().getBounds();
         int off = 0;
         juce::Rectangle<int> where;
         for (int y = 0; y < size.y; ++y)
@@ -240,22 +228,14 @@ TEST_F (EditorTest, NewLookRepaintedInPartsEndsAsAFreshWindow)
     host.setVisible (true);
     host.addAndMakeVisible (e());
 
-    // Motion is not part of the look: every paint, here and in the fresh window, shows it at rest.
-    const auto stillMotion = [] (OrvaneAudioProcessorEditor& window) {
-        EditorAccess w (window);
-        w.wordmark.shimmer = w.logoButton.shimmer = 0.0f;
-        AnalyzerViewAccess (w.analyzerView).animPhase = 0.0f;
-        w.lavaPhase = w.bypassButton.lavaPhase = 0.0f;
-        for (auto* meter : { &w.inMeter, &w.grMeter, &w.outMeter })
-            MeterAccess (*meter).glassPhase = 0.0f;
-    };
+    // Every paint, here and in the fresh window, shows the motion at rest.
     juce::Image canvas (juce::Image::ARGB, (int) ((float) e().getWidth() * scale), (int) ((float) e().getHeight() * scale), true,
                         juce::SoftwareImageType());
     const auto renderAsked = [&] {
         const auto areas = recorder->take (e().getLocalBounds());
         if (areas.isEmpty())
             return;
-        stillMotion (e());
+        holdMotionStill (e());
         juce::Graphics g (canvas);
         g.addTransform (juce::AffineTransform::scale (scale));
         g.reduceClipRegion (areas);
@@ -274,7 +254,7 @@ TEST_F (EditorTest, NewLookRepaintedInPartsEndsAsAFreshWindow)
         OrvaneAudioProcessorEditor fresh (*processor);
         fresh.setSize (e().getWidth(), e().getHeight());
         fresh.tickMotionFrame (clockMs);
-        stillMotion (fresh);
+        holdMotionStill (fresh);
         const auto opened = OrvaneEditorTest::renderImage (canvas.getWidth(), canvas.getHeight(), [&] (juce::Graphics& g) {
             g.addTransform (juce::AffineTransform::scale (scale));
             fresh.paintEntireComponent (g, true);
@@ -287,7 +267,7 @@ TEST_F (EditorTest, NewLookRepaintedInPartsEndsAsAFreshWindow)
     expectSameAsFresh ("as opened");
     // A theme as the menu chooses it: the menu shows its name.
     const auto chooseTheme = [this] (int theme) {
-        inside().themeBox.setSelectedId (theme + 1, juce::dontSendNotification);
+        ui().themeMenu().setSelectedId (theme + 1, juce::dontSendNotification);
         e().applyVisualTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12);
     };
     chooseTheme (4);

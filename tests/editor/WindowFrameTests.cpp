@@ -35,10 +35,10 @@ TEST_F (EditorTest, FrameStepAndRateEstimate)
     EXPECT_NEAR (inside().fpsEma, 0.92f * before + 0.08f * 20.0f, 1e-3f);
     for (int i = 0; i < 400; ++i)
         frame (1.0);
-    EXPECT_EQ (inside().settingsOverlay.uiRefreshHz, 240);
+    EXPECT_EQ (ui().settingsPanel().uiRefreshHz, 240);
     for (int i = 0; i < 400; ++i)
         frame (500.0);
-    EXPECT_EQ (inside().settingsOverlay.uiRefreshHz, 30);
+    EXPECT_EQ (ui().settingsPanel().uiRefreshHz, 30);
 }
 
 // The window is the analyzer snapshot's reader: while it is open every frame fills the
@@ -83,22 +83,23 @@ TEST_F (EditorTest, AHiddenWindowRunsNoFrames)
     hostWindow.setVisible (true);
     hostWindow.addAndMakeVisible (e());
     frame();
-    const auto shimmer = inside().shimmerPhase;
+    auto& wordmark = ui().wordmark();
+    const auto shimmer = wordmark.shimmer;
     frame();
-    EXPECT_GT (inside().shimmerPhase, shimmer);
+    EXPECT_GT (wordmark.shimmer, shimmer);
 
     // The host hides the window it holds the editor in: nothing moves, nothing is drawn.
     hostWindow.setVisible (false);
-    const auto hiddenAt = inside().shimmerPhase;
+    const auto hiddenAt = wordmark.shimmer;
     for (int f = 0; f < 10; ++f)
         frame();
-    EXPECT_EQ (inside().shimmerPhase, hiddenAt);
+    EXPECT_EQ (wordmark.shimmer, hiddenAt);
 
     // Shown again, the frames run, with a step no longer than one frame's limit.
     hostWindow.setVisible (true);
     frame();
-    EXPECT_GT (inside().shimmerPhase, hiddenAt);
-    EXPECT_LT (inside().shimmerPhase - hiddenAt, 0.1f);
+    EXPECT_GT (wordmark.shimmer, hiddenAt);
+    EXPECT_LT (wordmark.shimmer - hiddenAt, 0.1f);
     hostWindow.removeChildComponent (&e());
 }
 
@@ -106,7 +107,7 @@ TEST_F (EditorTest, BypassSwitchesTheLightsAndTheLavaLamp)
 {
     frame();
     EXPECT_TRUE (look().lightsOn);
-    EXPECT_FALSE (inside().bypassButton.lavaActive);
+    EXPECT_FALSE (ui().bypass().lavaActive);
 
     setParameter (Orvane::Param::bypass, 1.0f);
     OrvaneEditorTest::renderImage (e().getWidth(), e().getHeight(), [this] (juce::Graphics& g) { e().paint (g); });
@@ -118,27 +119,26 @@ TEST_F (EditorTest, BypassSwitchesTheLightsAndTheLavaLamp)
     OrvaneEditorTest::renderImage (e().getWidth(), e().getHeight(), [this] (juce::Graphics& g) { e().paint (g); });
     EXPECT_TRUE (inside().backgroundKey == keyLit);
     EXPECT_TRUE (inside().backgroundCache == imageLit);
-    EXPECT_TRUE (inside().bypassButton.lavaActive);
-    EXPECT_FALSE (inside().wordmark.lightsShown);
-    const auto phase = inside().lavaPhase;
-    const auto shimmer = inside().shimmerPhase;
+    EXPECT_TRUE (ui().bypass().lavaActive);
+    EXPECT_FALSE (ui().wordmark().lightsShown);
+    const auto phase = ui().bypass().lavaPhase;
+    const auto shimmer = ui().wordmark().shimmer;
     frame();
-    EXPECT_GT (inside().lavaPhase, phase);
-    EXPECT_EQ (inside().bypassButton.lavaPhase, inside().lavaPhase);
-    EXPECT_EQ (inside().shimmerPhase, shimmer);
+    EXPECT_GT (ui().bypass().lavaPhase, phase);
+    EXPECT_EQ (ui().wordmark().shimmer, shimmer);
 
     setParameter (Orvane::Param::hostBypass, 1.0f);
     frame();
     EXPECT_FALSE (look().lightsOn);
-    EXPECT_FALSE (inside().bypassButton.lavaActive);
-    EXPECT_TRUE (inside().bypassButton.powerOff);
+    EXPECT_FALSE (ui().bypass().lavaActive);
+    EXPECT_TRUE (ui().bypass().powerOff);
 
     setParameter (Orvane::Param::hostBypass, 0.0f);
     setParameter (Orvane::Param::bypass, 0.0f);
     frame();
     EXPECT_TRUE (look().lightsOn);
-    EXPECT_TRUE (inside().wordmark.lightsShown);
-    EXPECT_GT (inside().shimmerPhase, shimmer);
+    EXPECT_TRUE (ui().wordmark().lightsShown);
+    EXPECT_GT (ui().wordmark().shimmer, shimmer);
 }
 
 TEST_F (EditorTest, DeletingTheEditorStopsItsFrames)

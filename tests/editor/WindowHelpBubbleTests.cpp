@@ -19,21 +19,21 @@ TEST_F (EditorTest, HoverTextsOfControls)
     const auto titleAt = [this] (juce::Point<int> p) { return e().resolveHoverInfo (p).first; };
     const auto centre = [] (const juce::Component& c) { return c.getBounds().getCentre(); };
 
-    EXPECT_EQ (titleAt (centre (inside().wordmark)), "ORVANE");
-    EXPECT_EQ (titleAt (centre (inside().logoButton)), "QUENMARK LOGO (1/2: Cyber Sigil)");
-    EXPECT_EQ (titleAt (centre (inside().hardButton)), "HARD / SOFT KNEE MODE");
-    EXPECT_EQ (titleAt (centre (inside().bypassButton)), "STANDBY BYPASS (LAVA LAMP)");
-    EXPECT_EQ (titleAt (centre (inside().settingsButton)), "LIQUID GLASS SETTINGS & DIAGNOSTICS");
-    EXPECT_EQ (titleAt (centre (inside().grMeter)), "RESONANCE GR METER (120-BAR GLASS)");
-    EXPECT_EQ (titleAt (centre (inside().knobs[9])), "MIX (PARALLEL DRY / WET)");
+    EXPECT_EQ (titleAt (centre (ui().wordmark())), "ORVANE");
+    EXPECT_EQ (titleAt (centre (ui().logo())), "QUENMARK LOGO (1/2: Cyber Sigil)");
+    EXPECT_EQ (titleAt (centre (ui().button ("HARD"))), "HARD / SOFT KNEE MODE");
+    EXPECT_EQ (titleAt (centre (ui().bypass())), "STANDBY BYPASS (LAVA LAMP)");
+    EXPECT_EQ (titleAt (centre (ui().button ("SETTINGS"))), "LIQUID GLASS SETTINGS & DIAGNOSTICS");
+    EXPECT_EQ (titleAt (centre (ui().grMeter())), "RESONANCE GR METER (120-BAR GLASS)");
+    EXPECT_EQ (titleAt (centre (ui().knob (9))), "MIX (PARALLEL DRY / WET)");
     EXPECT_EQ (titleAt ({ 0, 0 }), "");
 
     // The glow slider's region is grown by 3 px and shows the live value.
-    inside().glowSlider.setValue (137.0, juce::dontSendNotification);
-    EXPECT_EQ (titleAt (inside().glowSlider.getBounds().getTopLeft() - juce::Point<int> (3, 3)), "GLOW INTENSITY (137%)");
+    ui().glowSlider().setValue (137.0, juce::dontSendNotification);
+    EXPECT_EQ (titleAt (ui().glowSlider().getBounds().getTopLeft() - juce::Point<int> (3, 3)), "GLOW INTENSITY (137%)");
 
     // Knob areas reach down to 14 px above the bottom.
-    const auto depthLabel = juce::Point<int> (inside().knobs[0].getBounds().getCentreX(), e().getHeight() - 15);
+    const auto depthLabel = juce::Point<int> (ui().knob (0).getBounds().getCentreX(), e().getHeight() - 15);
     EXPECT_EQ (titleAt (depthLabel), "DEPTH (0-200% SUPPRESSION & OVERDRIVE)");
     EXPECT_EQ (titleAt (depthLabel.translated (0, 1)), "");
 
@@ -46,24 +46,24 @@ TEST_F (EditorTest, HoverTextsOfControls)
     for (const auto value : { 0.2f, 0.4f })
     {
         setParameter (Orvane::Param::sharpness, value);
-        inside().knobs[1].onDragEnd();
+        ui().knob (1).onDragEnd();
     }
     e().undoStep();
-    EXPECT_EQ (titleAt (centre (inside().undoButton)), "UNDO (1 step)");
-    EXPECT_EQ (titleAt (centre (inside().redoButton)), "REDO (1 step)");
+    EXPECT_EQ (titleAt (centre (ui().button ("UNDO"))), "UNDO (1 step)");
+    EXPECT_EQ (titleAt (centre (ui().button ("REDO"))), "REDO (1 step)");
     e().undoStep();
-    EXPECT_EQ (titleAt (centre (inside().undoButton)), "UNDO (0 steps)");
-    EXPECT_EQ (titleAt (centre (inside().redoButton)), "REDO (2 steps)");
+    EXPECT_EQ (titleAt (centre (ui().button ("UNDO"))), "UNDO (0 steps)");
+    EXPECT_EQ (titleAt (centre (ui().button ("REDO"))), "REDO (2 steps)");
 }
 
 TEST_F (EditorTest, TipsToggleSwitchesHoverGuidance)
 {
-    inside().popover.showAt ({ 300, 300 }, "TITLE", "BODY", e().getLocalBounds());
-    inside().tipsButton.setToggleState (false, juce::dontSendNotification);
+    ui().bubble().showAt ({ 300, 300 }, "TITLE", "BODY", e().getLocalBounds());
+    ui().button ("TIPS").setToggleState (false, juce::dontSendNotification);
     e().setHoverGuidanceFromTips();
     EXPECT_FALSE (processor->getSettings().hoverGuidancePopouts);
-    EXPECT_FALSE (inside().popover.isVisible());
-    inside().tipsButton.setToggleState (true, juce::dontSendNotification);
+    EXPECT_FALSE (ui().bubble().isVisible());
+    ui().button ("TIPS").setToggleState (true, juce::dontSendNotification);
     e().setHoverGuidanceFromTips();
     EXPECT_TRUE (processor->getSettings().hoverGuidancePopouts);
 }
@@ -72,31 +72,31 @@ TEST_F (EditorTest, PopoverStaysHiddenWhileTheWindowIsNotShowing)
 {
     // Off screen, with guidance on and the pointer long at rest over a control.
     inside().mouseInside = true;
-    inside().lastHoverPos = inside().hardButton.getBounds().getCentre();
+    inside().lastHoverPos = ui().button ("HARD").getBounds().getCentre();
     inside().hoverStartMs = 0;
-    inside().popover.showAt (inside().lastHoverPos, "OLD", "OLD", e().getLocalBounds());
+    ui().bubble().showAt (inside().lastHoverPos, "OLD", "OLD", e().getLocalBounds());
     e().updateHoverPopover (100000);
-    EXPECT_FALSE (inside().popover.isVisible());
-    EXPECT_TRUE (PopoverAccess (inside().popover).title.isEmpty());
+    EXPECT_FALSE (ui().bubble().isVisible());
+    EXPECT_TRUE (PopoverAccess (ui().bubble()).title.isEmpty());
 }
 
 TEST_F (EditorTest, PopoverSizesAndPlacesItself)
 {
-    auto& popover = inside().popover;
-    const auto info = e().resolveHoverInfo (inside().hardButton.getBounds().getCentre());
-    popover.showAt (inside().hardButton.getBounds().getCentre(), info.first, info.second, e().getLocalBounds());
+    auto& popover = ui().bubble();
+    const auto info = e().resolveHoverInfo (ui().button ("HARD").getBounds().getCentre());
+    popover.showAt (ui().button ("HARD").getBounds().getCentre(), info.first, info.second, e().getLocalBounds());
     ASSERT_TRUE (popover.isVisible());
     EXPECT_EQ (PopoverAccess (popover).title, "HARD / SOFT KNEE MODE");
     EXPECT_EQ (popover.getWidth(), 303);
     // Near the top the bubble goes below the pointer.
     EXPECT_FALSE (PopoverAccess (popover).placedAbove);
-    EXPECT_EQ (popover.getY(), inside().hardButton.getBounds().getCentreY() + 18);
+    EXPECT_EQ (popover.getY(), ui().button ("HARD").getBounds().getCentreY() + 18);
     EXPECT_GE (popover.getHeight(), 18 + 53);
 }
 
 TEST_F (EditorTest, PopoverPlacementAtTheEdges)
 {
-    auto& popover = inside().popover;
+    auto& popover = ui().bubble();
     popover.showAt ({ 2, 400 }, "T", "B", e().getLocalBounds());
     EXPECT_EQ (popover.getX(), 10);
     EXPECT_EQ (PopoverAccess (popover).arrowX, 18);
@@ -112,11 +112,11 @@ TEST_F (EditorTest, PopoverPlacementAtTheEdges)
 
 TEST_F (EditorTest, TheLogsBubbleShowsTheDiagnosticsFolderAsItIs)
 {
-    auto& panel = inside().settingsOverlay;
+    auto& panel = ui().settingsPanel();
     const auto [title, body] = panel.getHoverInfoAt (PanelAccess (panel).openLogsButton.getBounds().getCentre());
     const auto folder = Orvane::DiagnosticsEngine::getInstance().getDiagnosticsDirectory().getFullPathName();
 
-    auto& popover = inside().popover;
+    auto& popover = ui().bubble();
     popover.showAt ({ 500, 500 }, title, body, e().getLocalBounds());
 
     // The folder keeps its letter case and nothing invisible is shown around it; the rest of
@@ -134,7 +134,7 @@ TEST_F (EditorTest, ABubbleShownAgainIsSizedAsAFreshOneWouldBe)
     const juce::Point<int> p (150, 900);
     const juce::String longBody ("A body long enough to wrap onto several lines of the bubble at any text scale it is shown at.");
 
-    auto& popover = inside().popover;
+    auto& popover = ui().bubble();
     const auto showBoth = [&] (const juce::String& body) {
         popover.showAt (p, "T", body, area);
         FloatingInfoPopover fresh;
@@ -166,8 +166,8 @@ struct HoverTest : EditorTest
     void SetUp() override
     {
         EditorTest::SetUp();
-        restOver (inside().hardButton.getBounds().getCentre());
-        inside().popover.showAt (inside().lastHoverPos, "HARD", "BODY", e().getLocalBounds());
+        restOver (ui().button ("HARD").getBounds().getCentre());
+        ui().bubble().showAt (inside().lastHoverPos, "HARD", "BODY", e().getLocalBounds());
     }
 
     void restOver (juce::Point<int> p)
@@ -221,31 +221,31 @@ TEST_F (HoverTest, NoBubbleWhileADialogPickerOrMenuIsOpen)
     juce::Component dialog;
     dialog.enterModalState (false);
     e().updateHoverPopover (kLongAfter);
-    EXPECT_FALSE (inside().popover.isVisible());
+    EXPECT_FALSE (ui().bubble().isVisible());
     // Moves over the open dialog do not bring it back.
-    e().mouseMove (eventOn (inside().deltaButton, inside().deltaButton.getBounds().getCentre()));
+    e().mouseMove (eventOn (ui().button ("DELTA"), ui().button ("DELTA").getBounds().getCentre()));
     e().updateHoverPopover (kLongAfter);
-    EXPECT_FALSE (inside().popover.isVisible());
+    EXPECT_FALSE (ui().bubble().isVisible());
     EXPECT_FALSE (inside().mouseInside);
 
     // Once it is closed, only a move over the window counts the pointer inside again.
     dialog.exitModalState (0);
     e().updateHoverPopover (kLongAfter);
     EXPECT_FALSE (inside().mouseInside);
-    e().mouseMove (eventOn (inside().autoButton, inside().autoButton.getBounds().getCentre()));
+    e().mouseMove (eventOn (ui().button ("AUTO"), ui().button ("AUTO").getBounds().getCentre()));
     EXPECT_TRUE (inside().mouseInside);
 }
 
 TEST_F (HoverTest, LeavingTheWindowFromAControlHidesTheBubble)
 {
     // From a control to the background inside the window: nothing changes.
-    e().mouseExit (eventOn (inside().hardButton, { inside().hardButton.getX() - 20, 60 }));
-    EXPECT_TRUE (inside().popover.isVisible());
+    e().mouseExit (eventOn (ui().button ("HARD"), { ui().button ("HARD").getX() - 20, 60 }));
+    EXPECT_TRUE (ui().bubble().isVisible());
     EXPECT_TRUE (inside().mouseInside);
 
     // Out through the top edge, straight from the control.
-    e().mouseExit (eventOn (inside().hardButton, { inside().hardButton.getBounds().getCentreX(), -3 }));
-    EXPECT_FALSE (inside().popover.isVisible());
+    e().mouseExit (eventOn (ui().button ("HARD"), { ui().button ("HARD").getBounds().getCentreX(), -3 }));
+    EXPECT_FALSE (ui().bubble().isVisible());
     EXPECT_FALSE (inside().mouseInside);
 }
 
@@ -265,7 +265,7 @@ TEST_F (HoverTest, NoBubbleOnceThePointerHasLeftWhateverTheTiming)
     ASSERT_TRUE (e().isShowing());
 
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    const auto hard = inside().hardButton.getBounds().getCentre();
+    const auto hard = ui().button ("HARD").getBounds().getCentre();
 
     // A click on a control; the pointer leaves the window at the moment its bubble is due, and
     // the leave is heard only afterwards or never.
@@ -273,42 +273,42 @@ TEST_F (HoverTest, NoBubbleOnceThePointerHasLeftWhateverTheTiming)
     {
         SCOPED_TRACE (heardLeaving ? "leave heard after the bubble was due" : "leave not heard");
         restOver (hard);
-        e().mouseDown (eventOn (inside().hardButton, hard, left));
-        e().mouseUp (eventOn (inside().hardButton, hard, left));
+        e().mouseDown (eventOn (ui().button ("HARD"), hard, left));
+        e().mouseUp (eventOn (ui().button ("HARD"), hard, left));
         const auto due = inside().hoverStartMs + 220;
-        EXPECT_FALSE (inside().popover.isVisible());
+        EXPECT_FALSE (ui().bubble().isVisible());
 
         movePointerOutside();
         e().updateHoverPopover (due);
-        EXPECT_FALSE (inside().popover.isVisible());
+        EXPECT_FALSE (ui().bubble().isVisible());
         if (heardLeaving)
-            e().mouseExit (eventOn (inside().hardButton, { hard.x, -3 }));
+            e().mouseExit (eventOn (ui().button ("HARD"), { hard.x, -3 }));
         e().updateHoverPopover (due + 1000);
-        EXPECT_FALSE (inside().popover.isVisible());
+        EXPECT_FALSE (ui().bubble().isVisible());
         EXPECT_FALSE (inside().mouseInside);
     }
 
     // A bubble on screen when the pointer leaves goes with it.
     restOver (hard);
     e().updateHoverPopover (kLongAfter);
-    ASSERT_TRUE (inside().popover.isVisible());
+    ASSERT_TRUE (ui().bubble().isVisible());
     movePointerOutside();
     e().updateHoverPopover (kLongAfter + 10);
-    EXPECT_FALSE (inside().popover.isVisible());
+    EXPECT_FALSE (ui().bubble().isVisible());
 
     // Back over the window, the bubble comes after a rest as before.
     movePointerTo (hard);
-    e().mouseMove (eventOn (inside().hardButton, hard + juce::Point<int> (6, 0)));
+    e().mouseMove (eventOn (ui().button ("HARD"), hard + juce::Point<int> (6, 0)));
     movePointerTo (hard + juce::Point<int> (6, 0));
     e().updateHoverPopover (inside().hoverStartMs + 219);
-    EXPECT_FALSE (inside().popover.isVisible());
+    EXPECT_FALSE (ui().bubble().isVisible());
     e().updateHoverPopover (inside().hoverStartMs + 220);
-    EXPECT_TRUE (inside().popover.isVisible());
+    EXPECT_TRUE (ui().bubble().isVisible());
 }
 
 TEST_F (HoverTest, AfterANodeDragTheBubbleWaitsForARestWhereThePointerIs)
 {
-    auto& view = inside().analyzerView;
+    auto& view = ui().graph();
     const auto plot = view.getPlotBounds();
     const auto from = view.getPosition() + AnalyzerGeometry::nodeDot (processor->getEqNodes()[1], plot).roundToInt();
     const auto to = view.getPosition() + juce::Point<int> ((int) AnalyzerGeometry::freqToX (4000.0f, plot), (int) AnalyzerGeometry::gainToY (6.0f, plot));
@@ -329,8 +329,8 @@ TEST_F (HoverTest, AfterANodeDragTheBubbleWaitsForARestWhereThePointerIs)
 
     // A plain click keeps its hold-off.
     const auto pressed = juce::Time::currentTimeMillis();
-    e().mouseDown (eventOn (inside().hardButton, inside().hardButton.getBounds().getCentre(), left));
-    e().mouseUp (eventOn (inside().hardButton, inside().hardButton.getBounds().getCentre(), left));
+    e().mouseDown (eventOn (ui().button ("HARD"), ui().button ("HARD").getBounds().getCentre(), left));
+    e().mouseUp (eventOn (ui().button ("HARD"), ui().button ("HARD").getBounds().getCentre(), left));
     EXPECT_GE (inside().hoverStartMs, pressed + 600);
 }
 } // namespace

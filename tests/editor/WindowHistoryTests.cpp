@@ -18,18 +18,18 @@ TEST_F (EditorTest, UndoRedoThroughButtonsAndKeys)
     for (const auto value : { 0.2f, 0.4f, 0.6f })
     {
         setParameter (Orvane::Param::sharpness, value);
-        inside().knobs[1].onDragEnd();
+        ui().knob (1).onDragEnd();
     }
     ASSERT_EQ (ProcessorAccess::undoHistory (*processor).size(), 4u);
-    EXPECT_TRUE (inside().undoButton.isEnabled());
-    EXPECT_FALSE (inside().redoButton.isEnabled());
+    EXPECT_TRUE (ui().button ("UNDO").isEnabled());
+    EXPECT_FALSE (ui().button ("REDO").isEnabled());
 
-    inside().undoButton.triggerClick();
+    ui().button ("UNDO").triggerClick();
     OrvaneTest::runMessageLoopUntil ([this] { return ProcessorAccess::undoIndex (*processor) == 2; });
     EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 2);
     EXPECT_NEAR (plain (Orvane::Param::sharpness), 0.4f, 1e-4f);
-    EXPECT_TRUE (inside().redoButton.isEnabled());
-    EXPECT_FLOAT_EQ (inside().redoButton.getAlpha(), 1.0f);
+    EXPECT_TRUE (ui().button ("REDO").isEnabled());
+    EXPECT_FLOAT_EQ (ui().button ("REDO").getAlpha(), 1.0f);
 
     EXPECT_TRUE (e().keyPressed (redoKey));
     EXPECT_EQ (ProcessorAccess::undoIndex (*processor), 3);
@@ -42,49 +42,49 @@ TEST_F (EditorTest, UndoRedoThroughButtonsAndKeys)
 
 TEST_F (EditorTest, UndoMirrorsTheRestoredProgram)
 {
-    inside().presetBox.setSelectedId (4, juce::sendNotificationSync);
+    ui().presetMenu().setSelectedId (4, juce::sendNotificationSync);
     EXPECT_EQ (processor->getCurrentProgram(), 3);
     setParameter (Orvane::Param::sharpness, 0.9f);
-    inside().knobs[1].onDragEnd();
+    ui().knob (1).onDragEnd();
 
     auto sawProgram3 = false;
     while (ProcessorAccess::undoIndex (*processor) > 0)
     {
-        inside().presetBox.setSelectedId (2, juce::dontSendNotification);
-        inside().initButton.setToggleState (true, juce::dontSendNotification);
+        ui().presetMenu().setSelectedId (2, juce::dontSendNotification);
+        ui().button ("INIT").setToggleState (true, juce::dontSendNotification);
         ASSERT_TRUE (e().undoStep());
         const auto program = processor->getCurrentProgram();
-        EXPECT_EQ (inside().presetBox.getSelectedId(), program == 6 ? 0 : program + 1);
-        EXPECT_FALSE (inside().initButton.getToggleState());
+        EXPECT_EQ (ui().presetMenu().getSelectedId(), program == 6 ? 0 : program + 1);
+        EXPECT_FALSE (ui().button ("INIT").getToggleState());
         sawProgram3 = sawProgram3 || program == 3;
     }
     EXPECT_TRUE (sawProgram3);
-    EXPECT_EQ (inside().presetBox.getSelectedId(), 0);
+    EXPECT_EQ (ui().presetMenu().getSelectedId(), 0);
 
     // A user preset (program -1) leaves the menu as it is.
     ProcessorAccess::activePresetIdx (*processor) = -1;
-    inside().presetBox.setSelectedId (2, juce::dontSendNotification);
+    ui().presetMenu().setSelectedId (2, juce::dontSendNotification);
     e().syncProgramControls();
-    EXPECT_EQ (inside().presetBox.getSelectedId(), 2);
+    EXPECT_EQ (ui().presetMenu().getSelectedId(), 2);
 }
 
 TEST_F (EditorTest, ComparisonSlotsSwitchAndCopy)
 {
-    inside().abButton.setToggleState (true, juce::dontSendNotification);
+    ui().slotButton().setToggleState (true, juce::dontSendNotification);
     e().switchComparisonSlot();
     EXPECT_EQ (ProcessorAccess::abActiveSlot (*processor), 1);
     EXPECT_TRUE (ProcessorAccess::abSlotValid (*processor)[0] && ProcessorAccess::abSlotValid (*processor)[1]);
-    EXPECT_EQ (inside().abButton.getButtonText(), "SLOT B");
-    EXPECT_EQ (inside().copyAbButton.getButtonText(), "B>A");
-    EXPECT_TRUE (inside().abButton.getToggleState());
+    EXPECT_EQ (ui().slotButton().getButtonText(), "SLOT B");
+    EXPECT_EQ (ui().copySlotButton().getButtonText(), "B>A");
+    EXPECT_TRUE (ui().slotButton().getToggleState());
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 1u);
 
     // An edit in slot B survives a round trip through slot A.
     setParameter (Orvane::Param::sharpness, 0.9f);
     e().switchComparisonSlot();
     EXPECT_NEAR (plain (Orvane::Param::sharpness), 0.5f, 1e-4f);
-    EXPECT_EQ (inside().abButton.getButtonText(), "SLOT A");
-    EXPECT_EQ (inside().copyAbButton.getButtonText(), "A>B");
+    EXPECT_EQ (ui().slotButton().getButtonText(), "SLOT A");
+    EXPECT_EQ (ui().copySlotButton().getButtonText(), "A>B");
     e().switchComparisonSlot();
     EXPECT_NEAR (plain (Orvane::Param::sharpness), 0.9f, 1e-4f);
 
@@ -103,21 +103,21 @@ TEST_F (EditorTest, ComparisonSlotsSwitchAndCopy)
 
 TEST_F (EditorTest, ModeTogglesAndInitCommitUndoPoints)
 {
-    userClick (inside().hardButton);
+    userClick (ui().button ("HARD"));
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 2u);
     EXPECT_EQ (plain (Orvane::Param::hardMode), 1.0f);
-    userClick (inside().hardButton);
+    userClick (ui().button ("HARD"));
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), 3u);
     EXPECT_EQ (plain (Orvane::Param::hardMode), 0.0f);
     ASSERT_TRUE (e().undoStep());
     EXPECT_EQ (plain (Orvane::Param::hardMode), 1.0f);
 
-    inside().presetBox.setSelectedId (2, juce::sendNotificationSync);
+    ui().presetMenu().setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (processor->getCurrentProgram(), 1);
     e().applyInitialPreset();
     EXPECT_EQ (processor->getCurrentProgram(), 6);
-    EXPECT_EQ (inside().presetBox.getSelectedId(), 0);
-    EXPECT_FALSE (inside().initButton.getToggleState());
+    EXPECT_EQ (ui().presetMenu().getSelectedId(), 0);
+    EXPECT_FALSE (ui().button ("INIT").getToggleState());
 
     // INIT again changes nothing and so adds no entry.
     const auto entries = ProcessorAccess::undoHistory (*processor).size();

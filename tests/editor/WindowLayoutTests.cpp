@@ -19,39 +19,39 @@ TEST_F (EditorTest, LayoutAtTheInitialSizeMatchesTheFixedRectangles)
     ASSERT_EQ (e().getHeight(), 660);
 
     const std::vector<std::pair<juce::Component*, Rect>> expected {
-        { &inside().wordmark, QuenmarkBrand::kWordmarkGlowRoom.addedTo (Rect (38, 12, 122, 35)) },
-        { &inside().logoButton, QuenmarkBrand::kLogoGlowRoom.addedTo (Rect (166, 15, 138, 28)) },
-        { &inside().undoButton, { 521, 16, 42, 26 } },
-        { &inside().redoButton, { 566, 16, 42, 26 } },
-        { &inside().themeBox, { 613, 16, 152, 26 } },
-        { &inside().glowButton, { 770, 16, 54, 26 } },
-        { &inside().glowSlider, { 826, 12, 70, 35 } },
-        { &inside().hardButton, { 900, 16, 40, 26 } },
-        { &inside().deltaButton, { 944, 16, 58, 26 } },
-        { &inside().autoButton, { 1006, 16, 42, 26 } },
-        { &inside().bypassButton, { 1052, 16, 54, 26 } },
-        { &inside().initButton, { 38, 52, 50, 23 } },
-        { &inside().presetBox, { 94, 52, 250, 23 } },
-        { &inside().saveButton, { 349, 52, 50, 23 } },
-        { &inside().abButton, { 407, 52, 58, 23 } },
-        { &inside().copyAbButton, { 469, 52, 42, 23 } },
-        { &inside().manualButton, { 904, 52, 66, 23 } },
-        { &inside().tipsButton, { 975, 52, 48, 23 } },
-        { &inside().settingsButton, { 1028, 52, 74, 23 } },
-        { &inside().analyzerView, { 30, 90, 922, 392 } },
-        { &inside().inMeter, { 983, 118, 28, 364 } },
-        { &inside().grMeter, { 1032, 118, 26, 364 } },
-        { &inside().outMeter, { 1062, 118, 28, 364 } },
-        { &inside().knobs[0], { 44, 502, 94, 94 } },
-        { &inside().settingsOverlay, { 0, 0, 1140, 660 } },
-        { &inside().manualOverlay, { 0, 0, 1140, 660 } },
+        { &ui().wordmark(), QuenmarkBrand::kWordmarkGlowRoom.addedTo (Rect (38, 12, 122, 35)) },
+        { &ui().logo(), QuenmarkBrand::kLogoGlowRoom.addedTo (Rect (166, 15, 138, 28)) },
+        { &ui().button ("UNDO"), { 521, 16, 42, 26 } },
+        { &ui().button ("REDO"), { 566, 16, 42, 26 } },
+        { &ui().themeMenu(), { 613, 16, 152, 26 } },
+        { &ui().glowSwatch(), { 770, 16, 54, 26 } },
+        { &ui().glowSlider(), { 826, 12, 70, 35 } },
+        { &ui().button ("HARD"), { 900, 16, 40, 26 } },
+        { &ui().button ("DELTA"), { 944, 16, 58, 26 } },
+        { &ui().button ("AUTO"), { 1006, 16, 42, 26 } },
+        { &ui().bypass(), { 1052, 16, 54, 26 } },
+        { &ui().button ("INIT"), { 38, 52, 50, 23 } },
+        { &ui().presetMenu(), { 94, 52, 250, 23 } },
+        { &ui().button ("SAVE"), { 349, 52, 50, 23 } },
+        { &ui().slotButton(), { 407, 52, 58, 23 } },
+        { &ui().copySlotButton(), { 469, 52, 42, 23 } },
+        { &ui().button ("MANUAL"), { 904, 52, 66, 23 } },
+        { &ui().button ("TIPS"), { 975, 52, 48, 23 } },
+        { &ui().button ("SETTINGS"), { 1028, 52, 74, 23 } },
+        { &ui().graph(), { 30, 90, 922, 392 } },
+        { &ui().inMeter(), { 983, 118, 28, 364 } },
+        { &ui().grMeter(), { 1032, 118, 26, 364 } },
+        { &ui().outMeter(), { 1062, 118, 28, 364 } },
+        { &ui().knob (0), { 44, 502, 94, 94 } },
+        { &ui().settingsPanel(), { 0, 0, 1140, 660 } },
+        { &ui().manual(), { 0, 0, 1140, 660 } },
     };
     for (const auto& [component, bounds] : expected)
         EXPECT_EQ (component->getBounds(), bounds) << component->getBounds().toString() << " expected " << bounds.toString();
 
     for (int k = 1; k < OrvaneAudioProcessorEditor::kNumKnobs; ++k)
     {
-        const auto& knob = inside().knobs[(size_t) k];
+        const auto& knob = ui().knob (k);
         EXPECT_EQ (knob.getWidth(), 78);
         EXPECT_EQ (knob.getHeight(), 78);
         EXPECT_EQ (knob.getY(), 510);
@@ -63,63 +63,63 @@ TEST_F (EditorTest, LayoutAtTheSizeLimits)
 {
     e().setSize (860, 500);
     // Narrower than 860 / 7 = 122, so that UNDO stays clear of the logo.
-    EXPECT_EQ (inside().themeBox.getWidth(), 104);
-    EXPECT_EQ (inside().undoButton.getWidth(), 34);
-    EXPECT_EQ (inside().redoButton.getWidth(), 34);
-    EXPECT_EQ (inside().presetBox.getWidth(), 250);
-    EXPECT_EQ (inside().analyzerView.getHeight(), 232);
-    EXPECT_EQ (inside().inMeter.getHeight(), 204);
-    EXPECT_EQ (inside().knobs[0].getWidth(), 71);
-    EXPECT_EQ (inside().knobs[1].getWidth(), 70);
-    EXPECT_EQ (inside().knobs[2].getX() - inside().knobs[1].getX(), 76);
+    EXPECT_EQ (ui().themeMenu().getWidth(), 104);
+    EXPECT_EQ (ui().button ("UNDO").getWidth(), 34);
+    EXPECT_EQ (ui().button ("REDO").getWidth(), 34);
+    EXPECT_EQ (ui().presetMenu().getWidth(), 250);
+    EXPECT_EQ (ui().graph().getHeight(), 232);
+    EXPECT_EQ (ui().inMeter().getHeight(), 204);
+    EXPECT_EQ (ui().knob (0).getWidth(), 71);
+    EXPECT_EQ (ui().knob (1).getWidth(), 70);
+    EXPECT_EQ (ui().knob (2).getX() - ui().knob (1).getX(), 76);
 
     e().setSize (1920, 1200);
-    EXPECT_EQ (inside().bypassButton.getBounds(), Rect (1832, 16, 54, 26));
-    EXPECT_EQ (inside().analyzerView.getBounds(), Rect (30, 90, 1702, 932));
-    EXPECT_EQ (inside().knobs[0].getBounds(), Rect (44, 1042, 94, 94));
-    EXPECT_EQ (inside().settingsOverlay.getBounds(), Rect (0, 0, 1920, 1200));
+    EXPECT_EQ (ui().bypass().getBounds(), Rect (1832, 16, 54, 26));
+    EXPECT_EQ (ui().graph().getBounds(), Rect (30, 90, 1702, 932));
+    EXPECT_EQ (ui().knob (0).getBounds(), Rect (44, 1042, 94, 94));
+    EXPECT_EQ (ui().settingsPanel().getBounds(), Rect (0, 0, 1920, 1200));
 
     // Where a host ignores the limits.
     for (const auto& [width, historyWidth] : { std::pair { 979, 34 }, { 980, 42 } })
     {
         e().setSize (width, 660);
-        EXPECT_EQ (inside().undoButton.getWidth(), historyWidth) << width;
+        EXPECT_EQ (ui().button ("UNDO").getWidth(), historyWidth) << width;
     }
     e().setSize (790, 420);
-    EXPECT_EQ (inside().themeBox.getWidth(), 114);
-    EXPECT_EQ (inside().analyzerView.getHeight(), 175);
-    EXPECT_EQ (inside().inMeter.getHeight(), 147);
+    EXPECT_EQ (ui().themeMenu().getWidth(), 114);
+    EXPECT_EQ (ui().graph().getHeight(), 175);
+    EXPECT_EQ (ui().inMeter().getHeight(), 147);
 }
 
 TEST_F (EditorTest, NoControlOverlapsAnotherAtAnySizeWithinTheLimits)
 {
     std::vector<std::pair<const char*, juce::Component*>> controls {
-        { "wordmark", &inside().wordmark },
-        { "logo", &inside().logoButton },
-        { "undo", &inside().undoButton },
-        { "redo", &inside().redoButton },
-        { "theme", &inside().themeBox },
-        { "glow", &inside().glowButton },
-        { "glow slider", &inside().glowSlider },
-        { "hard", &inside().hardButton },
-        { "delta", &inside().deltaButton },
-        { "auto", &inside().autoButton },
-        { "bypass", &inside().bypassButton },
-        { "init", &inside().initButton },
-        { "presets", &inside().presetBox },
-        { "save", &inside().saveButton },
-        { "a/b", &inside().abButton },
-        { "a>b", &inside().copyAbButton },
-        { "manual", &inside().manualButton },
-        { "tips", &inside().tipsButton },
-        { "settings", &inside().settingsButton },
-        { "analyzer", &inside().analyzerView },
-        { "in", &inside().inMeter },
-        { "gr", &inside().grMeter },
-        { "out", &inside().outMeter },
+        { "wordmark", &ui().wordmark() },
+        { "logo", &ui().logo() },
+        { "undo", &ui().button ("UNDO") },
+        { "redo", &ui().button ("REDO") },
+        { "theme", &ui().themeMenu() },
+        { "glow", &ui().glowSwatch() },
+        { "glow slider", &ui().glowSlider() },
+        { "hard", &ui().button ("HARD") },
+        { "delta", &ui().button ("DELTA") },
+        { "auto", &ui().button ("AUTO") },
+        { "bypass", &ui().bypass() },
+        { "init", &ui().button ("INIT") },
+        { "presets", &ui().presetMenu() },
+        { "save", &ui().button ("SAVE") },
+        { "a/b", &ui().slotButton() },
+        { "a>b", &ui().copySlotButton() },
+        { "manual", &ui().button ("MANUAL") },
+        { "tips", &ui().button ("TIPS") },
+        { "settings", &ui().button ("SETTINGS") },
+        { "analyzer", &ui().graph() },
+        { "in", &ui().inMeter() },
+        { "gr", &ui().grMeter() },
+        { "out", &ui().outMeter() },
     };
-    for (auto& knob : inside().knobs)
-        controls.push_back ({ "knob", &knob });
+    for (auto* knob : ui().knobs())
+        controls.push_back ({ "knob", knob });
 
     std::vector<std::pair<int, int>> sizes;
     using Editor = OrvaneAudioProcessorEditor;
@@ -149,16 +149,16 @@ TEST_F (EditorTest, NoControlOverlapsAnotherAtAnySizeWithinTheLimits)
     // The theme menu gives up only what the row lacks, and every theme's name still fits in it
     // (the label's text area is 30 px narrower than the box).
     e().setSize (860, 500);
-    EXPECT_EQ (inside().undoButton.getX(), inside().logoButton.getRight() + 1);
-    for (int item = 0; item < inside().themeBox.getNumItems(); ++item)
+    EXPECT_EQ (ui().button ("UNDO").getX(), ui().logo().getRight() + 1);
+    for (int item = 0; item < ui().themeMenu().getNumItems(); ++item)
     {
-        inside().themeBox.setSelectedItemIndex (item, juce::dontSendNotification);
-        const auto font = look().getComboBoxFont (inside().themeBox);
-        EXPECT_LE (font.getStringWidthFloat (inside().themeBox.getText().toUpperCase()), (float) inside().themeBox.getWidth() - 30.0f)
-            << inside().themeBox.getText();
+        ui().themeMenu().setSelectedItemIndex (item, juce::dontSendNotification);
+        const auto font = look().getComboBoxFont (ui().themeMenu());
+        EXPECT_LE (font.getStringWidthFloat (ui().themeMenu().getText().toUpperCase()), (float) ui().themeMenu().getWidth() - 30.0f)
+            << ui().themeMenu().getText();
     }
     e().setSize (900, 500);
-    EXPECT_EQ (inside().themeBox.getWidth(), 900 / 7);
+    EXPECT_EQ (ui().themeMenu().getWidth(), 900 / 7);
 }
 
 TEST_F (EditorTest, TheWindowFitsTheScreensWorkArea)

@@ -28,20 +28,20 @@ TEST_F (EditorTest, KnobAccentColoursFollowTheGlowHue)
 
     // The window's knobs carry the same colours.
     e().applyVisualTheme (0, juce::Colour (0xff00ffff));
-    EXPECT_EQ (inside().knobs[0].findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (0xffff2e4c));
-    EXPECT_EQ (inside().knobs[5].findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (0xff00ffff));
-    EXPECT_EQ (inside().knobs[9].findColour (juce::Slider::rotarySliderFillColourId), cyan.mix);
+    EXPECT_EQ (ui().knob (0).findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (0xffff2e4c));
+    EXPECT_EQ (ui().knob (5).findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (0xff00ffff));
+    EXPECT_EQ (ui().knob (9).findColour (juce::Slider::rotarySliderFillColourId), cyan.mix);
 }
 
 TEST_F (EditorTest, DoubleClickValuesAndGlowSliderRange)
 {
-    EXPECT_TRUE (inside().knobs[0].isDoubleClickReturnEnabled());
-    EXPECT_EQ (inside().knobs[0].getDoubleClickReturnValue(), 0.0);
-    EXPECT_EQ (inside().glowSlider.getDoubleClickReturnValue(), 100.0);
-    inside().glowSlider.setValue (500.0);
-    EXPECT_EQ (inside().glowSlider.getValue(), 200.0);
-    inside().glowSlider.setValue (-5.0);
-    EXPECT_EQ (inside().glowSlider.getValue(), 0.0);
+    EXPECT_TRUE (ui().knob (0).isDoubleClickReturnEnabled());
+    EXPECT_EQ (ui().knob (0).getDoubleClickReturnValue(), 0.0);
+    EXPECT_EQ (ui().glowSlider().getDoubleClickReturnValue(), 100.0);
+    ui().glowSlider().setValue (500.0);
+    EXPECT_EQ (ui().glowSlider().getValue(), 200.0);
+    ui().glowSlider().setValue (-5.0);
+    EXPECT_EQ (ui().glowSlider().getValue(), 0.0);
 }
 
 TEST_F (EditorTest, ThemeApplicationClampsAndRecolours)
@@ -52,9 +52,9 @@ TEST_F (EditorTest, ThemeApplicationClampsAndRecolours)
     EXPECT_EQ (processor->getLook().getThemeIndex(), 15);
     EXPECT_EQ (processor->getLook().getGlowArgb(), 0xff00ffffu);
     EXPECT_EQ (look().glowColour, juce::Colour (0xff00ffff));
-    EXPECT_EQ (inside().glowButton.swatchColour, juce::Colour (0xff00ffff));
-    EXPECT_EQ (inside().hardButton.findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xff00ffff));
-    EXPECT_EQ (inside().bypassButton.findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xffff4d2e));
+    EXPECT_EQ (ui().glowSwatch().swatchColour, juce::Colour (0xff00ffff));
+    EXPECT_EQ (ui().button ("HARD").findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xff00ffff));
+    EXPECT_EQ (ui().bypass().findColour (juce::TextButton::buttonOnColourId), juce::Colour (0xffff4d2e));
     OrvaneEditorTest::renderImage (e().getWidth(), e().getHeight(), [this] (juce::Graphics& g) { e().paint (g); });
     inside().finishBackgroundBuilds();
     EXPECT_EQ (inside().backgroundKey.themeIndex, 15);
@@ -71,38 +71,37 @@ TEST_F (EditorTest, SettingsApplicationSetsTimerFontAndTips)
     settings.visualLoad = 0;
     settings.fontIndex = 150;
     e().applySettings (settings);
-    EXPECT_EQ (inside().timerHz, 60);
     EXPECT_EQ (e().getTimerInterval(), 1000 / 60);
-    EXPECT_EQ (inside().settingsOverlay.uiRefreshHz, 60);
+    EXPECT_EQ (ui().settingsPanel().uiRefreshHz, 60);
     EXPECT_EQ (look().fontIndex, 99);
 
     settings.visualLoad = 2;
-    inside().popover.showAt ({ 300, 300 }, "TITLE", "BODY", e().getLocalBounds());
+    ui().bubble().showAt ({ 300, 300 }, "TITLE", "BODY", e().getLocalBounds());
     settings.hoverGuidancePopouts = false;
     e().applySettings (settings);
-    EXPECT_EQ (inside().timerHz, 120);
-    EXPECT_FALSE (inside().popover.isVisible());
-    EXPECT_TRUE (PopoverAccess (inside().popover).title.isEmpty());
-    EXPECT_FALSE (inside().tipsButton.getToggleState());
+    EXPECT_EQ (e().getTimerInterval(), 1000 / 120);
+    EXPECT_FALSE (ui().bubble().isVisible());
+    EXPECT_TRUE (PopoverAccess (ui().bubble()).title.isEmpty());
+    EXPECT_FALSE (ui().button ("TIPS").getToggleState());
     EXPECT_FALSE (processor->getSettings().hoverGuidancePopouts);
 }
 
 TEST_F (EditorTest, ThemeMenuGlowSliderAndBrandStyle)
 {
     e().applyVisualTheme (0, juce::Colour (0xff00ff00));
-    inside().themeBox.setSelectedId (13, juce::sendNotificationSync);
+    ui().themeMenu().setSelectedId (13, juce::sendNotificationSync);
     EXPECT_EQ (processor->getLook().getThemeIndex(), 12);
     EXPECT_EQ (look().glowColour, OrvaneTheme::getAllThemes()[12].c12);
 
     const auto entries = ProcessorAccess::undoHistory (*processor).size();
-    inside().glowSlider.setValue (150.0, juce::sendNotificationSync);
+    ui().glowSlider().setValue (150.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (processor->getLook().getGlowIntensity(), 1.5f);
     EXPECT_FLOAT_EQ (look().glowAmount, 1.5f);
     EXPECT_EQ (ProcessorAccess::undoHistory (*processor).size(), entries);
 
-    inside().logoButton.onStyleChanged (3);
+    ui().logo().onStyleChanged (3);
     EXPECT_EQ (processor->getLook().getLogoStyle(), 1);
-    inside().logoButton.onStyleChanged (0);
+    ui().logo().onStyleChanged (0);
     EXPECT_EQ (processor->getLook().getLogoStyle(), 0);
 }
 } // namespace

@@ -21,9 +21,9 @@ TEST_F (EditorTest, FrameDrainsTheMetersAndShowsGainReduction)
     EXPECT_EQ (processor->getEngine().inPeakL.load(), 0.0f);
     EXPECT_EQ (processor->getEngine().outPeakL.load(), 0.0f);
     EXPECT_EQ (processor->getEngine().grPeak.load(), 0.0f);
-    EXPECT_GT (MeterAccess (inside().inMeter).level[0], 0.0f);
-    EXPECT_GT (MeterAccess (inside().inMeter).level[0], MeterAccess (inside().inMeter).level[1]);
-    EXPECT_GT (MeterAccess (inside().outMeter).level[0], 0.0f);
+    EXPECT_GT (MeterAccess (ui().inMeter()).level[0], 0.0f);
+    EXPECT_GT (MeterAccess (ui().inMeter()).level[0], MeterAccess (ui().inMeter()).level[1]);
+    EXPECT_GT (MeterAccess (ui().outMeter()).level[0], 0.0f);
     EXPECT_FLOAT_EQ (inside().grReadoutDb, 9.0f);
 
     // The GR column reaches half scale at 9 dB.
@@ -32,8 +32,8 @@ TEST_F (EditorTest, FrameDrainsTheMetersAndShowsGainReduction)
         processor->getEngine().grPeak = 9.0f;
         frame();
     }
-    EXPECT_NEAR (MeterAccess (inside().grMeter).level[0], 0.5f, 0.01f);
-    EXPECT_EQ (MeterAccess (inside().grMeter).level[0], MeterAccess (inside().grMeter).level[1]);
+    EXPECT_NEAR (MeterAccess (ui().grMeter()).level[0], 0.5f, 0.01f);
+    EXPECT_EQ (MeterAccess (ui().grMeter()).level[0], MeterAccess (ui().grMeter()).level[1]);
 
     // Lights off: the reading decays to exactly 0 while the engine's peak is still drained.
     setParameter (Orvane::Param::bypass, 1.0f);
@@ -44,7 +44,7 @@ TEST_F (EditorTest, FrameDrainsTheMetersAndShowsGainReduction)
     }
     EXPECT_EQ (processor->getEngine().grPeak.load(), 0.0f);
     EXPECT_EQ (inside().grReadoutDb, 0.0f);
-    EXPECT_EQ (MeterAccess (inside().grMeter).level[0], 0.0f);
+    EXPECT_EQ (MeterAccess (ui().grMeter()).level[0], 0.0f);
 }
 
 TEST_F (EditorTest, GainReadoutTextFollowsTheLights)

@@ -17,43 +17,43 @@ TEST_F (EditorTest, EscapeClosesTheManualThenTheSettings)
     EXPECT_FALSE (e().keyPressed (escape));
 
     e().openSettings();
-    EXPECT_TRUE (inside().settingsOverlay.isVisible());
+    EXPECT_TRUE (ui().settingsPanel().isVisible());
     EXPECT_FALSE (e().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
-    EXPECT_TRUE (inside().settingsOverlay.isVisible());
+    EXPECT_TRUE (ui().settingsPanel().isVisible());
     EXPECT_TRUE (e().keyPressed (escape));
-    EXPECT_FALSE (inside().settingsOverlay.isVisible());
+    EXPECT_FALSE (ui().settingsPanel().isVisible());
 
     e().openManual();
-    EXPECT_TRUE (inside().manualOverlay.isVisible());
+    EXPECT_TRUE (ui().manual().isVisible());
     EXPECT_TRUE (e().keyPressed (escape));
-    EXPECT_FALSE (inside().manualOverlay.isVisible());
+    EXPECT_FALSE (ui().manual().isVisible());
 }
 
 TEST_F (EditorTest, ManualAndSettingsReplaceEachOther)
 {
     e().openSettings();
-    inside().settingsOverlay.statusMessage = "OLD";
+    ui().settingsPanel().statusMessage = "OLD";
     e().openManual();
-    EXPECT_FALSE (inside().settingsOverlay.isVisible());
-    EXPECT_TRUE (inside().manualOverlay.isVisible());
-    EXPECT_EQ (ManualAccess (inside().manualOverlay).currentTab, ManualAboutOverlay::operatingManual);
+    EXPECT_FALSE (ui().settingsPanel().isVisible());
+    EXPECT_TRUE (ui().manual().isVisible());
+    EXPECT_EQ (ManualAccess (ui().manual()).currentTab, ManualAboutOverlay::operatingManual);
 
     e().openSettings();
-    EXPECT_FALSE (inside().manualOverlay.isVisible());
-    EXPECT_TRUE (inside().settingsOverlay.isVisible());
-    EXPECT_TRUE (inside().settingsOverlay.statusMessage.isEmpty());
+    EXPECT_FALSE (ui().manual().isVisible());
+    EXPECT_TRUE (ui().settingsPanel().isVisible());
+    EXPECT_TRUE (ui().settingsPanel().statusMessage.isEmpty());
 
     // Edits in the panel reach the processor at once.
-    auto edited = inside().settingsOverlay.settings;
+    auto edited = ui().settingsPanel().settings;
     edited.visualLoad = 0;
-    inside().settingsOverlay.onSettingsChanged (edited);
+    ui().settingsPanel().onSettingsChanged (edited);
     EXPECT_EQ (processor->getSettings().visualLoad, 0);
-    EXPECT_EQ (inside().timerHz, 60);
+    EXPECT_EQ (e().getTimerInterval(), 1000 / 60);
 }
 
 TEST_F (EditorTest, CopyReportClaimsSuccessOnlyWhenTheFileWasWritten)
 {
-    PanelAccess (inside().settingsOverlay).copyReportButton.onClick();
-    EXPECT_EQ (inside().settingsOverlay.statusMessage, "COPIED & SAVED DIAGNOSTIC REPORT!");
+    PanelAccess (ui().settingsPanel()).copyReportButton.onClick();
+    EXPECT_EQ (ui().settingsPanel().statusMessage, "COPIED & SAVED DIAGNOSTIC REPORT!");
 }
 } // namespace
