@@ -14,6 +14,22 @@ using namespace OrvaneEditorTest;
 
 namespace
 {
+// How long the pointer rests before a bubble shows, and how long a click holds it off.
+constexpr juce::int64 kRestMs = 220;
+constexpr juce::int64 kClickHoldOffMs = 600;
+
+// A pointer event on a component of the window, at a point of the window, as the window's
+// mouse listener hears it.
+juce::MouseEvent mouseEventOn (juce::Component& window, juce::Component& component, juce::Point<int> windowPos,
+                               juce::ModifierKeys mods = {}, juce::Point<int> downAt = { -1, -1 })
+{
+    const auto local = component.getLocalPoint (&window, windowPos).toFloat();
+    const auto down = downAt.x < 0 ? local : component.getLocalPoint (&window, downAt).toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &component, &component, now, down, now, 1, local != down);
+}
+
 TEST_F (EditorTest, HoverTextsOfControls)
 {
     const auto titleAt = [this] (juce::Point<int> p) { return e().resolveHoverInfo (p).first; };
@@ -71,11 +87,10 @@ TEST_F (EditorTest, TipsToggleSwitchesHoverGuidance)
 TEST_F (EditorTest, PopoverStaysHiddenWhileTheWindowIsNotShowing)
 {
     // Off screen, with guidance on and the pointer long at rest over a control.
-    inside().mouseInside = true;
-    inside().lastHoverPos = ui().button ("HARD").getBounds().getCentre();
-    inside().hoverStartMs = 0;
-    ui().bubble().showAt (inside().lastHoverPos, "OLD", "OLD", e().getLocalBounds());
-    e().updateHoverPopover (100000);
+    auto& hard = ui().button ("HARD");
+    e().mouseMove (mouseEventOn (e(), hard, hard.getBounds().getCentre()));
+    ui().bubble().showAt (hard.getBounds().getCentre(), "OLD", "OLD", e().getLocalBounds());
+    e().updateHoverPopover (juce::Time::currentTimeMillis() + 100000);
     EXPECT_FALSE (ui().bubble().isVisible());
     EXPECT_TRUE (PopoverAccess (ui().bubble()).title.isEmpty());
 }
@@ -157,26 +172,49 @@ TEST_F (EditorTest, ABubbleShownAgainIsSizedAsAFreshOneWouldBe)
     showBoth (longBody);
 }
 
-// Guidance on, the pointer long at rest over a control and its bubble shown. (The window is
-// not put on screen, so the bubble is shown directly and the tests watch what the hover logic
-// decides: the pointer's place, its rest and whether it is over the window. The display's
-// pointer is really moved, and the window placed so that the point of rest lies on the display.)
+// Guidance on, the pointer at rest over a control and its bubble shown. (The bubble is shown
+// directly, and the tests watch what the hover logic decides from the pointer's moves, its rest
+// and whether it is over the window. The display's pointer is really moved, and the window placed
+// so that the point of rest lies on the display.)
 struct HoverTest : EditorTest
 {
+    // The wall clock just before and just after the last rest began.
+    juce::int64 restFromMs = 0, restToMs = 0;
+
     void SetUp() override
     {
         EditorTest::SetUp();
-        restOver (ui().button ("HARD").getBounds().getCentre());
-        ui().bubble().showAt (inside().lastHoverPos, "HARD", "BODY", e().getLocalBounds());
+        const auto hard = ui().button ("HARD").getBounds().getCentre();
+        restOver (hard);
+        ui().bubble().showAt (hard, "HARD", "BODY", e().getLocalBounds());
     }
 
+    // The pointer moved over the window onto a point, and resting there from now on.
     void restOver (juce::Point<int> p)
     {
-        inside().mouseInside = true;
-        inside().lastHoverPos = p;
-        inside().hoverStartMs = 0;
         movePointerTo (p);
+        // From a few pixels away, so that the window takes the point as a new place.
+        e().mouseMove (eventOn (e(), p + juce::Point<int> (20, 20)));
+        restFromMs = juce::Time::currentTimeMillis();
+        e().mouseMove (eventOn (e(), p));
+        restToMs = juce::Time::currentTimeMillis();
     }
+
+    // Long after the last rest began.
+    juce::int64 longAfter() const { return restToMs + 100000; }
+
+    // The window on the display, so that it shows; the display's events for it are never
+    // delivered here, as a leave the window system tells late is not.
+    struct OnDisplay
+    {
+        explicit OnDisplay (juce::Component& w) : window (w)
+        {
+            window.addToDesktop (0);
+            window.setVisible (true);
+        }
+        ~OnDisplay() { window.removeFromDesktop(); }
+        juce::Component& window;
+    };
 
     // The display's pointer onto a point of the window.
     void movePointerTo (juce::Point<int> p)
@@ -205,63 +243,59 @@ struct HoverTest : EditorTest
     juce::MouseEvent eventOn (juce::Component& component, juce::Point<int> editorPos, juce::ModifierKeys mods = {},
                               juce::Point<int> downAt = { -1, -1 })
     {
-        const auto local = component.getLocalPoint (&e(), editorPos).toFloat();
-        const auto down = downAt.x < 0 ? local : component.getLocalPoint (&e(), downAt).toFloat();
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &component, &component, now, down, now, 1, local != down);
+        return mouseEventOn (e(), component, editorPos, mods, downAt);
     }
-
-    static constexpr juce::int64 kLongAfter = 100000;
 };
 
 TEST_F (HoverTest, NoBubbleWhileADialogPickerOrMenuIsOpen)
 {
+    const OnDisplay onDisplay (e());
+    ASSERT_TRUE (e().isShowing());
+
     // Any modal component: the save dialog's and the pickers' call-out boxes, popup menus.
     juce::Component dialog;
     dialog.enterModalState (false);
-    e().updateHoverPopover (kLongAfter);
+    e().updateHoverPopover (longAfter());
     EXPECT_FALSE (ui().bubble().isVisible());
     // Moves over the open dialog do not bring it back.
     e().mouseMove (eventOn (ui().button ("DELTA"), ui().button ("DELTA").getBounds().getCentre()));
-    e().updateHoverPopover (kLongAfter);
+    e().updateHoverPopover (longAfter());
     EXPECT_FALSE (ui().bubble().isVisible());
-    EXPECT_FALSE (inside().mouseInside);
 
-    // Once it is closed, only a move over the window counts the pointer inside again.
+    // Once it is closed, only a move over the window counts the pointer inside again: the
+    // pointer is over the window all along, but no bubble comes until it has moved.
     dialog.exitModalState (0);
-    e().updateHoverPopover (kLongAfter);
-    EXPECT_FALSE (inside().mouseInside);
+    e().updateHoverPopover (longAfter());
+    EXPECT_FALSE (ui().bubble().isVisible());
     e().mouseMove (eventOn (ui().button ("AUTO"), ui().button ("AUTO").getBounds().getCentre()));
-    EXPECT_TRUE (inside().mouseInside);
+    e().updateHoverPopover (juce::Time::currentTimeMillis() + 100000);
+    EXPECT_TRUE (ui().bubble().isVisible());
 }
 
 TEST_F (HoverTest, LeavingTheWindowFromAControlHidesTheBubble)
 {
+    const OnDisplay onDisplay (e());
+    ASSERT_TRUE (e().isShowing());
+
     // From a control to the background inside the window: nothing changes.
     e().mouseExit (eventOn (ui().button ("HARD"), { ui().button ("HARD").getX() - 20, 60 }));
     EXPECT_TRUE (ui().bubble().isVisible());
-    EXPECT_TRUE (inside().mouseInside);
+    e().updateHoverPopover (longAfter());
+    EXPECT_TRUE (ui().bubble().isVisible());
 
-    // Out through the top edge, straight from the control.
+    // Out through the top edge, straight from the control: the window counts the pointer out
+    // until it moves over the window again.
     e().mouseExit (eventOn (ui().button ("HARD"), { ui().button ("HARD").getBounds().getCentreX(), -3 }));
     EXPECT_FALSE (ui().bubble().isVisible());
-    EXPECT_FALSE (inside().mouseInside);
+    e().updateHoverPopover (longAfter());
+    EXPECT_FALSE (ui().bubble().isVisible());
 }
 
 // The window system may tell of the pointer leaving a second late, or only at the next pointer
 // event: the bubble follows where the pointer is, not what was last heard of it.
 TEST_F (HoverTest, NoBubbleOnceThePointerHasLeftWhateverTheTiming)
 {
-    // The window on the display, so that it shows; the display's events for it are never
-    // delivered here, as a leave the window system tells late is not.
-    e().addToDesktop (0);
-    e().setVisible (true);
-    struct OffDisplay
-    {
-        juce::Component& window;
-        ~OffDisplay() { window.removeFromDesktop(); }
-    } offDisplay { e() };
+    const OnDisplay onDisplay (e());
     ASSERT_TRUE (e().isShowing());
 
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
@@ -275,7 +309,8 @@ TEST_F (HoverTest, NoBubbleOnceThePointerHasLeftWhateverTheTiming)
         restOver (hard);
         e().mouseDown (eventOn (ui().button ("HARD"), hard, left));
         e().mouseUp (eventOn (ui().button ("HARD"), hard, left));
-        const auto due = inside().hoverStartMs + 220;
+        // No earlier than the bubble is due after the click.
+        const auto due = juce::Time::currentTimeMillis() + kClickHoldOffMs + kRestMs;
         EXPECT_FALSE (ui().bubble().isVisible());
 
         movePointerOutside();
@@ -285,24 +320,29 @@ TEST_F (HoverTest, NoBubbleOnceThePointerHasLeftWhateverTheTiming)
             e().mouseExit (eventOn (ui().button ("HARD"), { hard.x, -3 }));
         e().updateHoverPopover (due + 1000);
         EXPECT_FALSE (ui().bubble().isVisible());
-        EXPECT_FALSE (inside().mouseInside);
+        // The pointer counts as out until a move over the window is heard, wherever it is.
+        movePointerTo (hard);
+        e().updateHoverPopover (due + 2000);
+        EXPECT_FALSE (ui().bubble().isVisible());
     }
 
     // A bubble on screen when the pointer leaves goes with it.
     restOver (hard);
-    e().updateHoverPopover (kLongAfter);
+    e().updateHoverPopover (longAfter());
     ASSERT_TRUE (ui().bubble().isVisible());
     movePointerOutside();
-    e().updateHoverPopover (kLongAfter + 10);
+    e().updateHoverPopover (longAfter() + 10);
     EXPECT_FALSE (ui().bubble().isVisible());
 
     // Back over the window, the bubble comes after a rest as before.
     movePointerTo (hard);
+    const auto movedFrom = juce::Time::currentTimeMillis();
     e().mouseMove (eventOn (ui().button ("HARD"), hard + juce::Point<int> (6, 0)));
+    const auto movedTo = juce::Time::currentTimeMillis();
     movePointerTo (hard + juce::Point<int> (6, 0));
-    e().updateHoverPopover (inside().hoverStartMs + 219);
+    e().updateHoverPopover (movedFrom + kRestMs - 1);
     EXPECT_FALSE (ui().bubble().isVisible());
-    e().updateHoverPopover (inside().hoverStartMs + 220);
+    e().updateHoverPopover (movedTo + kRestMs);
     EXPECT_TRUE (ui().bubble().isVisible());
 }
 
@@ -312,7 +352,9 @@ TEST_F (HoverTest, AfterANodeDragTheBubbleWaitsForARestWhereThePointerIs)
     const auto plot = view.getPlotBounds();
     const auto from = view.getPosition() + AnalyzerGeometry::nodeDot (processor->getEqNodes()[1], plot).roundToInt();
     const auto to = view.getPosition() + juce::Point<int> ((int) AnalyzerGeometry::freqToX (4000.0f, plot), (int) AnalyzerGeometry::gainToY (6.0f, plot));
+    const OnDisplay onDisplay (e());
     restOver (from);
+    ui().bubble().hidePopover();
 
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
     e().mouseDown (eventOn (view, from, left));
@@ -321,16 +363,31 @@ TEST_F (HoverTest, AfterANodeDragTheBubbleWaitsForARestWhereThePointerIs)
     view.mouseUp (eventOn (view, to, left, from));
     const auto released = juce::Time::currentTimeMillis();
     e().mouseUp (eventOn (view, to, left, from));
+    const auto heard = juce::Time::currentTimeMillis();
+    movePointerTo (to);
 
-    // The rest starts at the release, where the pointer is, over the moved node.
-    EXPECT_EQ (inside().lastHoverPos, to);
-    EXPECT_GE (inside().hoverStartMs, released);
-    EXPECT_TRUE (e().resolveHoverInfo (inside().lastHoverPos).first.startsWith ("NODE F1")) << e().resolveHoverInfo (to).first;
+    // The rest starts no earlier than the release, where the pointer is, over the moved node.
+    e().updateHoverPopover (released + kRestMs - 1);
+    EXPECT_FALSE (ui().bubble().isVisible());
+    e().updateHoverPopover (heard + kClickHoldOffMs + kRestMs);
+    ASSERT_TRUE (ui().bubble().isVisible());
+    EXPECT_TRUE (PopoverAccess (ui().bubble()).title.startsWith ("NODE F1")) << PopoverAccess (ui().bubble()).title;
+    EXPECT_EQ (ui().bubble().getBounds(), [&] {
+        FloatingInfoPopover atTo;
+        const auto info = e().resolveHoverInfo (to);
+        atTo.showAt (to, info.first, info.second, e().getLocalBounds());
+        return atTo.getBounds();
+    }());
 
     // A plain click keeps its hold-off.
+    const auto hard = ui().button ("HARD").getBounds().getCentre();
+    movePointerTo (hard);
     const auto pressed = juce::Time::currentTimeMillis();
-    e().mouseDown (eventOn (ui().button ("HARD"), ui().button ("HARD").getBounds().getCentre(), left));
-    e().mouseUp (eventOn (ui().button ("HARD"), ui().button ("HARD").getBounds().getCentre(), left));
-    EXPECT_GE (inside().hoverStartMs, pressed + 600);
+    e().mouseDown (eventOn (ui().button ("HARD"), hard, left));
+    e().mouseUp (eventOn (ui().button ("HARD"), hard, left));
+    e().updateHoverPopover (pressed + kClickHoldOffMs + kRestMs - 1);
+    EXPECT_FALSE (ui().bubble().isVisible());
+    e().updateHoverPopover (juce::Time::currentTimeMillis() + kClickHoldOffMs + kRestMs);
+    EXPECT_TRUE (ui().bubble().isVisible());
 }
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "theme/HardwareLookAndFeel.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -110,7 +111,7 @@ private:
 
     static bool isGlowDimmer (const juce::Slider& s)
     {
-        return (bool) s.getProperties().getWithDefault (OrvaneTheme::Roles::isGlowDimmer, false);
+        return OrvaneTheme::Roles::hasRole (s, OrvaneTheme::Roles::isGlowDimmer);
     }
 
     juce::ComboBox& menu (bool presets) const
