@@ -16,8 +16,8 @@ struct FloatingInfoPopoverTestAccess
     int& arrowX = self.arrowX;
 };
 
-// Test-only window on the plug-in window's inner state, for what no behaviour shows: the hover
-// timing, the kept background and what it was drawn for, the readout's smoothed reading, the
+// Test-only window on the plug-in window's inner state, for what no behaviour shows: the kept
+// background and what it was drawn for, the readout's smoothed reading, the lamp's phase, the
 // frame rate estimate and the frame drivers. Controls are found through the window's children
 // (WindowControls.h). Shared by the tests and the benchmarks.
 struct OrvaneAudioProcessorEditorTestAccess
@@ -28,9 +28,6 @@ struct OrvaneAudioProcessorEditorTestAccess
 
     Editor& self;
 
-    juce::Point<int>& lastHoverPos = self.lastHoverPos;
-    juce::int64& hoverStartMs = self.hoverStartMs;
-    bool& mouseInside = self.mouseInside;
     juce::Image& backgroundCache = self.backgroundCache;
     // What the kept background image was drawn for: size, display scale, theme and knob strip.
     const Editor::BackgroundKey& backgroundKey = self.backgroundKey;
