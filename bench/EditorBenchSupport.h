@@ -6,6 +6,7 @@
 #include "editor/PluginEditor.h"
 
 #include "EditorTestAccess.h"
+#include "WindowControls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -57,7 +57,7 @@ private:
             if (scenarioIndex == 0)
             {
                 const auto theme = themes[themeIndex];
-                EditorAccess (*editor).themeBox.setSelectedId (theme + 1, juce::dontSendNotification);
+                WindowControls (*editor).themeMenu().setSelectedId (theme + 1, juce::dontSendNotification);
                 editor->applyVisualTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12);
                 std::printf ("%2d %s\n", theme, OrvaneTheme::getAllThemes()[(size_t) theme].name);
                 std::fflush (stdout);

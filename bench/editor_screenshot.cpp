@@ -46,7 +46,7 @@ int main (int argc, char** argv)
 
     for (const auto theme : kShotThemes)
     {
-        EditorAccess (*editor).themeBox.setSelectedId (theme + 1, juce::sendNotificationSync);
+        WindowControls (*editor).themeMenu().setSelectedId (theme + 1, juce::sendNotificationSync);
         runAudioAndFrames (processor, *editor, source, buffer, clockMs, kFramesPerShot);
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         const auto file = folder.getChildFile ("editor_theme_" + juce::String (theme).paddedLeft ('0', 2) + ".png");
@@ -55,15 +55,15 @@ int main (int argc, char** argv)
     }
 
     // Hover help over a knob and over the analyzer.
-    for (const auto& [name, point] : { std::pair { "knob", EditorAccess (*editor).knobs[3].getBounds().getCentre() },
-                                       std::pair { "graph", EditorAccess (*editor).analyzerView.getBounds().getCentre() } })
+    for (const auto& [name, point] : { std::pair { "knob", WindowControls (*editor).knob (3).getBounds().getCentre() },
+                                       std::pair { "graph", WindowControls (*editor).graph().getBounds().getCentre() } })
     {
         const auto info = editor->resolveHoverInfo (point);
-        EditorAccess (*editor).popover.showAt (point, info.first, info.second, editor->getLocalBounds());
+        WindowControls (*editor).bubble().showAt (point, info.first, info.second, editor->getLocalBounds());
         writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
                   folder.getChildFile (juce::String ("editor_hover_") + name + ".png"));
     }
-    EditorAccess (*editor).popover.hidePopover();
+    WindowControls (*editor).bubble().hidePopover();
 
     // Bypassed: the lights go out and the lava lamp runs.
     processor.getValueTreeState().getParameter ("bypass")->setValueNotifyingHost (1.0f);

@@ -108,7 +108,7 @@ int main (int argc, char** argv)
     {
         OrvaneAudioProcessorEditor editor (processor);
         editor.setSize (size.x, size.y);
-        auto& view = EditorAccess (editor).analyzerView;
+        auto& view = WindowControls (editor).graph();
         for (const auto load : { Orvane::ecoLoad, Orvane::adaptiveLoad })
         {
             ProcessorAccess::settings (processor).visualLoad = load;
@@ -130,7 +130,7 @@ int main (int argc, char** argv)
         editor.applyVisualTheme (kMandalaTheme, OrvaneTheme::getAllThemes()[(size_t) kMandalaTheme].c12);
         look.lightsOn = true;
         editor.setSize (size.x, size.y);
-        auto& view = EditorAccess (editor).analyzerView;
+        auto& view = WindowControls (editor).graph();
         ProcessorAccess::settings (processor).visualLoad = Orvane::adaptiveLoad;
         for (const auto scale : { 1.0f, 2.0f })
         {

@@ -160,7 +160,7 @@ struct Window
 
     void setTheme (int theme)
     {
-        EditorAccess (*editor).themeBox.setSelectedId (theme + 1, juce::dontSendNotification);
+        WindowControls (*editor).themeMenu().setSelectedId (theme + 1, juce::dontSendNotification);
         editor->applyVisualTheme (theme, OrvaneTheme::getAllThemes()[(size_t) theme].c12);
     }
 

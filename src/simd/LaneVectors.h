@@ -1,7 +1,13 @@
 #pragma once
 
+#include "simd/Platform.h"
+
 #include <cstdint>
 #include <cstring>
+
+#if ORVANE_SIMD_X86_64
+#include <xmmintrin.h>
+#endif
 
 // Eight-float vectors in the compiler's generic vector extension, so any target builds them;
 // the functions that use them are compiled once per processor family (target clones) and
@@ -49,6 +55,22 @@ using Count4 = std::int64_t __attribute__ ((vector_size (32)));
     Float8 v {};
     v[0] = *source;
     return __builtin_shuffle (v, Int8 {});
+}
+
+// Whether every lane of a comparison's mask is set, from the two halves' sign bits.
+[[gnu::always_inline]] inline bool allSet (const Int8& mask) noexcept
+{
+#if ORVANE_SIMD_X86_64
+    Float4 halves[2];
+    std::memcpy (halves, &mask, sizeof (halves));
+    constexpr int kAllLanes = 0xf;
+    return (_mm_movemask_ps (reinterpret_cast<__m128> (halves[0])) & _mm_movemask_ps (reinterpret_cast<__m128> (halves[1]))) == kAllLanes;
+#else
+    for (int lane = 0; lane < kWidth; ++lane)
+        if (mask[lane] == 0)
+            return false;
+    return true;
+#endif
 }
 
 // The selections of std::min and std::max, for one float or lane by lane, so that a step

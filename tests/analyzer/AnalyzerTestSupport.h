@@ -6,11 +6,15 @@
 #include "processor/PluginProcessor.h"
 #include "support/AnalyzerViewTestAccess.h"
 #include "support/ProcessorTestAccess.h"
+#include "support/RepaintRecorder.h"
 #include "theme/HardwareLookAndFeel.h"
 #include "theme/ThemePalettes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 using namespace Orvane;
@@ -106,5 +110,90 @@ protected:
     std::unique_ptr<OrvaneAudioProcessor> processor;
     std::unique_ptr<SpectralAnalyzerView> view;
     int commits = 0;
+};
+
+// u = 0.5 of an 800 px plot: a node here sits on whole pixels at x 446.
+inline const float kMidHz = std::pow (10.0f, 1.5f + 1.30103f);
+inline constexpr int kMidX = 446;
+inline constexpr int kZeroDbY = 232;
+
+inline bool isNear (juce::Colour actual, juce::Colour expected, int tolerance)
+{
+    return std::abs (actual.getRed() - expected.getRed()) <= tolerance
+        && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
+        && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
+}
+
+inline int brightness (juce::Colour c)
+{
+    return c.getRed() + c.getGreen() + c.getBlue();
+}
+
+// The drawing tests' view: no nodes and none of the live layers shown, so that each case turns on
+// only what it looks at.
+class AnalyzerDrawing : public AnalyzerFixture
+{
+protected:
+    void SetUp() override
+    {
+        AnalyzerFixture::SetUp();
+        setNodes ({});
+        ProcessorAccess::settings (*processor).liveInputSpectrum = false;
+        ProcessorAccess::settings (*processor).processedOutputSpectrum = false;
+        ProcessorAccess::settings (*processor).outputPeakTrace = false;
+        ProcessorAccess::settings (*processor).suppressionCurtain = false;
+    }
+
+    juce::Image render()
+    {
+        juce::Image image (juce::Image::ARGB, kViewWidth, kViewHeight, true);
+        juce::Graphics g (image);
+        view->paintEntireComponent (g, true);
+        return image;
+    }
+
+    juce::Colour pixel (int x, int y) { return render().getPixelAt (x, y); }
+
+    // Paints the view over areas of a window image at a pixel scale; what lies beneath is
+    // cleared first, as the window's parent paints it anew.
+    void paintInto (juce::Image& image, float scale, const juce::RectangleList<int>& areas)
+    {
+        for (const auto& r : areas)
+            image.clear (r * static_cast<int> (scale));
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (areas);
+        view->paintEntireComponent (g, true);
+    }
+
+    // The largest difference of any channel, alpha included, over two images of one size, on
+    // every step-th pixel of every step-th row.
+    static int worstDifference (const juce::Image& a, const juce::Image& b, int step = 1)
+    {
+        int worst = 0;
+        for (int y = 0; y < a.getHeight(); y += step)
+            for (int x = 0; x < a.getWidth(); x += step)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                    std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+            }
+        return worst;
+    }
+
+    juce::Colour accent() const { return OrvaneTheme::getSharedLookAndFeel().glowColour; }
+    void lights (bool on) { OrvaneTheme::getSharedLookAndFeel().lightsOn = on; }
+
+    // The mandala theme, and the view in a parent that records the areas the view asks to repaint.
+    RepaintRecorder& recordRepaintsInMandalaTheme (juce::Component& host)
+    {
+        OrvaneTheme::getSharedLookAndFeel().applyTheme (15, OrvaneTheme::getAllThemes()[15].c12);
+        auto* recorder = new RepaintRecorder();
+        host.setCachedComponentImage (recorder);
+        host.setBounds (view->getBounds());
+        host.setVisible (true);
+        host.addAndMakeVisible (*view);
+        return *recorder;
+    }
 };
 } // namespace AnalyzerTest

@@ -50,10 +50,11 @@ struct GainReadoutRouteTest : OrvaneTest::ProcessorTest
         editor.reset();
     }
 
+    WindowControls ui() { return WindowControls (*editor); }
     EditorAccess inside() { return EditorAccess (*editor); }
 
     // What the readout and the gain-reduction meter cover.
-    juce::Rectangle<int> watched() { return inside().getGainReadoutArea().getUnion (inside().grMeter.getBounds()); }
+    juce::Rectangle<int> watched() { return inside().getGainReadoutArea().getUnion (ui().grMeter().getBounds()); }
 
     // A bright sawtooth with a ringing partial: the harsh synth program cuts it hard.
     void playAudio()
@@ -117,7 +118,7 @@ struct GainReadoutRouteTest : OrvaneTest::ProcessorTest
 // undo cuts nothing: the readout comes down to 0.0 on screen and the meter goes dark.
 TEST_F (GainReadoutRouteTest, ReadoutAndMeterComeDownToNothingAfterSlotsAndUndo)
 {
-    const auto choose = [this] (int program) { inside().presetBox.setSelectedId (program + 1, juce::sendNotificationSync); };
+    const auto choose = [this] (int program) { ui().presetMenu().setSelectedId (program + 1, juce::sendNotificationSync); };
     const auto expectNothingShown = [this] (const char* route) {
         ASSERT_EQ (plain (Orvane::Param::depth), 0.0f) << route;
         play (3.0);

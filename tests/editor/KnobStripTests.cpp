@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "support/DrawnText.h"
-#include "support/EditorTestAccess.h"
+#include "support/WindowControls.h"
 
 #include "editor/PluginEditor.h"
 
@@ -41,19 +41,19 @@ struct KnobStripTest : OrvaneTest::ProcessorTest
     OrvaneEditorTest::ScopedLookState lookState;
     std::unique_ptr<OrvaneAudioProcessorEditor> editor = std::make_unique<OrvaneAudioProcessorEditor> (*processor);
 
-    OrvaneAudioProcessorEditorTestAccess inside() { return OrvaneAudioProcessorEditorTestAccess (*editor); }
+    WindowControls ui() { return WindowControls (*editor); }
 
     // The lines the window writes beneath a knob: the glyphs below the knobs, each given to the
     // knob whose centre lies nearest.
     juce::StringArray textBeneathKnob (size_t knob)
     {
-        auto& knobs = inside().knobs;
+        const auto knobs = ui().knobs();
         std::vector<OrvaneTest::DrawnGlyph> beneath;
         for (const auto& glyph : OrvaneTest::glyphsPaintedBy (*editor))
         {
-            if (glyph.at.y <= (float) knobs[knob].getBottom())
+            if (glyph.at.y <= (float) knobs[knob]->getBottom())
                 continue;
-            const auto distance = [&glyph] (const juce::Slider& k) { return std::abs (glyph.at.x - (float) k.getBounds().getCentreX()); };
+            const auto distance = [&glyph] (const juce::Slider* k) { return std::abs (glyph.at.x - (float) k->getBounds().getCentreX()); };
             const auto nearest = std::min_element (knobs.begin(), knobs.end(), [&] (const auto& a, const auto& b) { return distance (a) < distance (b); });
             if (nearest == knobs.begin() + (std::ptrdiff_t) knob)
                 beneath.push_back (glyph);
@@ -70,7 +70,7 @@ TEST_F (KnobStripTest, EachKnobShowsItsLabelAndHelpAndDrivesItsParameter)
     {
         const auto& expected = kStrip[k];
         SCOPED_TRACE (expected.label);
-        auto& knob = inside().knobs[k];
+        auto& knob = ui().knob ((int) k);
 
         knob.setValue (expected.value, juce::sendNotificationSync);
         EXPECT_NEAR (plain (expected.parameter), expected.value, 1.0e-4f);
@@ -92,20 +92,20 @@ TEST_F (KnobStripTest, AParameterMovesItsOwnKnobOnly)
         SCOPED_TRACE (kStrip[k].label);
         std::array<double, OrvaneAudioProcessorEditor::kNumKnobs> before {};
         for (size_t j = 0; j < before.size(); ++j)
-            before[j] = inside().knobs[j].getValue();
+            before[j] = ui().knob ((int) j).getValue();
 
         setParameter (kStrip[k].parameter, kStrip[k].value);
-        OrvaneTest::runMessageLoopUntil ([&] { return std::abs (inside().knobs[k].getValue() - kStrip[k].value) < 1.0e-3; });
+        OrvaneTest::runMessageLoopUntil ([&] { return std::abs (ui().knob ((int) k).getValue() - kStrip[k].value) < 1.0e-3; });
 
         for (size_t j = 0; j < before.size(); ++j)
         {
             if (j == k)
             {
-                EXPECT_NEAR (inside().knobs[j].getValue(), kStrip[k].value, 1.0e-3);
+                EXPECT_NEAR (ui().knob ((int) j).getValue(), kStrip[k].value, 1.0e-3);
             }
             else
             {
-                EXPECT_EQ (inside().knobs[j].getValue(), before[j]) << "knob " << j;
+                EXPECT_EQ (ui().knob ((int) j).getValue(), before[j]) << "knob " << j;
             }
         }
     }

@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "support/DrawnText.h"
-#include "support/EditorTestAccess.h"
+#include "support/WindowControls.h"
 
 #include "editor/PluginEditor.h"
 #include "theme/BrandMarks.h"
@@ -18,7 +18,7 @@ struct NarrowWindowTest : OrvaneTest::ProcessorTest
     OrvaneEditorTest::ScopedLookState lookState;
     std::unique_ptr<OrvaneAudioProcessorEditor> editor = std::make_unique<OrvaneAudioProcessorEditor> (*processor);
 
-    OrvaneAudioProcessorEditorTestAccess inside() { return OrvaneAudioProcessorEditorTestAccess (*editor); }
+    WindowControls ui() { return WindowControls (*editor); }
 
     static juce::String textOf (juce::Component& component)
     {
@@ -28,7 +28,7 @@ struct NarrowWindowTest : OrvaneTest::ProcessorTest
     // The name the theme menu shows, as its text label paints it.
     juce::String themeBoxText()
     {
-        for (auto* child : inside().themeBox.getChildren())
+        for (auto* child : ui().themeMenu().getChildren())
             if (auto* label = dynamic_cast<juce::Label*> (child))
                 return textOf (*label);
         return {};
@@ -40,7 +40,7 @@ struct NarrowWindowTest : OrvaneTest::ProcessorTest
     {
         std::vector<juce::Component*> others;
         for (auto* child : editor->getChildren())
-            if (child != &button && child->isVisible() && child != &inside().wordmark && child != &inside().logoButton)
+            if (child != &button && child->isVisible() && child != &ui().wordmark() && child != &ui().logo())
                 others.push_back (child);
         return others;
     }
@@ -53,7 +53,7 @@ TEST_F (NarrowWindowTest, UndoRedoAndTheThemeMenuKeepTheirTextAndRoomAtEveryWidt
     std::vector<juce::String> namesAtInitialSize;
     for (size_t t = 0; t < themes.size(); ++t)
     {
-        inside().themeBox.setSelectedId ((int) t + 1, juce::dontSendNotification);
+        ui().themeMenu().setSelectedId ((int) t + 1, juce::dontSendNotification);
         namesAtInitialSize.push_back (themeBoxText());
     }
 
@@ -62,7 +62,7 @@ TEST_F (NarrowWindowTest, UndoRedoAndTheThemeMenuKeepTheirTextAndRoomAtEveryWidt
         SCOPED_TRACE (width);
         editor->setSize (width, OrvaneAudioProcessorEditor::kMinHeight);
 
-        for (auto* button : { &inside().undoButton, &inside().redoButton })
+        for (auto* button : { &ui().button ("UNDO"), &ui().button ("REDO") })
         {
             EXPECT_EQ (textOf (*button), button->getButtonText().toUpperCase());
             EXPECT_TRUE (editor->getLocalBounds().contains (button->getBounds()));
@@ -74,12 +74,12 @@ TEST_F (NarrowWindowTest, UndoRedoAndTheThemeMenuKeepTheirTextAndRoomAtEveryWidt
             }
         }
         // Clear of the logo mark itself, as the first row's controls keep.
-        const auto logoMark = QuenmarkBrand::kLogoGlowRoom.subtractedFrom (inside().logoButton.getBounds());
-        EXPECT_FALSE (inside().undoButton.getBounds().intersects (logoMark)) << logoMark.toString();
+        const auto logoMark = QuenmarkBrand::kLogoGlowRoom.subtractedFrom (ui().logo().getBounds());
+        EXPECT_FALSE (ui().button ("UNDO").getBounds().intersects (logoMark)) << logoMark.toString();
 
         for (size_t t = 0; t < themes.size(); ++t)
         {
-            inside().themeBox.setSelectedId ((int) t + 1, juce::dontSendNotification);
+            ui().themeMenu().setSelectedId ((int) t + 1, juce::dontSendNotification);
             EXPECT_EQ (themeBoxText(), namesAtInitialSize[t]) << themes[t].name;
         }
     }
