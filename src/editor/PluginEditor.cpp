@@ -143,6 +143,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
     presetBox.onChange = [this] { onPresetMenuChanged(); };
     addAndMakeVisible (presetBox);
     refreshUserPresetCombo ({});
+    lastHostChangeCount = audioProcessor.getHostChangeCount();
     lastProgram = audioProcessor.getCurrentProgram();
     setProgramSelection (lastProgram);
 
@@ -321,7 +322,11 @@ void OrvaneAudioProcessorEditor::applySettings (const Orvane::Settings& newSetti
     // so it is copied before the processor replaces its record.
     const auto settings = newSettings;
     audioProcessor.setSettings (settings);
+    showSettings (settings);
+}
 
+void OrvaneAudioProcessorEditor::showSettings (const Orvane::Settings& settings)
+{
     auto& look = OrvaneTheme::getSharedLookAndFeel();
     look.fontIndex = juce::jlimit (0, Orvane::kMaxFontIndex, settings.fontIndex);
     look.uiTextScale = 1.5f;
@@ -341,7 +346,7 @@ void OrvaneAudioProcessorEditor::applySettings (const Orvane::Settings& newSetti
 //==============================================================================
 void OrvaneAudioProcessorEditor::refreshUndoRedoButtons()
 {
-    const auto& history = audioProcessor.getUndoHistory();
+    const auto history = audioProcessor.getUndoPosition();
     const auto canUndo = history.canUndo();
     const auto canRedo = history.canRedo();
 
@@ -425,7 +430,7 @@ void OrvaneAudioProcessorEditor::switchComparisonSlot()
 {
     audioProcessor.switchComparisonSlot();
 
-    const auto showingB = audioProcessor.getComparisonSlots().getShownSlot() == 1;
+    const auto showingB = audioProcessor.getShownComparisonSlot() == 1;
     abButton.setToggleState (showingB, juce::dontSendNotification);
     for (auto [button, text] : { std::pair<juce::Button*, const char*> { &abButton, showingB ? "SLOT B" : "SLOT A" },
                                  { &copyAbButton, showingB ? "B>A" : "A>B" } })
