@@ -347,8 +347,8 @@ void OrvaneAudioProcessorEditor::showSettings (const Orvane::Settings& settings)
 void OrvaneAudioProcessorEditor::refreshUndoRedoButtons()
 {
     const auto history = audioProcessor.getUndoPosition();
-    const auto canUndo = history.canUndo();
-    const auto canRedo = history.canRedo();
+    const auto canUndo = history.canUndo;
+    const auto canRedo = history.canRedo;
 
     for (auto [button, enabled] : { std::pair<juce::TextButton*, bool> { &undoButton, canUndo }, { &redoButton, canRedo } })
     {

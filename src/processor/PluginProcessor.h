@@ -106,8 +106,8 @@ public:
     {
         int index = 0;
         int numEntries = 0;
-        bool canUndo() const noexcept { return index >= 1 && numEntries > 0; }
-        bool canRedo() const noexcept { return index + 1 < numEntries; }
+        bool canUndo = false;
+        bool canRedo = false;
     };
     UndoPosition getUndoPosition() const;
     int getShownComparisonSlot() const;
@@ -115,7 +115,7 @@ public:
     void setActivePresetIndex (int index);
 
     //==============================================================================
-    // EQ target nodes, message thread.
+    // EQ target nodes: the window's thread, or any but the audio thread (each takes the lock).
     // A copy of the working node set, which every edit changes and then publishes.
     Orvane::EqNodeArray getEqNodes() const;
     // Takes a node set edited directly, without the editing rule of updateEqNode, and

@@ -68,7 +68,7 @@ bool OrvaneAudioProcessor::redoStep()
 OrvaneAudioProcessor::UndoPosition OrvaneAudioProcessor::getUndoPosition() const
 {
     const auto lock = lockState();
-    return { undoHistory.getIndex(), undoHistory.getNumEntries() };
+    return { undoHistory.getIndex(), undoHistory.getNumEntries(), undoHistory.canUndo(), undoHistory.canRedo() };
 }
 
 int OrvaneAudioProcessor::getShownComparisonSlot() const

@@ -60,7 +60,7 @@ struct HostThreadWindowTest : OrvaneTest::ProcessorTest
         setParameter (Orvane::Param::mix, 0.25f);
         inside().knobs[0].onDragEnd();
         frame();
-        ASSERT_TRUE (processor->getUndoPosition().canUndo());
+        ASSERT_TRUE (processor->getUndoPosition().canUndo);
     }
 
     void loadOnHostThread()

@@ -139,9 +139,9 @@ void windowEdits (OrvaneAudioProcessor& processor, juce::Random& random)
 
     processor.getLook().setGlowIntensity (random.nextFloat());
     (void) processor.getShownComparisonSlot();
-    if (processor.getUndoPosition().canUndo() && random.nextBool())
+    if (processor.getUndoPosition().canUndo && random.nextBool())
         processor.undoStep();
-    else if (processor.getUndoPosition().canRedo())
+    else if (processor.getUndoPosition().canRedo)
         processor.redoStep();
     else
         processor.copyToBothComparisonSlots();
