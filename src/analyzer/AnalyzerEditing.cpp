@@ -73,6 +73,8 @@ void SpectralAnalyzerView::clearNode (int slot)
 
 void SpectralAnalyzerView::mouseDown (const juce::MouseEvent& e)
 {
+    // A host call on its own thread must not land between the read of a node and its write.
+    const auto stateLock = processor.lockState();
     const auto plot = getPlotBounds();
     const int s = selectedNode >= 0 ? selectedNode : hoverNode;
     const int n = findNearestNode (e.position, kPressRadius);
@@ -197,6 +199,7 @@ void SpectralAnalyzerView::mouseDown (const juce::MouseEvent& e)
 
 void SpectralAnalyzerView::mouseDrag (const juce::MouseEvent& e)
 {
+    const auto stateLock = processor.lockState();
     const auto plot = getPlotBounds();
     mousePos = e.position;
     mouseInPlot = AnalyzerGeometry::isInsidePlot (mousePos, plot);
@@ -245,6 +248,7 @@ void SpectralAnalyzerView::mouseUp (const juce::MouseEvent&)
 
 void SpectralAnalyzerView::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    const auto stateLock = processor.lockState();
     // A right double-click has already deleted with its first press, and a double-click on a
     // mini-bar button was two presses of that button: neither adds or resets a node.
     if (! e.mods.isLeftButtonDown() || clicksOnMiniBar)
@@ -291,6 +295,7 @@ void SpectralAnalyzerView::mouseDoubleClick (const juce::MouseEvent& e)
 
 void SpectralAnalyzerView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    const auto stateLock = processor.lockState();
     int n = findNearestNode (e.position, kWheelRadius);
 
     if (n < 0)

@@ -269,8 +269,11 @@ void DiagnosticsEngine::logBreadcrumb (const juce::String& message)
         crumbWriteIndex = (crumbWriteIndex + 1) % kNumCrumbs;
         if (crumbCount < kNumCrumbs)
             ++crumbCount;
+        // Copied under the ring's lock: instances on different threads log at the same time,
+        // and two copies at once would interleave in the one buffer. The signal handler still
+        // reads it without the lock.
+        copyTruncated (gLastBreadcrumb, kLastBreadcrumbBytes, text.toRawUTF8());
     }
-    copyTruncated (gLastBreadcrumb, kLastBreadcrumbBytes, text.toRawUTF8());
 }
 
 juce::StringArray DiagnosticsEngine::getBreadcrumbs() const

@@ -21,6 +21,8 @@ juce::String onOff (bool on)
 
 juce::String makePluginStateBlock (OrvaneAudioProcessor& processor)
 {
+    // One moment of the state: a host call on another thread waits until the block is made.
+    const auto stateLock = processor.lockState();
     int activeNodes = 0;
     for (const auto& node : processor.getEqNodes())
         if (node.active)
@@ -32,9 +34,11 @@ juce::String makePluginStateBlock (OrvaneAudioProcessor& processor)
     lines.add ("Theme Index:   " + juce::String (processor.getLook().getThemeIndex()));
     lines.add ("Glow Level:    " + juce::String (static_cast<juce::int64> (glowPercent)) + "%");
     lines.add ("Active Nodes:  " + juce::String (activeNodes) + " / " + juce::String (Orvane::kNumEqNodes));
-    lines.add ("Sub500 Focus:  " + onOff (processor.getSettings().sub500AdaptiveFocus));
-    lines.add ("Ceiling dB:    " + juce::String (processor.getSettings().adaptiveCeilingDb, kCeilingDecimals) + " dB");
-    lines.add ("Undo History:  " + juce::String (processor.getUndoHistory().getIndex()) + " / " + juce::String (processor.getUndoHistory().getNumEntries()));
+    const auto settings = processor.getSettings();
+    const auto undoPosition = processor.getUndoPosition();
+    lines.add ("Sub500 Focus:  " + onOff (settings.sub500AdaptiveFocus));
+    lines.add ("Ceiling dB:    " + juce::String (settings.adaptiveCeilingDb, kCeilingDecimals) + " dB");
+    lines.add ("Undo History:  " + juce::String (undoPosition.index) + " / " + juce::String (undoPosition.numEntries));
     // Power is the inverse of the host's bypass switch.
     lines.add ("Host Power:    " + onOff (! processor.isSwitchOn (Orvane::Param::hostBypass))
                + " | Bypass: " + onOff (processor.isSwitchOn (Orvane::Param::bypass)));

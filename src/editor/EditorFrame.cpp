@@ -238,6 +238,8 @@ void OrvaneAudioProcessorEditor::mirrorProcessorState()
     auto& look = OrvaneTheme::getSharedLookAndFeel();
     auto& p = audioProcessor;
 
+    catchUpWithHostChanges();
+
     const auto program = p.getCurrentProgram();
     if (program != lastProgram)
         setProgramSelection (program);
@@ -276,6 +278,24 @@ void OrvaneAudioProcessorEditor::mirrorProcessorState()
         repaintAroundGraph();
         analyzerView.showNewLook();
     }
+}
+
+void OrvaneAudioProcessorEditor::catchUpWithHostChanges()
+{
+    const auto count = audioProcessor.getHostChangeCount();
+    if (count == lastHostChangeCount)
+        return;
+
+    lastHostChangeCount = count;
+    const auto settings = audioProcessor.getSettings();
+    showSettings (settings);
+    if (settingsOverlay.isVisible())
+    {
+        settingsOverlay.settings = settings;
+        settingsOverlay.syncVisualStates();
+    }
+    refreshUndoRedoButtons();
+    analyzerView.repaint();
 }
 
 void OrvaneAudioProcessorEditor::repaintMovedKnobs()

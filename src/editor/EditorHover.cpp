@@ -295,11 +295,12 @@ HoverInfo OrvaneAudioProcessorEditor::resolveHoverInfo (juce::Point<int> p) cons
     if (glowSlider.getBounds().expanded (kGlowSliderHoverGrow).contains (p))
         return { "GLOW INTENSITY (" + juce::String ((int) std::round (glowSlider.getValue())) + "%)",
                  "Controls band-free liquid neon glow from 0% (off) through 100% (balanced) up to 200% (brilliant neon) across knobs, meters, EQ traces, and Quenmark logo (ORVANE sign stays static). Double-click to reset to 100%." };
+    const auto undoPosition = audioProcessor.getUndoPosition();
     if (over (undoButton))
-        return { countedSteps ("UNDO", audioProcessor.getUndoHistory().getIndex()),
+        return { countedSteps ("UNDO", undoPosition.index),
                  "Step backward through unlimited control, preset, and EQ node history right back to when Orvane was opened." };
     if (over (redoButton))
-        return { countedSteps ("REDO", audioProcessor.getUndoHistory().getNumEntries() - audioProcessor.getUndoHistory().getIndex() - 1),
+        return { countedSteps ("REDO", undoPosition.numEntries - undoPosition.index - 1),
                  "Step forward again right up to the very latest knob, button, or EQ node change you made." };
 
     struct Region

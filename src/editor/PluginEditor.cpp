@@ -145,6 +145,7 @@ OrvaneAudioProcessorEditor::OrvaneAudioProcessorEditor (OrvaneAudioProcessor& p)
     presetBox.onChange = [this] { onPresetMenuChanged(); };
     addAndMakeVisible (presetBox);
     refreshUserPresetCombo ({});
+    lastHostChangeCount = audioProcessor.getHostChangeCount();
     lastProgram = audioProcessor.getCurrentProgram();
     setProgramSelection (lastProgram);
 
@@ -323,7 +324,11 @@ void OrvaneAudioProcessorEditor::applySettings (const Orvane::Settings& newSetti
     // so it is copied before the processor replaces its record.
     const auto settings = newSettings;
     audioProcessor.setSettings (settings);
+    showSettings (settings);
+}
 
+void OrvaneAudioProcessorEditor::showSettings (const Orvane::Settings& settings)
+{
     auto& look = OrvaneTheme::getSharedLookAndFeel();
     look.fontIndex = juce::jlimit (0, Orvane::kMaxFontIndex, settings.fontIndex);
     look.uiTextScale = 1.5f;
@@ -343,9 +348,9 @@ void OrvaneAudioProcessorEditor::applySettings (const Orvane::Settings& newSetti
 //==============================================================================
 void OrvaneAudioProcessorEditor::refreshUndoRedoButtons()
 {
-    const auto& history = audioProcessor.getUndoHistory();
-    const auto canUndo = history.canUndo();
-    const auto canRedo = history.canRedo();
+    const auto history = audioProcessor.getUndoPosition();
+    const auto canUndo = history.canUndo;
+    const auto canRedo = history.canRedo;
 
     for (auto [button, enabled] : { std::pair<juce::TextButton*, bool> { &undoButton, canUndo }, { &redoButton, canRedo } })
     {
@@ -427,7 +432,7 @@ void OrvaneAudioProcessorEditor::switchComparisonSlot()
 {
     audioProcessor.switchComparisonSlot();
 
-    const auto showingB = audioProcessor.getComparisonSlots().getShownSlot() == 1;
+    const auto showingB = audioProcessor.getShownComparisonSlot() == 1;
     abButton.setToggleState (showingB, juce::dontSendNotification);
     for (auto [button, text] : { std::pair<juce::Button*, const char*> { &abButton, showingB ? "SLOT B" : "SLOT A" },
                                  { &copyAbButton, showingB ? "B>A" : "A>B" } })

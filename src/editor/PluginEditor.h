@@ -195,6 +195,7 @@ private:
     bool windowMinimised = false;
     double minimisedCheckedMs = 0.0;
     int lastProgram = OrvaneAudioProcessor::kInitProgram;
+    juce::uint32 lastHostChangeCount = 0;
     float grReadoutDb = 0.0f;
     float lavaPhase = 0.0f;
     float shimmerPhase = 0.0f;
@@ -217,6 +218,8 @@ private:
     void commitUndoAndRefresh();
     // The panel shows the processor's settings afresh, without the last status message.
     void loadSettingsPanel();
+    // The window takes on settings the processor holds already.
+    void showSettings (const Orvane::Settings& settings);
     void setProgramSelection (int program);
     void repaintClipped (juce::Rectangle<int> area);
     // The part of the window the graph paints opaque (none while it is hidden): the window's
@@ -238,6 +241,9 @@ private:
     float drainMeters (double nowMs);
     void smoothGainReadout (float dt, float gr);
     void mirrorProcessorState();
+    // A host call changed the state (on whatever thread): settings, undo and program controls
+    // show it.
+    void catchUpWithHostChanges();
     void repaintMovedKnobs();
     void keepBackgroundUpToDate (double nowMs);
     bool isWindowHidden (double nowMs);

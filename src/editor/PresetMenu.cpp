@@ -70,6 +70,7 @@ std::optional<int> runPresetMenuChoice (const juce::ComboBox& presetBox, OrvaneA
     if (isFactoryItem (itemId))
     {
         const auto program = itemId - kFirstFactoryPresetItemId;
+        const auto stateLock = processor.lockState();
         processor.applyStudioPreset (program);
         processor.commitUndoPoint();
         return program;

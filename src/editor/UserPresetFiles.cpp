@@ -142,9 +142,14 @@ bool writeUserPresetFile (OrvaneAudioProcessor& processor, const juce::String& n
     if (file == juce::File() || file.isDirectory())
         return false;
 
-    auto state = processor.getValueTreeState().copyState();
+    // Parameters and nodes of one moment, with no host call in between.
+    auto state = [&processor] {
+        const auto stateLock = processor.lockState();
+        auto copy = processor.getValueTreeState().copyState();
+        OrvaneAudioProcessor::serializeNodesToValueTree (copy, processor.getEqNodes());
+        return copy;
+    }();
     state.setProperty (kPresetNameProperty, sanitised, nullptr);
-    OrvaneAudioProcessor::serializeNodesToValueTree (state, processor.getEqNodes());
 
     const auto xml = state.createXml();
     return xml != nullptr && xml->writeTo (file);
@@ -175,6 +180,8 @@ bool readUserPresetFile (OrvaneAudioProcessor& processor, const juce::File& file
     Orvane::EqNodeArray nodes;
     const auto hasNodes = OrvaneAudioProcessor::deserializeNodesFromValueTree (loaded, nodes);
 
+    // The whole preset lands as one change: a host call on its own thread comes before or after.
+    const auto stateLock = processor.lockState();
     processor.replaceStateKeepingPowerBypass (processor.copyKnownParameters (loaded));
     if (hasNodes)
         processor.applyLoadedNodes (nodes);

@@ -6,8 +6,8 @@
 
 namespace Orvane
 {
-// The two comparison slots A and B: whole-plug-in states the user flips between. Message
-// thread only; never saved.
+// The two comparison slots A and B: whole-plug-in states the user flips between. Used only
+// under the processor's state lock; never saved.
 class ComparisonSlots
 {
 public:

@@ -59,6 +59,7 @@ Orvane::EqTargetNode OrvaneAudioProcessor::makeCoreNode (int slot) const
 
 void OrvaneAudioProcessor::resetNodesFromCoreApvts()
 {
+    const auto lock = lockState();
     eqNodes.fill (Orvane::EqTargetNode {});
     for (int slot = 0; slot < kNumCoreNodes; ++slot)
         eqNodes[static_cast<size_t> (slot)] = makeCoreNode (slot);
@@ -69,12 +70,14 @@ void OrvaneAudioProcessor::resetNodesFromCoreApvts()
 
 void OrvaneAudioProcessor::replaceEqNodes (const Orvane::EqNodeArray& nodes)
 {
+    const auto lock = lockState();
     eqNodes = nodes;
     publishNodes();
 }
 
 void OrvaneAudioProcessor::applyLoadedNodes (const Orvane::EqNodeArray& nodes)
 {
+    const auto lock = lockState();
     replaceEqNodes (nodes);
     rememberAllCoreParameterValues();
 }
@@ -84,6 +87,7 @@ void OrvaneAudioProcessor::updateEqNode (int index, const Orvane::EqTargetNode& 
     if (static_cast<unsigned> (index) >= static_cast<unsigned> (Orvane::kNumEqNodes))
         return;
 
+    const auto lock = lockState();
     auto stored = node;
     // The state reader maps unknown types to a shelf too, so a save and reload keeps the sound.
     stored.type = static_cast<Orvane::EqNodeType> (juce::jlimit (static_cast<int> (Orvane::EqNodeType::lowCut),
@@ -120,7 +124,17 @@ void OrvaneAudioProcessor::updateEqNode (int index, const Orvane::EqTargetNode& 
 
 void OrvaneAudioProcessor::publishNodes() { nodeExchange.publish (eqNodes); }
 
-const Orvane::EqNodeArray& OrvaneAudioProcessor::getPublishedNodes() const noexcept { return nodeExchange.getPublished(); }
+Orvane::EqNodeArray OrvaneAudioProcessor::getEqNodes() const
+{
+    const auto lock = lockState();
+    return eqNodes;
+}
+
+Orvane::EqNodeArray OrvaneAudioProcessor::getPublishedNodes() const
+{
+    const auto lock = lockState();
+    return nodeExchange.getPublished();
+}
 
 const Orvane::EqNodeArray& OrvaneAudioProcessor::readAudioNodes() noexcept { return nodeExchange.read(); }
 
@@ -155,6 +169,9 @@ void OrvaneAudioProcessor::rememberAllCoreParameterValues()
 
 void OrvaneAudioProcessor::followCoreParameters()
 {
+    // A host may load a state on its own thread meanwhile: the followed values and the nodes
+    // move together with it, never half way.
+    const auto lock = lockState();
     bool moved = false;
 
     for (int slot = 0; slot < kNumCoreNodes; ++slot)

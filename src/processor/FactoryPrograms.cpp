@@ -68,11 +68,12 @@ constexpr float kPresetValues[kNumFactoryPresets][kNumPresetParameters] = {
 
 void OrvaneAudioProcessor::setCurrentProgram (int index)
 {
-    const HostCallGuard hostCall (hostCallMutex);
+    const auto lock = lockState();
     if (index == kInitProgram)
         applyInitPreset();
     else
         applyStudioPreset (index);
+    noteHostChange();
 }
 
 const juce::String OrvaneAudioProcessor::getProgramName (int index)
@@ -83,6 +84,7 @@ const juce::String OrvaneAudioProcessor::getProgramName (int index)
 void OrvaneAudioProcessor::applyStudioPreset (int index)
 {
     const auto preset = juce::jlimit (0, kNumFactoryPresets - 1, index);
+    const auto lock = lockState();
     activePresetIdx = preset;
 
     for (const auto& common : kCommonPresetValues)
@@ -97,6 +99,7 @@ void OrvaneAudioProcessor::applyStudioPreset (int index)
 
 void OrvaneAudioProcessor::applyInitPreset()
 {
+    const auto lock = lockState();
     activePresetIdx = kInitProgram;
 
     // The transparent program is the layout's own defaults, in host order; Power Bypass is

@@ -130,7 +130,19 @@ juce::AudioProcessorEditor* OrvaneAudioProcessor::createEditor()
 bool OrvaneAudioProcessor::hasEditor() const { return true; }
 
 int OrvaneAudioProcessor::getNumPrograms() { return kNumPrograms; }
-int OrvaneAudioProcessor::getCurrentProgram() { return activePresetIdx; }
+int OrvaneAudioProcessor::getCurrentProgram()
+{
+    const auto lock = lockState();
+    return activePresetIdx;
+}
+
+void OrvaneAudioProcessor::setActivePresetIndex (int index)
+{
+    const auto lock = lockState();
+    activePresetIdx = index;
+}
+
+void OrvaneAudioProcessor::noteHostChange() noexcept { hostChangeCount.fetch_add (1, std::memory_order_release); }
 void OrvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool OrvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

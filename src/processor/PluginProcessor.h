@@ -4,7 +4,6 @@
 #include "engine/SpectralResonanceEngine.h"
 #include "processor/ComparisonSlots.h"
 #include "processor/EngineSettingsBridge.h"
-#include "processor/HostCallGuard.h"
 #include "processor/InterfaceLook.h"
 #include "processor/NodeExchange.h"
 #include "processor/UndoHistory.h"
@@ -57,8 +56,9 @@ public:
     juce::AudioProcessorParameter* getBypassParameter() const override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
-    // setCurrentProgram, getStateInformation and setStateInformation may come from any thread
-    // of the host: each runs under a HostCallGuard, serialised with the message thread.
+    // The program and state calls may come from any thread of the host, also while the message
+    // thread is busy or not running at all: each runs under the state lock (lockState), and
+    // none of them waits for the message thread.
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
@@ -67,6 +67,22 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    // The state lock. Every reader and writer of the plug-in's state outside the audio thread
+    // holds it: the host's program and state calls on whatever thread they come from, and the
+    // message thread's edits, undo, comparison slots, settings and node follower. The members
+    // below take it themselves; a caller holds it around a read-modify-write of its own (a
+    // node edit of the view, a user preset load) so that no host call lands in between.
+    // Recursive, so a holder may call the members that take it too. Never taken on the audio
+    // thread, which shares only atomics and the node exchange.
+    using StateLock = std::unique_lock<std::recursive_mutex>;
+    [[nodiscard]] StateLock lockState() const { return StateLock (stateMutex); }
+
+    // Grows by one for every change of the state that a host call made (a state load or a
+    // program change), so that a window learns of it on its next frame instead of being called
+    // from the host's thread. Any thread.
+    juce::uint32 getHostChangeCount() const noexcept { return hostChangeCount.load (std::memory_order_acquire); }
 
     //==============================================================================
     // What the window, its views and its overlays reach, message thread (the engine's meters
@@ -78,20 +94,30 @@ public:
     // attached; any thread, each attach matched by one detach.
     void attachSnapshotReader() noexcept { engine.attachSnapshotReader(); }
     void detachSnapshotReader() noexcept { engine.detachSnapshotReader(); }
+    // Atomics: the window reads them every frame without the lock.
     Orvane::InterfaceLook& getLook() noexcept { return look; }
     const Orvane::InterfaceLook& getLook() const noexcept { return look; }
-    const Orvane::Settings& getSettings() const noexcept { return settings; }
+    // A copy: a host call may replace the record at any time.
+    Orvane::Settings getSettings() const;
     // The engine-facing settings as the audio blocks take them; any thread.
     Orvane::EngineSettingValues loadEngineSettings() const noexcept { return engineSettings.load(); }
-    const Orvane::UndoHistory& getUndoHistory() const noexcept { return undoHistory; }
-    const Orvane::ComparisonSlots& getComparisonSlots() const noexcept { return comparisonSlots; }
+    // Where the undo history stands, and the comparison slot shown, as values of this moment.
+    struct UndoPosition
+    {
+        int index = 0;
+        int numEntries = 0;
+        bool canUndo = false;
+        bool canRedo = false;
+    };
+    UndoPosition getUndoPosition() const;
+    int getShownComparisonSlot() const;
     // The program the state stands on: a factory program, or -1 once a user preset is loaded.
-    void setActivePresetIndex (int index) noexcept { activePresetIdx = index; }
+    void setActivePresetIndex (int index);
 
     //==============================================================================
-    // EQ target nodes, message thread.
-    // The working node set, which every edit changes and then publishes.
-    const Orvane::EqNodeArray& getEqNodes() const noexcept { return eqNodes; }
+    // EQ target nodes: the window's thread, or any but the audio thread (each takes the lock).
+    // A copy of the working node set, which every edit changes and then publishes.
+    Orvane::EqNodeArray getEqNodes() const;
     // Takes a node set edited directly, without the editing rule of updateEqNode, and
     // publishes it.
     void replaceEqNodes (const Orvane::EqNodeArray& nodes);
@@ -100,9 +126,9 @@ public:
     // Takes a whole loaded node set (state, preset or undo): publishes it, and the EQ
     // parameters' current values count as followed, so the loaded core nodes stay as loaded.
     void applyLoadedNodes (const Orvane::EqNodeArray& nodes);
-    // The node set last handed to the audio thread, for message-thread readers such as the
-    // analyzer's curve.
-    const Orvane::EqNodeArray& getPublishedNodes() const noexcept;
+    // A copy of the node set last handed to the audio thread, for message-thread readers such
+    // as the analyzer's curve.
+    Orvane::EqNodeArray getPublishedNodes() const;
     // Whether a switch parameter is on, as the audio blocks read it.
     bool isSwitchOn (Orvane::Param parameter) const noexcept;
     void writeParameterPlain (const char* parameterId, float plainValue);
@@ -183,8 +209,11 @@ private:
     // Restores the entry a step through the history landed on; false when there was none.
     bool restoreHistoryEntry (const UndoSnapshot* entry);
     void resetUndoHistory();
-    // Hands the working node set to the audio thread.
+    // Hands the working node set to the audio thread. Called only under the state lock, which
+    // makes the lock holder the node exchange's one producer.
     void publishNodes();
+    // A host call changed the state: the window catches up on its next frame.
+    void noteHostChange() noexcept;
     // The node set for one block: audio thread only, one caller at a time. Never blocks,
     // never allocates, and always returns a complete set.
     const Orvane::EqNodeArray& readAudioNodes() noexcept;
@@ -213,8 +242,8 @@ private:
         OrvaneAudioProcessor& processor;
     };
 
-    // Taken by every host call that may come from a thread of the host's own (HostCallGuard).
-    std::recursive_mutex hostCallMutex;
+    mutable std::recursive_mutex stateMutex;
+    std::atomic<juce::uint32> hostChangeCount { 0 };
     std::array<std::atomic<float>*, kNumParameters> rawParams {};
     std::array<float, kNumCoreParameters> followedCoreValues {};
     CoreParameterFollower coreParameterFollower { *this };

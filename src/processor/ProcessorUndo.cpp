@@ -11,6 +11,7 @@ const juce::Identifier kParameterType { "PARAM" };
 
 OrvaneAudioProcessor::UndoSnapshot OrvaneAudioProcessor::captureUndoSnapshot()
 {
+    const auto lock = lockState();
     UndoSnapshot snapshot;
     snapshot.state = apvts.copyState();
     snapshot.nodes = eqNodes;
@@ -22,6 +23,7 @@ OrvaneAudioProcessor::UndoSnapshot OrvaneAudioProcessor::captureUndoSnapshot()
 
 void OrvaneAudioProcessor::commitUndoPoint()
 {
+    const auto lock = lockState();
     // Controls that react to restored values must not record the restore as an edit.
     if (isRestoringUndo)
         return;
@@ -31,6 +33,7 @@ void OrvaneAudioProcessor::commitUndoPoint()
 
 void OrvaneAudioProcessor::restoreUndoSnapshot (const UndoSnapshot& snapshot)
 {
+    const auto lock = lockState();
     const juce::ScopedValueSetter<bool> restoring (isRestoringUndo, true);
 
     // An empty slot holds no parameter tree; its parameters stay as they are.
@@ -50,23 +53,46 @@ bool OrvaneAudioProcessor::restoreHistoryEntry (const UndoSnapshot* entry)
     return true;
 }
 
-bool OrvaneAudioProcessor::undoStep() { return restoreHistoryEntry (undoHistory.stepBack()); }
+bool OrvaneAudioProcessor::undoStep()
+{
+    const auto lock = lockState();
+    return restoreHistoryEntry (undoHistory.stepBack());
+}
 
-bool OrvaneAudioProcessor::redoStep() { return restoreHistoryEntry (undoHistory.stepForward()); }
+bool OrvaneAudioProcessor::redoStep()
+{
+    const auto lock = lockState();
+    return restoreHistoryEntry (undoHistory.stepForward());
+}
+
+OrvaneAudioProcessor::UndoPosition OrvaneAudioProcessor::getUndoPosition() const
+{
+    const auto lock = lockState();
+    return { undoHistory.getIndex(), undoHistory.getNumEntries(), undoHistory.canUndo(), undoHistory.canRedo() };
+}
+
+int OrvaneAudioProcessor::getShownComparisonSlot() const
+{
+    const auto lock = lockState();
+    return comparisonSlots.getShownSlot();
+}
 
 void OrvaneAudioProcessor::switchComparisonSlot()
 {
+    const auto lock = lockState();
     restoreUndoSnapshot (comparisonSlots.showOther (captureUndoSnapshot()));
     commitUndoPoint();
 }
 
 void OrvaneAudioProcessor::copyToBothComparisonSlots()
 {
+    const auto lock = lockState();
     comparisonSlots.storeInBoth (captureUndoSnapshot());
 }
 
 void OrvaneAudioProcessor::replaceStateKeepingPowerBypass (juce::ValueTree newState)
 {
+    const auto lock = lockState();
     auto powerBypass = newState.getChildWithProperty (kIdProperty, kPowerBypassId);
     if (! powerBypass.isValid())
     {
@@ -82,6 +108,7 @@ void OrvaneAudioProcessor::replaceStateKeepingPowerBypass (juce::ValueTree newSt
 
 void OrvaneAudioProcessor::resetUndoHistory()
 {
+    const auto lock = lockState();
     undoHistory.reset (captureUndoSnapshot());
 }
 } // namespace Orvane

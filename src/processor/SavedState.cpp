@@ -305,14 +305,16 @@ juce::ValueTree OrvaneAudioProcessor::copyKnownParameters (const juce::ValueTree
 //==============================================================================
 void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const HostCallGuard hostCall (hostCallMutex);
-    auto state = apvts.copyState();
-    writeInterfaceAttributes (state, look, activePresetIdx);
-
-    serializeNodesToValueTree (state, eqNodes);
-
-    state.removeChild (state.getChildWithName (kSettingsType), nullptr);
-    state.appendChild (makeSettingsTree (settings), nullptr);
+    // The lock is held while the state is taken, not while its copy is written out.
+    auto state = [this] {
+        const auto lock = lockState();
+        auto copy = apvts.copyState();
+        writeInterfaceAttributes (copy, look, activePresetIdx);
+        serializeNodesToValueTree (copy, eqNodes);
+        copy.removeChild (copy.getChildWithName (kSettingsType), nullptr);
+        copy.appendChild (makeSettingsTree (settings), nullptr);
+        return copy;
+    }();
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -320,7 +322,8 @@ void OrvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const HostCallGuard hostCall (hostCallMutex);
+    // Read before the lock: the reader touches nothing of the plug-in's, and a refused
+    // document then never holds up the window.
     const auto loaded = parseStateBlob (data, sizeInBytes);
     if (! loaded.isValid())
     {
@@ -333,6 +336,7 @@ void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInByte
     // nothing foreign rides along into every undo entry and preset.
     // One PARAM per known parameter, in the document's order; a value that is missing or not
     // finite takes the parameter's default from the tree.
+    const auto lock = lockState();
     auto state = copyKnownParameters (loaded);
 
     readInterfaceAttributes (loaded, look);
@@ -361,6 +365,7 @@ void OrvaneAudioProcessor::setStateInformation (const void* data, int sizeInByte
         setSettings (loadedSettings);
 
     resetUndoHistory();
+    noteHostChange();
 }
 
 //==============================================================================

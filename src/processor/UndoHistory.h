@@ -24,8 +24,8 @@ struct UndoSnapshot
 };
 
 // A linear history of whole-plug-in states with the entry that matches the current state.
-// It lives as long as the plug-in, so it outlives every window; it is not saved. Message
-// thread only.
+// It lives as long as the plug-in, so it outlives every window; it is not saved. Used only
+// under the processor's state lock.
 class UndoHistory
 {
 public:

@@ -23,8 +23,15 @@ float auditionBlendAmountFor (int auditionBlend) noexcept
     return kBalancedBlendAmount;
 }
 
+Orvane::Settings OrvaneAudioProcessor::getSettings() const
+{
+    const auto lock = lockState();
+    return settings;
+}
+
 void OrvaneAudioProcessor::setSettings (const Orvane::Settings& newSettings)
 {
+    const auto lock = lockState();
     settings = newSettings;
     engineSettings.publish (newSettings);
 

@@ -40,7 +40,7 @@ protected:
         processor->commitUndoPoint();
     }
 
-    const Orvane::EqTargetNode& node (int slot) const { return processor->getEqNodes()[static_cast<size_t> (slot)]; }
+    Orvane::EqTargetNode node (int slot) const { return processor->getEqNodes()[static_cast<size_t> (slot)]; }
 
     juce::Point<float> miniBar (int slot, int part) const
     {
@@ -333,7 +333,8 @@ TEST_F (AnalyzerEditing, DoubleClicksOnMiniBarsOrWithTheRightButtonAddNoStrayBel
         view->mouseDoubleClick (event (at, mods, 2));
     };
     const auto activeCount = [this] {
-        return std::count_if (processor->getEqNodes().begin(), processor->getEqNodes().end(), [] (const auto& n) { return n.active; });
+        const auto nodes = processor->getEqNodes();
+        return std::count_if (nodes.begin(), nodes.end(), [] (const auto& n) { return n.active; });
     };
 
     // X: the first press deletes, and nothing appears where the X was.

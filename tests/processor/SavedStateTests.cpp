@@ -214,7 +214,7 @@ struct SavedStateTest : OrvaneTest::ProcessorTest
 
     juce::String nodeElement (int slot) const
     {
-        const auto& n = processor->getEqNodes()[static_cast<size_t> (slot)];
+        const auto n = processor->getEqNodes()[static_cast<size_t> (slot)];
         return "<Node idx=\"" + juce::String (slot) + "\" active=\"" + juce::String (n.active ? 1 : 0) + "\"";
     }
 };

@@ -36,8 +36,9 @@ bool uncoupledNodesAgree (const Orvane::EqNodeArray& nodes)
 // A host saving and restoring on a worker thread, while audio runs on its own thread (with
 // automation of an EQ parameter, which the node follower picks up on the message thread) and
 // the window edits nodes and settings on the message thread. Under ThreadSanitizer this shows
-// that every non-audio access is serialised and that the audio thread shares only atomics
-// and the node exchange; everywhere it shows that no block sees a half-written node set.
+// that every non-audio access is serialised by the state lock and that the audio thread shares
+// only atomics and the node exchange; everywhere it shows that no block sees a half-written
+// node set.
 TEST (StateFromAWorkerThread, IsSerialisedWithTheMessageThreadWhileAudioRuns)
 {
     const juce::MemoryBlock states[] = { stateWithUncoupledNodesAt (300.0f), stateWithUncoupledNodesAt (7000.0f) };
@@ -123,8 +124,8 @@ TEST (StateFromAWorkerThread, IsSerialisedWithTheMessageThreadWhileAudioRuns)
 }
 
 // A message thread that nothing pumps (as in a host that stops driving it once the window has
-// closed, or one that waits for the calling thread) is waited for only briefly: the host's
-// call still completes instead of hanging the host.
+// closed, or one that waits for the calling thread) is never waited for: the host's call
+// completes and leaves nothing behind for the message thread to do.
 TEST (StateFromAWorkerThread, CompletesWhenNothingPumpsTheMessageThread)
 {
     OrvaneAudioProcessor processor;
@@ -139,7 +140,5 @@ TEST (StateFromAWorkerThread, CompletesWhenNothingPumpsTheMessageThread)
 
     EXPECT_EQ (processor.getEqNodes()[kFirstUncoupledSlot].freq, 7000.0f);
     EXPECT_GT (saved.getSize(), 0u);
-    // The requests that came too late find the calls gone and return at once.
-    OrvaneTest::runMessageLoopFor (10);
 }
 } // namespace
