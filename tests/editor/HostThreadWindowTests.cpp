@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 
-#include "support/EditorTestAccess.h"
+#include "support/WindowControls.h"
 
 #include "editor/PluginEditor.h"
 #include "editor/PresetMenu.h"
@@ -51,14 +51,14 @@ struct HostThreadWindowTest : OrvaneTest::ProcessorTest
         editor->tickMotionFrame (clockMs);
     }
 
-    EditorAccess inside() { return EditorAccess (*editor); }
+    WindowControls ui() { return WindowControls (*editor); }
 
     // An undo step for the window to show, which a state load then takes away: a knob turned
     // and let go, as the window records it.
     void makeUndoStep()
     {
         setParameter (Orvane::Param::mix, 0.25f);
-        inside().knobs[0].onDragEnd();
+        ui().knob (0).onDragEnd();
         frame();
         ASSERT_TRUE (processor->getUndoPosition().canUndo);
     }
@@ -72,10 +72,10 @@ struct HostThreadWindowTest : OrvaneTest::ProcessorTest
     void expectShowsLoadedState()
     {
         EXPECT_EQ (OrvaneTheme::getSharedLookAndFeel().fontIndex, kLoadedFont);
-        EXPECT_FALSE (inside().tipsButton.getToggleState());
-        EXPECT_EQ (inside().themeBox.getSelectedId(), kLoadedTheme + 1);
-        EXPECT_EQ (inside().presetBox.getSelectedId(), kFirstFactoryPresetItemId + kLoadedProgram);
-        EXPECT_FALSE (inside().undoButton.isEnabled());
+        EXPECT_FALSE (ui().button ("TIPS").getToggleState());
+        EXPECT_EQ (ui().themeMenu().getSelectedId(), kLoadedTheme + 1);
+        EXPECT_EQ (ui().presetMenu().getSelectedId(), kFirstFactoryPresetItemId + kLoadedProgram);
+        EXPECT_FALSE (ui().button ("UNDO").isEnabled());
     }
 };
 
@@ -84,12 +84,12 @@ struct HostThreadWindowTest : OrvaneTest::ProcessorTest
 TEST_F (HostThreadWindowTest, ShowsAStateLoadedOnAHostThreadOnItsNextFrame)
 {
     makeUndoStep();
-    ASSERT_TRUE (inside().undoButton.isEnabled());
-    ASSERT_TRUE (inside().tipsButton.getToggleState());
+    ASSERT_TRUE (ui().button ("UNDO").isEnabled());
+    ASSERT_TRUE (ui().button ("TIPS").getToggleState());
 
     loadOnHostThread();
-    EXPECT_TRUE (inside().undoButton.isEnabled());
-    EXPECT_TRUE (inside().tipsButton.getToggleState());
+    EXPECT_TRUE (ui().button ("UNDO").isEnabled());
+    EXPECT_TRUE (ui().button ("TIPS").getToggleState());
 
     frame();
     expectShowsLoadedState();
@@ -98,14 +98,14 @@ TEST_F (HostThreadWindowTest, ShowsAStateLoadedOnAHostThreadOnItsNextFrame)
 // The settings panel, when open, shows the loaded settings too.
 TEST_F (HostThreadWindowTest, OpenSettingsPanelShowsLoadedSettings)
 {
-    inside().settingsButton.triggerClick();
+    ui().button ("SETTINGS").triggerClick();
     OrvaneTest::runMessageLoopFor (5);
-    ASSERT_TRUE (inside().settingsOverlay.isVisible());
+    ASSERT_TRUE (ui().settingsPanel().isVisible());
 
     loadOnHostThread();
     frame();
-    EXPECT_EQ (inside().settingsOverlay.settings.fontIndex, kLoadedFont);
-    EXPECT_FALSE (inside().settingsOverlay.settings.hoverGuidancePopouts);
+    EXPECT_EQ (ui().settingsPanel().settings.fontIndex, kLoadedFont);
+    EXPECT_FALSE (ui().settingsPanel().settings.hoverGuidancePopouts);
 }
 
 // A host loading and saving over and over on its own thread while the window runs its frames
