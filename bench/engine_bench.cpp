@@ -19,12 +19,15 @@
 //   tones' neighbourhoods, 40 Hz to 16 kHz);
 // - a checksum of the output samples' bits, so that a faster build can be seen to give the
 //   same output.
+// Then the rate table: each factory program's tone changes and broadband change on the same
+// material at 44.1, 48, 88.2, 96 and 192 kHz (one run of 30 s each), beside their difference
+// from the 48 kHz figures.
 // Every row but one measures the engine as in a mix with the plug-in's window closed (no
 // reader of the analyzer snapshot, which is then not filled); the last row runs Mud Cleaner
 // with a reader attached, as with its window open, to show what the open window costs.
 // Usage: engine_bench [seconds] [repeats] [setting]   (60 s, 3 repeats, every setting;
 // setting: the key of one row: defaults, program0 .. program5, init, guard0, guard25,
-// guard50, heaviest, program4-reader)
+// guard50, heaviest, program4-reader; or rates for the rate table alone)
 
 #include "diagnostics/DiagnosticsEngine.h"
 #include "engine/RealFft.h"
@@ -53,6 +56,8 @@ using namespace Orvane;
 namespace
 {
 constexpr double kRate = 48000.0;
+constexpr double kTableRates[] { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
+constexpr double kRateTableSeconds = 30.0;
 constexpr int kLatency = OrvaneAudioProcessor::kLatencySamples;
 constexpr int kHop = SpectralResonanceEngine::kHop;
 constexpr int kSpectrumSize = 8192;
@@ -79,6 +84,7 @@ struct Setting
 struct Signal
 {
     std::vector<float> left, right;
+    double rate = kRate;
 };
 
 struct Figures
@@ -95,17 +101,18 @@ struct Figures
 };
 
 // Pink noise, one independent stream per channel.
-Signal makeInput (int numSamples)
+Signal makeInput (int numSamples, double rate = kRate)
 {
     std::mt19937 random (1234);
     Signal s;
+    s.rate = rate;
     s.left = TestSignals::pinkNoise (static_cast<size_t> (numSamples), kNoiseRms, random);
     s.right = TestSignals::pinkNoise (static_cast<size_t> (numSamples), kNoiseRms, random);
 
     for (int n = 0; n < numSamples; ++n)
         for (const double f : kToneHz)
         {
-            const auto tone = static_cast<float> (kToneAmplitude * std::sin (2.0 * juce::MathConstants<double>::pi * f * n / kRate));
+            const auto tone = static_cast<float> (kToneAmplitude * std::sin (2.0 * juce::MathConstants<double>::pi * f * n / rate));
             s.left[static_cast<size_t> (n)] += tone;
             s.right[static_cast<size_t> (n)] += tone;
         }
@@ -151,23 +158,23 @@ std::uint64_t checksumOf (const Signal& s)
     return hash;
 }
 
-double binHz() { return kRate / kSpectrumSize; }
+double binHz (double rate) { return rate / kSpectrumSize; }
 
-double tonePower (const std::vector<double>& spectrum, double f)
+double tonePower (const std::vector<double>& spectrum, double f, double rate)
 {
-    const auto centre = static_cast<int> (std::lround (f / binHz()));
+    const auto centre = static_cast<int> (std::lround (f / binHz (rate)));
     double p = 0.0;
     for (int k = centre - 4; k <= centre + 4; ++k)
         p += spectrum[static_cast<size_t> (k)];
     return p;
 }
 
-double noisePower (const std::vector<double>& spectrum)
+double noisePower (const std::vector<double>& spectrum, double rate)
 {
     double p = 0.0;
     for (size_t k = 0; k < spectrum.size(); ++k)
     {
-        const double f = static_cast<double> (k) * binHz();
+        const double f = static_cast<double> (k) * binHz (rate);
         if (f < kNoiseLowHz || f > kNoiseHighHz)
             continue;
         const bool nearTone = std::any_of (std::begin (kToneHz), std::end (kToneHz),
@@ -238,7 +245,8 @@ Figures run (const Setting& setting, int blockSize, const Signal& input, const s
         setParameter (processor, "transientGuard", setting.transientGuard);
     if (setting.snapshotReader)
         processor.attachSnapshotReader();
-    processor.prepareToPlay (kRate, blockSize);
+    const double rate = input.rate;
+    processor.prepareToPlay (rate, blockSize);
 
     const auto numSamples = static_cast<int> (input.left.size());
     Signal output { std::vector<float> (input.left.size()), std::vector<float> (input.right.size()) };
@@ -269,7 +277,7 @@ Figures run (const Setting& setting, int blockSize, const Signal& input, const s
     }
 
     Figures figures;
-    figures.realTimeFactor = numSamples / kRate / (threadCpuSeconds() - cpuStart);
+    figures.realTimeFactor = numSamples / rate / (threadCpuSeconds() - cpuStart);
     figures.outputChecksum = checksumOf (output);
     figures.cpuOverruns = diagnostics.cpuOverruns.load() - overrunsBefore;
     figures.frameMicros = frameMicros;
@@ -280,12 +288,12 @@ Figures run (const Setting& setting, int blockSize, const Signal& input, const s
 
     // Align the output with the input by the latency before comparing spectra.
     Signal aligned { std::vector<float> (output.left.begin() + kLatency, output.left.end()),
-                     std::vector<float> (output.right.begin() + kLatency, output.right.end()) };
-    const auto settle = static_cast<size_t> (kSettleSeconds * kRate);
+                     std::vector<float> (output.right.begin() + kLatency, output.right.end()), rate };
+    const auto settle = static_cast<size_t> (kSettleSeconds * rate);
     const auto outputSpectrum = averageSpectrum (aligned, settle, aligned.left.size());
     for (size_t t = 0; t < std::size (kToneHz); ++t)
-        figures.toneChangeDb[t] = 10.0 * std::log10 (tonePower (outputSpectrum, kToneHz[t]) / tonePower (inputSpectrum, kToneHz[t]));
-    figures.noiseChangeDb = 10.0 * std::log10 (noisePower (outputSpectrum) / noisePower (inputSpectrum));
+        figures.toneChangeDb[t] = 10.0 * std::log10 (tonePower (outputSpectrum, kToneHz[t], rate) / tonePower (inputSpectrum, kToneHz[t], rate));
+    figures.noiseChangeDb = 10.0 * std::log10 (noisePower (outputSpectrum, rate) / noisePower (inputSpectrum, rate));
     return figures;
 }
 
@@ -349,6 +357,44 @@ Figures medianOfRepeats (int repeats, Run&& runOnce)
     result.engineWorstFrameMicros = fastest.empty() ? 0.0 : *std::max_element (fastest.begin(), fastest.end());
     return result;
 }
+// The rows of the six factory programs as they stand.
+std::vector<Setting> factoryPrograms (const std::vector<Setting>& settings)
+{
+    std::vector<Setting> programs;
+    for (const auto& setting : settings)
+        if (setting.program >= 0 && setting.program != OrvaneAudioProcessor::kInitProgram && setting.depth < 0.0f && ! setting.snapshotReader)
+            programs.push_back (setting);
+    return programs;
+}
+
+// Each factory program on the same material at every rate of the table: one run each, at
+// 512-sample blocks, the tone and broadband changes beside their difference from 48 kHz.
+void printRateTable (const std::vector<Setting>& programs)
+{
+    std::printf ("\nRate table: %.0f s per run, 512-sample blocks; in brackets the difference from 48 kHz\n", kRateTableSeconds);
+    std::printf ("%-24s %9s %16s %16s %16s %16s\n", "program", "rate", "700 dB", "2500 dB", "6200 dB", "noise dB");
+    for (const auto& program : programs)
+    {
+        std::vector<Figures> atRates;
+        for (const double rate : kTableRates)
+        {
+            const Signal input = makeInput (static_cast<int> (kRateTableSeconds * rate), rate);
+            const auto inputSpectrum = averageSpectrum (input, static_cast<size_t> (kSettleSeconds * rate), input.left.size() - kLatency);
+            atRates.push_back (run (program, 512, input, inputSpectrum));
+        }
+        const auto reference = static_cast<size_t> (std::find (std::begin (kTableRates), std::end (kTableRates), kRate) - std::begin (kTableRates));
+        for (size_t r = 0; r < atRates.size(); ++r)
+        {
+            const Figures& f = atRates[r];
+            const Figures& base = atRates[reference];
+            std::printf ("%-24s %7.1fk", r == 0 ? program.name.c_str() : "", kTableRates[r] / 1000.0);
+            for (size_t t = 0; t < std::size (kToneHz); ++t)
+                std::printf (" %7.2f (%+5.2f)", f.toneChangeDb[t], f.toneChangeDb[t] - base.toneChangeDb[t]);
+            std::printf (" %7.2f (%+5.2f)\n", f.noiseChangeDb, f.noiseChangeDb - base.noiseChangeDb);
+            std::fflush (stdout);
+        }
+    }
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -399,6 +445,12 @@ int main (int argc, char** argv)
                  "Window: whether the analyzer snapshot has a reader (the plug-in's window open).\n",
                  0.85 * 64.0 / kRate * 1.0e6);
 
+    if (only != nullptr && std::string (only) == "rates")
+    {
+        printRateTable (factoryPrograms (settings));
+        return 0;
+    }
+
     const Figures floor = medianOfRepeats (repeats, [&input] { return runTransformsOnly (input); });
 
     std::printf ("%-47s %6s %5s %7s %7s %9s %9s %8s %8s %8s %8s %8s %8s %8s %8s\n", "setting", "window", "block", "RT", "[floor]", "worst(us)", "[floor]",
@@ -416,6 +468,11 @@ int main (int argc, char** argv)
                          f.toneChangeDb[2], f.noiseChangeDb, static_cast<unsigned long long> (f.outputChecksum));
             std::fflush (stdout);
         }
+    }
+
+    if (only == nullptr)
+    {
+        printRateTable (factoryPrograms (settings));
     }
     return 0;
 }

@@ -23,32 +23,15 @@ namespace Orvane::Engine
 namespace
 {
 // Spectral flux runs over the bins away from the two ends of the spectrum.
-constexpr int kFluxFirstBin = 10;
+constexpr int kFluxFirstBin = 1;
 constexpr int kFluxLastBin = 1007;
 constexpr float kFluxActiveDb = -62.0f;
 constexpr float kFluxRiseDb = 2.2f;
 
-// Transient amount from the envelope ratio and from how many bins rise, and by how much.
-constexpr float kRatioOnset = 1.12f;
-constexpr float kRatioSpan = 0.78f;
-constexpr float kFluxOnsetDb = 1.8f;
-constexpr float kFluxSpanDb = 6.0f;
-constexpr int kMinimumActiveBins = 24;
-constexpr float kSpreadOnset = 0.1f;
-constexpr float kSpreadGain = 3.8f;
-constexpr float kFluxSpreadGain = 1.3f;
-constexpr float kTransientDecaySeconds = 0.042f;
-// Each term counts only by how far it stands above what it usually reads on this signal over
-// about the last second: noise, a sustained tone or a held vowel have a steady envelope ratio
-// and a steady scatter of their bins from frame to frame, however large.
-constexpr float kTransientBaselineSeconds = 1.0f;
-// The envelope ratio of noise scatters from frame to frame (the more so the more its power
-// lies low); a frame stands out when it exceeds its usual value by this many of its usual
-// deviations.
-constexpr float kRatioScatterWeight = 3.0f;
-constexpr float kHoldRetrigger = 0.85f;
-constexpr float kHoldMinimum = 0.12f;
-constexpr int kHoldFrames = 5;
+// The slope of the spectrum above the lowest bins, as the exponent of a power law (power
+// against bin), is held to this range: 6 dB per octave falling or rising.
+constexpr float kSlopeLimit = 2.0f;
+constexpr float kDbPerOctavePerExponent = 3.0103f;
 
 // Sub-500 Hz focus: closed at and below 500 Hz, fully open at about 734 Hz.
 constexpr float kFocusCornerHz = 500.0f;
@@ -111,10 +94,12 @@ SumPair ringExcess (const double* prefix, int low, int end, const SumPair& coreS
 void ResonanceAnalysis::prepare (double newSampleRate, const Tables& tables) noexcept
 {
     sampleRate = newSampleRate;
+    transientDetector.prepare (newSampleRate);
     // The node bias is per bin, so a new rate needs it rebuilt.
     nodeTablesValid = false;
     buildFocusTable (tables);
     buildRingBounds (tables);
+    buildSlopeTables();
 }
 
 void ResonanceAnalysis::reset() noexcept
@@ -124,12 +109,7 @@ void ResonanceAnalysis::reset() noexcept
         std::fill (std::begin (persistence[c]), std::end (persistence[c]), 0.0f);
         std::fill (std::begin (prevSpecDb[c]), std::end (prevSpecDb[c]), kSilentDb);
     }
-    transientHold = 0.0f;
-    holdFrames = 0;
-    ratioBaseline.forget();
-    ratioScatter.forget();
-    fluxBaseline.forget();
-    spreadBaseline.forget();
+    transientDetector.reset();
 }
 
 FrameControls ResonanceAnalysis::prepareTables (const Orvane::Parameters& parameters, const Tables& tables) noexcept
@@ -142,12 +122,16 @@ FrameControls ResonanceAnalysis::prepareTables (const Orvane::Parameters& parame
 
 FrameControls ResonanceAnalysis::process (const Orvane::Parameters& parameters, const Spectra& power, float peakRatio, const Tables& tables) noexcept
 {
-    flux = SpectralFlux {};
+    // Against a last frame in the other basis the rises would compare two different signals.
+    const bool midSide = std::abs (parameters.msBalance) > kMidSideThreshold;
+    flux = TransientDetector::Flux {};
+    flux.basisChanged = midSide != lastFrameMidSide;
+    lastFrameMidSide = midSide;
     computeLevelsAndSums (power);
     for (int c = 0; c < 2; ++c)
         trackSpectralFlux (c);
 
-    const FrameControls controls = computeFrameControls (parameters, computeTransientAmount (peakRatio));
+    const FrameControls controls = computeFrameControls (parameters, transientDetector.process (peakRatio, flux));
     updateNodeTables (parameters, tables);
     computeTargetGains (controls, tables.binWeightDb);
     return controls;
@@ -275,72 +259,6 @@ void ResonanceAnalysis::holdBinZeroAtFloor() noexcept
     specDb[0][0] = specDb[1][0] = meanDb[0] = kSilentDb;
 }
 
-void ResonanceAnalysis::TransientBaseline::add (float value, int span) noexcept
-{
-    frames = std::min (frames + 1, span);
-    mean += (value - mean) / static_cast<float> (frames);
-}
-
-float ResonanceAnalysis::computeTransientAmount (float peakRatio) noexcept
-{
-    const float frameRate = static_cast<float> (sampleRate) / static_cast<float> (kHop);
-    const int baselineFrames = std::max (static_cast<int> (std::round (kTransientBaselineSeconds * frameRate)), 1);
-
-    // The envelope ratio against its usual value; a frame with no sample above the floor is
-    // silence.
-    float ratioTerm = 0.0f;
-    if (peakRatio > 0.0f)
-    {
-        const float logRatio = std::log2 (peakRatio);
-        const float usualRatio = ratioBaseline.mean + kRatioScatterWeight * ratioScatter.mean;
-        const float relativeRatio = std::exp2 (logRatio - usualRatio);
-        ratioTerm = clamp01 ((relativeRatio - kRatioOnset) / kRatioSpan);
-        ratioScatter.add (std::abs (logRatio - ratioBaseline.mean), baselineFrames);
-        ratioBaseline.add (logRatio, baselineFrames);
-    }
-    else
-    {
-        ratioBaseline.forget();
-        ratioScatter.forget();
-    }
-
-    // The mean rise and the share of rising bins against their usual values.
-    float fluxTerm = 0.0f, spreadTerm = 0.0f;
-    if (flux.active > 0)
-    {
-        const float meanFlux = flux.sum / static_cast<float> (flux.rising < 2 ? 1 : flux.rising);
-        const float risingShare = static_cast<float> (flux.rising) / static_cast<float> (std::max (flux.active, kMinimumActiveBins));
-        fluxTerm = clamp01 ((meanFlux - fluxBaseline.mean - kFluxOnsetDb) / kFluxSpanDb);
-        spreadTerm = clamp01 ((risingShare - spreadBaseline.mean - kSpreadOnset) * kSpreadGain);
-        fluxBaseline.add (meanFlux, baselineFrames);
-        spreadBaseline.add (risingShare, baselineFrames);
-    }
-    else
-    {
-        fluxBaseline.forget();
-        spreadBaseline.forget();
-    }
-
-    const float raw = clamp01 (std::max (kFluxSpreadGain * fluxTerm * spreadTerm, ratioTerm));
-    const float decay = std::exp (-1.0f / std::max (kTransientDecaySeconds * frameRate, 1.0f));
-
-    if (raw >= kHoldRetrigger * transientHold && raw > kHoldMinimum)
-    {
-        transientHold = std::max (raw, transientHold);
-        holdFrames = kHoldFrames;
-    }
-    else if (holdFrames > 0)
-    {
-        --holdFrames;
-    }
-    else
-    {
-        transientHold *= decay;
-    }
-
-    return transientHold;
-}
-
 FrameControls ResonanceAnalysis::computeFrameControls (const Orvane::Parameters& parameters, float transient) const noexcept
 {
     FrameControls fc;
@@ -461,6 +379,78 @@ void ResonanceAnalysis::buildRingBounds (const Tables& tables) noexcept
         ring (tables.outerLow[k], tables.outerHigh[k], kOuterMinimumReach, bounds.outerLow, bounds.outerEnd, outerBins);
         const float ringBins[] { innerBins, innerBins, outerBins, outerBins };
         std::copy (std::begin (ringBins), std::end (ringBins), bounds.ringBins);
+    }
+}
+
+// The lowest bins' rings against a spectrum whose power goes as bin^a: the level of the ring's
+// mean power falls short of the bin's own by a known amount, which is kept per slope on a grid.
+// The slope is fitted to the levels over the four octaves above bin 4, each octave counting
+// alike (weights 1 / bin): a single loud bin among them moves the fit little.
+void ResonanceAnalysis::buildSlopeTables() noexcept
+{
+    for (int step = 0; step <= kSlopeSteps; ++step)
+    {
+        const double a = -kSlopeLimit + 2.0 * kSlopeLimit * step / kSlopeSteps;
+        for (int k = 1; k < kSlopeBins; ++k)
+        {
+            const RingBounds& bounds = ringBounds[k];
+            const auto ringMean = [&bounds, a] (int low, int end) {
+                double sum = 0.0;
+                int count = 0;
+                for (int j = low / kSumsPerBin; j < end / kSumsPerBin; ++j)
+                    if (j < bounds.coreLow / kSumsPerBin || j >= bounds.coreEnd / kSumsPerBin)
+                    {
+                        sum += std::pow (static_cast<double> (j), a);
+                        ++count;
+                    }
+                return count > 0 ? sum / count : std::pow (static_cast<double> (bounds.coreLow / kSumsPerBin), a);
+            };
+            const double own = std::pow (static_cast<double> (k), a);
+            slopeCorrectionDb[0][step][k] = static_cast<float> (10.0 * std::log10 (own / ringMean (bounds.innerLow, bounds.innerEnd)));
+            slopeCorrectionDb[1][step][k] = static_cast<float> (10.0 * std::log10 (own / ringMean (bounds.outerLow, bounds.outerEnd)));
+        }
+    }
+
+    double weightSum = 0.0, centre = 0.0;
+    for (int j = kSlopeFitFirstBin; j < kSlopeFitEnd; ++j)
+    {
+        weightSum += 1.0 / j;
+        centre += std::log2 (static_cast<double> (j)) / j;
+    }
+    centre /= weightSum;
+    double spread = 0.0;
+    for (int j = kSlopeFitFirstBin; j < kSlopeFitEnd; ++j)
+        spread += (std::log2 (static_cast<double> (j)) - centre) * (std::log2 (static_cast<double> (j)) - centre) / j;
+    for (int j = kSlopeFitFirstBin; j < kSlopeFitEnd; ++j)
+        slopeFitWeight[j] = static_cast<float> ((std::log2 (static_cast<double> (j)) - centre) / j / spread);
+}
+
+// The channel's slope above the lowest bins as the exponent of a power law.
+float ResonanceAnalysis::lowEdgeSlope (int channel) const noexcept
+{
+    const float* level = specDb[channel];
+    float dbPerOctave = 0.0f;
+    for (int j = kSlopeFitFirstBin; j < kSlopeFitEnd; ++j)
+        dbPerOctave += slopeFitWeight[j] * level[j];
+    return std::clamp (dbPerOctave / kDbPerOctavePerExponent, -kSlopeLimit, kSlopeLimit);
+}
+
+// The lowest bins' ring levels moved along the spectrum's slope from where the rings lie to
+// the bin itself, so that a bin on a falling spectrum is not taken for a peak because its
+// rings can only reach the quieter bins above it.
+void ResonanceAnalysis::followSlopeAtLowEdge (int channel, bool innerShare) noexcept
+{
+    const float position = (lowEdgeSlope (channel) + kSlopeLimit) / (2.0f * kSlopeLimit) * static_cast<float> (kSlopeSteps);
+    const int step = std::min (static_cast<int> (position), kSlopeSteps - 1);
+    const float fraction = position - static_cast<float> (step);
+    const auto corrected = [step, fraction] (const float (&table)[kSlopeSteps + 1][kSlopeBins], int k) {
+        return table[step][k] + (table[step + 1][k] - table[step][k]) * fraction;
+    };
+    for (int k = 1; k < kSlopeBins; ++k)
+    {
+        outerDb[k] += corrected (slopeCorrectionDb[1], k);
+        if (innerShare)
+            innerDb[k] += corrected (slopeCorrectionDb[0], k);
     }
 }
 
@@ -703,6 +693,7 @@ void ResonanceAnalysis::computeTargetGains (int channel, float channelWeight, co
     if (fc.s > 0.0f)
         Orvane::EngineMath::powersToDb (innerPower[channel] + 1, innerDb + 1, kBins);
     Orvane::EngineMath::powersToDb (outerPower[channel] + 1, outerDb + 1, kBins);
+    followSlopeAtLowEdge (channel, fc.s > 0.0f);
 
     decideCuts (channel, channelWeight, fc);
 }

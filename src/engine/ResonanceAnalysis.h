@@ -3,6 +3,7 @@
 #include "engine/EngineRecords.h"
 #include "engine/FrameControls.h"
 #include "engine/FrameLayout.h"
+#include "engine/TransientDetector.h"
 
 #include <tuple>
 
@@ -64,31 +65,15 @@ public:
 private:
     friend struct ::SpectralResonanceEngineTestAccess;
 
-    struct SpectralFlux
-    {
-        int active = 0, rising = 0;
-        float sum = 0.0f;
-    };
-
-    // What one term of the transient detector usually reads on this signal: the mean of its
-    // recent frames (a plain mean while fewer than `span` frames are known), forgotten once the
-    // signal falls silent, so that the material after a pause is new again.
-    struct TransientBaseline
-    {
-        float mean = 0.0f;
-        int frames = 0;
-
-        void add (float value, int span) noexcept;
-        void forget() noexcept { *this = TransientBaseline {}; }
-    };
-
     void buildFocusTable (const Tables& tables) noexcept;
     void buildRingBounds (const Tables& tables) noexcept;
+    void buildSlopeTables() noexcept;
+    float lowEdgeSlope (int channel) const noexcept;
+    void followSlopeAtLowEdge (int channel, bool innerShare) noexcept;
     void computeLevelsAndSums (const Spectra& power) noexcept;
     void holdBinZeroAtFloor() noexcept;
     void trackSpectralFlux (int channel) noexcept;
     void accumulateSpectralFlux (int channel) noexcept;
-    float computeTransientAmount (float peakRatio) noexcept;
     FrameControls computeFrameControls (const Orvane::Parameters& parameters, float transient) const noexcept;
     void updateNodeTables (const Orvane::Parameters& parameters, const Tables& tables) noexcept;
     void updateBinControls (const FrameControls& controls, const float* binWeightDb) noexcept;
@@ -126,12 +111,22 @@ private:
     float innerPower[2][kNumBins] {}, outerPower[2][kNumBins] {};
     float innerDb[kNumBins] {}, outerDb[kNumBins] {};
     float prevSpecDb[2][kNumBins] {};
-    float transientHold = 0.0f;
-    int holdFrames = 0;
-    // The usual envelope ratio (as log2) and its usual deviation from that, the usual mean rise
-    // and share of rising bins of this signal.
-    TransientBaseline ratioBaseline, ratioScatter, fluxBaseline, spreadBaseline;
+    // The transient detector, the basis the channels had in the last frame (mid/side or
+    // left/right) and the spectral flux of this frame.
+    TransientDetector transientDetector;
+    bool lastFrameMidSide = false;
+    TransientDetector::Flux flux;
 
+    // The lowest bins' rings lie mostly or wholly above them. Per ring (inner, outer), per
+    // slope on a grid and per bin: what a spectrum of that slope gives between the ring's
+    // level and the bin's own. And the weights whose sum over the levels above the lowest
+    // bins fits their slope.
+    static constexpr int kSlopeBins = 32;
+    static constexpr int kSlopeSteps = 16;
+    static constexpr int kSlopeFitFirstBin = 4;
+    static constexpr int kSlopeFitEnd = 64;
+    float slopeCorrectionDb[2][kSlopeSteps + 1][kSlopeBins] {};
+    float slopeFitWeight[kSlopeFitEnd] {};
     // Node bias and focus per bin: they depend only on the nodes and the rate,
     // so they are built once for both channels and kept while the nodes stay the same.
     float nodeBiasDb[kNumBins] {};
@@ -191,6 +186,5 @@ private:
     int expansionMask[kNumBins] {};
     int expansionBin[kNumBins] {};
 
-    SpectralFlux flux;
 };
 } // namespace Orvane::Engine

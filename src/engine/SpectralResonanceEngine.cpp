@@ -18,11 +18,11 @@ using namespace Orvane::EngineMath;
 namespace
 {
 // Transient envelopes: a fast follower that jumps most of the way up at once and a slow
-// one; their ratio marks a transient once the signal is above a floor.
+// one, whose ratio marks a transient; the slow one is floored, so that the ratio of quiet
+// material stays finite (and reads lower, as quiet material is).
 constexpr float kFastEnvelopeSeconds = 0.0007f;
 constexpr float kSlowEnvelopeSeconds = 0.028f;
 constexpr float kFastEnvelopeRiseKeep = 0.35f;
-constexpr float kTransientFloor = 0.003f;
 constexpr float kSlowEnvelopeFloor = 0.0015f;
 
 // Automatic gain: the power followers smooth over 250 ms; the level glides by this factor per
@@ -391,8 +391,8 @@ float autoGainShare (bool applies, float dryPower, float wetPower) noexcept
 
 // The chains of per-sample state, in one loop so that they overlap: the transient envelopes
 // over the input (a fast follower that jumps most of the way up at once and a slow one, whose
-// ratio marks a transient once the signal is above a floor), the dry and wet power followers
-// and the automatic gain's glide, kept per sample for the mix.
+// ratio marks a transient), the dry and wet power followers and the automatic gain's glide,
+// kept per sample for the mix.
 ORVANE_LANE_CLONES
 void SpectralResonanceEngine::followRun (const SampleRun& run, const BlockControls& block, SampleState& state) noexcept
 {
@@ -423,11 +423,8 @@ void SpectralResonanceEngine::followRun (const SampleRun& run, const BlockContro
         const Float4 rising = kFastEnvelopeRiseKeep * fast + (1.0f - kFastEnvelopeRiseKeep) * level;
         fast = fast < level ? rising : falling;
         s.slowEnv = block.slowCoef * s.slowEnv + (1.0f - block.slowCoef) * x;
-        // Below the floor the ratio counts as 0, which never raises the peak (at least 0): the
-        // peak then stays in a register, where a conditional update would keep it in memory
-        // and add a store and a load to its chain from one sample to the next.
         const float ratio = fast[0] / std::max (s.slowEnv, kSlowEnvelopeFloor);
-        s.transientPeakRatio = std::max (s.transientPeakRatio, fast[0] > kTransientFloor ? ratio : 0.0f);
+        s.transientPeakRatio = std::max (s.transientPeakRatio, ratio);
 
         s.dryPower = block.powerCoef * s.dryPower + powerShare * (dryL[i] * dryL[i] + dryR[i] * dryR[i]);
         s.wetPower = block.powerCoef * s.wetPower + powerShare * (wetL[i] * wetL[i] + wetR[i] * wetR[i]);

@@ -55,8 +55,8 @@ struct SpectralResonanceEngineTestAccess
     // spectra as they stand.
     static void takeLevels (Engine& e) { e.analysis.computeLevelsAndSums (e.framing.power); }
     static float autoGainLevel (const Engine& e) { return e.autoGainLevel; }
-    static float transientHold (const Engine& e) { return e.analysis.transientHold; }
-    static int holdFrames (const Engine& e) { return e.analysis.holdFrames; }
+    static float transientHold (const Engine& e) { return e.analysis.transientDetector.transientHold; }
+    static int holdFrames (const Engine& e) { return e.analysis.transientDetector.holdFrames; }
     static const float* binFreq (const Engine& e) { return e.framing.binFreq; }
     static const float* binWeightDb (const Engine& e) { return e.framing.binWeightDb; }
     static const float* window (const Engine& e) { return e.framing.window; }
@@ -64,6 +64,10 @@ struct SpectralResonanceEngineTestAccess
     static const int* innerHigh (const Engine& e) { return e.framing.innerHigh; }
     static const int* outerLow (const Engine& e) { return e.framing.outerLow; }
     static const int* outerHigh (const Engine& e) { return e.framing.outerHigh; }
+    static constexpr int kSlopeBins = Orvane::Engine::ResonanceAnalysis::kSlopeBins;
+    static constexpr int kSlopeSteps = Orvane::Engine::ResonanceAnalysis::kSlopeSteps;
+    static const float* slopeFitWeight (const Engine& e) { return e.analysis.slopeFitWeight; }
+    static const float* slopeCorrectionDb (const Engine& e, int ring, int step) { return e.analysis.slopeCorrectionDb[ring][step]; }
     static std::atomic<std::uint32_t>& sequence (Engine& e, int index) { return e.analyzerSnapshot.snapshotSequence[index]; }
     static int frontIndex (const Engine& e) { return e.analyzerSnapshot.frontSnapshot.load(); }
     // Whether the shaping passes take their AVX2 form (when the processor has it).

@@ -5,6 +5,7 @@
 #include "engine/EngineMath.h"
 #include "engine/EqNodeFormulas.h"
 #include "engine/RealFft.h"
+#include "engine/TransientDetector.h"
 #include "simd/LaneMath.h"
 
 #include <algorithm>
@@ -47,6 +48,11 @@ public:
         std::copy_n (EngineAccess::outerLow (*e), K, outerLow.data());
         std::copy_n (EngineAccess::outerHigh (*e), K, outerHigh.data());
         sampleRate = e->getSampleRate();
+        std::copy_n (EngineAccess::slopeFitWeight (*e), slopeFitWeight.size(), slopeFitWeight.data());
+        for (int ring = 0; ring < 2; ++ring)
+            for (int step = 0; step <= EngineAccess::kSlopeSteps; ++step)
+                std::copy_n (EngineAccess::slopeCorrectionDb (*e, ring, step), EngineAccess::kSlopeBins, slopeCorrectionDb[ring][step].data());
+        transientDetector.prepare (sampleRate);
         prevSpecDb[0].fill (-100.0f);
         prevSpecDb[1].fill (-100.0f);
     }
@@ -73,8 +79,7 @@ public:
             else
                 fastEnv = fastCoef * fastEnv + (1.0f - fastCoef) * x;
             slowEnv = slowCoef * slowEnv + (1.0f - slowCoef) * x;
-            if (fastEnv > 0.003f)
-                transientPeakRatio = std::max (transientPeakRatio, fastEnv / std::max (slowEnv, 0.0015f));
+            transientPeakRatio = std::max (transientPeakRatio, fastEnv / std::max (slowEnv, 0.0015f));
 
             const int w = writeIndex;
             inRing[0][w] = dryRing[0][w] = inL;
@@ -144,6 +149,17 @@ private:
         return 0.5 * (1.0 + std::cos (3.14159265358979323846 * static_cast<double> (std::abs (offset)) / static_cast<double> (h + 1)));
     }
 
+    // A lowest bin's ring level moved along the slope to the bin, from the engine's table.
+    float slopeCorrection (int ring, float slope, int k) const
+    {
+        constexpr int kSteps = EngineAccess::kSlopeSteps;
+        const float position = (slope + 2.0f) / 4.0f * static_cast<float> (kSteps);
+        const int step = std::min (static_cast<int> (position), kSteps - 1);
+        const float fraction = position - static_cast<float> (step);
+        const float low = slopeCorrectionDb[ring][step][k], high = slopeCorrectionDb[ring][step + 1][k];
+        return low + (high - low) * fraction;
+    }
+
     float nodeBias (float f, const Orvane::Parameters& p) const
     {
         float bias = 0.0f;
@@ -190,80 +206,36 @@ private:
             power[c][0] = 0.0f;
         }
 
-        // Levels and spectral flux.
-        int active = 0, rising = 0;
-        float fluxSum = 0.0f;
+        // Levels and spectral flux; against a last frame in the other basis the rises say
+        // nothing.
+        Orvane::Engine::TransientDetector::Flux flux;
+        flux.basisChanged = ms != lastFrameMidSide;
+        lastFrameMidSide = ms;
         for (int c = 0; c < 2; ++c)
         {
             for (int k = 0; k < K; ++k)
                 specDb[c][k] = Orvane::EngineMath::powerToDb (power[c][k]);
             specDb[c][0] = -100.0f;
-            for (int k = 10; k <= 1007; ++k)
+            for (int k = 1; k <= 1007; ++k)
                 if (specDb[c][k] > -62.0f)
                 {
-                    ++active;
+                    ++flux.active;
                     const float d = specDb[c][k] - prevSpecDb[c][k];
                     if (d > 2.2f)
                     {
-                        ++rising;
-                        fluxSum += d;
+                        ++flux.rising;
+                        flux.sum += d;
                     }
                 }
             prevSpecDb[c] = specDb[c];
         }
 
-        // Transient amount: each term against its usual value over the last second (a plain
-        // mean while fewer frames are known), forgotten in silence.
-        const float frameRate = static_cast<float> (sampleRate) / 512.0f;
-        const int span = std::max (static_cast<int> (std::round (1.0f * frameRate)), 1);
-        float ratioTerm = 0.0f;
-        if (transientPeakRatio > 0.0f)
-        {
-            const float logRatio = std::log2 (transientPeakRatio);
-            ratioTerm = clamp01 ((std::exp2 (logRatio - (ratioUsual.mean + 3.0f * ratioScatter.mean)) - 1.12f) / 0.78f);
-            ratioScatter.add (std::abs (logRatio - ratioUsual.mean), span);
-            ratioUsual.add (logRatio, span);
-        }
-        else
-        {
-            ratioUsual = ratioScatter = Usual {};
-        }
+        // The transient detector is the engine's own: it has no faster form.
+        const float T = transientDetector.process (transientPeakRatio, flux);
         transientPeakRatio = 0.0f;
-        float fluxTerm = 0.0f, spreadTerm = 0.0f;
-        if (active > 0)
-        {
-            const float meanFlux = fluxSum / static_cast<float> (rising < 2 ? 1 : rising);
-            const float share = static_cast<float> (rising) / static_cast<float> (std::max (active, 24));
-            fluxTerm = clamp01 ((meanFlux - fluxUsual.mean - 1.8f) / 6.0f);
-            spreadTerm = clamp01 ((share - spreadUsual.mean - 0.1f) * 3.8f);
-            fluxUsual.add (meanFlux, span);
-            spreadUsual.add (share, span);
-        }
-        else
-        {
-            fluxUsual = spreadUsual = Usual {};
-        }
-        const float raw = clamp01 (std::max (1.3f * fluxTerm * spreadTerm, ratioTerm));
-        const float decay = std::exp (-1.0f / std::max (0.042f * frameRate, 1.0f));
-        float T;
-        if (raw >= 0.85f * transientHold && raw > 0.12f)
-        {
-            transientHold = std::max (raw, transientHold);
-            holdFrames = 5;
-            T = transientHold;
-        }
-        else if (holdFrames > 0)
-        {
-            T = transientHold;
-            --holdFrames;
-        }
-        else
-        {
-            transientHold = transientHold * decay;
-            T = transientHold;
-        }
 
         // Frame controls.
+        const float frameRate = static_cast<float> (sampleRate) / 512.0f;
         const float s = clamp01 (p.sharpness);
         const float g = clamp01 (p.transientGuard);
         const float protect = clamp01 (1.0f - 2.0f * g), push = clamp01 (2.0f * g - 1.0f);
@@ -328,6 +300,11 @@ private:
                 prefix[static_cast<size_t> (j) + 1] = prefix[static_cast<size_t> (j)] + static_cast<double> (power[c][j]);
             const auto sum = [&prefix] (int a, int b) { return prefix[static_cast<size_t> (b) + 1] - prefix[static_cast<size_t> (a)]; };
             const auto ringMean = [&sum] (int lo, int hi, double coreSum, int coreCount) { return Orvane::EngineMath::ringMeanPower (sum (lo, hi) - coreSum, static_cast<float> (std::max (hi - lo + 1 - coreCount, 1))); };
+            // The slope above the lowest bins, as the exponent of a power law.
+            float dbPerOctave = 0.0f;
+            for (int j = 4; j < 64; ++j)
+                dbPerOctave += slopeFitWeight[j] * specDb[c][j];
+            const float lowEdgeSlope = std::clamp (dbPerOctave / 3.0103f, -2.0f, 2.0f);
 
             for (int k = 1; k < K; ++k)
             {
@@ -353,8 +330,13 @@ private:
                 const int coreLo = std::max (k, 3) - 2, coreHi = std::min (k, 1021) + 2;
                 const double coreSum = sum (coreLo, coreHi);
                 const int coreCount = coreHi - coreLo + 1;
-                const float innerDb = Orvane::EngineMath::powerToDb (ringMean (std::max (std::min (innerLow[k], k - 4), 1), std::min (std::max (innerHigh[k], k + 4), 1023), coreSum, coreCount));
-                const float outerDb = Orvane::EngineMath::powerToDb (ringMean (std::max (std::min (outerLow[k], k - 6), 1), std::min (std::max (outerHigh[k], k + 6), 1023), coreSum, coreCount));
+                float innerDb = Orvane::EngineMath::powerToDb (ringMean (std::max (std::min (innerLow[k], k - 4), 1), std::min (std::max (innerHigh[k], k + 4), 1023), coreSum, coreCount));
+                float outerDb = Orvane::EngineMath::powerToDb (ringMean (std::max (std::min (outerLow[k], k - 6), 1), std::min (std::max (outerHigh[k], k + 6), 1023), coreSum, coreCount));
+                if (k < EngineAccess::kSlopeBins)
+                {
+                    innerDb += slopeCorrection (0, lowEdgeSlope, k);
+                    outerDb += slopeCorrection (1, lowEdgeSlope, k);
+                }
                 const float excess = L - (outerDb + (innerDb - outerDb) * s);
                 const float peakness = L - 0.5f * (specDb[c][std::max (k - 1, 1)] + specDb[c][std::min (k, 1022) + 1]);
                 const float score = excess * (1.0f - 0.14f * s) + 0.95f * s * std::max (peakness, 0.0f);
@@ -541,20 +523,13 @@ private:
     Row<float, N> window {};
     Row<float, K> binFreq {}, binWeightDb {};
     Row<int, K> innerLow {}, innerHigh {}, outerLow {}, outerHigh {};
+    std::array<float, 64> slopeFitWeight {};
+    std::array<std::array<std::array<float, EngineAccess::kSlopeBins>, EngineAccess::kSlopeSteps + 1>, 2> slopeCorrectionDb {};
     Row<Row<float, kRing>, 2> inRing {}, outAcc {}, dryRing {};
     Row<Row<float, K>, 2> persistence {}, prevSpecDb {};
-    struct Usual
-    {
-        float mean = 0.0f;
-        int frames = 0;
-        void add (float value, int span)
-        {
-            frames = std::min (frames + 1, span);
-            mean += (value - mean) / static_cast<float> (frames);
-        }
-    };
-    Usual ratioUsual, ratioScatter, fluxUsual, spreadUsual;
-    int writeIndex = 0, hopCounter = 0, holdFrames = 0;
-    float fastEnv = 0.0001f, slowEnv = 0.0001f, transientPeakRatio = 0.0f, transientHold = 0.0f;
+    Orvane::Engine::TransientDetector transientDetector;
+    bool lastFrameMidSide = false;
+    int writeIndex = 0, hopCounter = 0;
+    float fastEnv = 0.0001f, slowEnv = 0.0001f, transientPeakRatio = 0.0f;
     float dryPower = 0.0001f, wetPower = 0.0001f, autoGainLevel = 1.0f;
 };

@@ -399,3 +399,71 @@ TEST_F (ResonanceAnalysis, LevelsOfPowersOutsideTheFloatRangeAreTheScalarForms)
         }
     }
 }
+
+namespace
+{
+// Each bin's cut in dB (positive), averaged over both channels and every frame after the
+// first two seconds of six, on stereo noise at the initial program with the depth at 100 %.
+std::vector<double> meanCutPerBin (const TestSignals::Stereo& input, double rate)
+{
+    auto engine = makeEngine (rate);
+    Orvane::Parameters p;
+    p.depth = 1.0f;
+    p.sharpness = 0.5f;
+    p.selectivity = 0.5f;
+    p.curveSmooth = 0.0f;
+    p.transientGuard = 0.0f;
+    p.autoGain = false;
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    std::vector<double> sum (kBins, 0.0);
+    int frames = 0;
+    for (size_t start = 0; start + kBlock <= input.left.size(); start += kBlock)
+    {
+        std::copy_n (input.left.data() + start, kBlock, buffer.getWritePointer (0));
+        std::copy_n (input.right.data() + start, kBlock, buffer.getWritePointer (1));
+        engine->processBlock (buffer, p);
+        if (start < TestSignals::at (2.0, rate))
+            continue;
+        ++frames;
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < kBins; ++k)
+                sum[static_cast<size_t> (k)] -= EngineAccess::smoothGainDb (*engine, c)[k];
+    }
+    for (auto& s : sum)
+        s /= 2.0 * frames;
+    return sum;
+}
+} // namespace
+
+// The lowest octave has no neighbours below it: on noise whose level falls with frequency
+// (pink) its bins must not stand out against the bins above them, so they are cut like the
+// 100 to 400 Hz band; on white noise likewise.
+TEST (ResonanceAnalysisOnNoise, LowestOctaveIsCutLikeTheBandAboveIt)
+{
+    constexpr double kRates[] { 44100.0, 48000.0, 96000.0, 192000.0 };
+    for (const double rate : kRates)
+        for (const bool pink : { true, false })
+        {
+            SCOPED_TRACE (std::string (pink ? "pink" : "white") + " noise at " + std::to_string (rate) + " Hz");
+            const TestSignals::Stereo noise = pink ? TestSignals::Stereo { TestSignals::pinkNoise (6.0, 0.1, 11, rate), TestSignals::pinkNoise (6.0, 0.1, 12, rate) }
+                                                   : TestSignals::Stereo { TestSignals::whiteNoise (6.0, 0.1, 21, rate), TestSignals::whiteNoise (6.0, 0.1, 22, rate) };
+            const auto cut = meanCutPerBin (noise, rate);
+            const double binHz = rate / 2048.0;
+            double bandSum = 0.0;
+            int bandBins = 0;
+            for (int k = 1; k * binHz <= 400.0; ++k)
+                if (k * binHz >= 100.0)
+                {
+                    bandSum += cut[static_cast<size_t> (k)];
+                    ++bandBins;
+                }
+            const double band = bandSum / bandBins;
+            std::printf ("%s noise, %.1f kHz: 100-400 Hz band %.2f dB; below 100 Hz:", pink ? "pink " : "white", rate / 1000.0, band);
+            for (int k = 1; k * binHz < 100.0; ++k)
+            {
+                std::printf (" %.2f", cut[static_cast<size_t> (k)]);
+                EXPECT_NEAR (cut[static_cast<size_t> (k)], band, 2.0) << "bin " << k;
+            }
+            std::printf (" dB\n");
+        }
+}

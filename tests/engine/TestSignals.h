@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-// Material a user feeds the engine, as mono sample vectors at 48 kHz: steady textures (noise,
+// Material a user feeds the engine, as mono sample vectors at 48 kHz or a given rate: steady textures (noise,
 // tones, a chord, a held vowel) and onsets (clicks, bursts, drum-like hits, plucks).
 namespace TestSignals
 {
@@ -20,9 +20,9 @@ struct Stereo
     Samples left, right;
 };
 
-inline size_t at (double seconds) { return static_cast<size_t> (seconds * kRate); }
+inline size_t at (double seconds, double rate = kRate) { return static_cast<size_t> (seconds * rate); }
 
-inline Samples silence (double seconds) { return Samples (at (seconds), 0.0f); }
+inline Samples silence (double seconds, double rate = kRate) { return Samples (at (seconds, rate), 0.0f); }
 
 // The rms of samples from .. to - 1 (a non-empty stretch).
 inline double rms (const Samples& x, size_t from, size_t to)
@@ -50,11 +50,11 @@ inline Samples scaledToRms (Samples x, double rms)
     return x;
 }
 
-inline Samples whiteNoise (double seconds, double rms, unsigned seed)
+inline Samples whiteNoise (double seconds, double rms, unsigned seed, double rate = kRate)
 {
     std::mt19937 random (seed);
     std::normal_distribution<float> white (0.0f, 1.0f);
-    Samples x (at (seconds));
+    Samples x (at (seconds, rate));
     for (auto& v : x)
         v = white (random);
     return scaledToRms (std::move (x), rms);
@@ -81,37 +81,37 @@ inline Samples pinkNoise (size_t count, double rms, std::mt19937& random)
     return scaledToRms (std::move (x), rms);
 }
 
-inline Samples pinkNoise (double seconds, double rms, unsigned seed)
+inline Samples pinkNoise (double seconds, double rms, unsigned seed, double rate = kRate)
 {
     std::mt19937 random (seed);
-    return pinkNoise (at (seconds), rms, random);
+    return pinkNoise (at (seconds, rate), rms, random);
 }
 
-inline Samples tones (double seconds, std::vector<std::pair<double, double>> frequencyAndAmplitude)
+inline Samples tones (double seconds, std::vector<std::pair<double, double>> frequencyAndAmplitude, double rate = kRate)
 {
-    Samples x (at (seconds));
+    Samples x (at (seconds, rate));
     for (size_t n = 0; n < x.size(); ++n)
     {
         double value = 0.0;
         for (const auto& [f, a] : frequencyAndAmplitude)
-            value += a * std::sin (kTwoPi * f * static_cast<double> (n) / kRate);
+            value += a * std::sin (kTwoPi * f * static_cast<double> (n) / rate);
         x[n] = static_cast<float> (value);
     }
     return x;
 }
 
 // A sung "ah" held at 130 Hz with a gentle 5 Hz vibrato: harmonics shaped by three formants.
-inline Samples heldVowel (double seconds, double amplitude)
+inline Samples heldVowel (double seconds, double amplitude, double rate = kRate)
 {
     constexpr double kFundamental = 130.0, kVibratoHz = 5.0, kVibratoDepth = 0.012;
     const double formants[][2] { { 750.0, 90.0 }, { 1150.0, 110.0 }, { 2800.0, 170.0 } };
-    Samples x (at (seconds));
+    Samples x (at (seconds, rate));
     double phase = 0.0;
     for (size_t n = 0; n < x.size(); ++n)
     {
-        const double t = static_cast<double> (n) / kRate;
+        const double t = static_cast<double> (n) / rate;
         const double f0 = kFundamental * (1.0 + kVibratoDepth * std::sin (kTwoPi * kVibratoHz * t));
-        phase += kTwoPi * f0 / kRate;
+        phase += kTwoPi * f0 / rate;
         double value = 0.0;
         for (int h = 1; h * kFundamental < 5000.0; ++h)
         {
@@ -142,16 +142,16 @@ inline Samples concatenated (Samples a, const Samples& b)
 }
 
 // A drum-like hit: a noise crack and a falling low thump, both decaying within about 0.2 s.
-inline Samples drumHit (double amplitude, unsigned seed)
+inline Samples drumHit (double amplitude, unsigned seed, double rate = kRate)
 {
     std::mt19937 random (seed);
     std::normal_distribution<float> white (0.0f, 1.0f);
-    Samples x (at (0.4));
+    Samples x (at (0.4, rate));
     double phase = 0.0;
     for (size_t n = 0; n < x.size(); ++n)
     {
-        const double t = static_cast<double> (n) / kRate;
-        phase += kTwoPi * (60.0 + 90.0 * std::exp (-t / 0.03)) / kRate;
+        const double t = static_cast<double> (n) / rate;
+        phase += kTwoPi * (60.0 + 90.0 * std::exp (-t / 0.03)) / rate;
         const double crack = 0.5 * white (random) * std::exp (-t / 0.025);
         const double thump = std::sin (phase) * std::exp (-t / 0.12);
         x[n] = static_cast<float> (amplitude * (crack + thump));
@@ -160,12 +160,12 @@ inline Samples drumHit (double amplitude, unsigned seed)
 }
 
 // A plucked string: a harmonic tone with a sharp start that decays over about a second.
-inline Samples pluckedTone (double frequency, double amplitude, double seconds)
+inline Samples pluckedTone (double frequency, double amplitude, double seconds, double rate = kRate)
 {
-    Samples x (at (seconds));
+    Samples x (at (seconds, rate));
     for (size_t n = 0; n < x.size(); ++n)
     {
-        const double t = static_cast<double> (n) / kRate;
+        const double t = static_cast<double> (n) / rate;
         double value = 0.0;
         for (int h = 1; h <= 8; ++h)
             value += std::sin (kTwoPi * frequency * h * t) * std::exp (-t * (2.0 + 1.5 * h)) / h;
