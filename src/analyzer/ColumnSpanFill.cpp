@@ -211,7 +211,10 @@ bool fillColumnSpans (juce::Graphics& g, const juce::Path& curve, float level)
         }
         juce::HeapBlock<juce::PixelARGB> table;
         const int entries = gradient.createLookupTable (t, table);
-        LinearGradient rows (gradient, t, table, entries);
+        // The iterator clamps its index to the count it is given, so it takes the last entry's
+        // index, as the renderer's own gradient filler gives it: rows beyond the gradient's end
+        // then take its end colour instead of reading past the table.
+        LinearGradient rows (gradient, t, table, entries - 1);
         if (! rows.vertical)
             return false;
         for (int y = area.getY(); y < area.getBottom(); ++y)

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 
 using namespace Orvane::Ui;
 using namespace AnalyzerPaint;
@@ -74,10 +76,14 @@ int worstDifference (const juce::Image& a, const juce::Image& b)
     // Premultiplied, as the pixels are kept and laid over what is beneath them.
     int worst = 0;
     const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            for (int byte = 0; byte < pa.pixelStride; ++byte)
-                worst = std::max (worst, std::abs ((int) pa.getPixelPointer (x, y)[byte] - (int) pb.getPixelPointer (x, y)[byte]));
+    const int rowBytes = pa.width * pa.pixelStride;
+    for (int y = 0; y < pa.height; ++y)
+    {
+        const juce::uint8* const rowA = pa.getLinePointer (y);
+        const juce::uint8* const rowB = pb.getLinePointer (y);
+        for (int i = 0; i < rowBytes; ++i)
+            worst = std::max (worst, std::abs ((int) rowA[i] - (int) rowB[i]));
+    }
     return worst;
 }
 
@@ -100,10 +106,23 @@ const std::pair<const char*, Clip> kClips[] {
 // Images drawn into: opaque without and with an alpha channel (the window's own), and clear.
 const std::pair<juce::Image::PixelFormat, bool> kTargets[] { { juce::Image::RGB, true }, { juce::Image::ARGB, true }, { juce::Image::ARGB, false } };
 
-juce::Image draw (juce::Image::PixelFormat format, juce::Colour under, int scale, const Clip& clip,
+// The two images a comparison draws into.
+enum class Canvas
+{
+    first,
+    second
+};
+
+// Each comparison draws into images kept from the last one of the same format and size: fresh
+// images would cost more than the drawing, more still under a sanitizer.
+juce::Image draw (Canvas canvas, juce::Image::PixelFormat format, juce::Colour under, int scale, const Clip& clip,
                   const std::function<void (juce::Graphics&)>& fill)
 {
-    juce::Image image (format, kWidth * scale, kHeight * scale, true, juce::SoftwareImageType());
+    static std::map<std::tuple<Canvas, juce::Image::PixelFormat, int>, juce::Image> kept;
+    auto& image = kept[{ canvas, format, scale }];
+    if (image.isNull())
+        image = juce::Image (format, kWidth * scale, kHeight * scale, false, juce::SoftwareImageType());
+    image.clear (image.getBounds());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale ((float) scale));
     g.fillAll (under);
@@ -124,9 +143,9 @@ struct Drawing
     juce::Image::PixelFormat format;
     bool opaque;
 
-    juce::Image draw (const std::function<void (juce::Graphics&)>& paint) const
+    juce::Image draw (Canvas canvas, const std::function<void (juce::Graphics&)>& paint) const
     {
-        return ::draw (format, opaque ? palette.c4 : juce::Colours::transparentBlack, scale, clip, paint);
+        return ::draw (canvas, format, opaque ? palette.c4 : juce::Colours::transparentBlack, scale, clip, paint);
     }
 
     std::string name() const
@@ -163,11 +182,11 @@ TEST (ColumnSpanFill, LooksAsTheClosedPathFilled)
         {
             const float level = fill.upToTop ? kPlot.getY() : kPlot.getBottom();
             bool drewSpans = false;
-            const auto spans = d.draw ([&] (juce::Graphics& g) {
+            const auto spans = d.draw (Canvas::first, [&] (juce::Graphics& g) {
                 g.setGradientFill (fill.gradient);
                 drewSpans = fillColumnSpans (g, d.curve, level);
             });
-            const auto path = d.draw ([&] (juce::Graphics& g) {
+            const auto path = d.draw (Canvas::second, [&] (juce::Graphics& g) {
                 auto closed = d.curve;
                 const auto box = d.curve.getBounds();
                 closed.lineTo (box.getRight(), level);
@@ -184,6 +203,55 @@ TEST (ColumnSpanFill, LooksAsTheClosedPathFilled)
         }
     });
     std::printf ("worst difference: %d levels\n", worst);
+}
+
+// Rows beyond either end of the gradient take its end colours, as the renderer gives them: a
+// fill reaching past the gradient, up or down, whichever way the gradient runs.
+TEST (ColumnSpanFill, TakesTheEndColoursBeyondTheGradient)
+{
+    struct Case
+    {
+        const char* name;
+        float curveY, level, fromY, toY;
+    };
+    const Case cases[] {
+        { "down past the end", 20.0f, 190.0f, 80.0f, 120.0f },
+        { "up past the start", 180.0f, 5.0f, 80.0f, 120.0f },
+        { "down past the start of a rising gradient", 20.0f, 190.0f, 120.0f, 80.0f },
+    };
+    const auto start = juce::Colours::red, end = juce::Colours::blue;
+
+    for (const auto& c : cases)
+    {
+        juce::Path curve;
+        curve.startNewSubPath (10.0f, c.curveY);
+        curve.lineTo (410.0f, c.curveY + 3.0f);
+        const juce::ColourGradient gradient (start, 0.0f, c.fromY, end, 0.0f, c.toY, false);
+        const auto draw = [&] (bool spans) {
+            juce::Image image (juce::Image::ARGB, kWidth, kHeight, true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            g.setGradientFill (gradient);
+            if (spans)
+            {
+                EXPECT_TRUE (fillColumnSpans (g, curve, c.level)) << c.name;
+                return image;
+            }
+            auto closed = curve;
+            closed.lineTo (410.0f, c.level);
+            closed.lineTo (10.0f, c.level);
+            closed.closeSubPath();
+            g.fillPath (closed);
+            return image;
+        };
+        const auto spans = draw (true);
+        EXPECT_LE (worstDifference (spans, draw (false)), kFewLevels) << c.name;
+
+        // Rows near the fill's top and bottom, well beyond the gradient's two ends.
+        const int top = (int) std::min (c.curveY, c.level) + 5, bottom = (int) std::max (c.curveY, c.level) - 5;
+        const bool downward = c.fromY < c.toY;
+        EXPECT_EQ (spans.getPixelAt (200, downward ? bottom : top).toString(), end.toString()) << c.name;
+        EXPECT_EQ (spans.getPixelAt (200, downward ? top : bottom).toString(), start.toString()) << c.name;
+    }
 }
 
 // Where the spans cannot be laid straight into pixels, nothing is drawn and the caller is told.
@@ -239,11 +307,11 @@ TEST (ClipAreaFill, StrokesAsTheRenderer)
             const juce::PathStrokeType type (line.width, line.rounded ? juce::PathStrokeType::curved : juce::PathStrokeType::mitered,
                                              line.rounded ? juce::PathStrokeType::rounded : juce::PathStrokeType::butt);
             const auto colour = line.colour (d.palette);
-            const auto byAreas = d.draw ([&] (juce::Graphics& g) {
+            const auto byAreas = d.draw (Canvas::first, [&] (juce::Graphics& g) {
                 g.setColour (colour);
                 strokePathByClipAreas (g, d.curve, type);
             });
-            const auto stroked = d.draw ([&] (juce::Graphics& g) {
+            const auto stroked = d.draw (Canvas::second, [&] (juce::Graphics& g) {
                 g.setColour (colour);
                 g.strokePath (d.curve, type);
             });
