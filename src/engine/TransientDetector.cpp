@@ -41,9 +41,13 @@ constexpr float kSilentLogRatio = -8.0f;
 constexpr float kHoldRetrigger = 0.85f;
 constexpr float kHoldMinimum = 0.12f;
 constexpr double kHoldSeconds = 5.0 * kHop / 48000.0;
-// The lower one-sigma quantile of a normal distribution: a term's scatter is read below its
-// median, where the frames of onsets (fewer than one in six) do not reach.
+// The lower one-sigma quantile of a normal distribution: a term's scatter is half the distance
+// between its one-sigma quantiles.
 constexpr float kLowerSigmaQuantile = 0.1587f;
+// A frame this far into a transient starts an onset kept out of the recent values, for as long
+// as the hold; at most this share of the last second is kept out.
+constexpr float kOnsetExclusionMinimum = 0.5f;
+constexpr float kMaximumKeptOutShare = 0.5f;
 } // namespace
 
 void TransientDetector::RecentValues::setSpan (int frames) noexcept
@@ -92,6 +96,7 @@ void TransientDetector::prepare (double sampleRate) noexcept
     const int baselineFrames = std::max (static_cast<int> (std::lround (kBaselineSeconds * frameRate)), 1);
     for (auto* values : { &ratioValues, &fluxValues, &spreadValues })
         values->setSpan (baselineFrames);
+    keptOutSpan = std::min (baselineFrames, RecentValues::kCapacity);
     reset();
 }
 
@@ -99,8 +104,31 @@ void TransientDetector::reset() noexcept
 {
     transientHold = 0.0f;
     holdFrames = 0;
+    onsetFramesLeft = 0;
+    keptOutCount = keptOutNext = seenFrames = 0;
+    std::fill_n (keptOut, RecentValues::kCapacity, false);
     for (auto* values : { &ratioValues, &fluxValues, &spreadValues })
         values->clear();
+}
+
+// An onset and the frames of its hold are not what the material usually reads: kept out of
+// the recent values, a hit's decay does not widen the allowance that the next hit must clear.
+// Never more than a share of the last second is kept out, so that material which reads as
+// onsets throughout (a roll, or a new sound the values do not know yet) soon becomes what
+// the material usually reads.
+bool TransientDetector::keepsOutOfUsual (float raw) noexcept
+{
+    if (raw >= kOnsetExclusionMinimum)
+        onsetFramesLeft = holdLength;
+    seenFrames = std::min (seenFrames + 1, keptOutSpan);
+    const bool keepOut = onsetFramesLeft > 0
+                         && static_cast<float> (keptOutCount + 1) <= kMaximumKeptOutShare * static_cast<float> (seenFrames);
+    onsetFramesLeft = std::max (onsetFramesLeft - 1, 0);
+
+    keptOutCount += (keepOut ? 1 : 0) - (keptOut[keptOutNext] ? 1 : 0);
+    keptOut[keptOutNext] = keepOut;
+    keptOutNext = keptOutNext + 1 == keptOutSpan ? 0 : keptOutNext + 1;
+    return keepOut;
 }
 
 float TransientDetector::process (float peakRatio, const Flux& flux) noexcept
@@ -110,21 +138,29 @@ float TransientDetector::process (float peakRatio, const Flux& flux) noexcept
     const float logRatio = peakRatio > 0.0f ? std::max (std::log2 (peakRatio), kSilentLogRatio) : kSilentLogRatio;
     const float relativeRatio = std::exp2 (logRatio - ratioValues.usual (kRatioScatterWeight));
     const float ratioTerm = clamp01 ((relativeRatio - kRatioOnset) / kRatioSpan);
-    ratioValues.add (logRatio);
 
     // The mean rise and the share of rising bins against their usual values.
-    float fluxTerm = 0.0f, spreadTerm = 0.0f;
+    float fluxTerm = 0.0f, spreadTerm = 0.0f, meanFlux = 0.0f, risingShare = 0.0f;
     if (! flux.basisChanged)
     {
-        const float meanFlux = flux.sum / static_cast<float> (flux.rising < 2 ? 1 : flux.rising);
-        const float risingShare = static_cast<float> (flux.rising) / static_cast<float> (std::max (flux.active, kMinimumActiveBins));
+        meanFlux = flux.sum / static_cast<float> (flux.rising < 2 ? 1 : flux.rising);
+        risingShare = static_cast<float> (flux.rising) / static_cast<float> (std::max (flux.active, kMinimumActiveBins));
         fluxTerm = clamp01 ((meanFlux - fluxValues.usual (kFluxScatterWeight) - kFluxOnsetDb) / kFluxSpanDb);
         spreadTerm = clamp01 ((risingShare - spreadValues.usual (kSpreadScatterWeight) - kSpreadOnset) * kSpreadGain);
-        fluxValues.add (meanFlux);
-        spreadValues.add (risingShare);
     }
 
     const float raw = clamp01 (std::max (kFluxSpreadGain * fluxTerm * spreadTerm, ratioTerm));
+
+    if (! keepsOutOfUsual (raw))
+    {
+        ratioValues.add (logRatio);
+        if (! flux.basisChanged)
+        {
+            fluxValues.add (meanFlux);
+            spreadValues.add (risingShare);
+        }
+    }
+
     if (raw >= kHoldRetrigger * transientHold && raw > kHoldMinimum)
     {
         transientHold = std::max (raw, transientHold);

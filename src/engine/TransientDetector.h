@@ -33,9 +33,12 @@ public:
 private:
     friend struct ::SpectralResonanceEngineTestAccess;
 
+    // Whether this frame, with the raw transient amount raw, stays out of the recent values.
+    bool keepsOutOfUsual (float raw) noexcept;
+
     // The recent values of one term, over about the last second, in arrival order and sorted:
     // the usual value is their median (which a few strong frames among them do not move) plus
-    // an allowance for their own scatter, read below the median where those frames are not.
+    // an allowance for their own scatter. Onsets are kept out of them (see keepsOutOfUsual).
     class RecentValues
     {
     public:
@@ -45,8 +48,8 @@ private:
         void setSpan (int frames) noexcept;
         void clear() noexcept { count = next = 0; }
         void add (float value) noexcept;
-        // The median plus scatterWeight times the distance down from it to the lower one-sigma
-        // quantile; 0 while nothing is known.
+        // The median plus scatterWeight times half the distance between the one-sigma
+        // quantiles; 0 while nothing is known.
         float usual (float scatterWeight) const noexcept;
 
     private:
@@ -64,5 +67,10 @@ private:
     int holdFrames = 0;
     // The envelope ratio (as log2), the mean rise and the share of rising bins.
     RecentValues ratioValues, fluxValues, spreadValues;
+    // Which of the last second's frames were kept out of the recent values (in arrival order),
+    // how many, and how many frames are left of the latest onset's hold.
+    bool keptOut[RecentValues::kCapacity] {};
+    int keptOutSpan = 1, keptOutNext = 0, keptOutCount = 0, seenFrames = 0;
+    int onsetFramesLeft = 0;
 };
 } // namespace Orvane::Engine

@@ -246,11 +246,11 @@ TEST_P (TransientDetectorAtRate, OnsetsGiveAFullTransientThenHoldIt)
         }
 }
 
-// Hits in a row: at 8 a second each still reads as an onset. At 16 a second (a roll) the hits
-// are a good part of every second's frames, so they become what the material usually reads;
-// that share is printed, not held to a figure. Not yet met at 8 a second (the hits' decays
-// widen the scatter the detector allows for): left disabled until the detector holds it.
-TEST_P (TransientDetectorAtRate, DISABLED_HitsInARowEachReadAsAnOnset)
+// Hits in a row: at 8 a second each still reads as an onset, although each hit's decay fills
+// most of the time to the next. At 16 a second (a roll) the hits and their holds are most of
+// every second's frames, so they become what the material usually reads; that share is
+// printed, not held to a figure.
+TEST_P (TransientDetectorAtRate, HitsInARowEachReadAsAnOnset)
 {
     const double rate = GetParam();
     for (const double hitsPerSecond : { 8.0, 16.0 })
