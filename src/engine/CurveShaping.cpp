@@ -26,6 +26,8 @@ constexpr float kDilationOnThreshold = 0.01f;
 constexpr float kSmoothingOnThreshold = 0.05f;
 constexpr float kPartialPassThreshold = 0.005f;
 constexpr int kSmoothingPassesAtFull = 4;
+// The rate at which the smoothing takes its full count of passes.
+constexpr double kSmoothingReferenceRate = 48000.0;
 constexpr float kSpreadMeanShare = 0.45f;
 constexpr float kSpreadLowShare = 0.55f;
 constexpr double kTaperSumFloor = 0.00001;
@@ -65,6 +67,11 @@ void CurveShaping::prepare()
 {
     buildTaperTables();
     wideLanes = Orvane::Simd::hasWideLanes();
+}
+
+void CurveShaping::prepareRate (double sampleRate) noexcept
+{
+    smoothingPassScale = sampleRate > kSmoothingReferenceRate ? static_cast<float> (kSmoothingReferenceRate / sampleRate) : 1.0f;
 }
 
 void CurveShaping::prepareWidths (const FrameControls& controls) noexcept
@@ -660,11 +667,12 @@ void CurveShaping::dilateBlocks (int, float smooth) noexcept
     }
 }
 
-// Three-tap smoothing: floor(4 * smooth) full passes, then one partial pass for the rest.
+// Three-tap smoothing: floor(4 * smooth) full passes (fewer above 48 kHz, prepareRate), then
+// one partial pass for the rest.
 ORVANE_LANE_CLONES
 void CurveShaping::smoothCurve (float* g, float smooth) noexcept
 {
-    const float passesExact = static_cast<float> (kSmoothingPassesAtFull) * smooth;
+    const float passesExact = static_cast<float> (kSmoothingPassesAtFull) * smooth * smoothingPassScale;
     const int passes = static_cast<int> (std::floor (passesExact));
     const float frac = passesExact - static_cast<float> (passes);
     constexpr int last = kNumBins - 1;

@@ -22,6 +22,9 @@ public:
 
     // Builds the tapers and picks the lane form this processor runs.
     void prepare();
+    // Follows the rate: above 48 kHz each bin spans more hertz, so the smoothing takes fewer
+    // passes and keeps its reach in hertz.
+    void prepareRate (double sampleRate) noexcept;
     // Nothing carries from one frame to the next: the half-widths follow the controls alone.
     void reset() noexcept {}
     // Builds the half-widths for these controls ahead of audio.
@@ -87,6 +90,8 @@ private:
     int spreadHalfWidth[kPaddedBins] {};
     double spreadTaperReciprocal[kPaddedBins] {};
     int dilationHalfWidth[kPaddedBins] {};
+    // The smoothing passes' share of their count at 48 kHz: 1 at and below it.
+    float smoothingPassScale = 1.0f;
     float spreadWidthFor = -1.0f;
     // The runs of bins whose spread means slide from one start, and how many runs step side
     // by side.

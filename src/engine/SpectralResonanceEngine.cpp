@@ -157,6 +157,7 @@ void SpectralResonanceEngine::prepareTables (const Orvane::Parameters& parameter
 void SpectralResonanceEngine::prepareStages()
 {
     analysis.prepare (framing.getSampleRate(), analysisTables());
+    curveShaping.prepareRate (framing.getSampleRate());
 
     const auto rate = static_cast<float> (framing.getSampleRate());
     followerCoefficients.fastCoef = std::exp (-1.0f / (kFastEnvelopeSeconds * rate));

@@ -250,3 +250,25 @@ TEST_F (CutCurveShaping, DilationReachesAtMost24Bins)
     EXPECT_EQ (out[900 - 24 - 5], 0.0f);
     EXPECT_EQ (out[900 + 24 + 5], 0.0f);
 }
+
+// Above 48 kHz a bin spans more hertz, so the smoothing takes fewer passes and its reach in
+// hertz stays that of 48 kHz; at and below 48 kHz it takes the full count.
+TEST_F (CutCurveShaping, SmoothingKeepsItsReachInHertzAbove48kHz)
+{
+    struct Case
+    {
+        double rate;
+        int fullPasses;
+    };
+    const Case cases[] { { 44100.0, 4 }, { 48000.0, 4 }, { 96000.0, 2 }, { 192000.0, 1 } };
+    const Curve input = randomCurve (11);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "rate " << c.rate);
+        engine->prepare (c.rate);
+        Curve expected = referenceDilate (input, 1.0f);
+        for (int pass = 0; pass < c.fullPasses; ++pass)
+            expected = referenceSmoothingPass (expected, 1.0f);
+        expectCurvesNear (shape (input, 1.0f, 1.0f), expected, kCutToleranceDb);
+    }
+}
