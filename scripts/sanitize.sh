@@ -41,8 +41,11 @@ run_tree() {
   fi
   cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
   echo "== $name: ${suites[*]}"
-  (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -L "$labels")
+  (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -L "$labels" ${skip:+-E "$skip"})
 }
 
-run_tree asan ORVANE_SANITIZE_ADDRESS "${headless[@]}" "${window[@]}"
-run_tree tsan ORVANE_SANITIZE_THREAD "${headless[@]}"
+skip="" run_tree asan ORVANE_SANITIZE_ADDRESS "${headless[@]}" "${window[@]}"
+# The detector's rate and level tables and the extreme-input runs feed one engine from one thread
+# for minutes of audio: the thread sanitizer has nothing to find there and runs them ten times
+# slower, so that tree leaves them to the address sanitizer's.
+skip="TransientDetectorAtRate|ExtremeInput|LowestOctaveIsCut" run_tree tsan ORVANE_SANITIZE_THREAD "${headless[@]}"
