@@ -2,6 +2,7 @@
 
 #include "support/EditorTestAccess.h"
 #include "support/RepaintRecorder.h"
+#include "support/RingingSaw.h"
 
 #include "editor/PluginEditor.h"
 
@@ -30,7 +31,8 @@ struct GainReadoutRouteTest : OrvaneTest::ProcessorTest
     juce::Image screen;
     juce::AudioBuffer<float> buffer { 2, kSamplesPerFrame };
     juce::MidiBuffer midi;
-    double clockMs = 10000.0, phase = 0.0, ring = 0.0;
+    double clockMs = 10000.0;
+    OrvaneTest::RingingSaw source { kSampleRate };
 
     void SetUp() override
     {
@@ -59,15 +61,7 @@ struct GainReadoutRouteTest : OrvaneTest::ProcessorTest
     // A bright sawtooth with a ringing partial: the harsh synth program cuts it hard.
     void playAudio()
     {
-        for (int i = 0; i < kSamplesPerFrame; ++i)
-        {
-            phase += 220.0 / kSampleRate;
-            ring += 3150.0 / kSampleRate;
-            const auto saw = (float) (2.0 * (phase - std::floor (phase)) - 1.0);
-            const auto x = 0.25f * saw + 0.2f * (float) std::sin (juce::MathConstants<double>::twoPi * ring);
-            buffer.setSample (0, i, x);
-            buffer.setSample (1, i, 0.9f * x);
-        }
+        source.fill (buffer, kSamplesPerFrame);
         processor->processBlock (buffer, midi);
     }
 

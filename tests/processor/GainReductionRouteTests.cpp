@@ -1,4 +1,5 @@
 #include "ProcessorTestSupport.h"
+#include "support/RingingSaw.h"
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ struct GainReductionRouteTest : OrvaneTest::ProcessorTest
 {
     juce::AudioBuffer<float> buffer { 2, kBlock };
     juce::MidiBuffer midi;
-    double phase = 0.0, ring = 0.0;
+    OrvaneTest::RingingSaw source { kSampleRate };
 
     void SetUp() override { processor->prepareToPlay (kSampleRate, kBlock); }
 
@@ -25,15 +26,7 @@ struct GainReductionRouteTest : OrvaneTest::ProcessorTest
         const int blocks = (int) std::ceil (seconds * kSampleRate / kBlock);
         for (int b = 0; b < blocks; ++b)
         {
-            for (int i = 0; i < kBlock; ++i)
-            {
-                phase += 220.0 / kSampleRate;
-                ring += 3150.0 / kSampleRate;
-                const auto saw = (float) (2.0 * (phase - std::floor (phase)) - 1.0);
-                const auto x = 0.25f * saw + 0.2f * (float) std::sin (juce::MathConstants<double>::twoPi * ring);
-                buffer.setSample (0, i, x);
-                buffer.setSample (1, i, 0.9f * x);
-            }
+            source.fill (buffer, kBlock);
             processor->processBlock (buffer, midi);
         }
     }
